@@ -1,0 +1,39 @@
+#include "core/CUser.h"
+
+#include "core/ConnectionStrings.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "core/PasswordHash.h"
+#include "platform/Connection.h"
+
+bool CUser::Initialize(int pIDUser)
+{
+    idUser_ = pIDUser;
+    return true;
+}
+
+bool CUser::Login(const QString& pUsername, const QString& pPassword)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        // The name compares without regard to case; the password through its stored hash.
+        Query q(cn,
+                QStringLiteral("SELECT IDUtente, Password, Amministratore FROM Utenti WHERE Username = ? ORDER BY IDUtente"),
+                {pUsername});
+        q.execOrThrow();
+        while (q.next()) {
+            if (!PasswordHashCheck(pPassword, q.value(QStringLiteral("Password")).toString()))
+                continue;
+            name_ = pUsername;
+            idUser_ = q.value(QStringLiteral("IDUtente")).toInt();
+            admin_ = q.value(QStringLiteral("Amministratore")).toBool();
+            gIDUtente = idUser_;
+            return true;
+        }
+        return false;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("Login"), QString(), Failure::from(e));
+        return false;
+    }
+}

@@ -1,0 +1,54 @@
+#include "core/Contatori.h"
+
+#include "core/Logs.h"
+#include "platform/Connection.h"
+
+int ContatoreNext(Connection& cn, const QString& nome)
+{
+    try {
+        const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT contatore_update(?)"), {nome});
+        if (v.isNull())
+            return -1;
+        bool ok = false;
+        const int key = v.toInt(&ok);
+        return ok ? key : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int ContatoreNextOrThrow(Connection& cn, const QString& nome)
+{
+    const int key = ContatoreNext(cn, nome);
+    if (key < 0) {
+        Failure f = cn.lastFailure();
+        if (f.descrizione.isEmpty())
+            f = Failure(QStringLiteral("-1"), QStringLiteral("Il contatore non ha dato una chiave: ") + nome, QStringLiteral("ContatoreNext"));
+        else
+            f.descrizione = QStringLiteral("Contatore ") + nome + QStringLiteral(": ") + f.descrizione;
+        throw f;
+    }
+    return key;
+}
+
+int ContatoreGet(Connection& cn, const QString& nome)
+{
+    try {
+        const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT Valore FROM Contatori WHERE Nome = ?"), {nome});
+        return v.isNull() ? 0 : v.toInt();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("ContatoreGet"), QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+bool ContatoreSet(Connection& cn, const QString& nome, int valore)
+{
+    try {
+        ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = ?"), {valore, nome});
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("ContatoreSet"), QString(), Failure::from(e));
+        return false;
+    }
+}

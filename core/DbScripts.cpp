@@ -1,0 +1,59 @@
+#include "core/DbScripts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "core/Logs.h"
+#include "platform/Connection.h"
+#include "platform/ProgramFolder.h"
+
+QString DbScriptsFolder()
+{
+    return ProgramFolder() + QStringLiteral("/db");
+}
+
+bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied)
+{
+    try {
+        ExecOrThrow(cn, QStringLiteral("CREATE TABLE IF NOT EXISTS VersioniDatabase ("
+                                       "Script text PRIMARY KEY, DataApplicazione timestamp NOT NULL DEFAULT now())"));
+        QDir dir(folder);
+        static const QRegularExpression name(QStringLiteral("^\\d{4}_[A-Za-z0-9_]+\\.sql$"));
+        QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        files = files.filter(name);
+        if (files.isEmpty())
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Nessuno script trovato in ") + folder, QStringLiteral("DbScriptsApply"));
+        for (const QString& file : files) {
+            const QVariant done = ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM VersioniDatabase WHERE Script = ?"), {file});
+            if (!done.isNull())
+                continue;
+            QFile f(dir.filePath(file));
+            if (!f.open(QIODevice::ReadOnly))
+                throw Failure(QStringLiteral("-1"), QStringLiteral("Impossibile leggere ") + f.fileName(), QStringLiteral("DbScriptsApply"));
+            const QString sql = QString::fromUtf8(f.readAll());
+            cn.beginOrThrow();
+            Query q(cn, sql);
+            if (!q.exec()) {
+                Failure fl = q.failure();
+                fl.descrizione = file + QStringLiteral(": ") + fl.descrizione;
+                throw fl;
+            }
+            ExecOrThrow(cn, QStringLiteral("INSERT INTO VersioniDatabase (Script) VALUES (?)"), {file});
+            cn.commitOrThrow();
+            if (applied)
+                applied->append(file);
+        }
+        if (!dataRole.isEmpty()) {
+            const QString role = QuoteIdentifier(dataRole);
+            ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
+            ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
+            ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO ") + role);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        cn.rollback();
+        ErrorReport(QStringLiteral("DbScriptsApply"), QString(), Failure::from(e));
+        return false;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct Failure;
+
+// Text logs in the program folder's LOGS folder, one file per day and kind.
+QString LogFolderGet();
+QString LogAppFileNameGet();
+QString LogAppPathGet();
+QString LogErrorPathGet();
+QString LogInfoRivPathGet();
+void LogAppShow();
+void LogAppWrite(const QString& text);
+void LogErrorWrite(const QString& text);
+void LogInfoRivWrite(const QString& text);
+void DebugLog(const QString& text);
+
+// "Errore numero: N Descrizione: D Sorgente:proc" for the failure being handled.
+QString ErroreTestoGet(const QString& procedure, const Failure& failure);
+
+// One "ERROR:" line to the application log and to the error log. Never fails, shows nothing.
+void ErrorReport(const QString& procedure, const QString& detail = QString());
+void ErrorReport(const QString& procedure, const QString& detail, const Failure& failure);

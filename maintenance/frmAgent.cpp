@@ -1,0 +1,6 @@
+#include "maintenance/frmAgent.h"
+
+frmAgent::frmAgent(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Agente"));
+}

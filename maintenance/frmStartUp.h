@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// The first-run set-up wizard.
+class frmStartUp : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStartUp(QWidget* parent = nullptr);
+};

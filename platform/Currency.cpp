@@ -1,0 +1,180 @@
+#include "platform/Currency.h"
+
+#include <cmath>
+
+namespace {
+__extension__ typedef __int128 i128;
+
+int64_t pow10(int n)
+{
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Divides with rounding half to even.
+int64_t divEven(i128 num, i128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    i128 q = num / den;
+    i128 r = num % den;
+    if (r < 0) {
+        r += den;
+        q -= 1;
+    }
+    const i128 twice = r * 2;
+    if (twice > den || (twice == den && (q & 1)))
+        q += 1;
+    return int64_t(q);
+}
+
+int64_t divHalfUp(i128 num, i128 den)
+{
+    const bool neg = (num < 0) != (den < 0);
+    if (num < 0)
+        num = -num;
+    if (den < 0)
+        den = -den;
+    i128 q = num / den;
+    if ((num % den) * 2 >= den)
+        q += 1;
+    return int64_t(neg ? -q : q);
+}
+}  // namespace
+
+Currency Currency::fromDouble(double d)
+{
+    return fromRaw(int64_t(std::nearbyint(d * Scale)));
+}
+
+bool Currency::parse(const QString& input, Currency* out)
+{
+    QString t = input.trimmed();
+    t.remove(QLatin1Char(' '));
+    if (t.isEmpty())
+        return false;
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        neg = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    // The last separator is the decimal one when it is followed by other than exactly three digits,
+    // or when both kinds are present.
+    const int lastDot = t.lastIndexOf(QLatin1Char('.'));
+    const int lastComma = t.lastIndexOf(QLatin1Char(','));
+    QChar decimal;
+    if (lastDot >= 0 && lastComma >= 0)
+        decimal = lastDot > lastComma ? QLatin1Char('.') : QLatin1Char(',');
+    else if (lastComma >= 0)
+        decimal = QLatin1Char(',');
+    else if (lastDot >= 0)
+        decimal = (t.count(QLatin1Char('.')) > 1) ? QChar() : QLatin1Char('.');
+    QString intPart = t, fracPart;
+    if (!decimal.isNull()) {
+        const int pos = t.lastIndexOf(decimal);
+        intPart = t.left(pos);
+        fracPart = t.mid(pos + 1);
+    }
+    const QChar group = decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    intPart.remove(group);
+    if (decimal.isNull())
+        intPart.remove(QLatin1Char('.'));
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return false;
+    for (QChar c : intPart + fracPart)
+        if (!c.isDigit())
+            return false;
+    if (intPart.size() > 14)
+        return false;
+    i128 raw = intPart.isEmpty() ? 0 : i128(intPart.toLongLong()) * Scale;
+    if (!fracPart.isEmpty()) {
+        // Exact to the fourth decimal; further digits round half to even.
+        QString digits = fracPart.left(18);
+        const int n = digits.size();
+        i128 frac = digits.toLongLong();
+        if (n <= 4)
+            raw += frac * pow10(4 - n);
+        else
+            raw += divEven(frac, pow10(n - 4));
+    }
+    if (out)
+        *out = fromRaw(int64_t(neg ? -raw : raw));
+    return true;
+}
+
+Currency Currency::fromString(const QString& text)
+{
+    Currency c;
+    return parse(text, &c) ? c : Currency();
+}
+
+Currency Currency::fromVariant(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Currency();
+    if (v.metaType().id() == qMetaTypeId<Currency>())
+        return v.value<Currency>();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromRaw(v.toLongLong() * Scale);
+    default:
+        return fromString(v.toString());
+    }
+}
+
+QString Currency::toString(int decimals) const
+{
+    decimals = qBound(0, decimals, 4);
+    const Currency r = roundedEven(decimals);
+    int64_t a = r.v_ < 0 ? -r.v_ : r.v_;
+    QString s = QString::number(a / Scale);
+    if (decimals > 0) {
+        const int64_t frac = (a % Scale) / pow10(4 - decimals);
+        s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+    }
+    return r.v_ < 0 ? QLatin1Char('-') + s : s;
+}
+
+QString Currency::toSql() const
+{
+    return toString(4);
+}
+
+Currency Currency::roundedEven(int decimals) const
+{
+    const int64_t unit = pow10(4 - qBound(0, decimals, 4));
+    return fromRaw(divEven(v_, unit) * unit);
+}
+
+Currency Currency::roundedHalfUp(int decimals) const
+{
+    const int64_t unit = pow10(4 - qBound(0, decimals, 4));
+    return fromRaw(divHalfUp(v_, unit) * unit);
+}
+
+int64_t Currency::toIntegerEven() const
+{
+    return divEven(v_, Scale);
+}
+
+Currency Currency::operator*(Currency o) const
+{
+    return fromRaw(divEven(i128(v_) * o.v_, Scale));
+}
+
+Currency Currency::operator/(Currency o) const
+{
+    if (o.v_ == 0)
+        return Currency();
+    return fromRaw(divEven(i128(v_) * Scale, o.v_));
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Starts or stops the private PostgreSQL server of a test run.
+#   pg_cluster.sh start STATE_DIR BIN_DIR   server on a free loopback port, roles, template database
+#   pg_cluster.sh stop STATE_DIR
+# STATE_DIR/env tells the tests where the server is and which accounts to use.
+set -euo pipefail
+cmd=${1:?start or stop}
+state=${2:?state folder}
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+
+as_pg() {
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+stop() {
+  if [ -f "$state/datadir" ]; then
+    data=$(cat "$state/datadir")
+    as_pg "$pgbin/pg_ctl" -D "$data/pgdata" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$data"
+  fi
+  rm -rf "$state"
+}
+
+case "$cmd" in
+stop)
+  stop
+  ;;
+start)
+  bindir=${3:?bin folder}
+  stop
+  mkdir -p "$state"
+  chmod 700 "$state"
+  data=$(mktemp -d /tmp/nevari-pg.XXXXXX)
+  echo "$data" >"$state/datadir"
+  [ "$(id -u)" = 0 ] && chown postgres "$data"
+  su_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  admin_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  data_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  (umask 077; echo "$su_pw" >"$data/pwfile")
+  [ "$(id -u)" = 0 ] && chown postgres "$data/pwfile"
+  as_pg "$pgbin/initdb" -D "$data/pgdata" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
+    --pwfile="$data/pwfile" -E UTF8 --locale=C.UTF-8 >"$data/initdb.log" 2>&1
+  rm -f "$data/pwfile"
+  port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  as_pg "$pgbin/pg_ctl" -D "$data/pgdata" -l "$data/server.log" -w \
+    -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    start >/dev/null
+  as_pg "$pgbin/psql" -h "$data" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
+    -c "CREATE ROLE nevari_admin LOGIN SUPERUSER PASSWORD '$admin_pw'" \
+    -c "CREATE ROLE nevari_dati LOGIN PASSWORD '$data_pw'"
+  NEVARI_DB_ADMIN_PASSWORD="$admin_pw" NEVARI_PROGRAM_FOLDER="$data" "$bindir/NevariDb" \
+    --server "127.0.0.1:$port" --admin-user nevari_admin --database tmpl_nevari --data-user nevari_dati \
+    --scripts "$bindir/db" --create >/dev/null
+  (umask 077; cat >"$state/env" <<ENV
+PORT=$port
+ADMIN_USER=nevari_admin
+ADMIN_PASSWORD=$admin_pw
+DATA_USER=nevari_dati
+DATA_PASSWORD=$data_pw
+TEMPLATE=tmpl_nevari
+ENV
+  )
+  ;;
+*)
+  echo "usage: $0 start|stop STATE_DIR [BIN_DIR]" >&2
+  exit 2
+  ;;
+esac
