@@ -83,7 +83,7 @@ bool loadDocument(const QString& path, pugi::xml_document& doc, pugi::xml_encodi
         return false;
     const QByteArray bytes = f.readAll();
     const pugi::xml_parse_result r =
-        doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_auto);
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()), (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol, pugi::encoding_auto);
     if (encoding)
         *encoding = r.encoding;
     return bool(r);

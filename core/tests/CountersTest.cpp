@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+
+#include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
+#include "core/DbStartup.h"
+#include "tests/support/TestServer.h"
+
+class CountersTest : public DbTest {};
+
+TEST_F(CountersTest, KeysInOneTransactionAreConsecutiveAndARollbackGivesThemBack)
+{
+    Connection cn(DataConnectionString());
+    cn.beginOrThrow();
+    const int first = ContatoreNext(cn, "IDProd");
+    EXPECT_EQ(ContatoreNext(cn, "IDProd"), first + 1);
+    cn.rollback();
+    cn.beginOrThrow();
+    EXPECT_EQ(ContatoreNext(cn, "idprod"), first);  // names compare without regard to case
+    cn.commitOrThrow();
+    EXPECT_EQ(ContatoreGet(cn, "IDProd"), first);
+}
+
+TEST_F(CountersTest, ACounterThatGivesNoKeyIsMinusOneWithoutAReport)
+{
+    Connection cn(DataConnectionString());
+    EXPECT_EQ(ContatoreNext(cn, "NonEsiste"), -1);
+    EXPECT_THROW(ContatoreNextOrThrow(cn, "NonEsiste"), Failure);
+    {
+        Connection admin(db->admin());
+        ExecOrThrow(admin, "DROP FUNCTION contatore_update(text)");
+    }
+    EXPECT_EQ(ContatoreNext(cn, "IDProd"), -1);
+    EXPECT_TRUE(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt").isEmpty());
+}
+
+TEST_F(CountersTest, GetAndSet)
+{
+    Connection cn(DataConnectionString());
+    EXPECT_TRUE(ContatoreSet(cn, "IDUscita", 41));
+    EXPECT_EQ(ContatoreGet(cn, "IDUscita"), 41);
+    EXPECT_EQ(ContatoreNext(cn, "IDUscita"), 42);
+    EXPECT_TRUE(ContatoreSet(cn, "Nessuno", 5));  // no row: nothing changes, still true
+    EXPECT_EQ(ContatoreGet(cn, "Nessuno"), 0);
+}
+
+TEST_F(CountersTest, TwoProcessesAtOnceNeverGetTheSameKey)
+{
+    const int n = 1000;
+    QList<QProcess*> workers;
+    for (int i = 0; i < 2; ++i) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NEVARI_WORKER_PASSWORD", TestServer::dataPassword());
+        p->setProcessEnvironment(env);
+        p->start(COUNTER_WORKER, {TestServer::server(), db->name(), TestServer::dataUser(), "IDDocumento", QString::number(n)});
+        workers.append(p);
+    }
+    QSet<int> keys;
+    for (QProcess* p : workers) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitCode(), 0);
+        for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                keys.insert(line.toInt());
+        delete p;
+    }
+    EXPECT_EQ(keys.size(), 2 * n);
+    EXPECT_EQ(*std::min_element(keys.begin(), keys.end()), 1);
+    EXPECT_EQ(*std::max_element(keys.begin(), keys.end()), 2 * n);
+}
+
+TEST_F(CountersTest, SetIndiciUsciteFollowsTheHighestKeys)
+{
+    SetIndiciUscite();
+    Connection cn(db->admin());
+    EXPECT_EQ(ContatoreGet(cn, "IDUscita"), 0);
+    ExecOrThrow(cn, "INSERT INTO Prodotti (IDProd, Testata) VALUES (7, 'Alfa'), (90, 'Beta')");
+    ExecOrThrow(cn, "INSERT INTO Uscite (IDUscita, IDProd) VALUES (500, 7), (12, 90)");
+    SetIndiciUscite();
+    EXPECT_EQ(ContatoreNext(cn, "IDUscita"), 501);
+    EXPECT_EQ(ContatoreNext(cn, "IDProd"), 91);
+}
