@@ -164,14 +164,15 @@ void WriteTestConfig(const QString& path, const QString& extra, const QString& a
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<Nevari debug=\"0\" terminal=\"Cassa 1\" inforivMaster=\"1\" toolbarShow=\"0\" dataBaseName=\"\" %1>\n"
+        "<Nevari debug=\"0\" terminal=\"Cassa 1\" inforivMaster=\"1\" toolbarShow=\"0\" %1>\n"
         "  <DBServerName>%2</DBServerName>\n"
         "  <DBAdminUsername>%3</DBAdminUsername>\n"
         "  <DBAdminPassword>%4</DBAdminPassword>\n"
         "  <DBUsername>%5</DBUsername>\n"
         "  <DBPassword>%6</DBPassword>\n"
         "</Nevari>\n")
-        .arg(extra, TestServer::server(), TestServer::adminUser(),
+        .arg(extra.contains(QLatin1String("dataBaseName")) ? extra : extra + QStringLiteral(" dataBaseName=\"\""),
+             TestServer::server(), TestServer::adminUser(),
              adminPassword.isEmpty() ? TestServer::adminPassword() : adminPassword, TestServer::dataUser(),
              TestServer::dataPassword());
     f.write(xml.toUtf8());

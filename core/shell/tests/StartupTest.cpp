@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QWidget>
+
+#include "core/CNevari.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/shell/modNevari.h"
+#include "maintenance/MaintenanceWindows.h"
+#include "platform/MsgBox.h"
+#include "tests/support/TestServer.h"
+
+class StartupTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        MaintenanceWindowsRegister();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::clear();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(StartupTest, ConfigurationThatCannotBeLoadedEndsBeforeAnyConnection)
+{
+    struct Case { const char* name; const char* commandLine; const char* file; const char* content; };
+    const Case cases[] = {
+        {"missing", "", nullptr, nullptr},
+        {"not XML", "", "Nevari.XML", "<Nevari debug="},
+        {"incomplete", "", "Nevari.XML", "<Nevari debug=\"0\" terminal=\"T\" inforivMaster=\"0\" toolbarShow=\"0\"/>"},
+        {"other file named but missing", "Cassa2.xml", "Nevari.XML", nullptr},
+    };
+    for (const Case& c : cases) {
+        GlobalsReset();
+        MsgBoxScript::clearShown();
+        if (c.file && c.content) {
+            QFile f(folder() + "/" + c.file);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(c.content);
+        }
+        const int opens = ConnectionPool::opensAttempted();
+        EXPECT_EQ(modNevari::Main(c.commandLine), 1) << c.name;
+        EXPECT_EQ(ConnectionPool::opensAttempted(), opens) << c.name;
+        const QString file = QString::fromLatin1(*c.commandLine ? c.commandLine : "Nevari.XML");
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1) << c.name;
+        EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile caricare file di configurazione " + folder() + "/" + file) << c.name;
+        EXPECT_EQ(MsgBoxScript::shown()[0].icon, vbExclamation);
+        EXPECT_EQ(MsgBoxScript::shown()[0].buttons, vbOKOnly);
+        EXPECT_EQ(MsgBoxScript::shown()[0].title, "Nevari");
+    }
+}
+
+TEST_F(StartupTest, WrongAdministratorAccountEndsWithTheServerMessage)
+{
+    WriteTestConfig(folder() + "/Nevari.XML", QString(), "non-questa");
+    EXPECT_EQ(modNevari::Main(""), 1);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile effettuare connessione al database server.");
+    EXPECT_EQ(MsgBoxScript::shown()[0].icon, vbExclamation);
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Nevari");
+    ASSERT_NE(gApp, nullptr);
+}
+
+TEST_F(StartupTest, RightAccountPassesTheServerCheckFromTheNamedFile)
+{
+    WriteTestConfig(folder() + "/Cassa2.xml", "dataBaseName=\"NEVARI\"");
+    EXPECT_NE(modNevari::Main("Cassa2.xml"), 1);
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    EXPECT_EQ(gCommandLine, "Cassa2.xml");
+    EXPECT_EQ(gDataBaseName, "NEVARI");
+}
+
+TEST_F(StartupTest, PendingSetUpShowsTheWizardInstead)
+{
+    WriteTestConfig(folder() + "/Nevari.XML", QString(), "non-questa");
+    QFile(folder() + "/PrimoAvvio").open(QIODevice::WriteOnly);
+    const int opens = ConnectionPool::opensAttempted();
+    EXPECT_EQ(modNevari::Main(""), modNevari::Running);
+    EXPECT_EQ(ConnectionPool::opensAttempted(), opens);
+    QWidget* wizard = WindowRegistry::existing("frmStartUp");
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+}
