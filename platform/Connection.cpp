@@ -197,7 +197,7 @@ bool Connection::open(const ConnectionParams& params)
             return false;
         }
         QSqlQuery q(db);
-        const QString setup = QStringLiteral("SET lock_timeout = %1; SET application_name = 'Nevari'").arg(p.lockTimeoutMs);
+        const QString setup = QStringLiteral("SET lock_timeout = %1; SET application_name = 'Nevari'; SET client_min_messages = warning").arg(p.lockTimeoutMs);
         if (!q.exec(setup)) {
             failure_ = failureOf(q.lastError(), QStringLiteral("Connection"));
             q = QSqlQuery();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the program and the tests need, when missing.
+set -euo pipefail
+packages=(
+  cmake ninja-build ccache g++ pkg-config
+  qt6-base-dev qt6-serialport-dev libqt6sql6-psql
+  postgresql postgresql-contrib libpq-dev
+  libpugixml-dev libcrypt-dev libcurl4-openssl-dev libzip-dev libzint-dev
+  libgtest-dev libbenchmark-dev
+  python3-pyftpdlib poppler-utils socat xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installazione pacchetti: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Sets up and starts Nevari on a local PostgreSQL server of its own:
+#  - installs the Debian packages it needs and builds the program;
+#  - the first time, creates the server's data folder, the data and administrator accounts
+#    and the shop database "NEVARI" from db/, and asks for the password of the program's
+#    first administrator (user "admin"; or takes it from NEVARI_ADMIN_PASSWORD);
+#  - brings the shop database up to date, writes Nevari.XML when there is none, starts Nevari.
+# Data folder: $NEVARI_DATA, else /var/lib/nevari for root and ~/.local/share/nevari for others.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/deps.sh"
+"$top/scripts/build.sh"
+build=${NEVARI_BUILD_DIR:-$top/build}
+bin="$build/bin"
+pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+
+if [ "$(id -u)" = 0 ]; then
+  data=${NEVARI_DATA:-/var/lib/nevari}
+  as_pg() { runuser -u postgres -- "$@"; }
+  superuser=postgres
+else
+  data=${NEVARI_DATA:-$HOME/.local/share/nevari}
+  as_pg() { "$@"; }
+  superuser=$(id -un)
+fi
+pgdata="$data/pgdata"
+secrets="$data/secrets"
+random_pw() { head -c 18 /dev/urandom | base64 | tr -d '/+='; }
+
+mkdir -p "$data"
+chmod 755 "$data"
+if [ ! -f "$secrets" ]; then
+  port=${NEVARI_PG_PORT:-5433}
+  if ! /usr/bin/python3 -c "import socket,sys; s=socket.socket(); s.bind(('127.0.0.1', $port))" 2>/dev/null; then
+    port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  fi
+  (umask 077; printf 'PORT=%s\nADMIN_PASSWORD=%s\nDATA_PASSWORD=%s\n' "$port" "$(random_pw)" "$(random_pw)" >"$secrets.new")
+  mv "$secrets.new" "$secrets"
+fi
+# shellcheck disable=SC1090
+. "$secrets"
+
+if [ ! -f "$pgdata/PG_VERSION" ]; then
+  echo "Creazione del server del database in $pgdata"
+  mkdir -p "$pgdata" "$data/run"
+  [ "$(id -u)" = 0 ] && chown postgres "$pgdata" "$data/run"
+  chmod 700 "$pgdata"
+  as_pg "$pgbin/initdb" -D "$pgdata" -U "$superuser" --auth-local=peer --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
+fi
+if ! as_pg "$pgbin/pg_ctl" -D "$pgdata" status >/dev/null 2>&1; then
+  as_pg "$pgbin/pg_ctl" -D "$pgdata" -l "$data/run/server.log" -w \
+    -o "-p $PORT -k $data/run -c listen_addresses=127.0.0.1" start >/dev/null
+fi
+
+psql_su() { as_pg "$pgbin/psql" -h "$data/run" -p "$PORT" -U "$superuser" -d postgres -v ON_ERROR_STOP=1 -qAt "$@"; }
+if [ -z "$(psql_su -c "SELECT 1 FROM pg_roles WHERE rolname = 'nevari_admin'")" ]; then
+  psql_su -c "CREATE ROLE nevari_admin LOGIN SUPERUSER PASSWORD '$ADMIN_PASSWORD'" \
+          -c "CREATE ROLE nevari_dati LOGIN PASSWORD '$DATA_PASSWORD'"
+fi
+
+first_admin=""
+if [ ! -f "$data/admin-set" ]; then
+  first_admin=${NEVARI_ADMIN_PASSWORD:-}
+  if [ -z "$first_admin" ] && [ -t 0 ]; then
+    read -r -s -p "Password del primo amministratore (utente admin): " first_admin; echo
+  fi
+  if [ -z "$first_admin" ]; then
+    first_admin=$(random_pw)
+    echo "Password del primo amministratore (utente admin): $first_admin"
+  fi
+fi
+NEVARI_DB_ADMIN_PASSWORD="$ADMIN_PASSWORD" NEVARI_FIRST_ADMIN_PASSWORD="$first_admin" NEVARI_PROGRAM_FOLDER="$bin" \
+  "$bin/NevariDb" --server "127.0.0.1:$PORT" --admin-user nevari_admin --database NEVARI --data-user nevari_dati --create
+[ -n "$first_admin" ] && touch "$data/admin-set"
+
+config="$bin/Nevari.XML"
+if [ ! -f "$config" ]; then
+  (umask 077; cat >"$config" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<Nevari debug="0" terminal="$(hostname)" inforivMaster="1" toolbarShow="1" infoRivCompression="0" dataBaseName="NEVARI">
+  <barcodeScannerCom port="0" settings="9600,n,8,1"/>
+  <DBServerName>127.0.0.1:$PORT</DBServerName>
+  <DBAdminUsername>nevari_admin</DBAdminUsername>
+  <DBAdminPassword>$ADMIN_PASSWORD</DBAdminPassword>
+  <DBUsername>nevari_dati</DBUsername>
+  <DBPassword>$DATA_PASSWORD</DBPassword>
+</Nevari>
+XML
+  )
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Nessun display: Nevari parte su un display virtuale"
+  exec xvfb-run -a "$bin/Nevari" "$@"
+fi
+exec "$bin/Nevari" "$@"
