@@ -91,12 +91,19 @@ void discard(const QString& name)
 
 }  // namespace
 
+namespace {
+int portSeparator(const QString& s)
+{
+    return qMax(s.lastIndexOf(QLatin1Char(':')), s.lastIndexOf(QLatin1Char(',')));
+}
+}  // namespace
+
 QString ConnectionParams::host() const
 {
     QString s = server.trimmed();
     if (s.startsWith(QLatin1Char('/')))
         return s;
-    const int sep = s.lastIndexOf(QRegularExpression(QStringLiteral("[:,]")));
+    const int sep = portSeparator(s);
     if (sep > 0 && !s.startsWith(QLatin1Char('[')))
         s = s.left(sep);
     return s.isEmpty() ? QStringLiteral("localhost") : s;
@@ -106,7 +113,7 @@ int ConnectionParams::port() const
 {
     const QString s = server.trimmed();
     if (!s.startsWith(QLatin1Char('/'))) {
-        const int sep = s.lastIndexOf(QRegularExpression(QStringLiteral("[:,]")));
+        const int sep = portSeparator(s);
         if (sep > 0) {
             bool ok = false;
             const int port = s.mid(sep + 1).trimmed().toInt(&ok);

@@ -58,7 +58,6 @@ State& state()
 
 void stopOwn()
 {
-    ConnectionPool::closeIdle();
     QProcess::execute(QStringLiteral(NEVARI_SOURCE_DIR "/tests/support/pg_cluster.sh"), {QStringLiteral("stop"), state().ownState});
 }
 
