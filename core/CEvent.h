@@ -5,12 +5,16 @@
 // One due scheduled event of the application object's list.
 class CEvent {
 public:
-    int IDEvento = 0;
+    int IDEvent = 0;
     QString Descrizione;
-    QString Ora;  // time of day, as stored
+    QString Tipo;
     QString Azione;
-    QString Parametri;
+    QString Ora;           // time of day as stored ("9.05.00")
+    bool Scaduto = false;  // run or cancelled today
     bool Ignorabile = false;
-    bool Scaduto = false;  // executed or dismissed
-    int Elapsed = 0;       // whole minutes from now to Ora, kept by the agent
+    double Elapsed = 0;    // minutes from now to Ora, kept up to date by the agent
+    QString Parametri;
+
+    // Writes the event's state back to its row.
+    bool EventUpdate();
 };

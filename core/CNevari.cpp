@@ -1,5 +1,7 @@
 #include "core/CNevari.h"
 
+#include <QCoreApplication>
+
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -29,6 +31,37 @@ QString CNevari::EdicolaRagioneSociale()
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("EdicolaRagioneSociale"), QString(), Failure::from(e));
         return QString();
+    }
+}
+
+bool CNevari::EventsLoad()
+{
+    Events.clear();
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT IDEvento, Descrizione, Azione, Ora, Ignorabile, Parametri FROM Eventi "
+                                   "WHERE DataScadenza IS NULL OR DataScadenza::date < current_date ORDER BY IDEvento"));
+        q.execOrThrow();
+        while (q.next()) {
+            const QVariant ora = q.value(QStringLiteral("Ora"));
+            const QVariant ignorabile = q.value(QStringLiteral("Ignorabile"));
+            // A row without its time or its flag stops the loading there.
+            if (ora.isNull() || ignorabile.isNull())
+                return false;
+            auto e = std::make_shared<CEvent>();
+            e->IDEvent = q.value(QStringLiteral("IDEvento")).toInt();
+            e->Descrizione = q.value(QStringLiteral("Descrizione")).toString();
+            e->Azione = q.value(QStringLiteral("Azione")).toString();
+            e->Ora = ora.toString();
+            e->Ignorabile = ignorabile.toBool();
+            e->Parametri = q.value(QStringLiteral("Parametri")).toString();
+            Events.append(e);
+            QCoreApplication::processEvents();
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 

@@ -17,6 +17,7 @@ public:
     QList<std::shared_ptr<CEvent>> Events;       // due scheduled events
 
     bool ConnectionCheck();
+    bool EventsLoad();
     QString EdicolaRagioneSociale();
     bool Initialize();
     bool Login(const QString& username, const QString& password);

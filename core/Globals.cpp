@@ -25,6 +25,8 @@ QString gCommandLine;
 CNevari* gApp = nullptr;
 int gIDUtente = 0;
 int gNumDL = 0;
+int gTipoPagamentoScontrino = 0;
+bool gVendiUltimaUscita = false;
 
 QString ProgramTitle()
 {
@@ -56,4 +58,6 @@ void GlobalsReset()
     gCommandLine.clear();
     gIDUtente = 0;
     gNumDL = 0;
+    gTipoPagamentoScontrino = 0;
+    gVendiUltimaUscita = false;
 }

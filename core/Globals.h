@@ -34,6 +34,10 @@ extern CNevari* gApp;
 extern int gIDUtente;
 extern int gNumDL;
 
+// Counter sale.
+extern int gTipoPagamentoScontrino;  // payment mode of the receipt being printed
+extern bool gVendiUltimaUscita;      // the sale's issue lists offer only the latest issues
+
 // The program's title: window captions, message titles, the application log's name.
 QString ProgramTitle();
 

@@ -52,17 +52,21 @@ QWidget* existing(const QString& name)
     return reg().instances.value(name);
 }
 
-void unloadAll()
+void unloadAll(QWidget* keep)
 {
     Registry& r = reg();
-    for (auto it = r.order.crbegin(); it != r.order.crend(); ++it) {
-        if (QWidget* w = r.instances.value(*it)) {
+    const QStringList order = r.order;
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        QWidget* w = r.instances.value(*it);
+        if (w && w == keep)
+            continue;
+        r.instances.remove(*it);
+        r.order.removeAll(*it);
+        if (w) {
             w->close();
             delete w;
         }
     }
-    r.instances.clear();
-    r.order.clear();
 }
 
 void clear()

@@ -20,8 +20,8 @@ QWidget* get(const QString& name);
 QWidget* existing(const QString& name);
 template <class T>
 T* get(const QString& name) { return dynamic_cast<T*>(get(name)); }
-// Closes and destroys every window created so far (the program's end, and tests).
-void unloadAll();
+// Closes and destroys every window created so far but the one to keep (the program's end, and tests).
+void unloadAll(QWidget* keep = nullptr);
 // Forgets factories and instances (tests).
 void clear();
 QStringList names();

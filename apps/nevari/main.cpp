@@ -10,6 +10,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Nevari"));
     MaintenanceWindowsRegister();
     SalesWindowsRegister();
+    modNevari::ShellWindowsRegister();
 
     const int started = modNevari::Main(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
     int code = started;

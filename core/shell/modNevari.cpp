@@ -6,7 +6,10 @@
 #include "core/ConfigFile.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/DbStartup.h"
 #include "core/WindowRegistry.h"
+#include "core/shell/frmLogin.h"
+#include "core/shell/frmNevariMain.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
 
@@ -39,12 +42,31 @@ int Main(const QString& commandLine)
         return 1;
     }
 
-    // The login and the main window follow here.
-    if (!WindowRegistry::has(QStringLiteral("frmLogin"))) {
-        DebugLog(QStringLiteral("Connessione al database server verificata"));
+    auto* login = WindowRegistry::get<frmLogin>(QStringLiteral("frmLogin"));
+    login->exec();
+    if (!login->LoginSucceeded)
         return 0;
+
+    SQLHeating();
+    gNumDL = GetNumDL();
+
+    auto* main = WindowRegistry::get<frmNevariMain>(QStringLiteral("frmNevariMain"));
+    main->Form_Load();
+    main->show();
+
+    if (gInfoRivMaster) {
+        gApp->EventsLoad();
+        WindowRegistry::get(QStringLiteral("frmAgent"));
     }
+    if (gBarcodeScannerPort != 0)
+        WindowRegistry::get(QStringLiteral("frmScannerSerial"));
     return Running;
+}
+
+void ShellWindowsRegister()
+{
+    WindowRegistry::add(QStringLiteral("frmLogin"), [] { return new frmLogin; });
+    WindowRegistry::add(QStringLiteral("frmNevariMain"), [] { return new frmNevariMain; });
 }
 
 void Shutdown()

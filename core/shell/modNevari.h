@@ -7,6 +7,8 @@
 namespace modNevari {
 constexpr int Running = -1;
 int Main(const QString& commandLine);
+// Registers the login and the main window with the window registry.
+void ShellWindowsRegister();
 // Releases the application object at the program's end.
 void Shutdown();
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/CNevari.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "core/shell/frmLogin.h"
 #include "core/shell/modNevari.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
@@ -17,6 +20,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         MaintenanceWindowsRegister();
+        modNevari::ShellWindowsRegister();
     }
     void TearDown() override
     {
@@ -68,7 +72,9 @@ TEST_F(StartupTest, WrongAdministratorAccountEndsWithTheServerMessage)
 TEST_F(StartupTest, RightAccountPassesTheServerCheckFromTheNamedFile)
 {
     WriteTestConfig(folder() + "/Cassa2.xml", "dataBaseName=\"NEVARI\"");
-    EXPECT_NE(modNevari::Main("Cassa2.xml"), 1);
+    // The server answered: the login opens; cancelling it ends the program.
+    QTimer::singleShot(0, [] { WindowRegistry::get<frmLogin>("frmLogin")->cmdCancel->click(); });
+    EXPECT_EQ(modNevari::Main("Cassa2.xml"), 0);
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
     EXPECT_EQ(gCommandLine, "Cassa2.xml");
     EXPECT_EQ(gDataBaseName, "NEVARI");

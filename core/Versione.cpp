@@ -1,0 +1,6 @@
+#include "core/Versione.h"
+
+QString VersioneGet()
+{
+    return QStringLiteral(NEVARI_VERSION);
+}

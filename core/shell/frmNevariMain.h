@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QAction;
+class QSerialPort;
+class QStackedWidget;
+class QTimer;
+class QWidget;
+class VenditaPanel;
+
+// The main window: menus, touch menu, status bar with the due-event indicator, and the
+// counter-sale panel.
+class frmNevariMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmNevariMain(QWidget* parent = nullptr);
+
+    // Belong to the counter sale.
+    bool FlagPrenotazioni = false;
+    int IDDocumento = 0;
+
+    void Form_Load();
+    void InfoRefresh();
+    void LogOff();
+    void tmrEvent_Timer();
+    void OptM_Click(int index);
+
+    QHash<QString, QMenu*> menus;
+    QHash<QString, QAction*> actions;
+    QMenu* mnuConfig = nullptr;
+    QAction* mnuHlpAbout = nullptr;
+    QAction* mnuHlpWeb = nullptr;
+    QAction* mnuVendiUltimaUscita = nullptr;
+
+    QWidget* PicMenu;
+    QStackedWidget* PicSottoMenu;
+    QList<QAbstractButton*> OptM;
+    QList<QWidget*> fraMenu;
+    QList<QHash<int, QAbstractButton*>> OptSM;  // per group, by index
+
+    VenditaPanel* picVendita;
+    QLabel* stbInfo;
+    QLabel* stbUtente;
+    QLabel* picEvent;
+    QLabel* picTick;
+    QTimer* tmrEvent;
+    QSerialPort* MSCSerial;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void touchMenuBuild();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+// The system's databases are those whose name, upper-cased, starts with "NEV" or "KAMB".
+bool IsSystemDatabaseName(const QString& name);
+
+// Fills the box with the system's databases of the server: each entry shows the name
+// upper-cased and keeps the real name as its data (a database is opened by its real name).
+bool DataBaseList(QComboBox* list, const QString& server, const QString& login, const QString& password);
