@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class ElencoFtp;
+
+// The system's one FTP client: logs in to one server (default port 21, active mode, no
+// proxy), lists a remote folder, fetches, sends, renames and deletes files. Every failure is
+// written through ErrorReport and returned as the operation's failure value; nothing is
+// thrown to the caller and the password never reaches a log.
+//
+// Each caller creates an instance for one exchange: Connect, work, Disconnect, drop it.
+// Calls block until the server has answered.
+class cFTP {
+public:
+    cFTP();
+    ~cFTP();
+    cFTP(const cFTP&) = delete;
+    cFTP& operator=(const cFTP&) = delete;
+
+    // Server name or address; "name:port" reaches a server on another port than 21.
+    // The setters refuse a change while connected (the old value stays).
+    QString Host() const { return sHostName_; }
+    void setHost(const QString& value);
+    QString User() const { return sUserName_; }
+    void setUser(const QString& value);
+    QString Password() const { return sPassword_; }
+    void setPassword(const QString& value);
+
+    // The last folder set through this property. While connected, setting it changes the
+    // remote folder and stores the value even when the change failed.
+    QString Directory() const { return sDirectory_; }
+    void setDirectory(const QString& value);
+
+    bool Connected() const;
+
+    // Each argument that is not empty replaces the stored value. True once logged in.
+    bool Connect(const QString& Host = QString(), const QString& User = QString(), const QString& Password = QString());
+    // Closes the connection and clears host, user, password and folder. Always false.
+    bool Disconnect();
+
+    // The entries of the folder (the current one when empty; "\" works as "/") matching the
+    // pattern ("*.*" when empty); the listed folder becomes the current one. An empty listing
+    // when nothing matches; no object when not connected or when the listing failed.
+    std::unique_ptr<ElencoFtp> GetDirectoryList(const QString& Directory = QString(), const QString& FilterString = QString());
+
+    // Server paths are relative to the current remote folder unless they start with "/".
+    // GetFile always transfers in binary and replaces the local file only once the whole file
+    // has arrived; TransferType is accepted for the callers' sake.
+    bool GetFile(const QString& ServerFileAndPath, const QString& DestinationFileAndPath, long TransferType = 0);
+    // TransferType 1 sends in ASCII mode; anything else sends the bytes unchanged.
+    bool PutFile(const QString& LocalFileAndPath, const QString& ServerFileAndPath, long TransferType = 0);
+    bool RenameFile(const QString& ExistingName, const QString& NewName);
+    bool DeleteFile(const QString& ExistingName);
+
+private:
+    struct Impl;
+
+    void RemoteChDir(const QString& path);
+    QString LastResponseGet() const;
+    void notConnectedReport(const char* operation, const QString& source);
+    void pendingReport(const QString& source);
+    void exceptionReport(const QString& source, const std::exception* e);
+
+    std::unique_ptr<Impl> d;
+    QString sHostName_;
+    QString sUserName_;
+    QString sPassword_;
+    QString sDirectory_;
+};
