@@ -7,7 +7,7 @@ packages=(
   postgresql postgresql-contrib libpq-dev
   libpugixml-dev libcrypt-dev libcurl4-openssl-dev libzip-dev libzint-dev
   libgtest-dev libbenchmark-dev
-  python3-pyftpdlib poppler-utils socat xvfb xauth
+  python3-pyftpdlib poppler-utils socat xvfb xauth fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

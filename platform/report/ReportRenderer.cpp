@@ -1,0 +1,615 @@
+#include "platform/report/ReportRenderer.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/Clock.h"
+#include "platform/Currency.h"
+#include "platform/Failure.h"
+#include "platform/report/ReportPages.h"
+#include "platform/report/ReportTemplate.h"
+
+namespace {
+
+// Stands for the page count in a text until the last page is known.
+const QChar kPageCountMark(0xE000);
+
+bool isEmptyDate(const QDate& d)
+{
+    return !d.isValid() || d == QDate(1900, 1, 1);
+}
+
+QDateTime toDateTime(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default: {
+        const QString s = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+        return dt;
+    }
+    }
+}
+
+bool isNumberType(int id)
+{
+    switch (id) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return id == qMetaTypeId<Currency>();
+    }
+}
+
+// The value as a number, when it is one (a number, or a text that reads as one).
+bool toNumber(const QVariant& v, Currency* out)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    const int id = v.metaType().id();
+    if (id == QMetaType::Bool) {
+        *out = Currency(v.toBool() ? 1 : 0);
+        return true;
+    }
+    if (isNumberType(id)) {
+        *out = Currency::fromVariant(v);
+        return true;
+    }
+    if (id == QMetaType::QDate || id == QMetaType::QDateTime)
+        return false;
+    return Currency::parse(v.toString().trimmed(), out);
+}
+
+bool isDateType(const QVariant& v)
+{
+    return v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime;
+}
+
+bool truthy(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    if (isDateType(v))
+        return !isEmptyDate(toDateTime(v).date());
+    Currency c;
+    if (toNumber(v, &c))
+        return !c.isZero();
+    return !v.toString().trimmed().isEmpty();
+}
+
+// Empty values first; numbers as numbers, dates as dates, texts without regard to case.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool an = a.isNull() || !a.isValid();
+    const bool bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    Currency ca, cb;
+    if (toNumber(a, &ca) && toNumber(b, &cb))
+        return ca < cb ? -1 : (cb < ca ? 1 : 0);
+    if (isDateType(a) || isDateType(b)) {
+        const QDateTime da = toDateTime(a), db = toDateTime(b);
+        if (da.isValid() && db.isValid())
+            return da < db ? -1 : (db < da ? 1 : 0);
+    }
+    const int c = a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+ReportElement::Format naturalFormat(const ReportRef& r, const RecordSet& data, const ReportTemplate& t,
+                                    const QVariant& v)
+{
+    switch (r.kind) {
+    case ReportRef::Column:
+        switch (data.fields().at(r.index).type) {
+        case FieldType::Intero:
+            return ReportElement::AsInteger;
+        case FieldType::Numero:
+            return ReportElement::AsNumber;
+        case FieldType::Data:
+            return ReportElement::AsDate;
+        case FieldType::DataOra:
+            return ReportElement::AsDateTime;
+        default:
+            return ReportElement::AsText;
+        }
+    case ReportRef::Total:
+        return t.totals.at(r.index).function == ReportTotal::Sum ? ReportElement::AsNumber : ReportElement::AsInteger;
+    case ReportRef::Special:
+        return r.index == ReportRef::PrintDate ? ReportElement::AsDate : ReportElement::AsInteger;
+    case ReportRef::Formula:
+        break;
+    }
+    const int id = v.metaType().id();
+    if (id == QMetaType::Double || id == QMetaType::Float || id == qMetaTypeId<Currency>())
+        return ReportElement::AsNumber;
+    return ReportElement::AsText;
+}
+
+QString formatAs(const QVariant& v, ReportElement::Format format, int decimals, bool blankZero)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (blankZero) {
+        Currency c;
+        if (toNumber(v, &c) && c.isZero())
+            return QString();
+    }
+    switch (format) {
+    case ReportElement::AsNumber:
+    case ReportElement::AsInteger: {
+        Currency c;
+        if (!toNumber(v, &c))
+            return v.toString();
+        return format == ReportElement::AsNumber ? ReportFormatNumber(c.toVariant(), decimals < 0 ? 2 : decimals)
+                                                 : ReportFormatNumber(c.toVariant(), 0, false);
+    }
+    case ReportElement::AsDate:
+        return ReportFormatDate(v, false);
+    case ReportElement::AsDateTime:
+        return ReportFormatDate(v, true);
+    default:
+        break;
+    }
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("Sì") : QStringLiteral("No");
+    if (isDateType(v))
+        return ReportFormatDate(v, v.metaType().id() == QMetaType::QDateTime && v.toDateTime().time() != QTime(0, 0));
+    if (v.metaType().id() == qMetaTypeId<Currency>())
+        return ReportFormatNumber(v, decimals < 0 ? 2 : decimals);
+    return v.toString();
+}
+
+struct Op {
+    const ReportElement* el;
+    double left;
+    double top;
+    QString text;
+    bool pageCount;
+};
+
+struct TotalState {
+    Currency sum;
+    qint64 count = 0;
+};
+
+class Renderer {
+public:
+    Renderer(const ReportTemplate& t, const RecordSet& d, const QHash<QString, QVariant>& formulas)
+        : t_(t), d_(d), printDate_(Clock::today())
+    {
+        for (const ReportFormula& f : t_.formulas)
+            formulas_.append(formulas.contains(f.name) ? formulas.value(f.name) : QVariant(f.value));
+        totals_.resize(t_.totals.size());
+    }
+
+    // Column names become the data's indexes; the first one the data lacks is returned.
+    QString resolve()
+    {
+        QString missing;
+        auto col = [&](ReportRef& r) {
+            if (r.kind != ReportRef::Column)
+                return;
+            r.index = d_.fieldIndex(r.name);
+            if (r.index < 0 && missing.isEmpty())
+                missing = r.name;
+        };
+        auto cond = [&](ReportCondition& c) {
+            if (c.op == ReportCondition::Always)
+                return;
+            col(c.left);
+            if (c.rightIsRef)
+                col(c.right);
+        };
+        auto band = [&](ReportBand& b) {
+            for (ReportElement& e : b.elements) {
+                cond(e.visible);
+                if (e.kind == ReportElement::Field)
+                    col(e.value);
+                for (ReportTextPart& p : e.parts)
+                    if (p.isRef)
+                        col(p.ref);
+            }
+        };
+        for (ReportSort& s : t_.sorts)
+            col(s.field);
+        for (ReportGroup& g : t_.groups) {
+            col(g.field);
+            band(g.header);
+            band(g.footer);
+        }
+        for (ReportTotal& tot : t_.totals) {
+            if (tot.hasField)
+                col(tot.field);
+            cond(tot.when);
+        }
+        for (ReportBand* b : {&t_.reportHeader, &t_.pageHeader, &t_.detail, &t_.pageFooter, &t_.reportFooter})
+            band(*b);
+        return missing;
+    }
+
+    void layout()
+    {
+        order_.resize(d_.rowCount());
+        for (int i = 0; i < d_.rowCount(); ++i)
+            order_[i] = i;
+        sortRows();
+        const int first = order_.isEmpty() ? -1 : order_.first();
+        startPage(first, true);
+        const int groups = int(t_.groups.size());
+        int prev = -1;
+        for (const int row : std::as_const(order_)) {
+            int changed = prev < 0 ? 0 : groups;
+            for (int g = 0; prev >= 0 && g < groups; ++g) {
+                if (compareColumn(t_.groups[g].field.index, row, prev) != 0) {
+                    changed = g;
+                    break;
+                }
+            }
+            if (prev >= 0)
+                for (int g = groups - 1; g >= changed; --g)
+                    place(t_.groups[g].footer, prev);
+            for (int g = changed; g < groups; ++g)
+                resetTotals(g);
+            // A group heading is never left alone at the foot of a page.
+            for (int g = changed; g < groups; ++g) {
+                double needed = 0;
+                for (int h = g; h < groups; ++h)
+                    needed += t_.groups[h].header.present ? t_.groups[h].header.height : 0;
+                needed += t_.detail.present ? t_.detail.height : 0;
+                place(t_.groups[g].header, row, needed);
+            }
+            accumulate(row);
+            place(t_.detail, row);
+            lastRow_ = row;
+            prev = row;
+        }
+        if (prev >= 0)
+            for (int g = groups - 1; g >= 0; --g)
+                place(t_.groups[g].footer, prev);
+        place(t_.reportFooter, prev);
+        endPage();
+    }
+
+    void draw(ReportPages* out) const
+    {
+        const double k = ReportPage::pixelsPerMm();
+        const QString count = QString::number(pages_.size());
+        for (const QList<Op>& ops : pages_) {
+            ReportPage& page = out->addPage(t_.pageSizeMm);
+            QPainter* p = page.painter();
+            const QFont* font = nullptr;
+            QColor pen;
+            QHash<const ReportElement*, QFontMetricsF> metrics;
+            for (const Op& op : ops) {
+                const ReportElement& e = *op.el;
+                switch (e.kind) {
+                case ReportElement::Line: {
+                    p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::FlatCap));
+                    pen = QColor();
+                    p->drawLine(QPointF((op.left + e.rect.left()) * k, (op.top + e.rect.top()) * k),
+                                QPointF((op.left + e.rect.right()) * k, (op.top + e.rect.bottom()) * k));
+                    break;
+                }
+                case ReportElement::Box: {
+                    if (e.penWidth > 0)
+                        p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                    else
+                        p->setPen(Qt::NoPen);
+                    pen = QColor();
+                    p->setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
+                    p->drawRect(QRectF((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
+                                       e.rect.height() * k));
+                    p->setBrush(Qt::NoBrush);
+                    break;
+                }
+                default: {
+                    if (op.text.isEmpty())
+                        break;
+                    if (font != &e.font) {
+                        p->setFont(e.font);
+                        font = &e.font;
+                    }
+                    if (pen != e.color) {
+                        p->setPen(e.color);
+                        pen = e.color;
+                    }
+                    const QRectF r((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
+                                   e.rect.height() * k);
+                    QString text = op.text;
+                    if (op.pageCount)
+                        text.replace(kPageCountMark, count);
+                    int flags = e.flags;
+                    if (!(flags & Qt::TextWordWrap)) {
+                        auto m = metrics.find(&e);
+                        if (m == metrics.end())
+                            m = metrics.insert(&e, QFontMetricsF(e.font, p->device()));
+                        // Measured only when it might not fit: measuring costs a layout.
+                        if (text.size() * m->maxWidth() > r.width() && m->horizontalAdvance(text) > r.width())
+                            text = m->elidedText(text, Qt::ElideRight, r.width());
+                        flags |= Qt::TextDontClip;
+                    }
+                    p->drawText(r, flags, text);
+                }
+                }
+            }
+            page.picture();  // ends the drawing: the page's painter is not kept
+        }
+    }
+
+private:
+    QVariant value(const ReportRef& r, int row) const
+    {
+        switch (r.kind) {
+        case ReportRef::Column:
+            return d_.value(row, r.index);
+        case ReportRef::Formula:
+            return formulas_.at(r.index);
+        case ReportRef::Total: {
+            const TotalState& s = totals_.at(r.index);
+            if (t_.totals.at(r.index).function == ReportTotal::Sum)
+                return QVariant::fromValue(s.sum);
+            return QVariant(s.count);
+        }
+        case ReportRef::Special:
+            if (r.index == ReportRef::PageNumber)
+                return QVariant(int(pages_.size()));
+            if (r.index == ReportRef::PrintDate)
+                return QVariant(printDate_);
+            return QVariant(QString(kPageCountMark));
+        }
+        return QVariant();
+    }
+
+    bool test(const ReportCondition& c, int row) const
+    {
+        if (c.op == ReportCondition::Always)
+            return true;
+        const QVariant left = value(c.left, row);
+        if (c.op == ReportCondition::Truthy)
+            return truthy(left);
+        if (c.op == ReportCondition::Falsy)
+            return !truthy(left);
+        const int cmp = compareValues(left, c.rightIsRef ? value(c.right, row) : QVariant(c.literal));
+        switch (c.op) {
+        case ReportCondition::Eq:
+            return cmp == 0;
+        case ReportCondition::Ne:
+            return cmp != 0;
+        case ReportCondition::Lt:
+            return cmp < 0;
+        case ReportCondition::Le:
+            return cmp <= 0;
+        case ReportCondition::Gt:
+            return cmp > 0;
+        default:
+            return cmp >= 0;
+        }
+    }
+
+    QString text(const ReportElement& e, int row, bool* pageCount) const
+    {
+        auto one = [&](const ReportRef& r) {
+            if (r.kind == ReportRef::Special && r.index == ReportRef::PageCount) {
+                *pageCount = true;
+                return QString(kPageCountMark);
+            }
+            const QVariant v = value(r, row);
+            const ReportElement::Format f = e.format == ReportElement::Auto ? naturalFormat(r, d_, t_, v) : e.format;
+            return formatAs(v, f, e.decimals, e.blankZero);
+        };
+        if (e.kind == ReportElement::Field)
+            return one(e.value);
+        QString s;
+        for (const ReportTextPart& p : e.parts)
+            s += p.isRef ? one(p.ref) : p.literal;
+        return s;
+    }
+
+    // Texts of a text column compare as texts even when they read as numbers.
+    int compareColumn(int field, int a, int b) const
+    {
+        const QVariant& va = d_.value(a, field);
+        const QVariant& vb = d_.value(b, field);
+        if (d_.fields().at(field).type != FieldType::Testo || va.isNull() || vb.isNull())
+            return compareValues(va, vb);
+        const int c = va.toString().compare(vb.toString(), Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+
+    void sortRows()
+    {
+        QList<QPair<ReportRef, bool>> keys;
+        for (const ReportGroup& g : t_.groups)
+            keys.append({g.field, false});
+        for (const ReportSort& s : t_.sorts)
+            keys.append({s.field, s.descending});
+        if (keys.isEmpty())
+            return;
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            for (const auto& k : keys) {
+                const int c = compareColumn(k.first.index, a, b);
+                if (c != 0)
+                    return k.second ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+
+    void resetTotals(int group)
+    {
+        for (int i = 0; i < t_.totals.size(); ++i)
+            if (t_.totals[i].resetGroup >= group)
+                totals_[i] = TotalState();
+    }
+
+    void accumulate(int row)
+    {
+        for (int i = 0; i < t_.totals.size(); ++i) {
+            const ReportTotal& tot = t_.totals[i];
+            if (!test(tot.when, row))
+                continue;
+            if (tot.function == ReportTotal::Sum) {
+                totals_[i].sum += Currency::fromVariant(d_.value(row, tot.field.index));
+            } else {
+                const QVariant v = tot.hasField ? d_.value(row, tot.field.index) : QVariant(1);
+                if (!v.isNull() && v.isValid() && !v.toString().isEmpty())
+                    ++totals_[i].count;
+            }
+        }
+    }
+
+    double bottom() const
+    {
+        return t_.pageSizeMm.height() - t_.marginsMm.bottom() - (t_.pageFooter.present ? t_.pageFooter.height : 0);
+    }
+
+    void startPage(int row, bool first)
+    {
+        pages_.append(QList<Op>());
+        y_ = t_.marginsMm.top();
+        if (first && t_.reportHeader.present)
+            emitBand(t_.reportHeader, row);
+        if (t_.pageHeader.present)
+            emitBand(t_.pageHeader, row);
+        bodyTop_ = y_;
+    }
+
+    void endPage()
+    {
+        // Before the first row has printed, a page footer shows the first row's values.
+        const int row = lastRow_ >= 0 ? lastRow_ : (order_.isEmpty() ? -1 : order_.first());
+        if (t_.pageFooter.present)
+            emitAt(t_.pageFooter, row, t_.pageSizeMm.height() - t_.marginsMm.bottom() - t_.pageFooter.height);
+    }
+
+    void place(const ReportBand& b, int row, double needed = 0)
+    {
+        if (!b.present)
+            return;
+        // A band taller than the free space goes to a new page, unless the page holds nothing else.
+        if (y_ + qMax(needed, b.height) > bottom() + 1e-6 && y_ > bodyTop_ + 1e-6) {
+            endPage();
+            startPage(row, false);
+        }
+        emitBand(b, row);
+    }
+
+    void emitBand(const ReportBand& b, int row)
+    {
+        emitAt(b, row, y_);
+        y_ += b.height;
+    }
+
+    void emitAt(const ReportBand& b, int row, double top)
+    {
+        QList<Op>& ops = pages_.last();
+        for (const ReportElement& e : b.elements) {
+            if (!test(e.visible, row))
+                continue;
+            Op op{&e, t_.marginsMm.left(), top, QString(), false};
+            if (e.kind == ReportElement::Text || e.kind == ReportElement::Field)
+                op.text = text(e, row, &op.pageCount);
+            ops.append(std::move(op));
+        }
+    }
+
+    ReportTemplate t_;  // a copy whose columns are resolved against the data
+    const RecordSet& d_;
+    QDate printDate_;
+    QVariantList formulas_;
+    QList<TotalState> totals_;
+    QList<int> order_;
+    QList<QList<Op>> pages_;
+    double y_ = 0;
+    double bodyTop_ = 0;
+    int lastRow_ = -1;
+};
+
+}  // namespace
+
+QString ReportFormatNumber(const QVariant& value, int decimals, bool grouping)
+{
+    Currency c;
+    if (!toNumber(value, &c))
+        return value.toString();
+    decimals = qBound(0, decimals, 4);
+    QString s = c.roundedHalfUp(decimals).toString(decimals);
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative)
+        s.remove(0, 1);
+    const int dot = s.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? s : s.left(dot);
+    const QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
+    if (grouping)
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    QString out = negative ? QStringLiteral("-") + whole : whole;
+    if (!fraction.isEmpty())
+        out += QLatin1Char(',') + fraction;
+    return out;
+}
+
+QString ReportFormatDate(const QVariant& value, bool withTime)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (value.metaType().id() == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        return isEmptyDate(d) ? QString() : d.toString(withTime ? QStringLiteral("dd/MM/yyyy 00:00") : QStringLiteral("dd/MM/yyyy"));
+    }
+    const QDateTime dt = toDateTime(value);
+    if (!dt.isValid())
+        return value.toString();
+    if (isEmptyDate(dt.date()))
+        return QString();
+    return dt.toString(withTime ? QStringLiteral("dd/MM/yyyy HH:mm") : QStringLiteral("dd/MM/yyyy"));
+}
+
+bool ReportRender(const ReportTemplate& tpl, const RecordSet& data, const QHash<QString, QVariant>& formulas,
+                  ReportPages* pages, Failure* failure)
+{
+    Renderer r(tpl, data, formulas);
+    const QString missing = r.resolve();
+    if (!missing.isEmpty()) {
+        if (failure)
+            *failure = Failure(QStringLiteral("3265"),
+                               QStringLiteral("Il campo \"%1\" del modello \"%2\" manca nei dati della stampa").arg(missing, tpl.name),
+                               QStringLiteral("ReportRender"));
+        return false;
+    }
+    r.layout();
+    pages->clear();
+    r.draw(pages);
+    return true;
+}
+
+QString ReportMissingColumn(const ReportTemplate& tpl, const QList<RecordSetField>& fields)
+{
+    for (const QString& name : tpl.columnNames()) {
+        bool found = false;
+        for (const RecordSetField& f : fields)
+            found = found || f.name.compare(name, Qt::CaseInsensitive) == 0;
+        if (!found)
+            return name;
+    }
+    return QString();
+}

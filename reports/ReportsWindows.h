@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the windows of the stock reports and labels with the window registry.
+void ReportsWindowsRegister();
