@@ -9,6 +9,7 @@
 
 #include "core/CNevari.h"
 #include "core/ConfigFile.h"
+#include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/OperazioniLog.h"
 #include "core/Versione.h"
@@ -51,6 +52,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     setMinimumWidth(360);
 
     connect(cboAziende, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cboAziende_Click(); });
+    FocusHighlightInstall(this);
+
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }

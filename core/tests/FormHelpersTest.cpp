@@ -1,0 +1,793 @@
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "core/CCommandParameter.h"
+#include "core/FormHelpers.h"
+#include "core/Logs.h"
+#include "platform/Currency.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/TestServer.h"
+
+// Readable failure messages.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QColor kYellow(0xFF, 0xFF, 0xC0);
+
+class FormHelpersTest : public ProgramFolderTest {
+protected:
+    QString errorLog() const { return readLog(QFileInfo(LogErrorPathGet()).fileName()); }
+};
+
+QColor baseOf(const QWidget* w)
+{
+    return w->palette().color(QPalette::Active, QPalette::Base);
+}
+
+QColor systemBaseOf(const QWidget* w)
+{
+    return QApplication::palette(w).color(QPalette::Active, QPalette::Base);
+}
+
+bool showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Runs the action on the file dialog as soon as it is up.
+void onFileDialog(std::function<void(QFileDialog*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void writeScript(const QString& path, const QString& body)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\n" + body).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// ---- key filter ----
+
+TEST(InputSoloNumerico, KeyTable)
+{
+    struct Case {
+        char typed;
+        bool decimali;
+        bool virgola;
+        int expected;
+    };
+    const Case cases[] = {
+        {'0', false, false, '0'}, {'9', false, false, '9'}, {'-', false, false, '-'}, {'\b', false, false, 8},
+        {'a', true, true, 0},     {' ', true, true, 0},     {'+', true, true, 0},     {'\r', true, true, 0},
+        {'.', true, true, ','},   {',', true, true, ','},   {'.', true, false, '.'},  {',', true, false, ','},
+        {'.', false, true, 0},    {',', false, true, 0},    {'.', false, false, 0},   {',', false, false, 0},
+    };
+    for (const Case& c : cases) {
+        int code = c.typed;
+        InputSoloNumerico(code, c.decimali, c.virgola);
+        EXPECT_EQ(code, c.expected) << "typed " << int(c.typed) << " decimali " << c.decimali << " virgola " << c.virgola;
+    }
+}
+
+TEST_F(FormHelpersTest, NumericBoxTypesOnlyWhatTheFilterLetsThrough)
+{
+    struct Case {
+        bool decimali;
+        bool virgola;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, true, "12.5a-", "12,5-"},
+        {false, false, "1.2,3x4", "1234"},
+        {true, false, "1.5,2", "1.5,2"},
+    };
+    for (const Case& c : cases) {
+        QLineEdit box;
+        InputSoloNumericoInstall(&box, c.decimali, c.virgola);
+        QTest::keyClicks(&box, c.typed);
+        EXPECT_EQ(box.text(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(FormHelpersTest, NumericBoxLeavesEditingKeysAndEnterToTheBox)
+{
+    QLineEdit box;
+    InputSoloNumericoInstall(&box, true, true);
+    int returns = 0;
+    QObject::connect(&box, &QLineEdit::returnPressed, [&] { ++returns; });
+    QTest::keyClicks(&box, "123");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.text(), "2");
+    EXPECT_EQ(returns, 1);
+}
+
+// ---- counting boxes ----
+
+TEST(KeyDownNumericTextBox, StepTable)
+{
+    struct Case {
+        const char* text;
+        int key;
+        int massimo;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"10", Qt::Key_Up, 10, "10"},   {"12", Qt::Key_A, 10, "10"},    {"12", Qt::Key_Down, 10, "10"},
+        {"9", Qt::Key_Up, 10, "10"},    {"0", Qt::Key_Down, 0, "0"},    {"5", Qt::Key_Up, 0, "6"},
+        {"5", Qt::Key_Down, 0, "4"},    {"5", Qt::Key_A, 0, "5"},       {"", Qt::Key_Up, 0, ""},
+        {"abc", Qt::Key_Up, 10, "abc"}, {"-3", Qt::Key_Down, 0, "-3"},  {"-3", Qt::Key_Up, 0, "-2"},
+        {"9999", Qt::Key_Up, 0, "10000"},
+    };
+    for (const Case& c : cases) {
+        QLineEdit box(c.text);
+        KeyDownNumericTextBox(&box, c.key, c.massimo);
+        EXPECT_EQ(box.text(), c.after) << c.text << " key " << c.key << " max " << c.massimo;
+    }
+}
+
+TEST_F(FormHelpersTest, ArrowKeysStepAnInstalledBoxAlsoWithTheKeyFilter)
+{
+    QLineEdit box("3");
+    // The key filter first: the step must still see keys that the filter drops.
+    InputSoloNumericoInstall(&box, false, false);
+    KeyDownNumericTextBoxInstall(&box, 5);
+    QTest::keyClick(&box, Qt::Key_Up);
+    QTest::keyClick(&box, Qt::Key_Up);
+    EXPECT_EQ(box.text(), "5");
+    box.setText("7");
+    QTest::keyClick(&box, Qt::Key_X);
+    EXPECT_EQ(box.text(), "5");
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.text(), "5");  // at the maximum every key gives the maximum
+}
+
+TEST_F(FormHelpersTest, ValorePositivoCheckTable)
+{
+    const QString positivo = " Inserire un valore Positivo";
+    const QString nonValido = "Il valore inserito non è valido";
+    struct Case {
+        const char* text;
+        int minimo;
+        int massimo;
+        const char* shown;
+        const char* tag;
+        bool cancel;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"-5", 0, 9999, "5", "7", false, {positivo}},
+        {"-12000", 0, 9999, "12000", "7", false, {positivo}},  // no clamping on a negative text
+        {"12000", 0, 9999, "9999", "9999", false, {}},
+        {"42", 0, 9999, "42", "42", false, {}},
+        {"2,5", 0, 9999, "2", "2", false, {}},  // half to even
+        {"3,5", 0, 9999, "4", "4", false, {}},
+        {"12000", 5, 5, "12000", "12000", false, {}},  // no range when the minimum is not below the maximum
+        {"abc", 0, 9999, "7", "7", true, {nonValido}},
+        {"", 0, 9999, "7", "7", true, {nonValido}},
+        {"-abc", 0, 9999, "7", "7", true, {positivo, nonValido}},
+        {"-", 0, 9999, "7", "7", true, {positivo, nonValido}},
+    };
+    for (const Case& c : cases) {
+        MsgBoxScript::clearShown();
+        QLineEdit box(c.text);
+        box.setProperty("Tag", "7");
+        bool cancel = false;
+        ValorePositivoCheck(&box, cancel, c.minimo, c.massimo);
+        EXPECT_EQ(box.text(), c.shown) << c.text;
+        EXPECT_EQ(box.property("Tag").toString(), c.tag) << c.text;
+        EXPECT_EQ(cancel, c.cancel) << c.text;
+        QStringList texts;
+        for (const MsgBoxShown& m : MsgBoxScript::shown()) {
+            texts << m.text;
+            EXPECT_EQ(m.title, "Nevari");
+            EXPECT_EQ(m.buttons, vbOKOnly);
+            EXPECT_EQ(m.icon, m.text == nonValido ? vbInformation : 0);
+        }
+        EXPECT_EQ(texts, c.messages) << c.text;
+        if (c.cancel) {
+            EXPECT_EQ(baseOf(&box), kYellow) << c.text;
+        }
+    }
+}
+
+TEST_F(FormHelpersTest, InvalidCountKeepsTheFocusAndValidCountLetsItGo)
+{
+    QWidget window;
+    auto* copie = new QLineEdit(&window);
+    auto* altro = new QLineEdit(&window);
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(copie);
+    layout->addWidget(altro);
+    ValorePositivoCheckInstall(copie, 0, 9999);
+    ASSERT_TRUE(showActive(&window));
+
+    copie->setFocus(Qt::TabFocusReason);
+    copie->setText("abc");
+    altro->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == copie; }));
+    EXPECT_EQ(copie->text(), "");  // no value accepted yet
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il valore inserito non è valido");
+
+    copie->setText("12000");
+    altro->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), altro);
+    EXPECT_EQ(copie->text(), "9999");
+    EXPECT_EQ(MsgBoxScript::shown().size(), 1);
+}
+
+// ---- formats ----
+
+TEST(Formats, DoubleTable)
+{
+    struct Case {
+        double value;
+        const char* importo;
+        const char* decimali3;
+        const char* decimali6;
+    };
+    const Case cases[] = {
+        {1234.5, "1.234,50", "1.234,500", "1.234,500000"},
+        {0, "0,00", "0,000", "0,000000"},
+        {0.125, "0,13", "0,125", "0,125000"},  // half away from zero
+        {-0.125, "-0,13", "-0,125", "-0,125000"},
+        {2.675, "2,68", "2,675", "2,675000"},  // as written, not as stored in binary
+        {999.995, "1.000,00", "999,995", "999,995000"},
+        {1234567.891, "1.234.567,89", "1.234.567,891", "1.234.567,891000"},
+        {-0.001, "0,00", "-0,001", "-0,001000"},
+        {0.1234567, "0,12", "0,123", "0,123457"},
+        {123456789012.34, "123.456.789.012,34", "123.456.789.012,340", "123.456.789.012,340000"},
+        {1e-7, "0,00", "0,000", "0,000000"},
+        {100, "100,00", "100,000", "100,000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatImporto(c.value), c.importo) << c.value;
+        EXPECT_EQ(FormatDecimali3(c.value), c.decimali3) << c.value;
+        EXPECT_EQ(FormatDecimali6(c.value), c.decimali6) << c.value;
+    }
+}
+
+TEST(Formats, CurrencyTable)
+{
+    struct Case {
+        int64_t raw;
+        const char* importo;
+        const char* decimali3;
+        const char* decimali6;
+    };
+    const Case cases[] = {
+        {12345000, "1.234,50", "1.234,500", "1.234,500000"},
+        {1250, "0,13", "0,125", "0,125000"},
+        {12345, "1,23", "1,235", "1,234500"},
+        {-12345000, "-1.234,50", "-1.234,500", "-1.234,500000"},
+        {-10, "0,00", "-0,001", "-0,001000"},
+        {99999950, "10.000,00", "9.999,995", "9.999,995000"},
+    };
+    for (const Case& c : cases) {
+        const Currency v = Currency::fromRaw(c.raw);
+        EXPECT_EQ(FormatImporto(v), c.importo) << c.raw;
+        EXPECT_EQ(FormatDecimali3(v), c.decimali3) << c.raw;
+        EXPECT_EQ(FormatDecimali6(v), c.decimali6) << c.raw;
+    }
+}
+
+TEST_F(FormHelpersTest, DataSQLFormatTable)
+{
+    EXPECT_EQ(DataSQLFormat(QDate(2024, 3, 5)), "2024-3-5");
+    const std::pair<const char*, const char*> cases[] = {
+        {"05/03/2024", "2024-3-5"},
+        {"5/3/2024", "2024-3-5"},
+        {"05/03/2024 10:30:00", "2024-3-5"},
+        {"31/12/1999", "1999-12-31"},
+        {"2024-03-05", "2024-3-5"},
+        {"2024-03-05T10:30:00", "2024-3-5"},
+        {"31/02/2024", ""},
+        {"ieri", ""},
+        {"", ""},
+    };
+    for (const auto& [text, sql] : cases)
+        EXPECT_EQ(DataSQLFormat(QString(text)), sql) << text;
+    EXPECT_TRUE(errorLog().contains("Sorgente:DataSQLFormat"));
+}
+
+// ---- texts ----
+
+TEST(SplitString, PiecesTable)
+{
+    struct Case {
+        const char* text;
+        const char* separator;
+        QStringList parts;
+    };
+    const Case cases[] = {
+        {"10,20", ",", {"10"}},
+        {"10,20,", ",", {"10", "20"}},
+        {"3,4,", ",", {"3", "4"}},
+        {"", ",", {}},
+        {"senza", ",", {}},
+        {",,", ",", {"", ""}},
+        {"1|2|3|", "|", {"1", "2", "3"}},
+        {"a;;b;;", ";;", {"a", "b"}},
+        {"a,b,", "", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList parts{"vecchio", "contenuto", "da", "sostituire"};
+        int count = 99;
+        SplitString(c.text, c.separator, parts, count);
+        EXPECT_EQ(parts, c.parts) << c.text;
+        EXPECT_EQ(count, c.parts.size()) << c.text;
+    }
+}
+
+TEST_F(FormHelpersTest, ParametriSplitReadsNamesAndValues)
+{
+    CCommandParameters params;
+    params.Add({"vecchio", "x"});
+    ASSERT_TRUE(ParametriSplit("d:30 t:RR n:C:\\backup\\negozio.bak v:", params));
+    ASSERT_EQ(params.Count(), 4);
+    EXPECT_EQ(params.at(0).Name, "d");
+    EXPECT_EQ(params.at(0).Value, "30");
+    EXPECT_EQ(params.Value("T"), "RR");  // names are keys without regard to case
+    EXPECT_EQ(params.Value("n"), "C:\\backup\\negozio.bak");
+    EXPECT_TRUE(params.Exists("v"));
+    EXPECT_EQ(params.Value("v"), "");
+    EXPECT_FALSE(params.Exists("vecchio"));
+    EXPECT_EQ(params.Item("r"), nullptr);
+
+    ASSERT_TRUE(ParametriSplit("", params));
+    EXPECT_EQ(params.Count(), 0);
+}
+
+TEST_F(FormHelpersTest, ParametriSplitRefusesTextsItCannotSplit)
+{
+    for (const char* text : {"d:30 RR", "d:30  t:RR", "d:30 ", "d:1 D:2"}) {
+        CCommandParameters params;
+        EXPECT_FALSE(ParametriSplit(text, params)) << text;
+        EXPECT_EQ(params.Count(), 0) << text;
+    }
+    EXPECT_EQ(errorLog().count("Sorgente:ParametriSplit"), 4);
+}
+
+// ---- grid cells ----
+
+namespace {
+
+const QStringList kHeaders{"Mod", "N°Riga", "PREZZO\r\nNETTO", "Copie\nDL", "Barcode", "barcode"};
+
+struct GridKind {
+    const char* name;
+    std::function<QAbstractItemModel*(QObject*)> make;  // two rows, cells "r<row>c<column>"; (2,4) left empty
+};
+
+const GridKind kGrids[] = {
+    {"table",
+     [](QObject*) -> QAbstractItemModel* {
+         auto* t = new QTableWidget(2, int(kHeaders.size()));
+         t->setHorizontalHeaderLabels(kHeaders);
+         for (int r = 0; r < 2; ++r)
+             for (int c = 0; c < kHeaders.size(); ++c)
+                 if (!(r == 1 && c == 4))
+                     t->setItem(r, c, new QTableWidgetItem(QStringLiteral("r%1c%2").arg(r + 1).arg(c)));
+         return t->model();
+     }},
+    {"tree",
+     [](QObject*) -> QAbstractItemModel* {
+         auto* t = new QTreeWidget;
+         t->setHeaderLabels(kHeaders);
+         for (int r = 0; r < 2; ++r) {
+             auto* item = new QTreeWidgetItem(t);
+             for (int c = 0; c < kHeaders.size(); ++c)
+                 if (!(r == 1 && c == 4))
+                     item->setText(c, QStringLiteral("r%1c%2").arg(r + 1).arg(c));
+         }
+         return t->model();
+     }},
+    {"model",
+     [](QObject* parent) -> QAbstractItemModel* {
+         auto* m = new QStandardItemModel(2, int(kHeaders.size()), parent);
+         m->setHorizontalHeaderLabels(kHeaders);
+         for (int r = 0; r < 2; ++r)
+             for (int c = 0; c < kHeaders.size(); ++c)
+                 if (!(r == 1 && c == 4))
+                     m->setItem(r, c, new QStandardItem(QStringLiteral("r%1c%2").arg(r + 1).arg(c)));
+         return m;
+     }},
+};
+
+}  // namespace
+
+TEST_F(FormHelpersTest, GridCellsAreFoundByCaption)
+{
+    for (const GridKind& kind : kGrids) {
+        QObject owner;
+        QAbstractItemModel* grid = kind.make(&owner);
+        std::unique_ptr<QObject> view(grid->parent() == &owner ? nullptr : grid->parent());
+        SCOPED_TRACE(kind.name);
+
+        EXPECT_EQ(ItemGetProperty(grid, 1, "prezzo netto"), "r1c2");
+        EXPECT_EQ(ItemGetProperty(grid, 2, "copie dl"), "r2c3");
+        EXPECT_EQ(ItemGetProperty(grid, 2, "BARCODE"), "");  // the first of two matching columns, empty there
+        EXPECT_EQ(ItemGetProperty(grid, 1, "N°Riga"), "r1c1");
+        EXPECT_EQ(ItemGetProperty(grid, 0, "prezzo netto"), "PREZZO\r\nNETTO");
+        EXPECT_EQ(ItemGetProperty(grid, 1, "Prezzo"), "");
+
+        EXPECT_EQ(ItemSetProperty(grid, 2, "Barcode", "977123"), "True");
+        EXPECT_EQ(ItemGetProperty(grid, 2, "barcode"), "977123");
+        EXPECT_EQ(grid->index(1, 5).data().toString(), "r2c5");
+        EXPECT_EQ(ItemSetProperty(grid, 1, "Nessuna", "x"), "True");
+        for (int c = 0; c < kHeaders.size(); ++c)
+            EXPECT_EQ(grid->index(0, c).data().toString(), QStringLiteral("r1c%1").arg(c));
+        EXPECT_EQ(ItemSetProperty(grid, 0, "mod", "Modificata"), "True");
+        EXPECT_EQ(ItemGetProperty(grid, 1, "modificata"), "r1c0");
+
+        EXPECT_EQ(ItemSetProperty(grid, 3, "Barcode", "x"), "");
+        EXPECT_EQ(ItemGetProperty(grid, 3, "Barcode"), "");
+        EXPECT_EQ(ItemGetProperty(grid, -1, "Barcode"), "");
+    }
+    EXPECT_EQ(errorLog().count("Sorgente:ItemSetProperty"), 3);
+    EXPECT_EQ(errorLog().count("Sorgente:ItemGetProperty"), 6);
+}
+
+TEST_F(FormHelpersTest, GridCellsThroughTheView)
+{
+    QTableWidget grid(1, 2);
+    grid.setHorizontalHeaderLabels({"IDDocumento", "Cliente"});
+    EXPECT_EQ(ItemSetProperty(&grid, 1, "iddocumento", "42"), "True");
+    EXPECT_EQ(grid.item(0, 0)->text(), "42");
+    EXPECT_EQ(ItemGetProperty(&grid, 1, "IDDOCUMENTO"), "42");
+    EXPECT_EQ(ItemSetProperty(static_cast<QAbstractItemView*>(nullptr), 1, "Cliente", "x"), "");
+}
+
+// ---- combo boxes ----
+
+TEST_F(FormHelpersTest, ComboAutoCompleteSelectsTheFirstEntryBeginningWithTheTypedText)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({"Mario", "Milano", "Roma"});
+    combo.setCurrentIndex(-1);
+    combo.lineEdit()->clear();
+    ComboAutoCompleteInstall(&combo);
+
+    QTest::keyClicks(&combo, "mi");
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(combo.currentText(), "Milano");
+    EXPECT_EQ(combo.lineEdit()->selectionStart(), 2);
+    EXPECT_EQ(combo.lineEdit()->selectedText(), "lano");
+
+    // No entry begins with "Miz": the key goes through as typed.
+    QTest::keyClicks(&combo, "z");
+    EXPECT_EQ(combo.lineEdit()->text(), "Miz");
+}
+
+TEST_F(FormHelpersTest, ComboAutoCompleteWorksFromTheTypedPartWhenCalledDirectly)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({"Bianchi", "Bisio"});
+    combo.lineEdit()->setText("B");
+    combo.lineEdit()->setCursorPosition(1);
+    int key = 'i';
+    ComboAutoComplete(&combo, key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(combo.lineEdit()->text(), "Bianchi");
+    key = 's';
+    ComboAutoComplete(&combo, key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(combo.lineEdit()->selectedText(), "io");
+    key = 'x';
+    ComboAutoComplete(&combo, key);
+    EXPECT_EQ(key, 'x');
+}
+
+TEST_F(FormHelpersTest, ComboDropDownOpensAndClosesTheList)
+{
+    QComboBox combo;
+    combo.addItems({"(tutti)", "Rossi"});
+    ASSERT_TRUE(showActive(&combo));
+    ComboDropDown(&combo, true);
+    EXPECT_TRUE(combo.view()->isVisible());
+    ComboDropDown(&combo, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !combo.view()->isVisible(); }));
+}
+
+// ---- focus highlight ----
+
+TEST_F(FormHelpersTest, FocusHighlightColoursAndSelectsWhileTheBoxHasTheFocus)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* edit = new QLineEdit("Rossi Mario", &window);
+    auto* editable = new QComboBox(&window);
+    editable->setEditable(true);
+    editable->addItem("Milano");
+    auto* list = new QComboBox(&window);
+    list->addItem("Tutti");
+    auto* note = new QPlainTextEdit("due\nrighe", &window);
+    for (QWidget* w : QList<QWidget*>{edit, editable, list, note})
+        layout->addWidget(w);
+    FocusHighlightInstall(&window);
+    FocusHighlightInstall(&window);  // twice is harmless
+    ASSERT_TRUE(showActive(&window));
+
+    edit->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(baseOf(edit), kYellow);
+    EXPECT_EQ(edit->selectedText(), "Rossi Mario");
+
+    editable->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(baseOf(edit), systemBaseOf(edit));
+    EXPECT_EQ(baseOf(editable), kYellow);
+    EXPECT_EQ(editable->lineEdit()->selectedText(), "Milano");
+
+    list->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(baseOf(editable), systemBaseOf(editable));
+    EXPECT_EQ(list->palette().color(QPalette::Button), kYellow);
+
+    note->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(list->palette().color(QPalette::Button), QApplication::palette(list).color(QPalette::Button));
+    EXPECT_EQ(baseOf(note), kYellow);
+    EXPECT_EQ(note->textCursor().selectedText().size(), QString("due\nrighe").size());
+}
+
+TEST_F(FormHelpersTest, FocusHighlightOnClickSelectsTheWholeTextAgain)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* edit = new QLineEdit("12345", &window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    FocusHighlightAttach(edit, true);
+    ASSERT_TRUE(showActive(&window));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setCursorPosition(2);
+    ASSERT_FALSE(edit->hasSelectedText());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
+    EXPECT_EQ(edit->selectedText(), "12345");
+
+    // Detached, leaving the box no longer restores its colour.
+    FocusHighlightDetach(edit);
+    other->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(baseOf(edit), kYellow);
+}
+
+TEST_F(FormHelpersTest, FocusHighlightStaysWhileAListOrAnotherWindowHasTheFocusForAWhile)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    combo->addItems({"Rossi", "Verdi"});
+    auto* edit = new QLineEdit("Bianchi", &window);
+    auto* other = new QLineEdit(&window);
+    for (QWidget* w : QList<QWidget*>{combo, edit, other})
+        layout->addWidget(w);
+    FocusHighlightInstall(&window);
+    ASSERT_TRUE(showActive(&window));
+
+    combo->setFocus(Qt::OtherFocusReason);
+    ComboDropDown(combo, true);
+    ASSERT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(baseOf(combo), kYellow);
+    ComboDropDown(combo, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == combo && !combo->view()->isVisible(); }));
+    EXPECT_EQ(baseOf(combo), kYellow);
+
+    // Another window for a while: back in the box, the caret is where the user left it.
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setCursorPosition(3);
+    {
+        QWidget message;
+        ASSERT_TRUE(showActive(&message));
+        EXPECT_EQ(baseOf(edit), kYellow);
+    }
+    ASSERT_TRUE(showActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(baseOf(edit), kYellow);
+    EXPECT_FALSE(edit->hasSelectedText());
+
+    // The focus moved while the window was inactive: the box that had it is not left highlighted.
+    QWidget message;
+    ASSERT_TRUE(showActive(&message));
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(showActive(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == other; }));
+    EXPECT_EQ(baseOf(other), kYellow);
+    EXPECT_EQ(baseOf(edit), systemBaseOf(edit));
+
+    // Hiding the window takes the highlight away.
+    window.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return baseOf(other) == systemBaseOf(other); }));
+}
+
+// ---- dialogs ----
+
+TEST_F(FormHelpersTest, BrowseForFolderReturnsTheChosenFolderOrEmpty)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Inforiv/INPUT");
+    const QString chosen = dir.path() + "/Inforiv/INPUT";
+    QString title, start;
+    onFileDialog([&](QFileDialog* d) {
+        title = d->windowTitle();
+        start = d->directory().absolutePath();
+        d->setDirectory(chosen);
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(QDir(BrowseForFolder(nullptr, "Selezionare una cartella", dir.path() + "/Inforiv")).absolutePath(), chosen);
+    EXPECT_EQ(title, "Selezionare una cartella");
+    EXPECT_EQ(start, dir.path() + "/Inforiv");
+
+    onFileDialog([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(BrowseForFolder(nullptr, "Selezionare una cartella", dir.path()), "");
+}
+
+TEST_F(FormHelpersTest, FileOpenDialogTakesClassicFiltersAndReturnsThePath)
+{
+    QTemporaryDir dir;
+    QFile(dir.path() + "/copertina.bmp").open(QIODevice::WriteOnly);
+    QStringList filters;
+    QString selectedFilter, title, start;
+    onFileDialog([&](QFileDialog* d) {
+        filters = d->nameFilters();
+        selectedFilter = d->selectedNameFilter();
+        title = d->windowTitle();
+        start = d->directory().absolutePath();
+        // The dialog leaves its name box alone while that box has the focus.
+        if (QWidget* focus = d->focusWidget())
+            focus->clearFocus();
+        d->selectFile(dir.path() + "/copertina.bmp");
+        static_cast<QDialog*>(d)->accept();
+    });
+    const QString filter = QStringLiteral("Immagini (*.bmp)") + QChar(0) + "*.bmp" + QChar(0) + "Tutti i File (*.*)" +
+                           QChar(0) + "*.*" + QChar(0);
+    EXPECT_EQ(FileOpenDialog("Immagine", dir.path(), filter, nullptr), dir.path() + "/copertina.bmp");
+    EXPECT_EQ(filters, QStringList({"Immagini (*.bmp)", "Tutti i File (*)"}));
+    EXPECT_EQ(selectedFilter, "Immagini (*.bmp)");
+    EXPECT_EQ(title, "Immagine");
+    EXPECT_EQ(start, dir.path());
+
+    onFileDialog([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(FileOpenDialog("Immagine", dir.path(), filter, nullptr), "");
+}
+
+// ---- system ----
+
+class FormHelpersShellTest : public FormHelpersTest {
+protected:
+    void SetUp() override
+    {
+        FormHelpersTest::SetUp();
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    }
+    void TearDown() override
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(scheme);
+        FormHelpersTest::TearDown();
+    }
+    UrlRecorder opened;
+};
+
+TEST_F(FormHelpersShellTest, WebOpensOnlyWebAddresses)
+{
+    Web("https://www.esempio.it/supporto", "");
+    Web("www.esempio.it");
+    Web("ftp://server/file.exe");
+    Web("/etc/passwd");
+    ASSERT_EQ(opened.urls.size(), 2);
+    EXPECT_EQ(opened.urls[0], QUrl("https://www.esempio.it/supporto"));
+    EXPECT_EQ(opened.urls[1], QUrl("http://www.esempio.it"));
+    EXPECT_EQ(errorLog().count("Sorgente:Web"), 2);
+}
+
+TEST_F(FormHelpersShellTest, ShellExecuteOpenHandsLocalFilesAndFoldersToTheDesktop)
+{
+    QDir(folder()).mkpath("Inforiv/DL1/INPUT");
+    const QString doc = folder() + "/leggimi.txt";
+    QFile(doc).open(QIODevice::WriteOnly);
+    ShellExecuteOpen(folder() + "/Inforiv/DL1/INPUT", "open", "", "", 1);
+    ShellExecuteOpen("leggimi.txt", "", "", folder(), 1);
+    ShellExecuteOpen("http://www.esempio.it", "open", "", "", 4);
+    ASSERT_EQ(opened.urls.size(), 3);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(folder() + "/Inforiv/DL1/INPUT"));
+    EXPECT_EQ(opened.urls[1], QUrl::fromLocalFile(doc));
+    EXPECT_EQ(opened.urls[2], QUrl("http://www.esempio.it"));
+
+    ShellExecuteOpen(doc, "print", "", "", 1);
+    ShellExecuteOpen(folder() + "/manca.txt", "open", "", "", 1);
+    ShellExecuteOpen("//server/condivisa/file.txt", "open", "", "", 1);
+    ShellExecuteOpen("smb://server/condivisa/file.txt", "open", "", "", 1);
+    EXPECT_EQ(opened.urls.size(), 3);
+    EXPECT_EQ(errorLog().count("Sorgente:ShellExecuteOpen"), 4);
+}
+
+TEST_F(FormHelpersShellTest, ShellExecuteOpenRunsAProgramWithItsParametersInTheFolder)
+{
+    QTemporaryDir work;
+    const QString out = folder() + "/out.txt";
+    writeScript(folder() + "/programma", QString("pwd > '%1'\nfor a in \"$@\"; do echo \"$a\" >> '%1'; done\n").arg(out));
+    ShellExecuteOpen(folder() + "/programma", "open", "uno \"due tre\" $HOME;x", work.path(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readText(out).count('\n') == 4; }));
+    EXPECT_EQ(readText(out), work.path() + "\nuno\ndue tre\n$HOME;x\n");
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(FormHelpersTest, CalcolatriceShowStartsTheCalculatorWithTheValue)
+{
+    const QByteArray path = qgetenv("PATH");
+    const QString out = folder() + "/calc.txt";
+    writeScript(folder() + "/gnome-calculator", QString("for a in \"$@\"; do echo \"$a\" >> '%1'; done\n").arg(out));
+    qputenv("PATH", folder().toUtf8());
+    CalcolatriceShow(1234.5);
+    const bool started = QTest::qWaitFor([&] { return readText(out).count('\n') == 2; });
+    QFile::remove(folder() + "/gnome-calculator");
+    CalcolatriceShow(0);
+    qputenv("PATH", path);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(readText(out), "-e\n1234,5\n");
+    EXPECT_TRUE(errorLog().contains("Nessuna calcolatrice installata"));
+}
+
+#include "FormHelpersTest.moc"
