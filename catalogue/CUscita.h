@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Connection;
+
+// An issue (a row of Uscite) as the issue editor shows and saves it: the boxes hold the columns
+// as text, the date pickers their dates (1900-01-01 when empty).
+//
+// A new issue is created with every value of the editor. An existing issue changes only in the
+// four values the shop keeps for itself: its note, barcode, bundle code and extra sale price.
+class CUscita {
+public:
+    int IDUscita = 0;    // 0, or with Nuovo the issue that serves as template
+    int IDProd = 0;      // the title of a new issue
+    bool Nuovo = false;  // the editor was opened to create an issue
+
+    // Identification and notes.
+    QString IDProdotto, CodiceInfoRete, NumeroCopertina, Sottotitolo, DescrizioneInserti;
+    QString notenumerodistributore, NoteNumeroEdicola, BarcodeAddon;
+    QString NumeroConInserti, SovrascontoNatale, NumeroFatt50;  // "Si"/"No" (or "S"/"N") and empty
+    bool Esaurito = false;  // shown only
+
+    // Prices, as typed in the workstation's format.
+    QString PrezzoCopertinaEuroDistributore, PrezzoCessione, PrezzoNetto, ScontoEdicola, SovraprezzoEuro, ScorporoIVA;
+    QString PercentualeSovrascontoNatale, PrezzoVenditaExtra, PrezzoBuonoScontoEuro;
+
+    // Copies: the leading number of the text counts.
+    QString CopieFornite, Giacenza, MaterialePubblicitario, CopieArrivateInizialmenteInBolla, NumeroDistribuzione;
+    QString CopieRese, CopieUltimaResa, CopieUltimissimaResa, CopieResaExtra, CopieReseRiscontrate, CopieEsu;
+    QString ResaRespinta, CopieCCdep, CopieResaBuono;
+
+    // Vouchers and bundling.
+    QString CodiceBuono, DescrizioneBuonoSconto, UltNum, CodiceBanded, FascicoloGuidaPaccotti;
+
+    // Date pickers.
+    QDateTime DataUscita, DataResa, DataUltimaResa, DataUltimissimaResa, DataResaExtra, DataEsu, DataResaRespinta;
+    QDateTime DataPresuntaFattCD, DataFattContoDeposito, DataInizioPromozione, DataResaBuono;
+
+    // The empty date of the pickers and of the database.
+    static QDateTime DataVuota();
+
+    // The defaults of a new issue: zero copies, zero prices, empty dates.
+    void NuovaUscitaDefault();
+    // Reads the issue IDUscita into the fields; false when it has no row or on error ("UscitaLoad").
+    bool UscitaLoad();
+
+    // True only when the issue exists and comes from a distributor's file; false on error ("IsInforiv").
+    static bool IsInforiv(int IDUscita);
+    // Keeps the title's distributor, publisher and sub-publisher for the save (0 when the title is missing).
+    bool GetData(Connection& cn, int IDProd);
+    // The checks before a save: the prices are numbers, the cover number is not empty. An empty
+    // voucher value becomes "0".
+    bool CheckDati();
+    // Stores the issue in one transaction; a new row takes the next "IDUscita". False, with
+    // nothing stored, on any failure ("UscitaSave").
+    bool UscitaSave();
+    // Whether the editor unlocks the issue's boxes: for an issue not from a distributor's file,
+    // and always for a new issue.
+    static bool CampiSbloccati(bool nuovo, bool isInforiv) { return nuovo || !isInforiv; }
+
+private:
+    int mIDDL = 0;
+    int mIDEditore = 0;
+    int mIDSottoEditore = 0;
+};

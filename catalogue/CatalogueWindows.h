@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the catalogue's windows with the window registry.
+void CatalogueWindowsRegister();

@@ -1,0 +1,35 @@
+#include "core/lookups/ListaReport.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+QTreeWidget* ListaReportCrea(QWidget* parent, const QStringList& colonne, const QList<int>& larghezzeTwips)
+{
+    auto* lista = new QTreeWidget(parent);
+    lista->setRootIsDecorated(false);
+    lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista->setColumnCount(int(colonne.size()));
+    lista->setHeaderLabels(colonne);
+    for (int i = 0; i < larghezzeTwips.size(); ++i)
+        lista->setColumnWidth(i, larghezzeTwips[i] / kTwipsPerPixel);
+    lista->header()->setSectionsClickable(true);
+    QObject::connect(lista->header(), &QHeaderView::sectionClicked, lista,
+                     [lista](int colonna) { lista->sortItems(colonna, Qt::AscendingOrder); });
+    return lista;
+}
+
+QTreeWidgetItem* ListaReportAggiungi(QTreeWidget* lista, const QString& chiave, const QStringList& testi)
+{
+    auto* item = new QTreeWidgetItem(lista, testi);
+    item->setData(0, Qt::UserRole, QStringLiteral("#") + chiave);
+    return item;
+}
+
+QString ListaReportChiave(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, Qt::UserRole).toString().mid(1) : QString();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The report-style lists of the table windows: one row per record, the record's key kept with
+// the row as "#" and the key; a click on a heading sorts by that column's text, ascending.
+
+// A list with the given headings and widths in twips (15 to a pixel).
+QTreeWidget* ListaReportCrea(QWidget* parent, const QStringList& colonne, const QList<int>& larghezzeTwips);
+QTreeWidgetItem* ListaReportAggiungi(QTreeWidget* lista, const QString& chiave, const QStringList& testi);
+// The row's key without its first character ("#12" gives "12").
+QString ListaReportChiave(const QTreeWidgetItem* item);

@@ -1,0 +1,21 @@
+#include "documents/DocumentsWindows.h"
+
+#include "core/WindowRegistry.h"
+#include "documents/frmAliquotaIVA.h"
+#include "documents/frmAliquoteIVA.h"
+#include "documents/frmDocumentoPagamento.h"
+#include "documents/frmNumerazioneDocumenti.h"
+#include "documents/frmNumerazioneDocumento.h"
+#include "documents/frmTipiPagamento.h"
+#include "documents/frmTipoPagamento.h"
+
+void DocumentsWindowsRegister()
+{
+    WindowRegistry::add(QStringLiteral("frmNumerazioneDocumenti"), [] { return new frmNumerazioneDocumenti; });
+    WindowRegistry::add(QStringLiteral("frmNumerazioneDocumento"), [] { return new frmNumerazioneDocumento; });
+    WindowRegistry::add(QStringLiteral("frmTipiPagamento"), [] { return new frmTipiPagamento; });
+    WindowRegistry::add(QStringLiteral("frmTipoPagamento"), [] { return new frmTipoPagamento; });
+    WindowRegistry::add(QStringLiteral("frmAliquoteIVA"), [] { return new frmAliquoteIVA; });
+    WindowRegistry::add(QStringLiteral("frmAliquotaIVA"), [] { return new frmAliquotaIVA; });
+    WindowRegistry::add(QStringLiteral("frmDocumentoPagamento"), [] { return new frmDocumentoPagamento; });
+}

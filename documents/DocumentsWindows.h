@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the documents' windows with the window registry.
+void DocumentsWindowsRegister();

@@ -1,0 +1,119 @@
+#include "documents/frmAliquotaIVA.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "core/lookups/NumeriTesto.h"
+#include "platform/Connection.h"
+#include "platform/Currency.h"
+#include "platform/MsgBox.h"
+
+frmAliquotaIVA::frmAliquotaIVA(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Evento"));
+    setModal(true);
+    txtDescrizione = new QLineEdit(this);
+    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtAliquota = new QLineEdit(QStringLiteral("0"), this);
+    txtAliquota->setObjectName(QStringLiteral("txtAliquota"));
+    cmdSave = new QPushButton(QStringLiteral("&Salva"), this);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdSave->setAutoDefault(false);
+    cmdChiudi->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Descrizione:"), this), 0, 0);
+    grid->addWidget(txtDescrizione, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Aliquota:"), this), 1, 0);
+    grid->addWidget(txtAliquota, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdChiudi);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    FocusHighlightAttach(txtDescrizione, true);
+    FocusHighlightAttach(txtAliquota);
+    connect(cmdSave, &QPushButton::clicked, this, &frmAliquotaIVA::cmdSave_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] {
+        ret = false;
+        reject();
+    });
+}
+
+void frmAliquotaIVA::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    ret = false;
+    AliquotaLoad();
+}
+
+bool frmAliquotaIVA::AliquotaLoad()
+{
+    txtDescrizione->clear();
+    txtAliquota->setText(QStringLiteral("0"));
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT Descrizione, Aliquota FROM IVA WHERE IDIva = ?"), {IDAliquota});
+        q.execOrThrow();
+        if (q.next()) {
+            txtDescrizione->setText(q.value(0).isNull() ? QString() : q.value(0).toString());
+            txtAliquota->setText(NumeroTestoRegionale(q.value(1)));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("AliquotaLoad"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool frmAliquotaIVA::AliquotaSave()
+{
+    try {
+        QString aliquota;
+        if (!NumeroInizialeSql(txtAliquota->text(), &aliquota))
+            throw Failure(QStringLiteral("22003"), QStringLiteral("Aliquota fuori dai limiti"), QStringLiteral("AliquotaSave"));
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        int chiave = IDAliquota;
+        const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT IDIva FROM IVA WHERE IDIva = ? FOR UPDATE"), {IDAliquota});
+        if (esiste.isNull()) {
+            chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDIVA"));
+            ExecOrThrow(cn, QStringLiteral("INSERT INTO IVA (IDIva) VALUES (?)"), {chiave});
+        }
+        ExecOrThrow(cn, QStringLiteral("UPDATE IVA SET Descrizione = ?, Aliquota = ? WHERE IDIva = ?"),
+                    {txtDescrizione->text(), aliquota, chiave});
+        cn.commitOrThrow();
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("AliquotaSave"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+void frmAliquotaIVA::cmdSave_Click()
+{
+    if (txtDescrizione->text().isEmpty() && txtAliquota->text().isEmpty()) {
+        MsgBox(QStringLiteral("E' necessario completare l'inserimento dati"), vbExclamation, ProgramTitle());
+        return;
+    }
+    if (AliquotaSave()) {
+        ret = true;
+        accept();
+    } else {
+        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Salva Aliquota"));
+    }
+}

@@ -1,0 +1,87 @@
+#include "documents/frmNumerazioneDocumenti.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/ConnectionStrings.h"
+#include "core/Help.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "core/WindowRegistry.h"
+#include "core/lookups/ListaReport.h"
+#include "documents/frmNumerazioneDocumento.h"
+#include "platform/Connection.h"
+
+frmNumerazioneDocumenti::frmNumerazioneDocumenti(QWidget* parent) : QDialog(parent)
+{
+    setModal(true);
+    HelpContextSet(this, 407);
+    lvwNumerazioneDocumenti = ListaReportCrea(this, {QStringLiteral("Nome"), QStringLiteral("Valore")}, {3000, 3000});
+    lvwNumerazioneDocumenti->setObjectName(QStringLiteral("lvwNumerazioneDocumenti"));
+    cmdModify = new QPushButton(QStringLiteral("&Visualizza"), this);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdModify->setAutoDefault(false);
+    cmdChiudi->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Numerazione Documenti:"), this));
+    layout->addWidget(lvwNumerazioneDocumenti);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdModify);
+    buttons->addWidget(cmdChiudi);
+    layout->addLayout(buttons);
+
+    connect(lvwNumerazioneDocumenti, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { mNome = ListaReportChiave(item); });
+    connect(lvwNumerazioneDocumenti, &QTreeWidget::itemDoubleClicked, this, [this] { NumerazioneDocumentoShow(); });
+    connect(cmdModify, &QPushButton::clicked, this, [this] { NumerazioneDocumentoShow(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmNumerazioneDocumenti::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    setWindowTitle(ProgramTitle() + QStringLiteral(" - Gestione Numerazione Documenti"));
+    mNome.clear();
+    NumerazioneDocumentiLoad();
+}
+
+void frmNumerazioneDocumenti::NumerazioneDocumentiLoad()
+{
+    lvwNumerazioneDocumenti->clear();
+    lvwNumerazioneDocumenti->setUpdatesEnabled(false);
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT Nome, Valore FROM vNumerazioneDocumenti ORDER BY Nome"));
+        q.execOrThrow();
+        while (q.next()) {
+            const QString nome = q.value(0).isNull() ? QString() : q.value(0).toString();
+            ListaReportAggiungi(lvwNumerazioneDocumenti, nome, {nome, q.value(1).toString()});
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("NumerazioneDocumentiLoad"), QString(), Failure::from(e));
+    }
+    lvwNumerazioneDocumenti->setUpdatesEnabled(true);
+}
+
+void frmNumerazioneDocumenti::NumerazioneDocumentoShow()
+{
+    if (!lvwNumerazioneDocumenti->currentItem())
+        return;
+    auto* editor = WindowRegistry::get<frmNumerazioneDocumento>(QStringLiteral("frmNumerazioneDocumento"));
+    if (!editor)
+        return;
+    editor->NomeContatore = mNome;
+    editor->exec();
+    if (editor->ret)
+        NumerazioneDocumentiLoad();
+}

@@ -1,0 +1,115 @@
+#include "documents/frmNumerazioneDocumento.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "core/ConnectionStrings.h"
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "core/lookups/NumeriTesto.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+frmNumerazioneDocumento::frmNumerazioneDocumento(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Numerazione Documento"));
+    setModal(true);
+    txtDescrizione = new QLineEdit(this);
+    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtDescrizione->setReadOnly(true);
+    txtDescrizione->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0c0; }"));
+    txtValore = new QLineEdit(this);
+    txtValore->setObjectName(QStringLiteral("txtValore"));
+    cmdSave = new QPushButton(QStringLiteral("&Salva"), this);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdSave->setAutoDefault(false);
+    cmdChiudi->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Nome:"), this), 0, 0);
+    grid->addWidget(txtDescrizione, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Valore:"), this), 1, 0);
+    grid->addWidget(txtValore, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdChiudi);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    FocusHighlightAttach(txtValore);
+    FocusHighlightAttach(txtDescrizione, true);
+    connect(cmdSave, &QPushButton::clicked, this, &frmNumerazioneDocumento::cmdSave_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] {
+        ret = false;
+        reject();
+    });
+}
+
+void frmNumerazioneDocumento::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    ret = false;
+    NumerazioneDocumentoLoad();
+}
+
+bool frmNumerazioneDocumento::NumerazioneDocumentoLoad()
+{
+    txtDescrizione->clear();
+    txtValore->clear();
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT Nome, Valore FROM vNumerazioneDocumenti WHERE Nome = ? ORDER BY Nome LIMIT 1"), {NomeContatore});
+        q.execOrThrow();
+        if (q.next()) {
+            txtDescrizione->setText(q.value(0).isNull() ? QString() : q.value(0).toString());
+            txtValore->setText(q.value(1).toString());
+        }
+    } catch (const std::exception& e) {
+        // What the editor shows when the counter cannot be read: empty fields, and the error line.
+        ErrorReport(QStringLiteral("NumerazioneDocumentoLoad"), QString(), Failure::from(e));
+        return false;
+    }
+    return true;
+}
+
+bool frmNumerazioneDocumento::NumerazioneDocumentoSave()
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT Nome FROM Contatori WHERE Nome = ? FOR UPDATE"), {NomeContatore});
+        if (!esiste.isNull())
+            ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = ?"), {mValore, NomeContatore});
+        cn.commitOrThrow();
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("NumerazioneDocumentoSave"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+void frmNumerazioneDocumento::cmdSave_Click()
+{
+    int valore = 0;
+    const bool ok = NumeroInizialeIntero(txtValore->text(), &valore);
+    if (!ok || (valore == 0 && txtValore->text() != QLatin1String("0"))) {
+        MsgBox(QStringLiteral("E' necessario inserire un numero valido"), vbExclamation, ProgramTitle());
+        return;
+    }
+    mValore = valore;
+    if (NumerazioneDocumentoSave()) {
+        ret = true;
+        accept();
+    } else {
+        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Salva Numerazione Documento"));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// The value of one document counter, set by hand.
+class frmNumerazioneDocumento : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNumerazioneDocumento(QWidget* parent = nullptr);
+
+    QString NomeContatore;
+    bool ret = false;
+
+    QLineEdit* txtDescrizione;
+    QLineEdit* txtValore;
+    QPushButton* cmdSave;
+    QPushButton* cmdChiudi;
+
+    bool NumerazioneDocumentoLoad();
+    bool NumerazioneDocumentoSave();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void cmdSave_Click();
+    int mValore = 0;
+};
