@@ -1,14 +1,21 @@
 #include <QApplication>
 
+#include "catalogue/CatalogueWindows.h"
 #include "core/shell/modNevari.h"
+#include "documents/DocumentsWindows.h"
 #include "maintenance/MaintenanceWindows.h"
+#include "reports/ReportsWindows.h"
 #include "sales/SalesWindows.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nevari"));
+    // Every library's windows, before the menu that opens them is built.
+    CatalogueWindowsRegister();
+    DocumentsWindowsRegister();
     MaintenanceWindowsRegister();
+    ReportsWindowsRegister();
     SalesWindowsRegister();
     modNevari::ShellWindowsRegister();
 

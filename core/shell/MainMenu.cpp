@@ -4,16 +4,22 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "core/CNevari.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
 #include "core/Permessi.h"
+#include "core/WindowRegistry.h"
+#include "platform/Failure.h"
 
 namespace MainMenu {
 
+// "Aggiornamento via Web..." has no action. "#" in a caption stands for the program title.
 const MenuVoce voci[] = {
     {"mnuFile", "File", nullptr, nullptr, nullptr, nullptr},
     {"mnuFile", nullptr, "mnuFileLogOff", "Cambia utente...", nullptr, "LogOff"},
     {"mnuFile", nullptr, "-", nullptr, nullptr, nullptr},
-    {"mnuFile", nullptr, "mnuFileExit", "Esci", nullptr, nullptr},
-    {"mnuConfig", "Configurazione", nullptr, nullptr, nullptr, nullptr},
+    {"mnuFile", nullptr, "mnuFileExit", "Esci", nullptr, "Esci"},
+    {"mnuConfig", "Configurazione", nullptr, nullptr, nullptr, nullptr, RegolaVoce::SoloAmministratori},
     {"mnuConfig", nullptr, "mnuConfigFile", "Configurazione Applicazione...", nullptr, "AppConfigOpen"},
     {"mnuConfig", nullptr, "-", nullptr, nullptr, nullptr},
     {"mnuConfig", nullptr, "mnuConfigReg", "Configurazione Registratore di Cassa", nullptr, "frmConfigRegistratori"},
@@ -36,7 +42,7 @@ const MenuVoce voci[] = {
     {"mnuConfig", nullptr, "-", nullptr, nullptr, nullptr},
     {"mnuConfig", nullptr, "mnuApplicationLog", "Log Applicazione...", nullptr, "LogAppShow"},
     {"mnuDati", "Dati", nullptr, nullptr, nullptr, nullptr},
-    {"mnuDati", nullptr, "mnuDatiRiceviRicaricaDatiDL", "Invia/Ricevi...", "Iinvia/Ricevi", "InviaRiceviOpen"},
+    {"mnuDati", nullptr, "mnuDatiRiceviRicaricaDatiDL", "Invia/Ricevi...", "Iinvia/Ricevi", "InviaRiceviOpen", RegolaVoce::SoloMaster},
     {"mnuDati", nullptr, "mnuDatiControlloBolla", "Controllo bolla...", "Controllo Bolla", "ControlloBollaOpen"},
     {"mnuDati", nullptr, "mnuVarServizio", "Variazioni di Servizio...", "Variazioni di Servizio", "VariazioniOpen"},
     {"mnuDati", nullptr, "mnuDatiIntroduzioneResa", "Conferma resa...", "Conferma Resa", "ConfermaResaOpen"},
@@ -79,20 +85,20 @@ const MenuVoce voci[] = {
     {"mnuAltroTask", "Avvia Nevari", nullptr, nullptr, nullptr, "AltroTaskOpen"},
     {"mnuUtilita", "Utilità", nullptr, nullptr, nullptr, nullptr},
     {"mnuUtilita", nullptr, "mnuUtilitaBackUp", "BackUp DataBase...", nullptr, "BackUpOpen"},
-    {"mnuUtilita", nullptr, "mnuEventi", "Eventi...", nullptr, "frmEventi"},
+    {"mnuUtilita", nullptr, "mnuEventi", "Eventi...", nullptr, "frmEventi", RegolaVoce::SoloMaster},
     {"mnuUtilita", nullptr, "mnuCompattaFU", "Marca Titoli Fornito Zero...", nullptr, "frmCompattaFU"},
     {"mnuUtilita", nullptr, "-", nullptr, nullptr, nullptr},
     {"mnuUtilita", nullptr, "mnuInvioSms", "InvioSMS", nullptr, "frmInvioSMS"},
-    {"mnuUtilita", nullptr, "mnuEsportaProdotti", "Esporta prodotti", nullptr, nullptr},
+    {"mnuUtilita", nullptr, "mnuEsportaProdotti", "Esporta prodotti", nullptr, "EsportaProdotti"},
     {"mnuUtilita", nullptr, "mnuScaricaVenditaTerminale", "Scarica Vendita Terminale", nullptr, "frmScaricaVenditaTerminale"},
-    {"mnuUtilita", nullptr, "mnuVendiUltimaUscita", "Vendi Ultima Uscita", nullptr, nullptr},
+    {"mnuUtilita", nullptr, "mnuVendiUltimaUscita", "Vendi Ultima Uscita", nullptr, "VendiUltimaUscita"},
     {"mnuUtilita", nullptr, "-", nullptr, nullptr, nullptr},
     {"mnuUtilita", nullptr, "mnuControlloChiavi", "Controllo Chiavi di Registro", nullptr, "ControllaChiaviRegistro"},
     {"mnuUtilita", nullptr, "mnuStampaTessernoCliente", "Stampa Tesserno cliente", nullptr, "frmStampaTesserino"},
     {"mnuUtilita", nullptr, "mnuEtichetteIndirizzi", "Etichette Indirizzi", nullptr, "frmEtichetteIndirizzi"},
     {"mnuUtilita", nullptr, "mnuinventario", "Inventario Prodotti Alternativi", nullptr, "frmInventario"},
     {"mnuUtilita", nullptr, "-", nullptr, nullptr, nullptr},
-    {"mnuUtilita", nullptr, "mnuAggiornamenti", "Aggiornamenti", nullptr, nullptr},
+    {"mnuUtilita", nullptr, "mnuAggiornamenti", "Aggiornamenti", nullptr, "Aggiornamenti"},
     {"mnuUtilita", nullptr, "-", nullptr, nullptr, nullptr},
     {"mnuUtilita", nullptr, "mnuUtilitaCalcolatrice", "Calcolatrice", nullptr, "CalcolatriceShow"},
     {"mnuHlp", "?", nullptr, nullptr, nullptr, nullptr},
@@ -100,26 +106,69 @@ const MenuVoce voci[] = {
     {"mnuHlp", nullptr, "-", nullptr, nullptr, nullptr},
     {"mnuHlp", nullptr, "mnuHlpSupport", "Richesta assistenza...", nullptr, "SupportRequestOpen"},
     {"mnuHlp", nullptr, "-", nullptr, nullptr, nullptr},
-    {"mnuHlp", nullptr, "mnuHlpWeb", "", nullptr, nullptr},
-    {"mnuHlp", nullptr, "mnuHlpSupportWeb", "Supporto via Web...", nullptr, nullptr},
+    {"mnuHlp", nullptr, "mnuHlpWeb", "# sul web...", nullptr, "WebSito"},
+    {"mnuHlp", nullptr, "mnuHlpSupportWeb", "Supporto via Web...", nullptr, "WebSupporto"},
     {"mnuHlp", nullptr, "mnuHlpUpdate", "Aggiornamento via Web...", nullptr, nullptr},
-    {"mnuHlp", nullptr, "mnuForumEdicole", "Forum Edicole", nullptr, nullptr},
+    {"mnuHlp", nullptr, "mnuForumEdicole", "Forum Edicole", nullptr, "ForumEdicole"},
     {"mnuHlp", nullptr, "-", nullptr, nullptr, nullptr},
-    {"mnuHlp", nullptr, "mnuHlpAbout", "Informazioni su ", nullptr, "AboutOpen"},
+    {"mnuHlp", nullptr, "mnuHlpAbout", "Informazioni su #...", nullptr, "AboutOpen"},
+    {"mnuTastoDx", "TastoDx", nullptr, nullptr, nullptr, nullptr, RegolaVoce::Nascosta},
+    {"mnuTastoDx", nullptr, "mnucodbarcode", "Condifica Barcode", nullptr, "Rigabarcode"},
+    {"mnuTastoDx", nullptr, "mnuelimina", "EliminaVendita", nullptr, "DocumentoVenditaRigaDelete"},
+    {"mnuTastoDx", nullptr, "mnuPrenota", "Prenota", nullptr, "PrenotazioneDaRigaCreate"},
 };
 const int vociCount = int(sizeof(voci) / sizeof(voci[0]));
 
 namespace {
-QHash<QString, Opener>& openers()
+struct Registrato {
+    Opener opener;
+    Disponibile disponibile;
+};
+
+QHash<QString, Registrato>& openers()
 {
-    static QHash<QString, Opener> o;
+    static QHash<QString, Registrato> o;
     return o;
+}
+
+bool amministratore()
+{
+    return gApp && gApp->User && gApp->User->Admin();
+}
+
+bool abilitata(const MenuVoce& v)
+{
+    if (v.regola == RegolaVoce::SoloMaster && !gInfoRivMaster)
+        return false;
+    return !v.opener || openerDisponibile(QString::fromLatin1(v.opener));
+}
+
+// The entries of one top-level menu, by their rows.
+void menuStatoAggiorna(QMenu* menu, const QString& menuName)
+{
+    for (int i = 0; i < vociCount; ++i) {
+        const MenuVoce& v = voci[i];
+        if (!v.name || qstrcmp(v.name, "-") == 0 || menuName != QLatin1String(v.menu))
+            continue;
+        if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(v.name), Qt::FindDirectChildrenOnly))
+            a->setEnabled(abilitata(v));
+    }
 }
 }  // namespace
 
-void openerAdd(const QString& name, Opener opener)
+void openerAdd(const QString& name, Opener opener, const QStringList& finestre)
 {
-    openers().insert(name, std::move(opener));
+    openerAdd(name, std::move(opener), [finestre] {
+        for (const QString& f : finestre)
+            if (!WindowRegistry::has(f))
+                return false;
+        return true;
+    });
+}
+
+void openerAdd(const QString& name, Opener opener, Disponibile disponibile)
+{
+    openers().insert(name, {std::move(opener), std::move(disponibile)});
 }
 
 bool openerHas(const QString& name)
@@ -127,20 +176,38 @@ bool openerHas(const QString& name)
     return openers().contains(name);
 }
 
+bool openerDisponibile(const QString& name)
+{
+    const auto it = openers().constFind(name);
+    return it != openers().constEnd() && (!it->disponibile || it->disponibile());
+}
+
 void openersClear()
 {
     openers().clear();
 }
 
+void esegui(const char* permesso, const char* opener)
+{
+    if (permesso && !PermessoCheck(QString::fromUtf8(permesso)))
+        return;
+    if (!opener)
+        return;
+    const QString name = QString::fromLatin1(opener);
+    if (!openerDisponibile(name))
+        return;
+    // A copy: the opener may replace the registrations while it runs.
+    const Opener run = openers().value(name).opener;
+    try {
+        run();
+    } catch (const std::exception& e) {
+        ErrorReport(name, QString(), Failure::from(e));
+    }
+}
+
 void run(const MenuVoce& voce)
 {
-    if (voce.permesso && !PermessoCheck(QString::fromUtf8(voce.permesso)))
-        return;
-    if (!voce.opener)
-        return;
-    const auto it = openers().constFind(QString::fromLatin1(voce.opener));
-    if (it != openers().constEnd())
-        it.value()();
+    esegui(voce.permesso, voce.opener);
 }
 
 Built build(QMenuBar* bar)
@@ -154,12 +221,16 @@ Built build(QMenuBar* bar)
                 // A top-level entry that runs at once.
                 QAction* a = bar->addAction(QString::fromUtf8(v.menuCaption));
                 a->setObjectName(menuName);
-                a->setEnabled(openerHas(QString::fromLatin1(v.opener)));
+                a->setEnabled(abilitata(v));
                 QObject::connect(a, &QAction::triggered, a, [&v] { run(v); });
                 b.actions.insert(menuName, a);
             } else {
                 QMenu* m = bar->addMenu(QString::fromUtf8(v.menuCaption));
                 m->setObjectName(menuName);
+                // Windows registered after the menu was built are offered from the next opening.
+                QObject::connect(m, &QMenu::aboutToShow, m, [m, menuName] { menuStatoAggiorna(m, menuName); });
+                if (v.regola == RegolaVoce::Nascosta)
+                    m->menuAction()->setVisible(false);
                 b.menus.insert(menuName, m);
             }
             continue;
@@ -173,11 +244,34 @@ Built build(QMenuBar* bar)
         }
         QAction* a = m->addAction(QString::fromUtf8(v.caption));
         a->setObjectName(QString::fromLatin1(v.name));
-        a->setEnabled(v.opener && openerHas(QString::fromLatin1(v.opener)));
+        a->setEnabled(abilitata(v));
         QObject::connect(a, &QAction::triggered, a, [&v] { run(v); });
         b.actions.insert(QString::fromLatin1(v.name), a);
     }
     return b;
+}
+
+void statoAggiorna(const Built& built)
+{
+    for (int i = 0; i < vociCount; ++i) {
+        const MenuVoce& v = voci[i];
+        const QString menuName = QString::fromLatin1(v.menu);
+        if (v.menuCaption && !v.name) {
+            if (QMenu* m = built.menus.value(menuName)) {
+                if (v.regola == RegolaVoce::SoloAmministratori)
+                    m->menuAction()->setVisible(amministratore());
+                else if (v.regola == RegolaVoce::Nascosta)
+                    m->menuAction()->setVisible(false);
+            } else if (QAction* a = built.actions.value(menuName)) {
+                a->setEnabled(abilitata(v));
+            }
+            continue;
+        }
+        if (!v.name || qstrcmp(v.name, "-") == 0)
+            continue;
+        if (QAction* a = built.actions.value(QString::fromLatin1(v.name)))
+            a->setEnabled(abilitata(v));
+    }
 }
 
 }  // namespace MainMenu

@@ -2,15 +2,25 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
 
+// Who may see or use an entry, on top of its permission.
+enum class RegolaVoce {
+    Nessuna,
+    SoloMaster,          // disabled on a workstation that is not the master
+    SoloAmministratori,  // a whole menu shown only to administrators
+    Nascosta,            // a menu never shown on the bar (popped up by the sale list)
+};
+
 // The main menu, one table: each entry with its caption, the permission it checks and the
-// opener it runs. An opener is registered by name; an entry whose opener is not registered
-// yet stands in the menu disabled.
+// opener it runs. An opener is registered by name with the windows it needs; an entry whose
+// opener or windows are not registered stands in the menu disabled. An entry without an
+// opener has no action: it is enabled and does nothing.
 struct MenuVoce {
     const char* menu;         // the top-level menu's name
     const char* menuCaption;  // set on the row that opens a top-level menu
@@ -18,6 +28,7 @@ struct MenuVoce {
     const char* caption;
     const char* permesso;     // permission checked before the opener runs, or none
     const char* opener;
+    RegolaVoce regola = RegolaVoce::Nessuna;
 };
 
 namespace MainMenu {
@@ -25,9 +36,20 @@ extern const MenuVoce voci[];
 extern const int vociCount;
 
 using Opener = std::function<void()>;
-void openerAdd(const QString& name, Opener opener);
+using Disponibile = std::function<bool()>;
+// An opener that needs the windows named (none: always available).
+void openerAdd(const QString& name, Opener opener, const QStringList& finestre = {});
+// An opener whose availability is decided when asked.
+void openerAdd(const QString& name, Opener opener, Disponibile disponibile);
 bool openerHas(const QString& name);
+// Registered, and every window it needs is registered.
+bool openerDisponibile(const QString& name);
 void openersClear();
+
+// Runs an entry: its permission first (refused: nothing more), then its opener. A failure
+// inside the opener is reported under the opener's name.
+void esegui(const char* permesso, const char* opener);
+void run(const MenuVoce& voce);
 
 struct Built {
     QHash<QString, QMenu*> menus;
@@ -35,6 +57,8 @@ struct Built {
 };
 // Builds the menu bar from the table.
 Built build(QMenuBar* bar);
-// Runs an entry: its permission first, then its opener.
-void run(const MenuVoce& voce);
+// Enables each entry whose opener is available (and, for master-only entries, on the master
+// workstation), shows the administrators' menus to administrators only. Each menu also does
+// this for its own entries whenever it opens.
+void statoAggiorna(const Built& built);
 }  // namespace MainMenu

@@ -14,7 +14,7 @@ const TouchGruppo gruppi[] = {
 const int gruppiCount = int(sizeof(gruppi) / sizeof(gruppi[0]));
 
 const TouchVoce voci[] = {
-    {0, 0, "&Invia/Ricevi...", "Iinvia/Ricevi", "InviaRiceviOpen"},
+    {0, 0, "&Invia/Ricevi...", "Iinvia/Ricevi", "InviaRiceviOpen", RegolaVoce::SoloMaster},
     {0, 1, "Controllo &bolla...", "Controllo Bolla", "ControlloBollaOpen"},
     {0, 2, "&Variazioni Servizio", "Variazioni di Servizio", "VariazioniOpen"},
     {0, 4, "Conferma &resa...", "Conferma Resa", "ConfermaResaOpen"},
@@ -26,9 +26,9 @@ const TouchVoce voci[] = {
     {1, 0, "Docu&menti...", "Documenti", "ElencoDocumentiOpen"},
     {1, 2, "Registro vendita &giornaliero...", "Registro Vendite Giornaliero", "RegistroGiornalieroOpen"},
     {1, 3, "Registro &vendita annuale...", "Registro Vendite Annuale", "RegistroAnnualeOpen"},
-    {2, 0, "Anagrafica &Titoli...", "Anagrafica Titoli", "TitoliOpen"},
-    {2, 1, "Anagrafica &Uscite...", "Anagrafica Uscite", "UsciteOpen"},
-    {2, 2, "Altr&i Prodotti...", "Altri Prodotti", "ProdottiOpen"},
+    {2, 0, "Anagrafica &Titoli...", "Anagrafica Titoli", "TitoliOpen", RegolaVoce::Nessuna, true},
+    {2, 1, "Anagrafica &Uscite...", "Anagrafica Uscite", "UsciteOpen", RegolaVoce::Nessuna, true},
+    {2, 2, "Altr&i Prodotti...", "Altri Prodotti", "ProdottiOpen", RegolaVoce::Nessuna, true},
     {2, 3, "Sta&mpe Prodotti...", "Stampa Prodotti", "TitoliStampaOpen"},
     {2, 4, "&Barcode alternativi...", "BArcode Alternativi", "BarcodeAlternativiOpen"},
     {2, 6, "&Stampa Etichette...", "Stampa Etichette", "EtichetteOpen"},
@@ -49,5 +49,13 @@ const TouchVoce voci[] = {
     {6, 6, "&Vettori", "Vettori", "VettoriOpen"},
 };
 const int vociCount = int(sizeof(voci) / sizeof(voci[0]));
+
+const TouchVoce* voce(int gruppo, int indice)
+{
+    for (int i = 0; i < vociCount; ++i)
+        if (voci[i].gruppo == gruppo && voci[i].indice == indice)
+            return &voci[i];
+    return nullptr;
+}
 
 }  // namespace TouchMenu

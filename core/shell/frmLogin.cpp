@@ -11,6 +11,7 @@
 #include "core/ConfigFile.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
+#include "core/Help.h"
 #include "core/OperazioniLog.h"
 #include "core/Versione.h"
 #include "maintenance/DataBaseAdmin.h"
@@ -19,6 +20,7 @@
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
+    HelpContextSet(this, 1);
     auto* form = new QFormLayout;
     cboAziende = new QComboBox(this);
     cboAziende->setObjectName(QStringLiteral("cboAziende"));

@@ -1,5 +1,7 @@
 #include "core/shell/frmNevariMain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,12 +20,16 @@
 
 #include "core/CNevari.h"
 #include "core/Globals.h"
+#include "core/Help.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Registratori.h"
 #include "core/Versione.h"
 #include "core/WindowRegistry.h"
+#include "core/shell/AggiornamentoServer.h"
+#include "core/shell/Finestre.h"
 #include "core/shell/MainMenu.h"
+#include "core/shell/Openers.h"
 #include "core/shell/TouchMenu.h"
 #include "core/shell/frmLogin.h"
 #include "platform/Failure.h"
@@ -36,21 +42,21 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmNevariMain"));
     setWindowTitle(ProgramTitle());
     resize(1024, 700);
+    HelpContextSet(this, 0);
 
+    Openers::Register(this);
     const MainMenu::Built built = MainMenu::build(menuBar());
     menus = built.menus;
     actions = built.actions;
     mnuConfig = menus.value(QStringLiteral("mnuConfig"));
+    mnuTastoDx = menus.value(QStringLiteral("mnuTastoDx"));
     mnuHlpAbout = actions.value(QStringLiteral("mnuHlpAbout"));
     mnuHlpWeb = actions.value(QStringLiteral("mnuHlpWeb"));
     mnuVendiUltimaUscita = actions.value(QStringLiteral("mnuVendiUltimaUscita"));
     if (QAction* help = actions.value(QStringLiteral("mnuHlpHelp")))
         help->setShortcut(QKeySequence(Qt::Key_F1));
-    if (mnuVendiUltimaUscita) {
+    if (mnuVendiUltimaUscita)
         mnuVendiUltimaUscita->setCheckable(true);
-        mnuVendiUltimaUscita->setEnabled(true);
-        connect(mnuVendiUltimaUscita, &QAction::toggled, this, [](bool on) { gVendiUltimaUscita = on; });
-    }
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -92,16 +98,6 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
     MSCSerial = new QSerialPort(this);
     connect(picVendita->cmdEnd, &QPushButton::clicked, this, [this] { close(); });
 
-    MainMenu::openerAdd(QStringLiteral("LogOff"), [this] { LogOff(); });
-    MainMenu::openerAdd(QStringLiteral("LogAppShow"), [] { LogAppShow(); });
-    if (QAction* a = actions.value(QStringLiteral("mnuFileLogOff")))
-        a->setEnabled(true);
-    if (QAction* a = actions.value(QStringLiteral("mnuApplicationLog")))
-        a->setEnabled(true);
-    if (QAction* a = actions.value(QStringLiteral("mnuFileExit"))) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this] { close(); });
-    }
 }
 
 void frmNevariMain::touchMenuBuild()
@@ -114,14 +110,11 @@ void frmNevariMain::touchMenuBuild()
         b->setObjectName(QStringLiteral("OptM%1").arg(g));
         b->setCheckable(true);
         b->setMinimumHeight(40);
+        b->installEventFilter(this);
         groups->addButton(b, g);
         strip->addWidget(b);
         OptM.append(b);
-        // A touch on a group button leaves the scanner typing into the sale.
-        connect(b, &QPushButton::clicked, this, [this, g] {
-            OptM_Click(g);
-            picVendita->txtBarcode->setFocus();
-        });
+        connect(b, &QPushButton::clicked, this, [this, g] { OptM_Click(g); });
 
         auto* frame = new QWidget(PicSottoMenu);
         frame->setObjectName(QStringLiteral("fraMenu%1").arg(g));
@@ -133,29 +126,97 @@ void frmNevariMain::touchMenuBuild()
             const TouchVoce& v = TouchMenu::voci[i];
             if (v.gruppo != g)
                 continue;
+            // Option buttons used as push buttons: pressed while the action runs, then released.
             auto* sb = new QPushButton(QString::fromUtf8(v.caption), frame);
             sb->setObjectName(QStringLiteral("OptSM%1_%2").arg(g).arg(v.indice));
+            sb->setCheckable(true);
             sb->setMinimumHeight(36);
-            sb->setEnabled(v.opener && MainMenu::openerHas(QString::fromLatin1(v.opener)));
+            sb->setEnabled(touchAbilitato(g, v.indice));
+            if (g == 0)
+                sb->installEventFilter(this);
             column->addWidget(sb);
             OptSM.last().insert(v.indice, sb);
-            connect(sb, &QPushButton::clicked, this, [&v] {
-                MainMenu::run(MenuVoce{nullptr, nullptr, nullptr, v.caption, v.permesso, v.opener});
-            });
+            const int indice = v.indice;
+            connect(sb, &QPushButton::clicked, this, [this, g, indice] { OptSM_Click(g, indice); });
         }
         column->addStretch(1);
     }
     strip->addStretch(1);
 }
 
+bool frmNevariMain::touchAbilitato(int gruppo, int indice) const
+{
+    const TouchVoce* v = TouchMenu::voce(gruppo, indice);
+    if (!v)
+        return false;
+    if (v->regola == RegolaVoce::SoloMaster && !gInfoRivMaster)
+        return false;
+    return !v->opener || MainMenu::openerDisponibile(QString::fromLatin1(v->opener));
+}
+
+bool frmNevariMain::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && event->type() == QEvent::FocusIn && OptM.contains(button)) {
+        // A touch on a group button leaves the scanner typing into the sale.
+        picVendita->txtBarcode->setFocus();
+    } else if (button && event->type() == QEvent::FocusOut && !OptSM.isEmpty() &&
+               OptSM[0].values().contains(button)) {
+        // The bar starts afresh once the distributor-data group has been used.
+        if (WindowRegistry::has(QStringLiteral("frmNevariBar"))) {
+            try {
+                Finestre::CampoSet(Finestre::Prepara(QStringLiteral("frmNevariBar")), "primavolta", false);
+            } catch (const std::exception& e) {
+                ErrorReport(QStringLiteral("OptSM0_LostFocus"), QString(), Failure::from(e));
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void frmNevariMain::OptM_Click(int index)
 {
-    if (index < 0 || index >= fraMenu.size())
+    if (index < 0 || index >= fraMenu.size() || !OptM[index]->isChecked())
         return;
+    SottoMenuArrange(index);
     for (QWidget* f : fraMenu)
         f->setEnabled(false);
     fraMenu[index]->setEnabled(true);
     PicSottoMenu->setCurrentIndex(index);
+    if (index == 0 && !gInfoRivMaster) {
+        if (QAbstractButton* b = OptSM.value(0).value(0))
+            b->setEnabled(false);
+        for (const char* name : {"mnuDatiRiceviRicaricaDatiDL", "mnuEventi"})
+            if (QAction* a = actions.value(QLatin1String(name)))
+                a->setEnabled(false);
+    }
+}
+
+void frmNevariMain::SottoMenuArrange(int gruppo)
+{
+    const QHash<int, QAbstractButton*> buttons = OptSM.value(gruppo);
+    QList<int> indices = buttons.keys();
+    std::sort(indices.begin(), indices.end());
+    for (int i : indices) {
+        QAbstractButton* b = buttons.value(i);
+        b->setVisible(true);
+        b->setChecked(false);
+        b->setEnabled(touchAbilitato(gruppo, i));
+    }
+}
+
+void frmNevariMain::OptSM_Click(int gruppo, int indice)
+{
+    QAbstractButton* button = OptSM.value(gruppo).value(indice);
+    if (const TouchVoce* v = TouchMenu::voce(gruppo, indice)) {
+        if (v->clessidra)
+            setCursor(Qt::WaitCursor);
+        MainMenu::esegui(v->permesso, v->opener);
+        if (v->clessidra)
+            unsetCursor();
+    }
+    if (button)
+        button->setChecked(false);
 }
 
 void frmNevariMain::Form_Load()
@@ -175,13 +236,11 @@ void frmNevariMain::Form_Load()
             OptM_Click(0);
         }
         gVendiUltimaUscita = mnuVendiUltimaUscita && mnuVendiUltimaUscita->isChecked();
+        // Entries whose window is not built are disabled; master-only ones on the other workstations.
+        MainMenu::statoAggiorna(MainMenu::Built{menus, actions});
         if (!gInfoRivMaster) {
             if (QAbstractButton* b = OptSM.value(0).value(0))
                 b->setEnabled(false);
-            if (QAction* a = actions.value(QStringLiteral("mnuDatiRiceviRicaricaDatiDL")))
-                a->setEnabled(false);
-            if (QAction* a = actions.value(QStringLiteral("mnuEventi")))
-                a->setEnabled(false);
         }
         if (ControlloRegistratori()) {
             picVendita->cmdRegistratore->show();
@@ -212,6 +271,8 @@ void frmNevariMain::InfoRefresh()
                        QLatin1Char(' ') + QStringLiteral("Terminale: ") + gTerminal);
     if (mnuConfig)
         mnuConfig->menuAction()->setVisible(admin);
+    if (mnuTastoDx)
+        mnuTastoDx->menuAction()->setVisible(false);
 }
 
 void frmNevariMain::LogOff()
@@ -258,9 +319,10 @@ void frmNevariMain::tmrEvent_Timer()
 void frmNevariMain::closeEvent(QCloseEvent* event)
 {
     // After an update has been started the program closes without asking.
-    bool reset = false;
-    if (QWidget* updates = WindowRegistry::get(QStringLiteral("frmUpdates")))
-        reset = updates->property("ResetNevari").toBool();
+    bool reset = AggiornamentoAvviato();
+    if (!reset && WindowRegistry::has(QStringLiteral("frmUpdates")))
+        if (QWidget* updates = WindowRegistry::get(QStringLiteral("frmUpdates")))
+            reset = updates->property("ResetNevari").toBool();
     if (!reset) {
         const int answer = MsgBox(QStringLiteral("Sei sicuro voler uscire da ") + ProgramTitle() + QStringLiteral(" ?"),
                                   vbYesNo | vbExclamation, ProgramTitle());

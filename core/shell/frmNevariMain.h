@@ -31,6 +31,8 @@ public:
     void LogOff();
     void tmrEvent_Timer();
     void OptM_Click(int index);
+    void SottoMenuArrange(int gruppo);
+    void OptSM_Click(int gruppo, int indice);
 
     QHash<QString, QMenu*> menus;
     QHash<QString, QAction*> actions;
@@ -38,6 +40,7 @@ public:
     QAction* mnuHlpAbout = nullptr;
     QAction* mnuHlpWeb = nullptr;
     QAction* mnuVendiUltimaUscita = nullptr;
+    QMenu* mnuTastoDx = nullptr;  // popped up by the sale list
 
     QWidget* PicMenu;
     QStackedWidget* PicSottoMenu;
@@ -55,7 +58,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void touchMenuBuild();
+    bool touchAbilitato(int gruppo, int indice) const;
 };

@@ -5,9 +5,11 @@
 #include "core/CNevari.h"
 #include "core/ConfigFile.h"
 #include "core/Globals.h"
+#include "core/Help.h"
 #include "core/Logs.h"
 #include "core/DbStartup.h"
 #include "core/WindowRegistry.h"
+#include "core/shell/frmAbout.h"
 #include "core/shell/frmLogin.h"
 #include "core/shell/frmNevariMain.h"
 #include "maintenance/MaintenanceWindows.h"
@@ -19,6 +21,7 @@ int Main(const QString& commandLine)
 {
     if (!commandLine.isEmpty())
         gCommandLine = commandLine;
+    HelpF1Install();
 
     const QString path = ConfigFilePathGet();
     if (!ConfigLoad(path)) {
@@ -67,6 +70,7 @@ void ShellWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     WindowRegistry::add(QStringLiteral("frmNevariMain"), [] { return new frmNevariMain; });
+    WindowRegistry::add(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }
 
 void Shutdown()

@@ -1,0 +1,114 @@
+#include "core/shell/Finestre.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/WindowRegistry.h"
+#include "platform/Failure.h"
+
+namespace {
+
+Failure nonSupportato(const QWidget* finestra, const QString& cosa)
+{
+    return Failure(QStringLiteral("438"), finestra->objectName() + QStringLiteral(": ") + cosa + QStringLiteral(" non supportato"),
+                   finestra->objectName());
+}
+
+// Ends the wait of a modal window that is not a dialog when it is hidden or destroyed.
+class FineAttesa : public QObject {
+public:
+    FineAttesa(QWidget* finestra, QEventLoop* loop) : QObject(finestra), loop_(loop) { finestra->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* loop_;
+};
+
+}  // namespace
+
+namespace Finestre {
+
+QWidget* Prepara(const QString& nome, const CampiFinestra& campi)
+{
+    QWidget* finestra = WindowRegistry::get(nome);
+    if (!finestra)
+        throw Failure(QStringLiteral("-1"), QStringLiteral("Finestra non disponibile: ") + nome, nome);
+    for (const CampoFinestra& c : campi)
+        CampoSet(finestra, c.nome, c.valore);
+    return finestra;
+}
+
+void CampoSet(QWidget* finestra, const char* campo, const QVariant& valore)
+{
+    if (finestra->metaObject()->indexOfProperty(campo) < 0 || !finestra->setProperty(campo, valore))
+        throw nonSupportato(finestra, QString::fromLatin1(campo));
+}
+
+QVariant CampoGet(const QWidget* finestra, const char* campo)
+{
+    if (finestra->metaObject()->indexOfProperty(campo) < 0)
+        throw nonSupportato(finestra, QString::fromLatin1(campo));
+    return finestra->property(campo);
+}
+
+void Inizializza(QWidget* finestra, const QString& tipo)
+{
+    if (!QMetaObject::invokeMethod(finestra, "Initialize", Qt::DirectConnection, Q_ARG(QString, tipo)))
+        throw nonSupportato(finestra, QStringLiteral("Initialize"));
+}
+
+void Inizializza(QWidget* finestra, int id, const QString& tipo)
+{
+    if (!QMetaObject::invokeMethod(finestra, "Initialize", Qt::DirectConnection, Q_ARG(int, id), Q_ARG(QString, tipo)))
+        throw nonSupportato(finestra, QStringLiteral("Initialize"));
+}
+
+void ModaleMostra(QWidget* finestra, QWidget* owner)
+{
+    if (owner && finestra->parentWidget() != owner)
+        finestra->setParent(owner, finestra->windowFlags() | Qt::Window);
+    if (auto* dialog = qobject_cast<QDialog*>(finestra)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(finestra);
+    QEventLoop loop;
+    auto* fine = new FineAttesa(finestra, &loop);
+    QObject::connect(finestra, &QObject::destroyed, &loop, &QEventLoop::quit);
+    finestra->setWindowModality(Qt::ApplicationModal);
+    finestra->show();
+    loop.exec();
+    if (guard) {
+        delete fine;
+        finestra->setWindowModality(Qt::NonModal);
+    }
+}
+
+QWidget* ModaleApri(const QString& nome, const CampiFinestra& campi, QWidget* owner)
+{
+    QWidget* finestra = Prepara(nome, campi);
+    ModaleMostra(finestra, owner);
+    return finestra;
+}
+
+QWidget* NonModaleApri(const QString& nome)
+{
+    QWidget* finestra = Prepara(nome);
+    finestra->show();
+    finestra->raise();
+    finestra->activateWindow();
+    return finestra;
+}
+
+}  // namespace Finestre

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+// Opening a window by its registered name: its one instance (created on first use), its public
+// fields set through its Qt properties, in the order given, then shown. A window declares its
+// public fields as Q_PROPERTY with the field's name; a field that the window does not declare is
+// a failure, so that no window opens without what its opener means to tell it.
+struct CampoFinestra {
+    const char* nome;
+    QVariant valore;
+};
+using CampiFinestra = QList<CampoFinestra>;
+
+namespace Finestre {
+// The one instance with the fields set; throws a Failure when the window is not registered or
+// lacks a field.
+QWidget* Prepara(const QString& nome, const CampiFinestra& campi = {});
+// Sets one field of a window; throws when the window does not declare it.
+void CampoSet(QWidget* finestra, const char* campo, const QVariant& valore);
+// Reads one field back; throws when the window does not declare it.
+QVariant CampoGet(const QWidget* finestra, const char* campo);
+// Calls the window's initialising procedure, a Q_INVOKABLE "Initialize(QString)" or
+// "Initialize(int, QString)"; throws when the window has none that takes these arguments.
+void Inizializza(QWidget* finestra, const QString& tipo);
+void Inizializza(QWidget* finestra, int id, const QString& tipo);
+
+// Shows the window modally and returns when it has closed. With an owner, the window is shown
+// over it and belongs to it from then on.
+void ModaleMostra(QWidget* finestra, QWidget* owner = nullptr);
+// Prepara, then ModaleMostra; returns the window (for its fields).
+QWidget* ModaleApri(const QString& nome, const CampiFinestra& campi = {}, QWidget* owner = nullptr);
+// Shows the one instance without waiting, brought to the front.
+QWidget* NonModaleApri(const QString& nome);
+}  // namespace Finestre

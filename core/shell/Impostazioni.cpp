@@ -1,0 +1,45 @@
+#include "core/shell/Impostazioni.h"
+
+#include <QSettings>
+
+#include "core/Globals.h"
+#include "platform/ProgramFolder.h"
+
+QString ImpostazioniPathGet()
+{
+    return ProgramFolder() + QStringLiteral("/Nevari.ini");
+}
+
+QString ImpostazioneGet(const QString& chiave, const QString& predefinito)
+{
+    const QSettings settings(ImpostazioniPathGet(), QSettings::IniFormat);
+    const QVariant v = settings.value(chiave);
+    // A value with commas reads back as a list: it is taken whole.
+    if (v.userType() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.isValid() ? v.toString().trimmed() : predefinito;
+}
+
+QStringList ImpostazioneListaGet(const QString& chiave)
+{
+    const QSettings settings(ImpostazioniPathGet(), QSettings::IniFormat);
+    const QVariant v = settings.value(chiave);
+    QStringList out;
+    const QStringList items = v.userType() == QMetaType::QStringList ? v.toStringList() : QStringList{v.toString()};
+    for (const QString& item : items)
+        if (!item.trimmed().isEmpty())
+            out << item.trimmed();
+    return out;
+}
+
+QString CartellaServerAggiornamentiGet()
+{
+    const QString cartella = ImpostazioneGet(QStringLiteral("Aggiornamenti/CartellaServer"));
+    if (!cartella.isEmpty())
+        return cartella;
+    // The server's name without its port ("host:5432", "host,5432").
+    const QString host = gDBServerName.section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
+    if (!IsPlainFileName(host))
+        return QString();
+    return QStringLiteral("/mnt/") + host + QStringLiteral("/Nevari");
+}

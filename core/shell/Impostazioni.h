@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Settings of the workstation that are not items of the configuration file: the web addresses
+// of the help menu, the external programs (calculator, system information) and the folder of
+// the server's share from which updates are taken. They live in "Nevari.ini" in the program
+// folder (INI format):
+//
+//   [Web]
+//   Sito=https://...           the maker's web site
+//   Supporto=https://...       its customer-support page
+//   Forum=https://...          the newsagents' forum page
+//   [Programmi]
+//   Calcolatrice=gnome-calculator
+//   CalcolatriceArgomenti=
+//   InfoSistema=/usr/bin/hardinfo
+//   InfoSistemaArgomenti=
+//   [Aggiornamenti]
+//   CartellaServer=/mnt/server/Nevari
+//
+// A program is an absolute path or a name looked up on the PATH; its arguments are a
+// comma-separated list.
+QString ImpostazioniPathGet();
+QString ImpostazioneGet(const QString& chiave, const QString& predefinito = QString());
+QStringList ImpostazioneListaGet(const QString& chiave);
+
+// The update share: the setting, or the mount point named after the database server
+// ("/mnt/" + server + "/Nevari") when the setting is missing.
+QString CartellaServerAggiornamentiGet();
