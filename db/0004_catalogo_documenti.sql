@@ -312,9 +312,9 @@ INSERT INTO TipiDocumento (IDTipoDocumento, Descrizione, IDTipiSoggetto, Valoriz
     (206, 'Reso Varie', 'DL', '-', true, false, false, NULL, 0, NULL, 'RI'),
     (7, 'CASSA', 'CL', '-', true, false, false, 'NumeroVendita', 0, 'ReportFattura.rpt', NULL),
     (8, 'Fattura da scontrino', 'CL', '-', false, true, false, 'NumeroFatturaScontrino', 0, 'ReportFattura.rpt', NULL),
-    (9, 'Documento di trasporto', 'CL', '-', true, true, false, 'NumeroDDT', 0, 'ReportDDT.rpt', NULL),
+    (9, 'Documento di trasporto', 'CL', '-', true, true, false, 'NumeroDDT', 0, 'ReportDocumento.rpt', NULL),
     (10, 'Fattura differita', 'CL', '', false, true, true, 'NumeroFatturaDifferita', 0, 'ReportFattura.rpt', NULL),
-    (107, 'Ordine a fornitore', 'FO', '+', false, false, false, 'NumeroOrdineFornitore', 0, 'ReportOrdine.rpt', NULL),
+    (107, 'Ordine a fornitore', 'FO', '+', false, false, false, 'NumeroOrdineFornitore', 0, 'ReportDocumento.rpt', NULL),
     (112, 'Estratto conto cliente', 'CL', '', false, true, true, 'NumeroEstrattoConto', 0, 'ReportEstrattoContoCliente.rpt', NULL);
 
 -- Counters named by the starting types that the core does not have yet.
