@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-psql
   postgresql postgresql-contrib libpq-dev
   libpugixml-dev libcrypt-dev libcurl4-openssl-dev libzip-dev libzint-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   python3-pyftpdlib poppler-utils socat xvfb xauth fonts-dejavu-core
 )
 missing=()
