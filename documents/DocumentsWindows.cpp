@@ -4,6 +4,7 @@
 #include "documents/frmAliquotaIVA.h"
 #include "documents/frmAliquoteIVA.h"
 #include "documents/frmDocumentoPagamento.h"
+#include "documents/frmDocumentoRiga.h"
 #include "documents/frmNumerazioneDocumenti.h"
 #include "documents/frmNumerazioneDocumento.h"
 #include "documents/frmTipiPagamento.h"
@@ -18,4 +19,5 @@ void DocumentsWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmAliquoteIVA"), [] { return new frmAliquoteIVA; });
     WindowRegistry::add(QStringLiteral("frmAliquotaIVA"), [] { return new frmAliquotaIVA; });
     WindowRegistry::add(QStringLiteral("frmDocumentoPagamento"), [] { return new frmDocumentoPagamento; });
+    WindowRegistry::add(QStringLiteral("frmDocumentoRiga"), [] { return new frmDocumentoRiga; });
 }

@@ -1,0 +1,268 @@
+#include "core/lookups/DocumentiHelpers.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QSignalBlocker>
+
+#include "core/ConnectionStrings.h"
+#include "core/Logs.h"
+#include "core/lookups/LetturaChiamante.h"
+#include "platform/Connection.h"
+#include "platform/Currency.h"
+
+namespace {
+
+Failure fallimento(const QString& testo, const char* sorgente)
+{
+    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
+}
+
+Connection propria()
+{
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    return cn;
+}
+
+// The highest row number plus 1, on the caller's connection.
+int prossimaRiga(Connection& cn, int IDDocumento)
+{
+    return LetturaSulChiamante(cn, [&] {
+        const QVariant massimo = ScalarOrThrow(cn, QStringLiteral("SELECT MAX(NumeroRiga) FROM DocumentiRighe WHERE IDDocumento = ?"), {IDDocumento});
+        return massimo.isNull() ? 1 : massimo.toInt() + 1;
+    });
+}
+
+}  // namespace
+
+QString DataTesto(const QDateTime& data)
+{
+    if (!data.isValid())
+        return QString();
+    QString t = data.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (data.time() != QTime(0, 0))
+        t += QLatin1Char(' ') + data.time().toString(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+QDateTime DataDaTesto(const QString& testo)
+{
+    const QString t = testo.trimmed();
+    for (const char* formato : {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                                "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(formato));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime();
+}
+
+void DocumentiSetTotali(int IDDocumento)
+{
+    try {
+        Connection cn = propria();
+        cn.beginOrThrow();
+        // Sums of numeric columns are exact: no total drifts however many rows the sale has. An
+        // issue that is not found counts with a cover price of 0.
+        Query q(cn,
+                QStringLiteral("SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)), "
+                               "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0), "
+                               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0), "
+                               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0), "
+                               "COALESCE(bool_or(r.IVA > 0), false) "
+                               "FROM vDocumentiRighe r LEFT JOIN vUscite u ON u.IDUscita = r.IDUscita "
+                               "WHERE r.IDDocumento = ?"),
+                {IDDocumento});
+        q.execOrThrow();
+        q.next();
+        if (q.value(0).toLongLong() > 0)
+            throw fallimento(QStringLiteral("Riga senza quantità, prodotto o prezzo netto"), "DocumentiSetTotali");
+        const QString imponibile = q.value(1).toString();
+        const QString bolla = q.value(2).toString();
+        const QString lordo = q.value(3).toString();
+        const bool conIva = q.value(4).toBool();
+        const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT IDDocumento FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {IDDocumento});
+        if (!esiste.isNull()) {
+            ExecOrThrow(cn,
+                        QStringLiteral("UPDATE Documenti SET TotaleImponibile = ?::numeric, "
+                                       "TotaleIVA = CASE WHEN ? THEN ?::numeric - ?::numeric ELSE 0 END, "
+                                       "TotaleBolla = ?::numeric WHERE IDDocumento = ?"),
+                        {imponibile, conIva, lordo, imponibile, bolla, IDDocumento});
+        }
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentiSetTotali"), QString(), Failure::from(e));
+    }
+}
+
+void DocumentoNumeroRiga(int IDDocumento)
+{
+    try {
+        Connection cn = propria();
+        // One transaction: a failure half-way leaves the numbers as they were, never a mix.
+        cn.beginOrThrow();
+        ExecOrThrow(cn, QStringLiteral("SELECT IDDocumentoRiga FROM DocumentiRighe WHERE IDDocumento = ? ORDER BY IDDocumentoRiga FOR UPDATE"),
+                    {IDDocumento});
+        ExecOrThrow(cn,
+                    QStringLiteral("UPDATE DocumentiRighe r SET NumeroRiga = n.Nuovo FROM ("
+                                   "SELECT IDDocumentoRiga, row_number() OVER (ORDER BY NumeroRiga, IDDocumentoRiga) AS Nuovo "
+                                   "FROM DocumentiRighe WHERE IDDocumento = ?) n "
+                                   "WHERE r.IDDocumentoRiga = n.IDDocumentoRiga AND r.NumeroRiga <> n.Nuovo"),
+                    {IDDocumento});
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentoNumeroRiga"), QString(), Failure::from(e));
+    }
+}
+
+qint16 DocumentoNumeroRigaNew(Connection& cn, int IDDocumento)
+{
+    try {
+        const int n = prossimaRiga(cn, IDDocumento);
+        if (n > 32767)
+            throw fallimento(QStringLiteral("Overflow del numero di riga"), "DocumentoNumeroRigaNew");
+        return qint16(n);
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentoNumeroRigaNew"), QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+QString NumeroRigaGet(Connection& cn, int IDDocumento)
+{
+    try {
+        return QString::number(prossimaRiga(cn, IDDocumento));
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("NumeroRigaGet"), QString(), Failure::from(e));
+        return QString();
+    }
+}
+
+QString DataScadenzaGet(Connection& cn, int IDTipoPagamento, const QString& dataDocumento)
+{
+    struct Termine {
+        bool trovato = false;
+        QVariant finemese;
+        QVariant giorni;
+    };
+    const Termine t = LetturaSulChiamante(cn, [&] {
+        Query q(cn, QStringLiteral("SELECT finemese, giorni FROM TipiPagamento WHERE IDTipoPagamento = ? ORDER BY IDTipoPagamento LIMIT 1"),
+                {IDTipoPagamento});
+        q.execOrThrow();
+        Termine r;
+        if (q.next()) {
+            r.trovato = true;
+            r.finemese = q.value(0);
+            r.giorni = q.value(1);
+        }
+        return r;
+    });
+    if (!t.trovato)
+        return QStringLiteral("01/01/1900");
+    const QDateTime data = DataDaTesto(dataDocumento);
+    if (!data.isValid())
+        throw fallimento(QStringLiteral("Data non valida: ") + dataDocumento, "DataScadenzaGet");
+    if (t.giorni.isNull())
+        throw fallimento(QStringLiteral("Valore Null nella colonna giorni"), "DataScadenzaGet");
+    QDate inizio = data.date();
+    if (t.finemese.isNull() || t.finemese.toBool()) {
+        // The last day of the month: one month on (the day clamped), back by that day of the month.
+        const QDate dopo = inizio.addMonths(1);
+        inizio = dopo.addDays(-dopo.day());
+    }
+    // Months = days / 30, halves to the even number (45 days are 2 months, 15 days 0).
+    const int mesi = int((Currency(t.giorni.toInt()) / 30).toIntegerEven());
+    return DataTesto(QDateTime(inizio.addMonths(mesi), QTime(0, 0)));
+}
+
+int getCodiceBollaReso(Connection&, int IDDocumento)
+{
+    try {
+        Connection cn = propria();
+        const QVariant id = ScalarOrThrow(cn,
+                                          QStringLiteral("SELECT r.IDDocumento FROM Documenti d JOIN Documenti r "
+                                                         "ON r.Numero = d.Numero AND r.Data = d.Data AND r.IDTipoDocumento = d.IDTipoDocumento + 200 "
+                                                         "WHERE d.IDDocumento = ? ORDER BY r.IDDocumento LIMIT 1"),
+                                          {IDDocumento});
+        return id.isNull() ? 0 : id.toInt();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("getCodiceBollaReso"), QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+int getIDBollaResa(int IDDocumento, int IDDL)
+{
+    try {
+        Connection cn = propria();
+        // The distributor's "RI" type of the note's own note type (the first by key), then the
+        // first document of that type with the note's number and date.
+        const QVariant id = ScalarOrThrow(
+            cn,
+            QStringLiteral("WITH nota AS (SELECT Numero, Data, IDTipoDocumento FROM Documenti WHERE IDDocumento = ?), "
+                           "tipo AS (SELECT ri.IDTipoDocumento FROM nota "
+                           "  JOIN TipiDocumento t ON t.IDTipoDocumento = nota.IDTipoDocumento AND t.IDDL = ? "
+                           "  JOIN TipiDocumento ri ON ri.IDDL = t.IDDL AND ri.GruppoInforiv = 'RI' AND ri.TipoBollaInforiv = t.TipoBollaInforiv "
+                           "  ORDER BY ri.IDTipoDocumento LIMIT 1) "
+                           "SELECT d.IDDocumento FROM Documenti d, nota, tipo "
+                           "WHERE d.Numero = nota.Numero AND d.Data = nota.Data AND d.IDTipoDocumento = tipo.IDTipoDocumento "
+                           "ORDER BY d.IDDocumento LIMIT 1"),
+            {IDDocumento, IDDL});
+        return id.isNull() ? 0 : id.toInt();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("getIDBollaResa"), QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int> IDDocumento, std::optional<bool> soloNonRegistrate)
+{
+    if (!lista)
+        return false;
+    QString sql = QStringLiteral("SELECT IDDocumento, Data, Descrizione FROM vBolleDiCarico");
+    QStringList condizioni;
+    QVariantList valori;
+    if (IDFornitore != 0) {
+        condizioni << QStringLiteral("IDFornitore = ?");
+        valori << IDFornitore;
+    }
+    if (soloNonRegistrate.value_or(false))
+        condizioni << QStringLiteral("NOT FlagRegistrata");
+    if (!condizioni.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY Data DESC NULLS LAST, IDDocumento DESC");
+
+    int selezione = -1;
+    bool ok = true;
+    {
+        const QSignalBlocker blocco(lista);
+        try {
+            lista->clear();
+            Connection cn = propria();
+            Query q(cn, sql, valori);
+            q.execOrThrow();
+            if (tutti)
+                lista->addItem(QStringLiteral("(tutti)"), 0);
+            while (q.next()) {
+                const QVariant chiave = q.value(0);
+                if (chiave.isNull())
+                    throw fallimento(QStringLiteral("Valore Null nella colonna IDDocumento"), "BolleLoad");
+                const QVariant data = q.value(1);
+                const QVariant descrizione = q.value(2);
+                lista->addItem(DataTesto(data.isNull() ? QDateTime() : data.toDateTime()) + QLatin1Char(' ') +
+                                   (descrizione.isNull() ? QString() : descrizione.toString()),
+                               chiave.toInt());
+                if (IDDocumento && *IDDocumento == chiave.toInt())
+                    selezione = lista->count() - 1;
+                QCoreApplication::processEvents();
+            }
+        } catch (const std::exception& e) {
+            ErrorReport(QStringLiteral("BolleLoad"), sql, Failure::from(e));
+            ok = false;
+        }
+        lista->setCurrentIndex(-1);
+    }
+    if (selezione >= 0)
+        lista->setCurrentIndex(selezione);
+    return ok;
+}

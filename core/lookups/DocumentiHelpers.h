@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class Connection;
+class QComboBox;
+
+// Helpers of every screen that works on documents: the totals of a sale from its rows, the
+// row numbers of a document, the due date of a payment term, the returns documents that belong
+// to a delivery note, and the combo box of the received delivery notes. They keep nothing
+// between calls. A helper that takes a connection runs on it; the others open their own.
+
+// A date as the documents' helpers give it in text: "dd/MM/yyyy", followed by " HH:mm:ss" only
+// when the time is not midnight. An invalid date gives the empty text.
+QString DataTesto(const QDateTime& data);
+// Reads such a text back ("15/01/2024", "15/01/2024 10:30:00", "2024-01-15" also); an invalid
+// QDateTime when the text is not a date.
+QDateTime DataDaTesto(const QString& testo);
+
+// Recomputes a sale's TotaleImponibile, TotaleIVA and TotaleBolla from its rows, exactly: the
+// rows with VAT count at net price in the taxable amount, every row counts at the cover
+// price in the note total, and the VAT is the cover value of the VAT rows minus their taxable
+// amount (no rate is applied, nothing is rounded). Nothing is written for a document that does
+// not exist. A failure is reported and leaves the stored totals as they were.
+void DocumentiSetTotali(int IDDocumento);
+
+// Gives the document's rows the numbers 1, 2, 3 ... in the order of their present numbers (rows
+// with equal numbers by key), all in one transaction.
+void DocumentoNumeroRiga(int IDDocumento);
+// The document's highest row number plus 1 (1 for a document without rows), read on the
+// caller's connection so that its uncommitted rows count; 0 on a failure.
+qint16 DocumentoNumeroRigaNew(Connection& cn, int IDDocumento);
+// The same as text ("1" for a document without rows); the empty text on a failure.
+QString NumeroRigaGet(Connection& cn, int IDDocumento);
+
+// The due date of a document dated dataDocumento (text as DataTesto gives it) paid with the
+// payment term: from the document date, or from the end of its month when the term says so (or
+// does not say), moved by giorni / 30 months (halves to the even number), the day clamped to the
+// month's length. "01/01/1900" when the term has no row. Reads on the caller's connection and has
+// no failure handling of its own: a failure (a term without days, a date that is not one) is
+// thrown to the caller as a Failure.
+QString DataScadenzaGet(Connection& cn, int IDTipoPagamento, const QString& dataDocumento);
+
+// The returns document of a delivery note of a starting type: same number and date, type plus
+// 200. The connection is not used. 0 when there is none or on a failure.
+int getCodiceBollaReso(Connection& cn, int IDDocumento);
+// The distributor's declared-returns document ("RI" group of the same note type) of a note: same
+// number and date. 0 when there is none or on a failure.
+int getIDBollaResa(int IDDocumento, int IDDL);
+
+// Fills the combo with the received delivery notes, newest first, each as its date, a blank and
+// its description, with its IDDocumento as item data: those of one supplier unless IDFornitore
+// is 0, only the ones not registered when soloNonRegistrate is true. "(tutti)" with key 0 comes
+// first when tutti is set. The note of IDDocumento is selected. Pending events run after each
+// note. False on a failure (reported with the query), the entries added so far staying.
+bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int> IDDocumento = std::nullopt,
+               std::optional<bool> soloNonRegistrate = std::nullopt);

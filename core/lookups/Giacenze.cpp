@@ -1,0 +1,314 @@
+#include "core/lookups/Giacenze.h"
+
+#include "core/CNevari.h"
+#include "core/CUser.h"
+#include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
+#include "core/lookups/LetturaChiamante.h"
+#include "core/lookups/Lookups.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+// A send stamp is empty while it is NULL or the empty date.
+const QString kNonSpedita = QStringLiteral("(InfoRivDataInvio IS NULL OR InfoRivDataInvio = '1900-01-01')");
+
+Failure fallimento(const QString& testo, const QString& sorgente)
+{
+    return Failure(QStringLiteral("-1"), testo, sorgente);
+}
+
+// An issue without a row: the error line names the procedure.
+Failure uscitaMancante(int IDUscita, const char* procedura)
+{
+    return Failure(QStringLiteral("-1"), QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QString::fromLatin1(procedura));
+}
+
+Connection propria()
+{
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    return cn;
+}
+
+QDateTime oggi()
+{
+    return QDateTime(Clock::today(), QTime(0, 0));
+}
+
+int utente()
+{
+    return (gApp && gApp->User) ? gApp->User->IDUser() : 0;
+}
+
+// The relative update of one issue's stock, kept without trailing zeros; false when the issue
+// has no row.
+bool aggiungiGiacenza(Connection& cn, int IDUscita, const QString& quantitaSql)
+{
+    return ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(Giacenza + ?::numeric) WHERE IDUscita = ?"), {quantitaSql, IDUscita}) > 0;
+}
+
+struct Richiesta {
+    bool trovata = false;
+    int copie = 0;
+    QString tipo;
+};
+
+Richiesta richiestaLeggi(Connection& cn, int IDMancanzaEccedenza)
+{
+    return LetturaSulChiamante(cn, [&] {
+        Query q(cn, QStringLiteral("SELECT CopieRichieste, TipoRichiesta FROM MancanzeEccedenze WHERE IDMancanzaEccedenza = ?"),
+                {IDMancanzaEccedenza});
+        q.execOrThrow();
+        Richiesta r;
+        if (q.next()) {
+            r.trovata = true;
+            r.copie = q.value(0).isNull() ? 0 : q.value(0).toInt();
+            r.tipo = q.value(1).isNull() ? QString() : q.value(1).toString();
+        }
+        return r;
+    });
+}
+
+// The stock effect of a claim of the given type: a shortage takes copies out, anything else adds them.
+int effetto(const QString& tipo, int copie)
+{
+    return tipo == QLatin1String("M") ? -copie : copie;
+}
+
+}  // namespace
+
+bool GiacenzaUpdate(Connection& cn, int IDUscita, const Currency& quantita)
+{
+    try {
+        if (aggiungiGiacenza(cn, IDUscita, quantita.toSql()))
+            return true;
+        throw uscitaMancante(IDUscita, "GiacenzaUpdate");
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("GiacenzaUpdate"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool ValoriFSUpdate(Connection& cn, int IDUscita, const Currency& valore)
+{
+    try {
+        const int n = ExecOrThrow(cn,
+                                  QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(?::numeric), CopieFornite = trim_scale(?::numeric), CopieRese = ?::numeric "
+                                                 "WHERE IDUscita = ?"),
+                                  {valore.toSql(), valore.toSql(), valore.toSql(), IDUscita});
+        if (n > 0)
+            return true;
+        throw uscitaMancante(IDUscita, "ValoriFSUpdate");
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("ValoriFSUpdate"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool GiacenzaResetByME(Connection& cn, int IDUscita, int IDMancanzaEccedenza)
+{
+    try {
+        const Richiesta r = richiestaLeggi(cn, IDMancanzaEccedenza);
+        // Taking the effect back: a shortage gives its copies back to the stock.
+        if (aggiungiGiacenza(cn, IDUscita, QString::number(-effetto(r.tipo, r.copie))))
+            return true;
+        throw uscitaMancante(IDUscita, "GiacenzaResetByME");
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("GiacenzaResetByME"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+int MancanzaEccedenzaGet(Connection& cn, int IDMancanzaEccedenza)
+{
+    try {
+        const Richiesta r = richiestaLeggi(cn, IDMancanzaEccedenza);
+        return r.trovata ? effetto(r.tipo, r.copie) : 0;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("MancanzaEccedenzaGet"), QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+int MancanzaEccedenzaGetByIDDocumentoRiga(int IDDocumentoRiga)
+{
+    try {
+        Connection cn = propria();
+        const QVariant id = ScalarOrThrow(cn,
+                                          QStringLiteral("SELECT IDMancanzaEccedenza FROM MancanzeEccedenze WHERE IDDocumentoRiga = ? "
+                                                         "ORDER BY IDMancanzaEccedenza LIMIT 1"),
+                                          {IDDocumentoRiga});
+        return id.isNull() ? 0 : id.toInt();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("MancanzaEccedenzaGetByIDDocumentoRiga"), QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+int MancanzaEccedenzaAddNew(int IDDL, int IDMancanzaEccedenza, const QString& TipoRichiesta, int IDDocumento, int IDDocumentoRiga,
+                            int CopieRichieste, int IDUscita, const QString& Nota)
+{
+    const QString nome = QStringLiteral("MancanzaEccedenzaAddNew");
+    try {
+        Connection cn = propria();
+        cn.beginOrThrow();
+        const QVariant esiste = ScalarOrThrow(cn,
+                                              QStringLiteral("SELECT IDMancanzaEccedenza FROM MancanzeEccedenze WHERE IDMancanzaEccedenza = ? FOR UPDATE"),
+                                              {IDMancanzaEccedenza});
+        const int chiave = esiste.isNull() ? ContatoreNextOrThrow(cn, QStringLiteral("IDMancanzaEccedenza")) : IDMancanzaEccedenza;
+        int giacenza = 0;
+        int fornite = 0;
+        if (!UscitaInfoGet(cn, IDUscita, giacenza, fornite))
+            throw fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), nome);
+        const QVariantList valori{IDDL, CopieRichieste, IDUscita, IDDocumento, IDDocumentoRiga, oggi(), utente(), giacenza, fornite,
+                                  Nota, TipoRichiesta, chiave};
+        if (esiste.isNull())
+            ExecOrThrow(cn,
+                        QStringLiteral("INSERT INTO MancanzeEccedenze (IDDL, CopieRichieste, IDUscita, IDDocumento, IDDocumentoRiga, "
+                                       "DataRichiesta, IDUtente, GiacenzaAttuale, FornitoTotale, Nota, TipoRichiesta, IDMancanzaEccedenza) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        valori);
+        else
+            ExecOrThrow(cn,
+                        QStringLiteral("UPDATE MancanzeEccedenze SET IDDL = ?, CopieRichieste = ?, IDUscita = ?, IDDocumento = ?, "
+                                       "IDDocumentoRiga = ?, DataRichiesta = ?, IDUtente = ?, GiacenzaAttuale = ?, FornitoTotale = ?, "
+                                       "Nota = ?, TipoRichiesta = ? WHERE IDMancanzaEccedenza = ?"),
+                        valori);
+        // The claim and its stock effect stand or fall together.
+        if (!GiacenzaUpdate(cn, IDUscita, Currency(effetto(TipoRichiesta, CopieRichieste))))
+            throw fallimento(QStringLiteral("Aggiornamento della giacenza non riuscito"), nome);
+        cn.commitOrThrow();
+        return chiave;
+    } catch (const std::exception& e) {
+        ErrorReport(nome, QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+namespace {
+
+// One withdrawal of an unsent row: found (and deleted with what goes with it) or refused.
+// The refusal message comes after the transaction has ended, so no lock waits on the user.
+// elimina gets the row's value of the column to remember.
+template <class Elimina>
+bool ritira(const QString& nome, const QString& tabella, const QString& colonnaChiave, const QString& colonnaDaRicordare, int chiave,
+            const QString& rifiuto, Elimina&& elimina)
+{
+    bool trovata = false;
+    try {
+        Connection cn = propria();
+        cn.beginOrThrow();
+        QVariant ricordato;
+        {
+            Query q(cn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 FOR UPDATE").arg(colonnaDaRicordare, tabella, colonnaChiave, kNonSpedita),
+                    {chiave});
+            q.execOrThrow();
+            trovata = q.next();
+            if (trovata)
+                ricordato = q.value(0);
+        }
+        if (trovata)
+            elimina(cn, ricordato);
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(nome, QString(), Failure::from(e));
+        return false;
+    }
+    if (!trovata)
+        MsgBox(rifiuto, vbCritical | vbOKOnly, QStringLiteral("Elimina"));
+    return true;
+}
+
+}  // namespace
+
+bool MancanzaEccedenzaDelete(int IDMancanzaEccedenza, int IDUscita, int correzione)
+{
+    QString tipo;
+    bool eliminata = false;
+    const bool ok = ritira(QStringLiteral("MancanzaEccedenzaDelete"), QStringLiteral("MancanzeEccedenze"), QStringLiteral("IDMancanzaEccedenza"),
+                           QStringLiteral("TipoRichiesta"), IDMancanzaEccedenza, QStringLiteral("Mancanza Già spedita impossibile da Eliminare"),
+                           [&](Connection& cn, const QVariant& tipoRichiesta) {
+                               ExecOrThrow(cn, QStringLiteral("DELETE FROM MancanzeEccedenze WHERE IDMancanzaEccedenza = ?"), {IDMancanzaEccedenza});
+                               // The withdrawal and its stock correction stand or fall together.
+                               if (!GiacenzaUpdate(cn, IDUscita, Currency(correzione)))
+                                   throw fallimento(QStringLiteral("Aggiornamento della giacenza non riuscito"),
+                                                    QStringLiteral("MancanzaEccedenzaDelete"));
+                               tipo = tipoRichiesta.isNull() ? QString() : tipoRichiesta.toString();
+                               eliminata = true;
+                           });
+    if (ok && eliminata) {
+        if (tipo == QLatin1String("M"))
+            OperazioneLogAdd(QStringLiteral("MANC_DEL"), QStringLiteral("Eliminata Mancanza ") + QString::number(IDMancanzaEccedenza));
+        else if (tipo == QLatin1String("E"))
+            OperazioneLogAdd(QStringLiteral("ECC_DEL"), QStringLiteral("Eliminata Eccedenza ") + QString::number(IDMancanzaEccedenza));
+    }
+    return ok;
+}
+
+bool RifornimentoDelete(int IDRifornimento)
+{
+    bool eliminata = false;
+    const bool ok = ritira(QStringLiteral("RifornimentoDelete"), QStringLiteral("Rifornimenti"), QStringLiteral("IDRifornimento"),
+                           QStringLiteral("IDRifornimento"), IDRifornimento, QStringLiteral("Rifornimento Già spedito impossibile da Eliminare"),
+                           [&](Connection& cn, const QVariant&) {
+                               ExecOrThrow(cn, QStringLiteral("DELETE FROM Rifornimenti WHERE IDRifornimento = ?"), {IDRifornimento});
+                               eliminata = true;
+                           });
+    if (ok && eliminata)
+        OperazioneLogAdd(QStringLiteral("RICRIF_DEL"), QStringLiteral("Eliminazione RichiestaRifornimento IDRifornimento=") + QString::number(IDRifornimento));
+    return ok;
+}
+
+bool MessaggioDelete(int IDMessaggio)
+{
+    try {
+        Connection cn = propria();
+        cn.beginOrThrow();
+        ExecOrThrow(cn, QStringLiteral("DELETE FROM Messaggi WHERE IDMessaggio = ?"), {IDMessaggio});
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("MessaggioDelete"), QString(), Failure::from(e));
+        return false;
+    }
+    OperazioneLogAdd(QStringLiteral("MSG_DEL"), QStringLiteral("Eliminazione Messaggio ") + QString::number(IDMessaggio));
+    return true;
+}
+
+void RegistraEstrattoContoEdicola(int IDDocumento, const QString& TipoRecord, const Currency& totaleCalcolato,
+                                  const Currency& totaleRiscontrato, int IDDL)
+{
+    const QString nome = QStringLiteral("RegistraEstrattoContoEdicola");
+    try {
+        Connection cn = propria();
+        cn.beginOrThrow();
+        const QVariant data = ScalarOrThrow(cn, QStringLiteral("SELECT Data FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
+        if (data.isNull())
+            throw fallimento(QStringLiteral("Data della bolla non trovata: ") + QString::number(IDDocumento), nome);
+        const QVariant registrata = ScalarOrThrow(
+            cn, QStringLiteral("SELECT IDEstrattoContoEDRiga FROM EstrattoContoEdicola WHERE TipoRecord = ? AND IDDocumentoRiferimento = ?"),
+            {TipoRecord, IDDocumento});
+        if (registrata.isNull()) {
+            const int chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDEstrattoContoEDRiga"));
+            // Two workstations closing the same note at once: the unique index keeps one row.
+            const int n = ExecOrThrow(cn,
+                                      QStringLiteral("INSERT INTO EstrattoContoEdicola (IDEstrattoContoEDRiga, TipoRecord, IDDocumentoRiferimento, "
+                                                     "TotaleDocCalcolato, TotaleDocRiscontrato, DataBolla, DataRegistrazione, IDDL) "
+                                                     "VALUES (?, ?, ?, ?::numeric, ?::numeric, ?, ?, ?) ON CONFLICT DO NOTHING"),
+                                      {chiave, TipoRecord, IDDocumento, totaleCalcolato.toSql(), totaleRiscontrato.toSql(),
+                                       data.toDateTime(), oggi(), IDDL});
+            if (n == 0) {
+                cn.rollback();
+                return;
+            }
+        }
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(nome, QString(), Failure::from(e));
+    }
+}

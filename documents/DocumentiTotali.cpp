@@ -1,0 +1,125 @@
+#include "documents/DocumentiTotali.h"
+
+#include <QLabel>
+
+#include "core/ConnectionStrings.h"
+#include "core/FormHelpers.h"
+#include "core/Logs.h"
+#include "core/lookups/LetturaChiamante.h"
+#include "platform/Connection.h"
+
+namespace {
+
+__extension__ typedef __int128 i128;
+
+// Rounds num / den to a whole number, halves away from zero, as the money format rounds.
+int64_t arrotondaVia(i128 num, i128 den)
+{
+    const bool negativo = (num < 0) != (den < 0);
+    if (num < 0)
+        num = -num;
+    if (den < 0)
+        den = -den;
+    i128 q = num / den;
+    if ((num % den) * 2 >= den)
+        ++q;
+    return int64_t(negativo ? -q : q);
+}
+
+// The VAT so far plus a line's VAT, rounded to cents: exact for rates of up to four decimals.
+Currency ivaAggiungi(const Currency& iva, const Currency& riga, const Currency& aliquota)
+{
+    // iva + riga * aliquota / 100 in cents = (iva.raw * 10^6 + riga.raw * aliquota.raw) / 10^8
+    const i128 num = i128(iva.raw()) * 1000000 + i128(riga.raw()) * aliquota.raw();
+    return Currency::fromRaw(arrotondaVia(num, 100000000) * 100);
+}
+
+void mostra(QLabel* etichetta, const Currency& valore)
+{
+    if (etichetta)
+        etichetta->setText(FormatImporto(valore));
+}
+
+}  // namespace
+
+bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette, TotaliDocumento* totali)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        // Each line is computed by the server on exact numbers and rounded to cents there; a
+        // conversion factor of 0 fails the division and stops the recomputation.
+        Query q(cn,
+                QStringLiteral("SELECT r.IVA, round((CASE WHEN COALESCE(p.CoeffConv, 1) = 1 THEN r.Qta ELSE r.Qta / p.CoeffConv END) * "
+                               "(CASE WHEN t.IDTipiSoggetto = 'CL' AND r.IDTipoProdotto IN (1, 2, 3, 4, 5, 6, 7, 9) "
+                               "THEN r.PrezzoCopertina ELSE r.PrezzoNetto END), 2) "
+                               "FROM vDocumentiRighe r "
+                               "LEFT JOIN Prodotti p ON p.IDProd = r.IDProd "
+                               "LEFT JOIN Documenti d ON d.IDDocumento = r.IDDocumento "
+                               "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento "
+                               "WHERE r.IDDocumento = ? AND r.IDProd IS NOT NULL "
+                               "ORDER BY r.NumeroRiga, r.IDDocumentoRiga"),
+                {IDDocumento});
+        q.execOrThrow();
+        Currency imponibile;
+        Currency iva;
+        while (q.next()) {
+            const QVariant aliquota = q.value(0);
+            const QVariant riga = q.value(1);
+            if (aliquota.isNull() || riga.isNull())
+                throw Failure(QStringLiteral("-1"), QStringLiteral("Riga senza prezzo o aliquota"), QStringLiteral("DocumentiTotaliCalcolati"));
+            const Currency linea = Currency::fromVariant(riga);
+            iva = ivaAggiungi(iva, linea, Currency::fromVariant(aliquota));
+            imponibile += linea;
+        }
+        mostra(etichette.LblImpo, imponibile);
+        mostra(etichette.LblIva, iva);
+        // The total adds the two amounts as the labels show them.
+        const Currency totale = imponibile.roundedHalfUp(2) + iva.roundedHalfUp(2);
+        mostra(etichette.LblTotivato, totale);
+        mostra(etichette.lblTotale, totale);
+        if (totali)
+            *totali = {imponibile, iva, totale};
+        const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT IDDocumento FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {IDDocumento});
+        if (!esiste.isNull())
+            ExecOrThrow(cn,
+                        QStringLiteral("UPDATE Documenti SET TotaleImponibile = ?::numeric, TotaleIVA = ?::numeric, TotaleBolla = ?::numeric "
+                                       "WHERE IDDocumento = ?"),
+                        {imponibile.toSql(), iva.toSql(), totale.toSql(), IDDocumento});
+        cn.commitOrThrow();
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentiTotaliCalcolati"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool DocumentiTotaliGet(Connection& cn, int IDDocumento, const EtichetteTotali& etichette)
+{
+    try {
+        struct Letti {
+            Currency imponibile, iva, totale;
+        };
+        const Letti l = LetturaSulChiamante(cn, [&] {
+            // Rounded to cents by the server, on the exact stored value; an empty total reads as 0.
+            Query q(cn,
+                    QStringLiteral("SELECT round(COALESCE(TotaleImponibile, 0), 2), round(COALESCE(TotaleIVA, 0), 2), "
+                                   "round(COALESCE(TotaleBolla, 0), 2) FROM Documenti WHERE IDDocumento = ?"),
+                    {IDDocumento});
+            q.execOrThrow();
+            Letti r;
+            if (q.next())
+                r = {Currency::fromVariant(q.value(0)), Currency::fromVariant(q.value(1)), Currency::fromVariant(q.value(2))};
+            return r;
+        });
+        mostra(etichette.LblImpo, l.imponibile);
+        mostra(etichette.LblIva, l.iva);
+        mostra(etichette.LblTotivato, l.imponibile + l.iva);
+        mostra(etichette.lblTotale, l.totale);
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentiTotaliGet"), QString(), Failure::from(e));
+        return false;
+    }
+}

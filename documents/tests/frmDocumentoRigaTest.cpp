@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "core/CNevari.h"
+#include "core/CUser.h"
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/lookups/tests/DatiProva.h"
+#include "documents/DocumentsWindows.h"
+#include "documents/frmDocumentoRiga.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "tests/support/TestServer.h"
+
+using namespace DatiProva;
+
+// The issue picker as the row editor sees it: its check box and its two public fields.
+class PickerFinto : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(bool ret MEMBER ret)
+    Q_PROPERTY(int IDUscita MEMBER IDUscita)
+public:
+    PickerFinto()
+    {
+        chkEditoriali = new QCheckBox(this);
+        chkEditoriali->setObjectName("chkEditoriali");
+        chkEditoriali->setChecked(true);
+    }
+    int exec() override
+    {
+        editorialiAllApertura = chkEditoriali->isChecked();
+        ret = true;
+        IDUscita = scelta;
+        return Accepted;
+    }
+    bool ret = false;
+    int IDUscita = 0;
+    int scelta = 0;
+    bool editorialiAllApertura = true;
+    QCheckBox* chkEditoriali;
+};
+
+// The document window as the row editor sees it: the totals it recomputes.
+class DocumentoFinto : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void DocumentiTotaliCalcolati(int IDDocumento) { chiamate << IDDocumento; }
+    QList<int> chiamate;
+};
+
+namespace {
+
+class frmDocumentoRigaTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Clock::set([] { return QDateTime(QDate(2024, 6, 12), QTime(11, 20, 5)); });
+        auto utente = std::make_shared<CUser>();
+        utente->Initialize(1);
+        gApp->User = utente;
+        admin = std::make_unique<Connection>(db->admin());
+        Soggetto(*admin, 30, "CL", "Bar Centrale");
+        Titolo(*admin, 100, "Settimanale", 1);
+        Titolo(*admin, 200, "Penne", 8);
+        ExecOrThrow(*admin, "UPDATE Prodotti SET UMAcquisto = 'CF', UMVendita = NULL WHERE IDProd = 200");
+        Uscita(*admin, 1000, 100, "12");
+        Uscita(*admin, 2000, 200, "1");
+        Uscita(*admin, 2001, 200, "2");
+        ExecOrThrow(*admin, "UPDATE Uscite SET CodiceInfoRete = 'SET12', PrezzoCopertinaEuroDistributore = 2.50, PrezzoNetto = 1.90, "
+                            "IDIva = 1, Giacenza = 40, CopieFornite = 45 WHERE IDUscita = 1000");
+        ExecOrThrow(*admin, "UPDATE Uscite SET CodiceInfoRete = 'PEN1', PrezzoCessione = 1.00, PrezzoNetto = 1.50, "
+                            "PrezzoCopertinaEuroDistributore = 1.83, IDIva = 2, Giacenza = 10 WHERE IDUscita = 2000");
+        // A rate whose whole number is no rate of the table.
+        ExecOrThrow(*admin, "INSERT INTO IVA (IDIva, Descrizione, Aliquota) VALUES (6, 'IVA 7,5%', 7.5)");
+        ExecOrThrow(*admin, "UPDATE Uscite SET CodiceInfoRete = 'PEN2', PrezzoCessione = 2, PrezzoNetto = 3, "
+                            "PrezzoCopertinaEuroDistributore = 4, IDIva = 6 WHERE IDUscita = 2001");
+        // A customer delivery note (moves stock row by row) and a supplier's order.
+        ExecOrThrow(*admin, "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, IDFornitore) VALUES (1, 9, 1, 30), (2, 107, 1, 0)");
+        DocumentsWindowsRegister();
+        w = WindowRegistry::get<frmDocumentoRiga>("frmDocumentoRiga");
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override
+    {
+        admin.reset();
+        WindowRegistry::clear();
+        DbTest::TearDown();
+    }
+
+    void apri(int documento, int riga, const QString& segno, int uscita = 0)
+    {
+        w->setProperty("IDDocumento", documento);
+        w->setProperty("IDDocumentoRiga", riga);
+        w->setProperty("ValorizzazioneMagazzino", segno);
+        if (riga == 0)
+            w->setProperty("IDUscita", uscita);
+        w->show();
+    }
+    // Types the last character of the text into the box, as a user finishing a number does.
+    static void digita(QLineEdit* box, const QString& testo)
+    {
+        box->setText(testo.chopped(1));
+        box->setCursorPosition(int(box->text().size()));
+        QTest::keyClick(box, testo.back().toLatin1());
+    }
+    static void lascia(QWidget* box)
+    {
+        QFocusEvent via(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &via);
+    }
+    QStringList prezzi() const
+    {
+        return {w->txtQta->text(), w->txtPrezzoNetto->text(), w->txtPrezzoIvato->text(), w->txtPrezzoNettoTotale->text(),
+                w->txtPrezzoIvatoTotale->text()};
+    }
+    void scegliAliquota(const QString& aliquota) { w->cboIva->setCurrentIndex(w->cboIva->findText(aliquota)); }
+    QVariantMap rigaSalvata(int id)
+    {
+        Query q(*admin, "SELECT * FROM DocumentiRighe WHERE IDDocumentoRiga = ?", {id});
+        q.execOrThrow();
+        QVariantMap m;
+        if (q.next())
+            for (int i = 0; i < q.columnCount(); ++i)
+                m.insert(q.columnName(i).toLower(), q.value(i));
+        return m;
+    }
+    QString giacenza(int uscita)
+    {
+        return ScalarOrThrow(*admin, "SELECT Giacenza::text FROM Uscite WHERE IDUscita = ?", {uscita}).toString();
+    }
+    QStringList operazioni()
+    {
+        QStringList o;
+        Query q(*admin, "SELECT IDTipoOperazione FROM OperazioniLog ORDER BY IDOperazioneLog");
+        q.execOrThrow();
+        while (q.next())
+            o << q.value(0).toString();
+        return o;
+    }
+
+    std::unique_ptr<Connection> admin;
+    frmDocumentoRiga* w = nullptr;
+};
+
+TEST_F(frmDocumentoRigaTest, ANewCustomerRowIsFilledFromItsIssueSavedAndMovesTheStockWithIt)
+{
+    apri(1, 0, "-", 2000);
+    EXPECT_EQ(w->windowTitle(), "Documento Riga");
+    EXPECT_FALSE(w->property("ret").toBool());
+    EXPECT_EQ(w->txtCodice->text(), "PEN1");
+    EXPECT_EQ(w->txtDescrizione->text(), "Penne");
+    EXPECT_EQ(w->txtUM->text(), "NR");  // no sale unit
+    EXPECT_EQ(w->txtGiacenza->text(), "10");
+    EXPECT_EQ(w->txtFornito->text(), "0");
+    EXPECT_EQ(w->cboIva->currentText(), "22");
+    // The rate's selection wrote the gross prices from the net ones, unformatted.
+    EXPECT_EQ(prezzi(), QStringList({"1", "1,500000", "1,83", "1,500000", "1,83"}));
+    EXPECT_TRUE(w->optPrezzi[1]->isChecked());
+    EXPECT_FALSE(w->txtPrezzoNetto->isReadOnly());
+
+    digita(w->txtQta, "3");
+    EXPECT_EQ(prezzi(), QStringList({"3", "1,500000", "1,83", "4,500000", "5,49"}));
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+
+    EXPECT_TRUE(w->property("ret").toBool());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->property("IDUscita").toInt(), 0);
+    const int chiave = w->property("IDDocumentoRiga").toInt();
+    ASSERT_GT(chiave, 0);
+    const QVariantMap r = rigaSalvata(chiave);
+    EXPECT_EQ(r["iddocumento"].toInt(), 1);
+    EXPECT_EQ(r["numeroriga"].toInt(), 1);
+    EXPECT_EQ(r["iduscita"].toInt(), 2000);
+    EXPECT_EQ(r["descrizione"].toString(), "Penne");
+    EXPECT_EQ(r["um"].toString(), "NR");
+    EXPECT_EQ(r["qta"].toDouble(), 3);
+    EXPECT_EQ(r["qtarec"].toDouble(), 3);
+    EXPECT_EQ(r["iva"].toDouble(), 22);
+    EXPECT_EQ(r["prezzonetto"].toDouble(), 1.5);
+    EXPECT_EQ(r["prezzocopertina"].toDouble(), 1.83);
+    EXPECT_EQ(r["idcausalemovimento"].toInt(), 21);
+    EXPECT_EQ(r["dataoravendita"].toDateTime(), QDateTime(QDate(2024, 6, 12), QTime(11, 20, 5)));
+    EXPECT_FALSE(r["spunta"].toBool());
+    EXPECT_EQ(r["idoperatore"].toInt(), 1);
+    EXPECT_EQ(r["provenienza"].toString(), "D");
+    EXPECT_EQ(r["idcliente"].toInt(), 30);
+    EXPECT_EQ(giacenza(2000), "7");
+    EXPECT_EQ(operazioni(), QStringList({"DOCROW_INS"}));
+    // The totals are stored: an other product at its net price.
+    Query q(*admin, "SELECT trim_scale(TotaleImponibile)::text, trim_scale(TotaleIVA)::text, trim_scale(TotaleBolla)::text FROM Documenti WHERE IDDocumento = 1");
+    q.execOrThrow();
+    q.next();
+    EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}), QStringList({"4.5", "0.99", "5.49"}));
+
+    // Changed to 5, then to 2,5: the stock follows by the exact difference.
+    apri(1, chiave, "-");
+    EXPECT_EQ(w->property("QtaRigaPrecedente").toInt(), 3);
+    EXPECT_EQ(w->txtGiacenza->text(), "");
+    digita(w->txtQta, "5");
+    QTest::mouseClick(w->CmdConfirm, Qt::LeftButton);
+    EXPECT_EQ(giacenza(2000), "5");
+    apri(1, chiave, "-");
+    w->txtQta->setText("2");
+    QTest::keyClick(w->txtQta, '.');
+    QTest::keyClick(w->txtQta, '5');
+    EXPECT_EQ(w->txtQta->text(), "2,5");
+    QTest::keyClick(w->txtQta, Qt::Key_Enter);
+    EXPECT_EQ(rigaSalvata(chiave)["qta"].toString(), "2.5");
+    EXPECT_EQ(giacenza(2000), "7.5");
+    apri(1, chiave, "-");
+    EXPECT_EQ(w->property("QtaRigaPrecedente").toInt(), 2);
+    w->reject();
+    EXPECT_EQ(operazioni(), QStringList({"DOCROW_INS", "DOCROW_UPD", "DOCROW_UPD"}));
+}
+
+TEST_F(frmDocumentoRigaTest, ThePriceExamplesTypedIntoTheBoxes)
+{
+    apri(2, 0, "+", 2000);
+    // A supplier's row: the purchase unit and price.
+    EXPECT_EQ(w->txtUM->text(), "CF");
+    EXPECT_EQ(w->txtPrezzoNetto->text(), "1,000000");
+    w->optPrezzi[0]->click();
+    EXPECT_FALSE(w->txtPrezzoNettoTotale->isVisible());
+    EXPECT_TRUE(w->txtPrezzoNetto->isVisible());
+
+    struct Caso {
+        const char* nome;
+        QString quantita;
+        QString aliquota;
+        QLineEdit* frmDocumentoRiga::*casella;
+        bool totali;
+        QString testo;
+        QStringList dopo;  // Q, N, G, NT, GT
+    };
+    const QList<Caso> casi = {
+        {"netto unitario 10", "2", "22", &frmDocumentoRiga::txtPrezzoNetto, false, "10", {"2", "10,000000", "12,20", "20,000000", "24,40"}},
+        {"ivato unitario 12,2", "1", "22", &frmDocumentoRiga::txtPrezzoIvato, false, "12,2", {"1", "10,000000", "12,20", "10,000000", "12,20"}},
+        {"netto totale 30", "3", "10", &frmDocumentoRiga::txtPrezzoNettoTotale, true, "30", {"3", "10,000000", "11,00", "30,000000", "33,00"}},
+        {"ivato totale 61", "5", "22", &frmDocumentoRiga::txtPrezzoIvatoTotale, true, "61", {"5", "10,000000", "12,20", "50,000000", "61,00"}},
+        {"netto a sette decimali", "1", "0", &frmDocumentoRiga::txtPrezzoNetto, false, "1,2345678", {"1", "1,234568", "1,23", "1,234568", "1,23"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        w->optPrezzi[c.totali ? 1 : 0]->click();
+        scegliAliquota(c.aliquota);
+        w->txtQta->setText(c.quantita);
+        digita(w->*c.casella, c.testo);
+        EXPECT_EQ(prezzi(), c.dopo);
+    }
+
+    // The net unit price of 1,2345678 shows 1,235 after leaving the box, and is saved so.
+    lascia(w->txtPrezzoNetto);
+    EXPECT_EQ(w->txtPrezzoNetto->text(), "1,235");
+    // Choosing a rate: the gross prices from the net ones, not formatted.
+    w->txtPrezzoNetto->setText("10,000000");
+    w->txtPrezzoNettoTotale->setText("20,000000");
+    scegliAliquota("10");
+    EXPECT_EQ(w->txtPrezzoIvato->text(), "11");
+    EXPECT_EQ(w->txtPrezzoIvatoTotale->text(), "22");
+    // A letter in the net box: the net total keeps its value, the gross prices do not change.
+    w->txtQta->setText("2");
+    digita(w->txtPrezzoNetto, "1a");
+    EXPECT_EQ(prezzi(), QStringList({"2", "1a", "11", "20", "22"}));
+    // With unit prices shown, the hidden totals still follow.
+    w->optPrezzi[0]->click();
+    digita(w->txtPrezzoNetto, "1,235");
+    EXPECT_FALSE(w->txtPrezzoIvatoTotale->isVisible());
+    EXPECT_EQ(w->txtPrezzoNettoTotale->text(), "2,470000");
+    w->optPrezzi[1]->click();
+    EXPECT_TRUE(w->txtPrezzoIvatoTotale->isVisible());
+    // An empty quantity recomputes nothing; leaving it sets 0.
+    w->txtQta->clear();
+    QTest::keyClick(w->txtQta, Qt::Key_Backspace);
+    EXPECT_EQ(w->txtPrezzoNettoTotale->text(), "2,470000");
+    lascia(w->txtQta);
+    EXPECT_EQ(w->txtQta->text(), "0");
+    w->txtQta->setText("1");
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    EXPECT_EQ(rigaSalvata(w->IDDocumentoRiga)["prezzonetto"].toString(), "1.235");
+    EXPECT_EQ(rigaSalvata(w->IDDocumentoRiga)["idcausalemovimento"].toInt(), 0);  // not a customer sale
+    EXPECT_EQ(giacenza(2000), "10");                                              // moves at closing
+}
+
+TEST_F(frmDocumentoRigaTest, APublicationsPricesAreLockedButItsQuantityStillCounts)
+{
+    apri(1, 0, "-", 1000);
+    EXPECT_EQ(w->txtDescrizione->text(), "Settimanale N.12");
+    EXPECT_EQ(w->cboIva->currentText(), "0");
+    for (QLineEdit* box : {w->txtPrezzoNetto, w->txtPrezzoIvato, w->txtPrezzoNettoTotale, w->txtPrezzoIvatoTotale})
+        EXPECT_TRUE(box->isReadOnly());
+    EXPECT_FALSE(w->cboIva->isEnabled());
+    EXPECT_EQ(prezzi(), QStringList({"1", "2,500000", "2,5", "2,500000", "2,5"}));
+    digita(w->txtPrezzoIvatoTotale, "9");  // locked: nothing recomputed
+    EXPECT_EQ(w->txtPrezzoIvato->text(), "2,5");
+    digita(w->txtQta, "4");
+    EXPECT_EQ(prezzi(), QStringList({"4", "2,500000", "2,50", "10,000000", "10,00"}));
+    w->reject();
+    // The lock lasts for one opening only.
+    apri(1, 0, "-", 2000);
+    EXPECT_FALSE(w->txtPrezzoNetto->isReadOnly());
+    EXPECT_TRUE(w->cboIva->isEnabled());
+    w->reject();
+}
+
+TEST_F(frmDocumentoRigaTest, InputChecksKeepTheWindowOpen)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(frmDocumentoRiga*)> prepara;
+        QString testo;
+        QString titolo;
+    };
+    const QList<Caso> casi = {
+        {"senza descrizione", [](frmDocumentoRiga* f) { f->txtDescrizione->clear(); }, "E' necessario inserire una Descrizione", "Errore Inserimento"},
+        {"senza prezzo ivato", [](frmDocumentoRiga* f) { f->txtPrezzoIvato->clear(); }, "E' necessario inserire il Prezzo di Vendita", "Errore Inserimento"},
+        {"quantità non numerica", [](frmDocumentoRiga* f) { f->txtQta->setText("tre"); }, "Impossibile completare l'operazione", "Resa Extra Salva"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MsgBoxScript::clearShown();
+        apri(1, 0, "-", 2000);
+        c.prepara(w);
+        QTest::keyClick(w->txtQta, Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->property("ret").toBool());
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_EQ(MsgBoxScript::shown()[0].text, c.testo);
+        EXPECT_EQ(MsgBoxScript::shown()[0].title, c.titolo);
+        EXPECT_EQ(MsgBoxScript::shown()[0].icon, vbExclamation);
+        w->reject();
+    }
+    EXPECT_EQ(ScalarOrThrow(*admin, "SELECT count(*) FROM DocumentiRighe").toInt(), 0);
+    EXPECT_EQ(giacenza(2000), "10");
+}
+
+TEST_F(frmDocumentoRigaTest, AClosedDocumentCannotBeChanged)
+{
+    apri(1, 0, "-", 2000);
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    const int chiave = w->IDDocumentoRiga;
+    ExecOrThrow(*admin, "UPDATE Documenti SET FlagRegistrata = true WHERE IDDocumento = 1");
+    apri(1, chiave, "-");
+    digita(w->txtQta, "8");
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile completare l'operazione");
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Resa Extra Salva");
+    EXPECT_EQ(w->txtQta->text(), "8");
+    EXPECT_EQ(rigaSalvata(chiave)["qta"].toDouble(), 1);
+    EXPECT_EQ(giacenza(2000), "9");
+    w->reject();
+}
+
+TEST_F(frmDocumentoRigaTest, ARowWhoseStockMovementFailsIsNotSaved)
+{
+    ExecOrThrow(*admin, "ALTER TABLE Uscite ADD CONSTRAINT giacenza_positiva CHECK (Giacenza >= 0)");
+    apri(1, 0, "-", 2000);
+    digita(w->txtQta, "12");  // the stock holds 10
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile completare l'operazione");
+    EXPECT_EQ(ScalarOrThrow(*admin, "SELECT count(*) FROM DocumentiRighe").toInt(), 0);
+    EXPECT_EQ(giacenza(2000), "10");
+    EXPECT_TRUE(operazioni().isEmpty());
+    w->reject();
+}
+
+TEST_F(frmDocumentoRigaTest, ARowDeletedMeanwhileComesBackWithItsOwnIssue)
+{
+    apri(1, 0, "-", 2000);
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    const int prima = w->IDDocumentoRiga;
+    apri(1, 0, "-", 2001);
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    apri(1, prima, "-");
+    // Someone else removes the row (and gives its copy back) while it is being edited.
+    ExecOrThrow(*admin, "DELETE FROM DocumentiRighe WHERE IDDocumentoRiga = ?", {prima});
+    ExecOrThrow(*admin, "UPDATE Uscite SET Giacenza = Giacenza + 1 WHERE IDUscita = 2000");
+    digita(w->txtQta, "2");
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    EXPECT_TRUE(w->ret);
+    const int nuova = w->IDDocumentoRiga;
+    EXPECT_NE(nuova, prima);
+    const QVariantMap r = rigaSalvata(nuova);
+    EXPECT_EQ(r["iduscita"].toInt(), 2000);
+    EXPECT_EQ(r["numeroriga"].toInt(), 3);
+    EXPECT_EQ(giacenza(2000), "8");
+    EXPECT_EQ(operazioni(), QStringList({"DOCROW_INS", "DOCROW_INS", "DOCROW_INS"}));
+}
+
+TEST_F(frmDocumentoRigaTest, RatesOutsideTheTableAndIssuesThatDoNotExist)
+{
+    // A new row whose issue's rate, as a whole number, is not in the table: the combo stays
+    // empty, IVA 0 is saved.
+    apri(2, 0, "+", 2001);
+    EXPECT_EQ(w->cboIva->currentText(), "");
+    EXPECT_EQ(w->cboIva->count(), 6);
+    EXPECT_EQ(w->txtPrezzoIvato->text(), "2,15");
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    const int chiave = w->IDDocumentoRiga;
+    EXPECT_EQ(rigaSalvata(chiave)["iva"].toDouble(), 0);
+    // An existing row with such a rate shows its whole number.
+    ExecOrThrow(*admin, "UPDATE DocumentiRighe SET IVA = 7.4 WHERE IDDocumentoRiga = ?", {chiave});
+    apri(2, chiave, "+");
+    EXPECT_EQ(w->cboIva->currentText(), "7");
+    w->reject();
+    // An issue that does not exist: code and description empty, nothing else filled.
+    apri(2, 0, "+", 7777);
+    EXPECT_EQ(w->txtCodice->text(), "");
+    EXPECT_EQ(w->txtDescrizione->text(), "");
+    EXPECT_EQ(w->cboIva->count(), 0);
+    EXPECT_EQ(w->txtPrezzoNetto->text(), "");
+    EXPECT_EQ(w->txtUM->text(), "");
+    w->reject();
+}
+
+TEST_F(frmDocumentoRigaTest, ThePickerRefillsTheBoxesButTheRowKeepsItsIssue)
+{
+    auto* picker = new PickerFinto;
+    picker->scelta = 2001;
+    WindowRegistry::add("frmUscitaSearch", [picker] { return picker; });
+    auto* documento = new DocumentoFinto;
+    WindowRegistry::add("frmDocumento", [documento] { return documento; });
+    WindowRegistry::get("frmDocumento");
+
+    apri(1, 0, "-", 2000);
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    const int chiave = w->IDDocumentoRiga;
+    EXPECT_EQ(documento->chiamate, QList<int>({1}));
+    apri(1, chiave, "-");
+    QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+    EXPECT_FALSE(picker->editorialiAllApertura);
+    EXPECT_EQ(w->txtCodice->text(), "PEN2");
+    EXPECT_EQ(w->txtPrezzoNetto->text(), "3,000000");
+    QTest::keyClick(w->txtQta, Qt::Key_Return);
+    const QVariantMap r = rigaSalvata(chiave);
+    EXPECT_EQ(r["iduscita"].toInt(), 2000);
+    EXPECT_EQ(r["prezzonetto"].toDouble(), 3);
+    EXPECT_EQ(r["prezzocopertina"].toDouble(), 4);
+    EXPECT_EQ(documento->chiamate, QList<int>({1, 1}));
+}
+
+TEST_F(frmDocumentoRigaTest, ThePriceBoxesAndTheRateComboLightUp)
+{
+    apri(2, 0, "+", 2000);
+    for (QWidget* box : {static_cast<QWidget*>(w->txtDescrizione), static_cast<QWidget*>(w->txtPrezzoNetto)}) {
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &click);
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 255, 192)) << box->objectName().toStdString();
+    }
+    w->cboIva->showPopup();
+    EXPECT_EQ(w->cboIva->palette().color(QPalette::Base), QColor(255, 255, 192));
+    w->cboIva->hidePopup();
+    w->optPrezzi[0]->click();
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->txtPrezzoNettoTotale, &click);
+    EXPECT_NE(w->txtPrezzoNettoTotale->palette().color(QPalette::Base), QColor(255, 255, 192));
+    w->reject();
+}
+
+}  // namespace
+
+#include "frmDocumentoRigaTest.moc"
