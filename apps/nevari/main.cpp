@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "core/shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
+#include "parties/PartiesWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "reports/ReportsWindows.h"
 #include "sales/SalesWindows.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     CatalogueWindowsRegister();
     DocumentsWindowsRegister();
     MaintenanceWindowsRegister();
+    PartiesWindowsRegister();
     ReportsWindowsRegister();
     SalesWindowsRegister();
     modNevari::ShellWindowsRegister();

@@ -1,0 +1,180 @@
+#include "parties/CSoggetto.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
+#include "parties/InfoRivCartelle.h"
+#include "platform/Connection.h"
+
+namespace {
+
+QString testo(Query& q, const char* colonna)
+{
+    const QVariant v = q.value(QString::fromLatin1(colonna));
+    return v.isNull() ? QString() : v.toString();
+}
+
+int intero(Query& q, const char* colonna)
+{
+    const QVariant v = q.value(QString::fromLatin1(colonna));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// An empty value is written as an empty text, as the register has always held it.
+QVariant testoSql(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+bool tipoConCodici(const QString& tipo)
+{
+    return tipo.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0 || tipo.compare(QLatin1String("ET"), Qt::CaseInsensitive) == 0;
+}
+
+bool tipoDistributore(const QString& tipo)
+{
+    return tipo.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool CSoggetto::Initialize(int pIDSoggetto, const QString& pIDTipoSoggetto)
+{
+    mIDSoggetto = pIDSoggetto;
+    mIDTipoSoggetto = pIDTipoSoggetto;
+    if (mIDSoggetto != 0)
+        return Load();
+    return true;
+}
+
+bool CSoggetto::Load()
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT * FROM Soggetti WHERE IDSoggetto = ?"), {mIDSoggetto});
+        q.execOrThrow();
+        if (!q.next())
+            return false;
+        mIDSoggetto = q.value(QStringLiteral("IDSoggetto")).toInt();
+        mRagioneSociale = testo(q, "RagioneSociale");
+        mIndirizzo = testo(q, "Indirizzo");
+        mCAP = testo(q, "Cap");
+        mCitta = testo(q, "Citta");
+        mProvincia = testo(q, "Prov");
+        mPIVA = testo(q, "PartitaIVA");
+        mCF = testo(q, "CodiceFiscale");
+        mBanca = testo(q, "Banca");
+        mPiazza = testo(q, "Piazza");
+        mABI = testo(q, "ABI");
+        mCAB = testo(q, "CAB");
+        mCC = testo(q, "CC");
+        mFTPServer = testo(q, "FTPServer");
+        mFTPUsername = testo(q, "FTPUserName");
+        mFTPPassword = testo(q, "FTPPassword");
+        mCodiceFIEG = testo(q, "CodiceFIEG");
+        CodiceEdicola = testo(q, "CodiceEdicola");
+        mTel = testo(q, "Telefono");
+        mCel = testo(q, "Cellulare");
+        mFax = testo(q, "Fax");
+        mSito = testo(q, "SitoWeb");
+        mEmail = testo(q, "Email");
+        FTPPath = testo(q, "FTPPath");
+        // The flag belongs to distributors: another type's row leaves the held value alone.
+        if (tipoDistributore(testo(q, "IDTipoSoggetto"))) {
+            const QVariant corvalli = q.value(QStringLiteral("DLCorvalli"));
+            mDLCorvalli = !corvalli.isNull() && corvalli.toBool();
+        }
+        mIDTipoPagamento = intero(q, "IDTipoPagamento");
+        DocumentoRiepilogativo = intero(q, "DocumentoRiepilogo");
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("SoggettoLoad"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+int CSoggetto::SoggettoTransIDGet(Connection& cn, const QString& soggetto)
+{
+    return ContatoreNextOrThrow(cn, soggetto);
+}
+
+bool CSoggetto::Save()
+{
+    bool nuovo = false;
+    int id = mIDSoggetto;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        // The row stays locked from here to the commit.
+        nuovo = id == 0
+                || ScalarOrThrow(cn, QStringLiteral("SELECT IDSoggetto FROM Soggetti WHERE IDSoggetto = ? FOR UPDATE"), {id}).isNull();
+        if (nuovo) {
+            id = SoggettoTransIDGet(cn, QStringLiteral("IDSoggetto"));
+            ExecOrThrow(cn,
+                        QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, InfoRivCounter, InfoRivCounterData) "
+                                       "VALUES (?, ?, 0, '1900-01-01 00:00:00')"),
+                        {id, mIDTipoSoggetto});
+        }
+        ExecOrThrow(cn,
+                    QStringLiteral("UPDATE Soggetti SET RagioneSociale = ?, Indirizzo = ?, Cap = ?, Citta = ?, Prov = ?, "
+                                   "PartitaIVA = ?, CodiceFiscale = ?, IDTipoPagamento = ?, Banca = ?, Piazza = ?, ABI = ?, "
+                                   "CAB = ?, CC = ?, IDTipoSoggetto = ?, Telefono = ?, Cellulare = ?, Fax = ?, Email = ?, "
+                                   "SitoWeb = ?, DocumentoRiepilogo = ? WHERE IDSoggetto = ?"),
+                    {testoSql(mRagioneSociale), testoSql(mIndirizzo), testoSql(mCAP), testoSql(mCitta),
+                     testoSql(mProvincia), testoSql(mPIVA), testoSql(mCF), mIDTipoPagamento, testoSql(mBanca),
+                     testoSql(mPiazza), testoSql(mABI), testoSql(mCAB), testoSql(mCC), testoSql(mIDTipoSoggetto),
+                     testoSql(mTel), testoSql(mCel), testoSql(mFax), testoSql(mEmail), testoSql(mSito),
+                     DocumentoRiepilogativo, id});
+        if (tipoConCodici(mIDTipoSoggetto))
+            ExecOrThrow(cn,
+                        QStringLiteral("UPDATE Soggetti SET CodiceEdicola = ?, CodiceFIEG = ?, FTPServer = ?, FTPPassword = ?, "
+                                       "FTPUserName = ?, FTPPath = ? WHERE IDSoggetto = ?"),
+                        {testoSql(CodiceEdicola), testoSql(mCodiceFIEG), testoSql(mFTPServer), testoSql(mFTPPassword),
+                         testoSql(mFTPUsername), testoSql(FTPPath), id});
+        if (tipoDistributore(mIDTipoSoggetto))
+            ExecOrThrow(cn, QStringLiteral("UPDATE Soggetti SET DLCorvalli = ? WHERE IDSoggetto = ?"), {mDLCorvalli, id});
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("SoggettoSave"), QString(), Failure::from(e));
+        return false;
+    }
+    mIDSoggetto = id;
+    // The folders come after the commit: their failure is reported and does not undo the save.
+    if (nuovo && tipoDistributore(mIDTipoSoggetto))
+        InfoRivFolderCreate(mCodiceFIEG);
+    if (nuovo)
+        OperazioneLogAdd(QStringLiteral("SOGG_INS"), QStringLiteral("Inserimento Soggetto"));
+    else
+        OperazioneLogAdd(QStringLiteral("SOGG_UPD"), QStringLiteral("Modifica Soggetto"));
+    return true;
+}
+
+bool CSoggetto::InfoRivFolderCreate(const QString& CodiceFIEGDL)
+{
+    try {
+        const QString distributore = DLInfoRivPathGet(CodiceFIEGDL);
+        if (distributore.isEmpty())
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Nome di cartella non valido: ") + CodiceFIEGDL,
+                          QStringLiteral("InfoRivFolderCreate"));
+        const QString cartelle[] = {InfoRivBasePathGet(), distributore, DLInfoRivPathInputGet(CodiceFIEGDL),
+                                    DLInfoRivPathOutputGet(CodiceFIEGDL)};
+        for (const QString& cartella : cartelle) {
+            if (QFileInfo(cartella).isDir())
+                continue;
+            // One level at a time, so that a missing base folder is created only as itself.
+            if (cartella.isEmpty() || !QDir().mkdir(cartella))
+                throw Failure(QStringLiteral("76"), QStringLiteral("Impossibile creare la cartella ") + cartella,
+                              QStringLiteral("InfoRivFolderCreate"));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("InfoRivFolderCreate"), QString(), Failure::from(e));
+        return false;
+    }
+}

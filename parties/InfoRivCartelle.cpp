@@ -1,0 +1,105 @@
+#include "parties/InfoRivCartelle.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "core/ConnectionStrings.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "platform/Connection.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+// A trade code comes from the party register and from received files: it becomes a folder
+// name only when it cannot reach outside the base folder.
+bool nomeCartellaValido(const QString& procedura, const QString& nome)
+{
+    if (IsPlainFileName(nome))
+        return true;
+    ErrorReport(procedura, QString(),
+                Failure(QStringLiteral("52"), QStringLiteral("Codice distributore non valido come nome di cartella: ") + nome, procedura));
+    return false;
+}
+
+QString cartellaServerGet(const char* procedura, const char* direzione)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const QVariant v = ScalarOrThrow(
+            cn, QStringLiteral("SELECT Descrizione FROM CartelleInforiv WHERE Direzione = ? ORDER BY IDCartellaInforiv LIMIT 1"),
+            {QString::fromLatin1(direzione)});
+        return v.isNull() ? QString() : v.toString();
+    } catch (const std::exception& e) {
+        ErrorReport(QString::fromLatin1(procedura), QString(), Failure::from(e));
+        return QString();
+    }
+}
+
+void cartellaServerSave(Connection& cn, const char* direzione, const QString& nome)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE CartelleInforiv SET Descrizione = ? WHERE IDCartellaInforiv = "
+                               "(SELECT IDCartellaInforiv FROM CartelleInforiv WHERE Direzione = ? "
+                               "ORDER BY IDCartellaInforiv LIMIT 1 FOR UPDATE)"),
+                {nome, QString::fromLatin1(direzione)});
+}
+
+}  // namespace
+
+QString InfoRivBasePathGet()
+{
+    return gInfoRivBasePath;
+}
+
+QString DLInfoRivPathGet(const QString& CodiceFIEG)
+{
+    if (!nomeCartellaValido(QStringLiteral("DLInfoRivPathGet"), CodiceFIEG))
+        return QString();
+    return InfoRivBasePathGet() + QLatin1Char('/') + CodiceFIEG;
+}
+
+QString DLInfoRivPathInputGet(const QString& CodiceFIEG)
+{
+    if (!nomeCartellaValido(QStringLiteral("DLInfoRivPathInputGet"), CodiceFIEG))
+        return QString();
+    return DLInfoRivPathGet(CodiceFIEG) + QStringLiteral("/INPUT");
+}
+
+QString DLInfoRivPathOutputGet(const QString& CodiceFIEG)
+{
+    if (!nomeCartellaValido(QStringLiteral("DLInfoRivPathOutputGet"), CodiceFIEG))
+        return QString();
+    return DLInfoRivPathGet(CodiceFIEG) + QStringLiteral("/OUTPUT");
+}
+
+QString InputFolderGet()
+{
+    return cartellaServerGet("InputFolderGet", "I");
+}
+
+QString OutputFolderGet()
+{
+    return cartellaServerGet("OutputFolderGet", "O");
+}
+
+bool FolderSave(const QString& inputFolder, const QString& outputFolder)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        // An empty box stores an empty name, not a missing one.
+        cartellaServerSave(cn, "I", inputFolder.isNull() ? QStringLiteral("") : inputFolder);
+        cartellaServerSave(cn, "O", outputFolder.isNull() ? QStringLiteral("") : outputFolder);
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("FolderSave"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+void FlussoShow(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,70 @@
+#include "parties/Soggetti.h"
+
+#include "core/ConnectionStrings.h"
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
+#include "platform/Connection.h"
+
+namespace {
+
+// Documents and reservations belong to later steps of the schema: a table that is not there
+// yet holds no row that could name the party.
+bool tabellaEsiste(Connection& cn, const QString& nome)
+{
+    return ScalarOrThrow(cn, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {nome}).toBool();
+}
+
+bool esisteRiga(Connection& cn, const QString& sql, int id)
+{
+    return !ScalarOrThrow(cn, sql, {id}).isNull();
+}
+
+}  // namespace
+
+QString RicercaNomePattern(const QString& testo)
+{
+    QString pattern = LikeEscape(testo);
+    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return pattern + QLatin1Char('%');
+}
+
+bool SoggettoIsDeletable(int IDSoggetto)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        if (tabellaEsiste(cn, QStringLiteral("documenti"))
+            && esisteRiga(cn, QStringLiteral("SELECT 1 FROM Documenti WHERE IDFornitore = ? LIMIT 1"), IDSoggetto))
+            return false;
+        if (tabellaEsiste(cn, QStringLiteral("documentirighe"))
+            && esisteRiga(cn, QStringLiteral("SELECT 1 FROM DocumentiRighe WHERE IDCliente = ? LIMIT 1"), IDSoggetto))
+            return false;
+        // A card's credit belongs to the customer: it is not thrown away with the party.
+        if (esisteRiga(cn, QStringLiteral("SELECT 1 FROM Badge WHERE idcliente = ? AND saldo <> 0 LIMIT 1"), IDSoggetto))
+            return false;
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("SoggettoIsDeletable"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool SoggettoDelete(int IDSoggetto)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        ExecOrThrow(cn, QStringLiteral("DELETE FROM Soggetti WHERE IDSoggetto = ?"), {IDSoggetto});
+        if (tabellaEsiste(cn, QStringLiteral("prenotazioni")))
+            ExecOrThrow(cn, QStringLiteral("DELETE FROM Prenotazioni WHERE IDCliente = ?"), {IDSoggetto});
+        if (tabellaEsiste(cn, QStringLiteral("prenotazioniuscite")))
+            ExecOrThrow(cn, QStringLiteral("DELETE FROM PrenotazioniUscite WHERE IDCliente = ?"), {IDSoggetto});
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("SoggettoDelete"), QString(), Failure::from(e));
+        return false;
+    }
+    OperazioneLogAdd(QStringLiteral("SOGG_DEL"), QStringLiteral("Eliminazione IDSoggetto ") + QString::number(IDSoggetto));
+    return true;
+}

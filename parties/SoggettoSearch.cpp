@@ -1,0 +1,34 @@
+#include "parties/SoggettoSearch.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "core/ConnectionStrings.h"
+#include "core/Logs.h"
+#include "core/WindowRegistry.h"
+#include "parties/SoggettiLookups.h"
+#include "parties/frmSoggettoSearch.h"
+#include "platform/Connection.h"
+
+void SoggettoSearch(const SoggettiElenco& elenco, QLineEdit* txt, int& IDSoggetto, bool tutti, const QString& IDTipoSoggetto)
+{
+    try {
+        auto* picker = WindowRegistry::get<frmSoggettoSearch>(QStringLiteral("frmSoggettoSearch"));
+        if (!picker)
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Finestra non disponibile: frmSoggettoSearch"), QStringLiteral("SoggettoSearch"));
+        picker->IDTipoSoggetto = IDTipoSoggetto;
+        picker->Elenco = elenco;
+        picker->chkTutti->setVisible(tutti);
+        picker->exec();
+        if (!picker->ret)
+            return;
+        IDSoggetto = picker->IDSoggetto;
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const QString nome = (IDSoggetto == 0 && tutti) ? QStringLiteral("Tutti") : SoggettoRagionesocialeGet(cn, IDSoggetto);
+        if (txt)
+            txt->setText(nome);
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("SoggettoSearch"), QString(), Failure::from(e));
+    }
+}

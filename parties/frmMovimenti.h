@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// "MOVIMENTI": the movements and the balance of a customer's prepaid card, and its top-up.
+// The party editor sets IDSoggetto (the customer it has open) before showing it.
+class frmMovimenti : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int IDSoggetto MEMBER IDSoggetto)
+public:
+    explicit frmMovimenti(QWidget* parent = nullptr);
+
+    int IDSoggetto = 0;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLineEdit* TxtCredito;
+    QTableWidget* grdMovimenti;
+    QLabel* Picture1;
+    QPushButton* CmdInserisci;
+    QPushButton* CmdEsci;
+
+    void InizializzaGriglia();
+    void Cerca();
+    void CmdInserisci_Click();
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool mCaricamento = false;
+};
