@@ -1,0 +1,149 @@
+#include "inforiv/lookups/Anagrafiche.h"
+
+#include "core/Contatori.h"
+#include "inforiv/lookups/Supporto.h"
+
+using namespace InfoRivSupporto;
+
+namespace {
+
+// The three reference tables share one rule: a new row takes the description as given (empty
+// included); a stored description is replaced only when it is blank, and a null one stays.
+bool riferimentoUpdate(const char* procedura, Connection& cn, const QString& tabella, const QString& chiave,
+                       const QVariant& codice, const QString& descrizione)
+{
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2, Descrizione) VALUES (?, ?) "
+                                       "ON CONFLICT (%2) DO UPDATE SET Descrizione = EXCLUDED.Descrizione "
+                                       "WHERE btrim(%1.Descrizione, ' ') = ''")
+                            .arg(tabella, chiave);
+    return Confine(procedura, [&] {
+               SulChiamante(cn, [&] { return ExecOrThrow(cn, sql, {codice, Testo(descrizione)}); });
+               return true;
+           })
+        .value_or(false);
+}
+
+// Blank as the classic Trim sees it: nothing but spaces (tabs and line ends are text).
+bool soloSpazi(const QString& s)
+{
+    for (const QChar c : s)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+// A party of the type with the trade code, the first by key; 0 when there is none.
+qint32 soggettoPerCodice(Connection& cn, const QString& tipo, const QString& codice, QVariant* ragioneSociale)
+{
+    Query q(cn,
+            QStringLiteral("SELECT IDSoggetto, RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = ? AND CodiceFIEG = ? "
+                           "ORDER BY IDSoggetto LIMIT 1 FOR UPDATE"),
+            {tipo, codice});
+    q.execOrThrow();
+    if (!q.next())
+        return 0;
+    if (ragioneSociale)
+        *ragioneSociale = q.value(1);
+    return Chiave(q.value(0), "IDSoggetto");
+}
+
+qint32 soggettoNuovo(Connection& cn, const QString& tipo, const QString& codice, const QVariant& ragioneSociale)
+{
+    const qint32 id = ContatoreNextOrThrow(cn, QStringLiteral("IDSoggetto"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, CodiceFIEG, RagioneSociale) VALUES (?, ?, ?, ?)"),
+                {id, tipo, codice, ragioneSociale});
+    return id;
+}
+
+}  // namespace
+
+bool SegmentoMercatoUpdate(Connection& cn, qint32 IDSegmentoMercato, const QString& Descrizione)
+{
+    return riferimentoUpdate("SegmentoMercatoUpdate", cn, QStringLiteral("SegmentiMercato"), QStringLiteral("IDSegmentoMercato"),
+                             IDSegmentoMercato, Descrizione);
+}
+
+bool Periodicita(Connection& cn, qint32 IDPeriodicita, const QString& Descrizione)
+{
+    return riferimentoUpdate("Periodicita", cn, QStringLiteral("Periodicita"), QStringLiteral("IDPeriodicita"), IDPeriodicita,
+                             Descrizione);
+}
+
+bool AssociazioneUpdate(Connection& cn, const QString& IDAssociazione, const QString& Descrizione)
+{
+    return riferimentoUpdate("AssociazioneUpdate", cn, QStringLiteral("Associazioni"), QStringLiteral("IDAssociazione"),
+                             Codice(IDAssociazione), Descrizione);
+}
+
+qint32 EditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale)
+{
+    const QString codice = Codice(CodiceFIEG);
+    const QString nome = Testo(RagioneSociale);
+    return Confine("EditoreUpdate", [&] {
+               return SulChiamante(cn, [&] {
+                   QVariant stored;
+                   const qint32 id = soggettoPerCodice(cn, QStringLiteral("ET"), codice, &stored);
+                   // A new row is a null name: it takes the given one unless that is empty.
+                   if (id == 0)
+                       return soggettoNuovo(cn, QStringLiteral("ET"), codice, nome.isEmpty() ? QVariant() : QVariant(nome));
+                   const bool riempi = stored.isNull() ? !nome.isEmpty() : soloSpazi(stored.toString());
+                   if (riempi)
+                       ExecOrThrow(cn, QStringLiteral("UPDATE Soggetti SET CodiceFIEG = ?, RagioneSociale = ? WHERE IDSoggetto = ?"),
+                                   {codice, nome, id});
+                   else
+                       ExecOrThrow(cn, QStringLiteral("UPDATE Soggetti SET CodiceFIEG = ? WHERE IDSoggetto = ?"), {codice, id});
+                   return id;
+               });
+           })
+        .value_or(0);
+}
+
+qint32 SottoEditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale)
+{
+    const QString codice = Codice(CodiceFIEG);
+    return Confine("SottoEditoreUpdate", [&] {
+               return SulChiamante(cn, [&] {
+                   const qint32 id = soggettoPerCodice(cn, QStringLiteral("SE"), codice, nullptr);
+                   if (id == 0)
+                       return soggettoNuovo(cn, QStringLiteral("SE"), codice, Testo(RagioneSociale));
+                   ExecOrThrow(cn, QStringLiteral("UPDATE Soggetti SET CodiceFIEG = ? WHERE IDSoggetto = ?"), {codice, id});
+                   return id;
+               });
+           })
+        .value_or(0);
+}
+
+std::optional<qint32> EditoreGetID(Connection& cn, const QString& CodiceFIEG)
+{
+    return Confine("EditoreGetID", [&] {
+        const std::optional<QVariant> v = PrimoValore(
+            cn, QStringLiteral("SELECT IDSoggetto FROM vEditori WHERE CodiceFIEG = ? ORDER BY IDSoggetto LIMIT 1"), {Codice(CodiceFIEG)});
+        return v ? Chiave(*v, "IDSoggetto") : 0;
+    });
+}
+
+std::optional<qint32> TipoProdottoGetID(Connection& cn, const QString& TipoProdottoInfoRiv)
+{
+    return Confine("TipoProdottoGetID", [&] {
+        const std::optional<QVariant> v = PrimoValore(
+            cn, QStringLiteral("SELECT IDTipoProdotto FROM TipiProdotto WHERE TipoProdottoInfoRiv = ? ORDER BY IDTipoProdotto LIMIT 1"),
+            {Codice(TipoProdottoInfoRiv)});
+        return v ? Chiave(*v, "IDTipoProdotto") : 0;
+    });
+}
+
+bool DLProdottiUsciteClear(Connection& cn, qint32 IDDL)
+{
+    static const QString sqlProdotti = QStringLiteral("DELETE FROM Prodotti WHERE IDDL = ?");
+    static const QString sqlUscite = QStringLiteral("DELETE FROM Uscite WHERE IDDL = ?");
+    // Each deletion on its own: the first stays when the second fails.
+    for (const QString& sql : {sqlProdotti, sqlUscite}) {
+        const auto fatto = Confine("DLProdottiUsciteClear", [&] {
+            SulChiamante(cn, [&] { return ExecOrThrow(cn, sql, {IDDL}); });
+            return true;
+        }, Descrivi(sql, {IDDL}));
+        if (!fatto)
+            return false;
+    }
+    return true;
+}

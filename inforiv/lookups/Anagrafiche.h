@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// Keeps the shop's reference tables in step with the codes of a distributor's catalogue
+// records: a code not yet known is added, a known one is reused, and a description that
+// arrives with a code fills a blank one but never replaces one that is filled.
+//
+// Everything runs on the caller's connection, inside its transaction: what a procedure writes
+// is committed or rolled back with it. A failing procedure is reported under its own name and
+// gives its failure value; its own statements are undone and the caller's transaction stays
+// usable, with what the caller wrote before still in it.
+// Codes are taken as given, except for trailing blanks, which do not count.
+
+// Market segments, periodicities, associations: true when the row is stored.
+bool SegmentoMercatoUpdate(Connection& cn, qint32 IDSegmentoMercato, const QString& Descrizione);
+bool Periodicita(Connection& cn, qint32 IDPeriodicita, const QString& Descrizione);
+bool AssociazioneUpdate(Connection& cn, const QString& IDAssociazione, const QString& Descrizione);
+
+// The publisher (party of type "ET") or sub-publisher ("SE") with the trade code, added with a
+// key from the counter "IDSoggetto" when there is none; its key, 0 on failure. A publisher's
+// blank name is filled with the given one; a sub-publisher's name is never changed.
+qint32 EditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale);
+qint32 SottoEditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale);
+
+// Read only. 0 when there is no such row; std::nullopt after a failure.
+std::optional<qint32> EditoreGetID(Connection& cn, const QString& CodiceFIEG);
+std::optional<qint32> TipoProdottoGetID(Connection& cn, const QString& TipoProdottoInfoRiv);
+
+// Deletes every title, then every issue, of the distributor, before a full catalogue load;
+// nothing that points at them is touched. True when both deletions ran. When the second
+// fails, the first stays in the caller's transaction, which decides.
+bool DLProdottiUsciteClear(Connection& cn, qint32 IDDL);

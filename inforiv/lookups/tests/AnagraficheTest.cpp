@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Prova.h"
+#include "core/ConnectionStrings.h"
+#include "inforiv/lookups/Anagrafiche.h"
+#include "tests/support/TestServer.h"
+
+using namespace Prova;
+
+namespace {
+
+class AnagraficheTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        admin = std::make_unique<Connection>(db->admin());
+        ExecOrThrow(*admin, "UPDATE Contatori SET Valore = 50 WHERE Nome = 'IDSoggetto'");
+    }
+
+    QVariant valore(const QString& sql, const QVariantList& v = {}) { return ScalarOrThrow(*admin, sql, v); }
+    // Stored text, "<null>" for a null, "<nessuna>" when there is no row.
+    QString testo(const QString& sql, const QVariantList& v = {})
+    {
+        Query q(*admin, sql, v);
+        q.execOrThrow();
+        if (!q.next())
+            return QStringLiteral("<nessuna>");
+        return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
+    }
+
+    std::unique_ptr<Connection> admin;
+};
+
+struct Riferimento {
+    const char* tabella;
+    const char* chiave;
+    std::function<bool(Connection&, const QVariant& codice, const QString& descrizione)> aggiorna;
+    QVariant codice;
+};
+
+const QList<Riferimento>& riferimenti()
+{
+    static const QList<Riferimento> r = {
+        {"SegmentiMercato", "IDSegmentoMercato", [](Connection& cn, const QVariant& c, const QString& d) { return SegmentoMercatoUpdate(cn, c.toInt(), d); }, 31},
+        {"Periodicita", "IDPeriodicita", [](Connection& cn, const QVariant& c, const QString& d) { return Periodicita(cn, c.toInt(), d); }, 31},
+        {"Associazioni", "IDAssociazione", [](Connection& cn, const QVariant& c, const QString& d) { return AssociazioneUpdate(cn, c.toString(), d); }, QStringLiteral("A")},
+    };
+    return r;
+}
+
+TEST_F(AnagraficheTest, AReferenceCodeIsAddedOnceAndItsBlankDescriptionFilledOnce)
+{
+    Connection cn(DataConnectionString());
+    for (const Riferimento& r : riferimenti()) {
+        SCOPED_TRACE(r.tabella);
+        const QString sql = QStringLiteral("SELECT Descrizione FROM %1 WHERE %2 = ?").arg(QLatin1String(r.tabella), QLatin1String(r.chiave));
+        const struct {
+            QString data;
+            QString memorizzata;
+        } passi[] = {
+            {"", ""},           // a new code with an empty description
+            {"Moda", "Moda"},   // the empty one is filled
+            {"Altro", "Moda"},  // a filled one stays
+        };
+        for (const auto& p : passi) {
+            EXPECT_TRUE(r.aggiorna(cn, r.codice, p.data));
+            EXPECT_EQ(testo(sql, {r.codice}), p.memorizzata) << p.data.toStdString();
+        }
+        EXPECT_EQ(valore(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(r.tabella))).toInt(), 1);
+
+        // Three blanks count as empty; a null description stays null.
+        ExecOrThrow(*admin, QStringLiteral("UPDATE %1 SET Descrizione = '   '").arg(QLatin1String(r.tabella)));
+        EXPECT_TRUE(r.aggiorna(cn, r.codice, "Nuova"));
+        EXPECT_EQ(testo(sql, {r.codice}), "Nuova");
+        ExecOrThrow(*admin, QStringLiteral("UPDATE %1 SET Descrizione = NULL").arg(QLatin1String(r.tabella)));
+        EXPECT_TRUE(r.aggiorna(cn, r.codice, "Altra"));
+        EXPECT_EQ(testo(sql, {r.codice}), "<null>");
+        ExecOrThrow(*admin, QStringLiteral("UPDATE %1 SET Descrizione = E'\\t'").arg(QLatin1String(r.tabella)));
+        EXPECT_TRUE(r.aggiorna(cn, r.codice, "Altra"));
+        EXPECT_EQ(testo(sql, {r.codice}), "\t") << "only blanks are blank";
+
+        Guasta(*admin, QString::fromLatin1(r.tabella));
+        const int prima = RigheErrore();
+        EXPECT_FALSE(r.aggiorna(cn, r.codice, "x"));
+        EXPECT_EQ(RigheErrore(), prima + 1);
+        Ripara(*admin, QString::fromLatin1(r.tabella));
+    }
+}
+
+TEST_F(AnagraficheTest, AnAssociationCodeIsStoredWithoutItsTrailingBlanks)
+{
+    Connection cn(DataConnectionString());
+    EXPECT_TRUE(AssociazioneUpdate(cn, "B  ", "Bi"));
+    EXPECT_TRUE(AssociazioneUpdate(cn, "B", "Altro"));
+    EXPECT_EQ(testo("SELECT IDAssociazione || '|' || Descrizione FROM Associazioni"), "B|Bi");
+}
+
+TEST_F(AnagraficheTest, PublishersAndSubPublishersKeepOrFillTheirNamesByTheirOwnRule)
+{
+    // The stored name of an existing party, the given name, and the name each kind keeps.
+    const struct {
+        QVariant memorizzato;
+        QString dato;
+        QString editore;
+        QString sottoEditore;
+    } casi[] = {
+        {QStringLiteral("Alfa"), "Beta", "Alfa", "Alfa"},
+        {QStringLiteral(""), "Beta", "Beta", ""},
+        {QStringLiteral("   "), "Beta", "Beta", "   "},
+        {QStringLiteral("   "), "", "", "   "},
+        {QVariant(), "Beta", "Beta", "<null>"},
+        {QVariant(), "", "<null>", "<null>"},
+    };
+    Connection cn(DataConnectionString());
+    int id = 1;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.memorizzato.isNull() ? std::string("null") : c.memorizzato.toString().toStdString());
+        Soggetto(*admin, id, "ET", c.memorizzato, QStringLiteral("C%1").arg(id));
+        EXPECT_EQ(EditoreUpdate(cn, QStringLiteral("C%1").arg(id), c.dato), id);
+        EXPECT_EQ(testo("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ?", {id}), c.editore);
+        ++id;
+        Soggetto(*admin, id, "SE", c.memorizzato, QStringLiteral("C%1").arg(id));
+        EXPECT_EQ(SottoEditoreUpdate(cn, QStringLiteral("C%1").arg(id), c.dato), id);
+        EXPECT_EQ(testo("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ?", {id}), c.sottoEditore);
+        ++id;
+    }
+    EXPECT_EQ(valore("SELECT Valore FROM Contatori WHERE Nome = 'IDSoggetto'").toInt(), 50) << "no key drawn for a known code";
+}
+
+TEST_F(AnagraficheTest, ANewCodeBecomesANewPartyOfItsOwnType)
+{
+    Soggetto(*admin, 7, "ET", "Editrice", "E10");
+    Connection cn(DataConnectionString());
+    const struct {
+        const char* caso;
+        std::function<qint32()> chiama;
+        qint32 chiave;
+        QString riga;
+    } casi[] = {
+        {"a new publisher", [&] { return EditoreUpdate(cn, "E20", "Nuova Editrice"); }, 51, "ET|E20|Nuova Editrice"},
+        {"a new publisher without a name", [&] { return EditoreUpdate(cn, "E21", ""); }, 52, "ET|E21|<null>"},
+        {"a new sub-publisher", [&] { return SottoEditoreUpdate(cn, "E22", "SCONOSCIUTO"); }, 53, "SE|E22|SCONOSCIUTO"},
+        {"a sub-publisher whose code only a publisher has", [&] { return SottoEditoreUpdate(cn, "E10", "SCONOSCIUTO"); }, 54, "SE|E10|SCONOSCIUTO"},
+        {"a publisher whose code only a sub-publisher has", [&] { return EditoreUpdate(cn, "E22", "Altra"); }, 55, "ET|E22|Altra"},
+        {"a known sub-publisher, code with trailing blanks", [&] { return SottoEditoreUpdate(cn, "E10   ", "X"); }, 54, "SE|E10|SCONOSCIUTO"},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(c.chiama(), c.chiave) << c.caso;
+        EXPECT_EQ(testo("SELECT IDTipoSoggetto || '|' || CodiceFIEG || '|' || COALESCE(RagioneSociale, '<null>') FROM Soggetti "
+                        "WHERE IDSoggetto = ?",
+                        {c.chiave}),
+                  c.riga)
+            << c.caso;
+    }
+    EXPECT_EQ(testo("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = 7"), "Editrice");
+    EXPECT_EQ(Testo(EditoreGetID(cn, "E22")), "55");
+    EXPECT_EQ(Testo(EditoreGetID(cn, "E10")), "7");
+}
+
+TEST_F(AnagraficheTest, UpkeepBelongsToTheCallersTransaction)
+{
+    const int soggetti = valore("SELECT count(*) FROM Soggetti").toInt();
+    Connection cn(DataConnectionString());
+    cn.beginOrThrow();
+    const qint32 id = EditoreUpdate(cn, "E30", "Trenta");
+    EXPECT_EQ(id, 51);
+    EXPECT_EQ(EditoreUpdate(cn, "E30", "Altro"), id) << "the second call finds the row the first added";
+    EXPECT_EQ(Testo(EditoreGetID(cn, "E30")), "51");
+    EXPECT_TRUE(SegmentoMercatoUpdate(cn, 40, "Quaranta"));
+    EXPECT_TRUE(DLProdottiUsciteClear(cn, 10));
+    cn.rollback();
+    EXPECT_EQ(valore("SELECT count(*) FROM Soggetti").toInt(), soggetti);
+    EXPECT_EQ(valore("SELECT count(*) FROM SegmentiMercato").toInt(), 0);
+    EXPECT_EQ(valore("SELECT Valore FROM Contatori WHERE Nome = 'IDSoggetto'").toInt(), 50) << "the rollback gives the key back";
+}
+
+TEST_F(AnagraficheTest, AFailedUpsertLeavesTheCallersTransactionUsable)
+{
+    ExecOrThrow(*admin, "DELETE FROM Contatori WHERE Nome = 'IDSoggetto'");
+    const int soggetti = valore("SELECT count(*) FROM Soggetti").toInt();
+    Connection cn(DataConnectionString());
+    cn.beginOrThrow();
+    EXPECT_TRUE(SegmentoMercatoUpdate(cn, 40, "Quaranta"));
+    int prima = RigheErrore();
+    EXPECT_EQ(EditoreUpdate(cn, "E30", "Trenta"), 0) << "no key, no publisher";
+    EXPECT_EQ(RigheErrore(), prima + 1);
+    EXPECT_TRUE(UltimaRigaErrore().contains("Sorgente:EditoreUpdate")) << UltimaRigaErrore().toStdString();
+    prima = RigheErrore();
+    EXPECT_EQ(SottoEditoreUpdate(cn, "E30", "Trenta"), 0);
+    EXPECT_EQ(RigheErrore(), prima + 1);
+    EXPECT_TRUE(Periodicita(cn, 2, "Settimanale"));
+    EXPECT_TRUE(cn.commit());
+    EXPECT_EQ(valore("SELECT count(*) FROM SegmentiMercato").toInt() + valore("SELECT count(*) FROM Periodicita").toInt(), 2);
+    EXPECT_EQ(valore("SELECT count(*) FROM Soggetti").toInt(), soggetti);
+}
+
+TEST_F(AnagraficheTest, ProductTypeOfAnInfoRivLetter)
+{
+    Connection cn(DataConnectionString());
+    const std::pair<const char*, const char*> casi[] = {{"P", "1"}, {"Q", "2"}, {"q", "2"}, {"M ", "7"}, {" ", "0"}, {"", "0"}, {"X", "0"}};
+    for (const auto& [lettera, atteso] : casi)
+        EXPECT_EQ(Testo(TipoProdottoGetID(cn, lettera)), atteso) << lettera;
+}
+
+TEST_F(AnagraficheTest, ClearingADistributorsCatalogueRemovesOnlyItsTitlesAndIssues)
+{
+    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (1, 'A', 10), (2, 'B', 11), (3, 'C', NULL)");
+    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL) VALUES (1, 1, 10), (2, 2, 11), (3, 3, 10), (4, 2, NULL)");
+    ExecOrThrow(*admin, "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDUscita) VALUES (1, 1, 1)");
+    Connection cn(DataConnectionString());
+    EXPECT_TRUE(DLProdottiUsciteClear(cn, 10));
+    EXPECT_EQ(testo("SELECT string_agg(IDProd::text, ',' ORDER BY IDProd) FROM Prodotti"), "2,3");
+    EXPECT_EQ(testo("SELECT string_agg(IDUscita::text, ',' ORDER BY IDUscita) FROM Uscite"), "2,4");
+    EXPECT_EQ(valore("SELECT count(*) FROM DocumentiRighe").toInt(), 1) << "rows that point at the issues stay";
+}
+
+TEST_F(AnagraficheTest, WhenTheSecondDeletionFailsTheFirstStaysInTheCallersTransaction)
+{
+    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (1, 'A', 10), (2, 'B', 11)");
+    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL) VALUES (1, 1, 10)");
+    Guasta(*admin, "Uscite");
+    Connection cn(DataConnectionString());
+    cn.beginOrThrow();
+    const int prima = RigheErrore();
+    EXPECT_FALSE(DLProdottiUsciteClear(cn, 10));
+    EXPECT_EQ(RigheErrore(), prima + 1);
+    EXPECT_TRUE(UltimaRigaErrore().contains("DELETE FROM Uscite")) << UltimaRigaErrore().toStdString();
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM Prodotti").toInt(), 1);
+    EXPECT_TRUE(cn.commit());
+    Ripara(*admin, "Uscite");
+    EXPECT_EQ(valore("SELECT count(*) FROM Prodotti").toInt(), 1);
+    EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 1);
+}
+
+}  // namespace
