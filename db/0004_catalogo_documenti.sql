@@ -194,9 +194,8 @@ CREATE INDEX Uscite_IDIva ON Uscite (IDIva);
 -- completes Soggetti, by replacing this view with the same columns and types.
 CREATE VIEW vSoggettiCatalogo AS
 SELECT s.IDSoggetto, s.IDTipoSoggetto, s.RagioneSociale,
-       NULL::citext AS CodiceFIEG, NULL::citext AS Indirizzo, NULL::citext AS Cap,
-       NULL::citext AS Citta, NULL::citext AS Prov, NULL::citext AS Telefono,
-       NULL::citext AS CodiceFiscale, NULL::citext AS PartitaIva
+       s.CodiceFIEG, s.Indirizzo, s.Cap, s.Citta, s.Prov, s.Telefono,
+       s.CodiceFiscale, s.PartitaIVA AS PartitaIva
 FROM Soggetti s;
 
 -- The sub-publisher parties.

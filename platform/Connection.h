@@ -105,6 +105,32 @@ private:
     Failure failure_;
 };
 
+// Runs f on the caller's connection. Inside an open transaction it runs under a savepoint, so
+// that a failing statement leaves the caller's transaction as it was before the call (a failed
+// statement would otherwise spoil it); what f wrote stays in that transaction when f succeeds.
+template <class F>
+auto SulChiamante(Connection& cn, F&& f) -> decltype(f())
+{
+    static const QString punto = QStringLiteral("nevari_chiamante");
+    if (!cn.inTransaction())
+        return f();
+    if (!cn.savepoint(punto)) {
+        // The connection only looked busy (a result still being read): no transaction to keep.
+        if (cn.lastFailure().numero == QLatin1String("25P01"))
+            return f();
+        throw cn.lastFailure();
+    }
+    try {
+        auto result = f();
+        cn.releaseSavepoint(punto);
+        return result;
+    } catch (...) {
+        cn.rollbackToSavepoint(punto);
+        cn.releaseSavepoint(punto);
+        throw;
+    }
+}
+
 // Shortcuts for one statement on a connection; they throw Failure.
 QVariant ScalarOrThrow(Connection& cn, const QString& sql, const QVariantList& values = {});
 int ExecOrThrow(Connection& cn, const QString& sql, const QVariantList& values = {});

@@ -15,30 +15,11 @@ namespace {
 
 using Riga = std::optional<QVariantList>;
 
-const QString kSavepoint = QStringLiteral("nevari_lookup");
-
-// Runs a read on the caller's connection. Inside an open transaction it runs under a savepoint,
-// so that a failing lookup leaves the caller's transaction usable.
+// Reads on the caller's connection run under a savepoint inside its transaction.
 template <class F>
 auto sulChiamante(Connection& cn, F&& f) -> decltype(f())
 {
-    if (!cn.inTransaction())
-        return f();
-    if (!cn.savepoint(kSavepoint)) {
-        // The connection only looked busy (a result still being read): no transaction to keep.
-        if (cn.lastFailure().numero == QLatin1String("25P01"))
-            return f();
-        throw cn.lastFailure();
-    }
-    try {
-        auto result = f();
-        cn.releaseSavepoint(kSavepoint);
-        return result;
-    } catch (...) {
-        cn.rollbackToSavepoint(kSavepoint);
-        cn.releaseSavepoint(kSavepoint);
-        throw;
-    }
+    return SulChiamante(cn, std::forward<F>(f));
 }
 
 // The first row of a query, all its columns in the order selected; empty when there is none.

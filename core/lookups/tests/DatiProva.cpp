@@ -7,29 +7,11 @@
 
 namespace DatiProva {
 
-namespace {
-bool esiste(Connection& admin, const QString& nome)
-{
-    return !ScalarOrThrow(admin, QStringLiteral("SELECT to_regclass(?)::text"), {nome.toLower()}).isNull();
-}
-}  // namespace
 
 void SoggettiCompleta(Connection& admin)
 {
-    ExecOrThrow(admin, QStringLiteral("ALTER TABLE Soggetti ADD COLUMN IF NOT EXISTS CodiceFIEG citext"));
-    if (!esiste(admin, QStringLiteral("vdl")))
-        ExecOrThrow(admin, QStringLiteral("CREATE VIEW vDL AS SELECT * FROM Soggetti WHERE IDTipoSoggetto = 'DL'"));
-    if (!esiste(admin, QStringLiteral("tipisoggetto"))) {
-        ExecOrThrow(admin, QStringLiteral("CREATE TABLE TipiSoggetto (IDTipoSoggetto citext PRIMARY KEY, Descrizione citext)"));
-        ExecOrThrow(admin, QStringLiteral("INSERT INTO TipiSoggetto VALUES ('CL', ' Clienti '), ('DL', 'Distributori'), ('FO', 'Fornitori')"));
-    }
-    const QString dati = QuoteIdentifier(TestServer::dataUser());
-    ExecOrThrow(admin, QStringLiteral("GRANT SELECT ON vDL, TipiSoggetto TO ") + dati);
-    ExecOrThrow(admin,
-                QStringLiteral("CREATE OR REPLACE VIEW vSoggettiCatalogo AS SELECT s.IDSoggetto, s.IDTipoSoggetto, s.RagioneSociale, "
-                               "s.CodiceFIEG::citext AS CodiceFIEG, NULL::citext AS Indirizzo, NULL::citext AS Cap, NULL::citext AS Citta, "
-                               "NULL::citext AS Prov, NULL::citext AS Telefono, NULL::citext AS CodiceFiscale, NULL::citext AS PartitaIva "
-                               "FROM Soggetti s"));
+    // The party tables are complete in the template: nothing to add.
+    Q_UNUSED(admin);
 }
 
 void Soggetto(Connection& admin, int id, const QString& tipo, const QVariant& ragioneSociale, const QString& codiceFIEG)

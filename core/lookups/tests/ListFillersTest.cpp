@@ -105,7 +105,8 @@ TEST_F(ListFillersTest, EachFillerListsItsRowsWithTheirKeysAndSelectsAsItSays)
         {"SottoEditoriLoad senza codice", [](QComboBox* c) { SottoEditoriLoad(c, false, std::nullopt, false); },
          {"Altro Sottoeditore", "Sottoeditore Uno"}, {41, 40}, -1},
         {"UtentiComboLoad", [](QComboBox* c) { UtentiComboLoad(c, true, 1); }, {"(tutti)", "admin"}, {0, 1}, 1},
-        {"ClientiLoad", [](QComboBox* c) { ClientiLoad(c, true, 5, "x"); }, {"(tutti)", "Clienti", "Distributori", "Fornitori"}, {0, 0, 0, 0}, -1},
+        {"ClientiLoad", [](QComboBox* c) { ClientiLoad(c, true, 5, "x"); }, {"(tutti)", "Concessionari", "Clienti", "Distributori", "Edicola", "Editori", "Fornitori", "Sotto Editori", "Vettori"},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
