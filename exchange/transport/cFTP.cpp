@@ -583,13 +583,7 @@ std::unique_ptr<ElencoFtp> cFTP::GetDirectoryList(const QString& Directory, cons
 
 bool cFTP::GetFile(const QString& ServerFileAndPath, const QString& DestinationFileAndPath, long TransferType)
 {
-    const QString source = QStringLiteral("cFTP::GetFile");
-    try {
-        d->clearFailure();
-        if (!d->connected) {
-            notConnectedReport("GetFile", source);
-            return false;
-        }
+    return operazione("GetFile", [&] {
         bool ok = false;
         if (!localTargetAllowed(ServerFileAndPath, DestinationFileAndPath))
             d->fail(QStringLiteral("Percorso locale non ammesso per il file remoto: ") + DestinationFileAndPath);
@@ -600,75 +594,57 @@ bool cFTP::GetFile(const QString& ServerFileAndPath, const QString& DestinationF
         QString text = QStringLiteral("Couldn't Get File %s from Server");
         text.replace(QLatin1String("%s"), ServerFileAndPath);
         ErrorReport(QStringLiteral("cFTP.GetFile"), text);
-        pendingReport(source);
-    } catch (const std::exception& e) {
-        exceptionReport(source, &e);
-    } catch (...) {
-        exceptionReport(source, nullptr);
-    }
-    return false;
+        return false;
+    });
 }
 
 bool cFTP::PutFile(const QString& LocalFileAndPath, const QString& ServerFileAndPath, long TransferType)
 {
-    const QString source = QStringLiteral("cFTP::PutFile");
-    try {
-        d->clearFailure();
-        if (!d->connected) {
-            notConnectedReport("PutFile", source);
-            return false;
-        }
+    return operazione("PutFile", [&] {
         if (d->send(LocalFileAndPath, ServerFileAndPath, TransferType))
             return true;
         QString text = QStringLiteral("Couldn't Put File %s to Server");
         text.replace(QLatin1String("%s"), ServerFileAndPath);
         ErrorReport(QStringLiteral("cFTP.PutFile"), text + kCrLf + LastResponseGet());
-        pendingReport(source);
-    } catch (const std::exception& e) {
-        exceptionReport(source, &e);
-    } catch (...) {
-        exceptionReport(source, nullptr);
-    }
-    return false;
+        return false;
+    });
 }
 
 bool cFTP::RenameFile(const QString& ExistingName, const QString& NewName)
 {
-    const QString source = QStringLiteral("cFTP::RenameFile");
-    try {
-        d->clearFailure();
-        if (!d->connected) {
-            notConnectedReport("RenameFile", source);
-            return false;
-        }
+    return operazione("RenameFile", [&] {
         if (d->command({QStringLiteral("RNFR ") + ExistingName, QStringLiteral("RNTO ") + NewName}))
             return true;
         QString text = QStringLiteral("Couldn't Rename File %s");
         text.replace(QLatin1String("%s"), ExistingName);
         ErrorReport(QStringLiteral("cFTP.RenameFile"), text + kCrLf + LastResponseGet());
-        pendingReport(source);
-    } catch (const std::exception& e) {
-        exceptionReport(source, &e);
-    } catch (...) {
-        exceptionReport(source, nullptr);
-    }
-    return false;
+        return false;
+    });
 }
 
 bool cFTP::DeleteFile(const QString& ExistingName)
 {
-    const QString source = QStringLiteral("cFTP::DeleteFile");
-    try {
-        d->clearFailure();
-        if (!d->connected) {
-            notConnectedReport("DeleteFile", source);
-            return false;
-        }
+    return operazione("DeleteFile", [&] {
         if (d->command({QStringLiteral("DELE ") + ExistingName}))
             return true;
         QString text = QStringLiteral("Couldn't Delete File %s from Server");
         text.replace(QLatin1String("%s"), ExistingName);
         ErrorReport(QStringLiteral("cFTP.DeleteFile"), text);
+        return false;
+    });
+}
+
+bool cFTP::operazione(const char* nome, const std::function<bool()>& body)
+{
+    const QString source = QStringLiteral("cFTP::") + QLatin1String(nome);
+    try {
+        d->clearFailure();
+        if (!d->connected) {
+            notConnectedReport(nome, source);
+            return false;
+        }
+        if (body())
+            return true;
         pendingReport(source);
     } catch (const std::exception& e) {
         exceptionReport(source, &e);
@@ -680,31 +656,21 @@ bool cFTP::DeleteFile(const QString& ExistingName)
 
 void cFTP::RemoteChDir(const QString& path)
 {
-    const QString source = QStringLiteral("cFTP::RemoteChDir");
-    try {
+    operazione("RemoteChDir", [&] {
         QString folder = path;
         folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        d->clearFailure();
-        if (!d->connected) {
-            notConnectedReport("RemoteChDir", source);
-            return;
-        }
         if (folder.isEmpty())
-            return;
+            return true;
         const QString target = resolved(d->currentDir, folder);
         if (d->changeDir(target)) {
             d->currentDir = target;
-            return;
+            return true;
         }
         QString text = QStringLiteral("Cannot Change Directory to %s. It either doesn't exist, or is protected");
         text.replace(QLatin1String("%s"), folder);
         ErrorReport(QStringLiteral("cFTP.RemoteChDir"), text);
-        pendingReport(source);
-    } catch (const std::exception& e) {
-        exceptionReport(source, &e);
-    } catch (...) {
-        exceptionReport(source, nullptr);
-    }
+        return false;
+    });
 }
 
 // The server's own answer to the failed call when it gave one, otherwise libcurl's account of

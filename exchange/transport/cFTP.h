@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ElencoFtp;
@@ -58,6 +59,9 @@ private:
     struct Impl;
 
     void RemoteChDir(const QString& path);
+    // One operation on the connected server: body does the work and, when it fails, writes its
+    // own first error line; the failure being handled follows under "cFTP::<operation>".
+    bool operazione(const char* nome, const std::function<bool()>& body);
     QString LastResponseGet() const;
     void notConnectedReport(const char* operation, const QString& source);
     void pendingReport(const QString& source);
