@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CInfoRivTable;
+class Connection;
+
+// Set when an FO line failed and its file was renamed to ".ERR": the send/receive run then
+// sends its error report.
+extern bool gBollaDifettosa;
+
+// What the import asks and tells the user while a file is being applied. The standard
+// answers go through MsgBox (which a test scripts with MsgBoxScript); a caller may pass its own.
+struct CInfoRivDomande {
+    // A Yes/No question with its title: true on Yes.
+    std::function<bool(const QString& testo, const QString& titolo)> sino;
+    // A message with an OK button; stile carries the icon flags of MsgBox.
+    std::function<void(const QString& testo, int stile, const QString& titolo)> avviso;
+};
+CInfoRivDomande InfoRivDomandeStandard();
+
+// A note refused during the run: later lines of it may be passed over.
+struct CInfoRivBollaErrata {
+    QDate DataBolla;
+    QString NumeroBolla;  // up to 8 characters
+    QString TipoBolla;    // up to 8 characters
+};
+
+// Applies one received InfoRiv file of one distributor to the database. One reader per file:
+// Initialize, ReaderOpen, then (import only) SaveToDB once.
+class CInfoRivReader : public QObject {
+    Q_OBJECT
+public:
+    explicit CInfoRivReader(CInfoRivDomande domande = InfoRivDomandeStandard(), QObject* parent = nullptr);
+    ~CInfoRivReader() override;
+
+    // The registered record types, in registration order.
+    static const QStringList& TipiRegistrati();
+
+    // One table per registered type, in registration order.
+    const std::vector<std::unique_ptr<CInfoRivTable>>& Tables() const { return tables_; }
+    // The table of a registered code; nullptr for any other code.
+    CInfoRivTable* Table(const QString& codice) const;
+
+    bool ImportDataError(const QString& Messaggio, const QString& Data, const QString& Numero,
+                         const QString& TipoDocumento, const QString& BufferIn, bool TestataDocumento);
+    bool ImportInitialize();
+    bool SkipRecord(const QString& DataTest, const QString& TipoTest, const QString& NumeroTest,
+                    const QString& TipoRecords, qint32 IDBolla, Connection& cn);
+    QString FilePathName() const { return mFilePathName; }
+    bool Initialize(const QString& pFilePathName);
+    // The table of the code opened on its first record; nullptr when it cannot be opened.
+    // A code that is not registered throws.
+    CInfoRivTable* OpenTable(const QString& Key);
+    bool FileTestChar(const QString& FilePath);
+    bool ReaderOpen(qint32 IDDL);
+    bool TipoRecordIsValid(const QString& TipoRecord) const;
+    // 0 applied and committed, 1 stopped by the user, 2 failed; 1 and 2 leave nothing of the file.
+    qint32 SaveToDB();
+    void Reset() { mCancel = false; }
+    void Cancel() { mCancel = true; }
+    bool InfoRivFlussoRemove(const QString& FlussoFilepath);
+    bool InfoRivFlussoRename(const QString& FlussoFilepath);
+    void creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoDocumento, qint64 numerobolla, const QString& Data,
+                        const QString& TipoBolla, const CInfoRivTable& Tb);
+
+    // The run's state, as the loaders and the window see it.
+    bool CancelRequested() const { return mCancel; }
+    qint32 IDDL() const { return mIDDL; }
+    bool ErroreTestata() const { return mErroreTestata; }
+    bool ErroreRiga() const { return mErroreRiga; }
+    const QList<CInfoRivBollaErrata>& BolleErrate() const { return mBolleErrate; }
+    const QList<qint32>& BolleNuove() const { return mBolleNuove; }
+    // True while a run of this program is applying a file: a second run is refused.
+    static bool ImportInCorso();
+
+signals:
+    void Progress(qint32 TotRecords, qint32 Record, const QString& TipoRecord);
+
+private:
+    // Loaders: 0 applied, 1 stopped by the user, 2 failed (already reported).
+    qint32 BC_Load(Connection& cn, qint32 IDDL);
+    qint32 FO_Load(Connection& cn, qint32 IDDL);
+
+    // The issue that an FO line supplies, after its stock and supplied copies were raised.
+    struct UscitaFornita {
+        qint32 IDUscita = 0;
+        QString DataUscita;
+        qint32 IDProd = 0;
+        QString NumeroCopertina;
+        QString Testata;
+    };
+    // std::nullopt when the distributor has no issue with the line's product code; a database
+    // failure throws.
+    std::optional<UscitaFornita> UscitaFornitoUpdate(Connection& cn, qint32 IDDL, const CInfoRivTable& fo);
+    // Throws on a database failure.
+    void PrenotazioniFornitoCreate(Connection& cn, qint32 IDProd, qint32 IDUscita, const QString& DataUscita,
+                                   const QString& DataBolla);
+
+    // Lets pending window events run (the progress display and the cancel button).
+    void Eventi();
+
+    CInfoRivDomande domande_;
+    std::vector<std::unique_ptr<CInfoRivTable>> tables_;
+    QString mFilePathName;
+    bool mCancel = false;
+    qint32 mIDDL = 0;
+    bool mErroreTestata = false;
+    bool mErroreRiga = false;
+    QList<CInfoRivBollaErrata> mBolleErrate;
+    QList<qint32> mBolleNuove;
+};
