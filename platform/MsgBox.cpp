@@ -62,6 +62,7 @@ MsgBoxResult MsgBox(const QString& text, int style, const QString& title)
 
     QMessageBox box(parentWidget());
     box.setWindowTitle(appTitle(title));
+    box.setTextFormat(Qt::PlainText);  // texts may come from received files: never markup
     box.setText(text);
     switch (style & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
