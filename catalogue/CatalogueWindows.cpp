@@ -1,11 +1,19 @@
 #include "catalogue/CatalogueWindows.h"
 
+#include "catalogue/frmBarcodes.h"
+#include "catalogue/frmSottoTitoloSearch.h"
 #include "catalogue/frmTipiProdotti.h"
 #include "catalogue/frmTipoProdotto.h"
+#include "catalogue/frmTitoloSearch.h"
+#include "catalogue/frmUscitaSearch.h"
 #include "core/WindowRegistry.h"
 
 void CatalogueWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmTipiProdotti"), [] { return new frmTipiProdotti; });
     WindowRegistry::add(QStringLiteral("frmTipoProdotto"), [] { return new frmTipoProdotto; });
+    WindowRegistry::add(QStringLiteral("frmTitoloSearch"), [] { return new frmTitoloSearch; });
+    WindowRegistry::add(QStringLiteral("frmUscitaSearch"), [] { return new frmUscitaSearch; });
+    WindowRegistry::add(QStringLiteral("frmSottoTitoloSearch"), [] { return new frmSottoTitoloSearch; });
+    WindowRegistry::add(QStringLiteral("frmBarcodes"), [] { return new frmBarcodes; });
 }

@@ -1,0 +1,168 @@
+#include "catalogue/frmBarcodes.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/CatalogoRicerca.h"
+#include "core/ConnectionStrings.h"
+#include "core/Globals.h"
+#include "core/lookups/ListaReport.h"
+#include "platform/Connection.h"
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Barcodes");
+// An EAN-13 also stands for the issues stored with it and a 5-digit add-on.
+constexpr int kLunghezzaEan13 = 13;
+
+QString testo(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace
+
+frmBarcodes::frmBarcodes(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBarcodes"));
+    setWindowTitle(kTitolo);
+    setModal(true);
+
+    lvwUscite = ListaReportCrea(this,
+                                {QStringLiteral("IDUscita"), QStringLiteral("Testata"), QStringLiteral("Uscita"),
+                                 QStringLiteral("Data Uscita"), QStringLiteral("Barcode"), QStringLiteral("Distributore")},
+                                {0, 1440, 950, 1500, 5000, 3000});
+    lvwUscite->setObjectName(QStringLiteral("lvwUscite"));
+    lvwUscite->setColumnHidden(0, true);
+    cmdSelect = new QPushButton(QStringLiteral("&Seleziona"), this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect->setDefault(true);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Uscite:"), this));
+    layout->addWidget(lvwUscite);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(cmdSelect);
+    pulsanti->addWidget(cmdChiudi);
+    layout->addLayout(pulsanti);
+    resize(760, 360);
+
+    lvwUscite->installEventFilter(this);
+    connect(lvwUscite, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            IDUscita = ListaReportChiave(item).toInt();
+    });
+    connect(lvwUscite, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!lvwUscite->currentItem())
+            return;
+        ret = true;
+        accept();
+    });
+    connect(cmdSelect, &QPushButton::clicked, this, &frmBarcodes::cmdSelect_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmBarcodes::cmdChiudi_Click);
+}
+
+void frmBarcodes::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    Form_Load();
+    lvwUscite->setFocus(Qt::OtherFocusReason);
+    UnicaUscitaScegli();
+}
+
+void frmBarcodes::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the "Chiudi" button, not only a rejection.
+    if (event->key() == Qt::Key_Escape) {
+        cmdChiudi_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmBarcodes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvwUscite && event->type() == QEvent::FocusIn)
+        UnicaUscitaScegli();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmBarcodes::UnicaUscitaScegli()
+{
+    if (lvwUscite->topLevelItemCount() != 1)
+        return;
+    // Queued: the window may be still on its way to the screen, and a dialog closed before its
+    // modal wait has begun would wait for ever.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && lvwUscite->topLevelItemCount() == 1)
+            cmdSelect_Click();
+    });
+}
+
+void frmBarcodes::Form_Load()
+{
+    ret = false;
+    Closed = false;
+    lvwUscite->clear();
+    try {
+        const QString codice = BarCode.trimmed();
+        const bool ean13 = codice.size() == kLunghezzaEan13;
+        const bool vendita = Vendite && gNumDL >= 2;
+        if (vendita)
+            Vendite = false;
+        QString sql = QStringLiteral("SELECT IDUscita, Testata, NumeroCopertina, DataUscita, BarcodeAddon, UscitaDL FROM vUscite WHERE ");
+        sql += ean13 ? QStringLiteral("BarcodeAddon LIKE ?") : QStringLiteral("BarcodeAddon = ?");
+        if (vendita)
+            sql += QStringLiteral(" AND CopieFornite > 0");
+        sql += (ean13 && !vendita) ? QStringLiteral(" ORDER BY DataUscita DESC NULLS LAST, IDUscita DESC") : QStringLiteral(" ORDER BY IDUscita");
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, sql, {ean13 ? LikeEscape(codice) + QLatin1Char('%') : codice});
+        q.execOrThrow();
+        while (q.next()) {
+            const QString id = q.value(0).toString();
+            const QVariant data = q.value(3);
+            ListaReportAggiungi(lvwUscite, id,
+                                {id, testo(q.value(1)), testo(q.value(2)),
+                                 data.isNull() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")),
+                                 testo(q.value(4)), testo(q.value(5))});
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        RicercaErrore(QStringLiteral("Form_Load"), Failure::from(e), kTitolo);
+    }
+    if (lvwUscite->topLevelItemCount() > 0)
+        lvwUscite->setCurrentItem(lvwUscite->topLevelItem(0));
+}
+
+void frmBarcodes::cmdSelect_Click()
+{
+    // With no issue listed there is nothing to choose: no earlier issue goes back as a choice.
+    ret = lvwUscite->topLevelItemCount() > 0;
+    Closed = true;
+    if (ret)
+        accept();
+    else
+        reject();
+}
+
+void frmBarcodes::cmdChiudi_Click()
+{
+    ret = false;
+    Closed = true;
+    reject();
+}

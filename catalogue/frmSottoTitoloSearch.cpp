@@ -1,0 +1,291 @@
+#include "catalogue/frmSottoTitoloSearch.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "catalogue/CatalogoRicerca.h"
+#include "core/ConnectionStrings.h"
+#include "core/FormHelpers.h"
+#include "core/Logs.h"
+#include "core/lookups/Lookups.h"
+#include "parties/Soggetti.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Cerca Prodotto");
+const QString kTotaleZero = QStringLiteral("Totale records: 0");
+
+}  // namespace
+
+frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSottoTitoloSearch"));
+    setWindowTitle(kTitolo);
+    setModal(true);
+
+    Label1 = new QLabel(QStringLiteral("Sottotitolo:"), this);
+    txtComboBox = new QLineEdit(this);
+    txtComboBox->setObjectName(QStringLiteral("txtComboBox"));
+    lstComboBox = new QListWidget(this);
+    lstComboBox->setObjectName(QStringLiteral("lstComboBox"));
+    lblTotaleTitoli = new QLabel(kTotaleZero, this);
+    lblTotaleTitoli->setObjectName(QStringLiteral("lblTotaleTitoli"));
+    Label4 = new QLabel(QStringLiteral("Usare il carattere * per effettuare ricerche parziali."), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label2 = new QLabel(QStringLiteral("Titolo - Uscite:"), this);
+    cboUscite = new QListWidget(this);
+    cboUscite->setObjectName(QStringLiteral("cboUscite"));
+    LblDL = new QLabel(this);
+    LblDL->setObjectName(QStringLiteral("LblDL"));
+    lblTotaleUscite = new QLabel(kTotaleZero, this);
+    lblTotaleUscite->setObjectName(QStringLiteral("lblTotaleUscite"));
+    CmdConfirm = new QPushButton(QStringLiteral("&Seleziona"), this);
+    CmdConfirm->setObjectName(QStringLiteral("CmdConfirm"));
+    CmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
+    CmdClose->setObjectName(QStringLiteral("CmdClose"));
+    // Enter belongs to the search box and the lists.
+    for (QPushButton* b : {CmdConfirm, CmdClose})
+        b->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(txtComboBox);
+    layout->addWidget(lstComboBox);
+    layout->addWidget(lblTotaleTitoli);
+    layout->addWidget(Label4);
+    layout->addWidget(Label2);
+    layout->addWidget(cboUscite);
+    auto* piede = new QHBoxLayout;
+    piede->addWidget(LblDL);
+    piede->addStretch();
+    piede->addWidget(lblTotaleUscite);
+    layout->addLayout(piede);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(CmdConfirm);
+    pulsanti->addWidget(CmdClose);
+    layout->addLayout(pulsanti);
+    setTabOrder(txtComboBox, lstComboBox);
+    resize(480, 560);
+
+    for (QWidget* w : {static_cast<QWidget*>(txtComboBox), static_cast<QWidget*>(lstComboBox), static_cast<QWidget*>(cboUscite)})
+        w->installEventFilter(this);
+
+    connect(lstComboBox, &QListWidget::currentRowChanged, this, [this](int riga) {
+        if (riga >= 0)
+            mSottotitolo = lstComboBox->item(riga)->text();
+    });
+    connect(lstComboBox, &QListWidget::itemDoubleClicked, this, [this] {
+        DebugLog(QStringLiteral("lstComboBox_DblClick"));
+        if (lstComboBox->count() > 0)
+            SelezionaListaCombo();
+    });
+    // An issue is chosen only when its entry is selected: the list making its first entry current
+    // when it takes the focus chooses nothing.
+    connect(cboUscite, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> scelte = cboUscite->selectedItems();
+        if (!scelte.isEmpty())
+            IDUscita = scelte.first()->data(Qt::UserRole).toInt();
+    });
+    connect(cboUscite, &QListWidget::itemDoubleClicked, this, [this] {
+        ret = true;
+        accept();
+    });
+    connect(CmdConfirm, &QPushButton::clicked, this, &frmSottoTitoloSearch::CmdConfirm_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // The close box counts as "Chiudi".
+    connect(this, &QDialog::rejected, this, [this] { ret = false; });
+}
+
+void frmSottoTitoloSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Load();
+}
+
+void frmSottoTitoloSearch::Form_Load()
+{
+    IDUscita = 0;
+    ret = false;
+    IDProd = 0;
+    mSottotitolo.clear();
+    ListeClear(true);
+    LblDL->clear();
+    lblTotaleTitoli->setText(kTotaleZero);
+    lblTotaleUscite->setText(kTotaleZero);
+    txtComboBox->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSottoTitoloSearch::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Esc belong to the search box and the lists: they never close the window.
+    if (event->key() == Qt::Key_Escape || RicercaInvio(event->key())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmSottoTitoloSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type tipo = event->type();
+    if (tipo == QEvent::FocusIn) {
+        if (watched == txtComboBox)
+            txtComboBox_GotFocus();
+        else
+            TextBoxGotFocus(static_cast<QWidget*>(watched));
+    } else if (tipo == QEvent::FocusOut) {
+        TextBoxLostFocus(static_cast<QWidget*>(watched));
+    } else if (tipo == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == txtComboBox && !k->isAutoRepeat())
+            txtComboBox_KeyUp(k->key());
+        else if (watched == lstComboBox && RicercaInvio(k->key()) && lstComboBox->count() > 0)
+            SelezionaListaCombo();
+        else if (watched == cboUscite)
+            cboUscite_KeyUp(k->key());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSottoTitoloSearch::txtComboBox_GotFocus()
+{
+    TextBoxGotFocus(txtComboBox);
+    IDProd = 0;
+    ListeClear(txtComboBox->text().isEmpty());
+    txtComboBox->deselect();
+    txtComboBox->setCursorPosition(int(txtComboBox->text().size()));
+}
+
+void frmSottoTitoloSearch::txtComboBox_KeyUp(int key)
+{
+    if (key == Qt::Key_Down) {
+        lstComboBox->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (RicercaInvio(key)) {
+        if (lstComboBox->count() == 0)
+            return;
+        if (const QListWidgetItem* item = lstComboBox->currentItem())
+            txtComboBox->setText(item->text());
+        // The subtitle entries carry no title: the issue list of "title 0" is empty.
+        IDProd = 0;
+        cboUscite->clear();
+        lstComboBox->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        ListeClear(true);
+        return;
+    }
+    if (txtComboBox->text().isEmpty()) {
+        IDProd = 0;
+        lstComboBox->clear();
+        return;
+    }
+    TestateLoadEx(lstComboBox, RicercaNomePattern(txtComboBox->text()));
+}
+
+void frmSottoTitoloSearch::cboUscite_KeyUp(int key)
+{
+    // An empty issue list has nothing to confirm.
+    if (!RicercaInvio(key) || cboUscite->count() == 0)
+        return;
+    if (cboUscite->selectedItems().isEmpty())
+        cboUscite->setCurrentRow(0);
+    IDUscita = cboUscite->selectedItems().first()->data(Qt::UserRole).toInt();
+    ret = true;
+    accept();
+}
+
+void frmSottoTitoloSearch::CmdConfirm_Click()
+{
+    if (IDUscita == 0) {
+        MsgBox(QStringLiteral("Selezionare un Uscita"), vbExclamation, QStringLiteral("Selezione Uscita"));
+        return;
+    }
+    ret = true;
+    accept();
+}
+
+void frmSottoTitoloSearch::ListeClear(bool reset)
+{
+    cboUscite->clear();
+    if (!reset)
+        return;
+    setTabOrder(txtComboBox, lstComboBox);
+    txtComboBox->clear();
+    lstComboBox->clear();
+}
+
+// Subtitles are listed and matched without their outer blanks, so that every subtitle listed
+// leads to the issues that carry it.
+void frmSottoTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch)
+{
+    lista->clear();
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn,
+                QStringLiteral("SELECT DISTINCT btrim(Sottotitolo)::citext AS Sottotitolo FROM Uscite "
+                               "WHERE btrim(Sottotitolo)::citext LIKE ? ORDER BY 1"),
+                {strSearch});
+        q.execOrThrow();
+        while (q.next())
+            new QListWidgetItem(q.value(0).toString(), lista);
+        if (lista->count() > 0)
+            lista->setCurrentRow(0);
+        lblTotaleTitoli->setText(RicercaTotale(lstComboBox->count()));
+    } catch (const std::exception& e) {
+        RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
+    }
+}
+
+bool frmSottoTitoloSearch::SelezionaListaCombo()
+{
+    cboUscite->clear();
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn,
+                QStringLiteral("SELECT IDUscita, NumeroCopertina, DataUscita, IDProd FROM Uscite WHERE btrim(Sottotitolo)::citext = ? "
+                               "ORDER BY DataUscita DESC NULLS LAST, IDUscita DESC"),
+                {mSottotitolo});
+        q.execOrThrow();
+        // The rows are read to the end before the title of each is looked up on the same connection.
+        struct Riga {
+            int IDUscita;
+            QString numero;
+            QVariant data;
+            int IDProd;
+        };
+        QList<Riga> righe;
+        while (q.next())
+            righe.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2), q.value(3).toInt()});
+        for (const Riga& r : righe) {
+            const QString giorno = r.data.isNull() ? QString() : r.data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+            auto* item = new QListWidgetItem(getTestataDescrizioneIDProd(cn, r.IDProd) + QStringLiteral(" - ") + r.numero +
+                                                 QStringLiteral(" - ") + giorno,
+                                             cboUscite);
+            item->setData(Qt::UserRole, r.IDUscita);
+            QCoreApplication::processEvents();
+        }
+        lblTotaleUscite->setText(RicercaTotale(cboUscite->count()));
+        LblDL->setText(QStringLiteral("DL:  ") + (IDProd != 0 ? getDLDescrizioneByIDProd(IDProd) : QString()));
+        if (cboUscite->count() > 0)
+            cboUscite->setFocus(Qt::TabFocusReason);
+    } catch (const std::exception& e) {
+        RicercaErrore(QStringLiteral("SelezionaListaCombo"), Failure::from(e), kTitolo);
+    }
+    return false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// "Cerca Titolo": the title picker that many windows open by name. The opener says which titles
+// are offered through typed fields (a source of the picker's own and the keys that narrow it),
+// never through a query text; the picker adds the typed name and the order. After it closes the
+// opener reads ret and, when true, IDProd (0 when "&Seleziona" was pressed with nothing chosen).
+// The source and its keys go back to their defaults after every showing, so that an opener that
+// sets only some of them never inherits the others from an earlier opener.
+class frmTitoloSearch : public QDialog {
+    Q_OBJECT
+public:
+    // Where the titles come from; each row names a title, several rows may name the same one.
+    enum Sorgenti {
+        Prodotti,            // the titles and products, of one distributor when IDDL is not 0
+        RigheDocumento,      // the rows of document IDDocumento, of one distributor when IDDL is not 0
+        CopieRese,           // the returned copies of document IDDocumento
+        MancanzeEccedenze,   // the shortage and excess claims, of one distributor when IDDL is not 0
+        VariazioniServizio,  // the service variations, of one distributor when IDDL is not 0
+        Rifornimenti,        // the restocking requests, of one distributor when IDDL is not 0
+        PrenotazioniAperte,  // the titles with open reserved issues, of one customer when IDCliente is above 0
+    };
+    Q_ENUM(Sorgenti)
+
+private:
+    Q_PROPERTY(int IDProd MEMBER IDProd)
+    Q_PROPERTY(bool ret MEMBER ret)
+    Q_PROPERTY(Sorgenti Sorgente MEMBER Sorgente)
+    Q_PROPERTY(int IDDL MEMBER IDDL)
+    Q_PROPERTY(int IDDocumento MEMBER IDDocumento)
+    Q_PROPERTY(int IDCliente MEMBER IDCliente)
+
+public:
+    explicit frmTitoloSearch(QWidget* parent = nullptr);
+
+    int IDProd = 0;
+    bool ret = false;
+    Sorgenti Sorgente = Prodotti;
+    int IDDL = 0;
+    int IDDocumento = 0;
+    int IDCliente = 0;
+
+    QLabel* Label1;
+    QLineEdit* txtComboBox;
+    QListWidget* lstComboBox;
+    QLabel* lblTotaleTitoli;
+    QLabel* Label2;
+    QPushButton* CmdConfirm;
+    QPushButton* CmdClose;
+
+    // Fills the list with the offered titles whose name is like the pattern, by name.
+    void TestateLoadEx(QListWidget* lista, const QString& strSearch);
+    void ListeClear(bool reset);
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void txtComboBox_GotFocus();
+    void txtComboBox_KeyUp(int key);
+    void lstComboBox_KeyUp(int key);
+};

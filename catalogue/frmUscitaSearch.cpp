@@ -1,0 +1,475 @@
+#include "catalogue/frmUscitaSearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "catalogue/CatalogoRicerca.h"
+#include "core/ConnectionStrings.h"
+#include "core/FormHelpers.h"
+#include "core/Logs.h"
+#include "core/lookups/ListFillers.h"
+#include "core/lookups/Lookups.h"
+#include "parties/Soggetti.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Cerca Uscita");
+
+QLabel* etichetta(const QString& testo, QWidget* owner)
+{
+    return new QLabel(testo, owner);
+}
+
+}  // namespace
+
+frmUscitaSearch::frmUscitaSearch(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmUscitaSearch"));
+    setWindowTitle(QString());
+    setModal(true);
+
+    auto* filtri = new QGroupBox(this);
+    cboDL = new QComboBox(filtri);
+    cboDL->setObjectName(QStringLiteral("cboDL"));
+    cboTipoProdotto = new QComboBox(filtri);
+    cboTipoProdotto->setObjectName(QStringLiteral("cboTipoProdotto"));
+    chkEditoriali = new QCheckBox(QStringLiteral("&Editoriali"), filtri);
+    chkEditoriali->setObjectName(QStringLiteral("chkEditoriali"));
+    chkEditoriali->setChecked(true);
+    auto* filtriLayout = new QGridLayout(filtri);
+    filtriLayout->addWidget(etichetta(QStringLiteral("Distributore:"), filtri), 0, 0);
+    filtriLayout->addWidget(cboDL, 0, 1);
+    filtriLayout->addWidget(etichetta(QStringLiteral("TipoProdotto:"), filtri), 1, 0);
+    filtriLayout->addWidget(cboTipoProdotto, 1, 1);
+    filtriLayout->addWidget(chkEditoriali, 1, 2);
+
+    const char* modi[2] = {"Cerca per Descrizione", "Cerca per Note"};
+    for (int i = 0; i < 2; ++i) {
+        optSearch[i] = new QRadioButton(QString::fromUtf8(modi[i]), this);
+        optSearch[i]->setObjectName(QStringLiteral("optSearch_%1").arg(i));
+        fraSearch[i] = new QGroupBox(this);
+        fraSearch[i]->setObjectName(QStringLiteral("fraSearch_%1").arg(i));
+    }
+
+    lblDescrizione = etichetta(QStringLiteral("Titolo:"), fraSearch[0]);
+    lblDescrizione->setObjectName(QStringLiteral("lblDescrizione"));
+    txtComboBox = new QLineEdit(fraSearch[0]);
+    txtComboBox->setObjectName(QStringLiteral("txtComboBox"));
+    lstComboBox = new QListWidget(fraSearch[0]);
+    lstComboBox->setObjectName(QStringLiteral("lstComboBox"));
+    Label4 = etichetta(QStringLiteral("Usare il carattere * per effettuare ricerche parziali."), fraSearch[0]);
+    auto* descrizione = new QVBoxLayout(fraSearch[0]);
+    descrizione->addWidget(lblDescrizione);
+    descrizione->addWidget(txtComboBox);
+    descrizione->addWidget(lstComboBox);
+    descrizione->addWidget(Label4);
+
+    txtNoteEdicola = new QLineEdit(fraSearch[1]);
+    txtNoteEdicola->setObjectName(QStringLiteral("txtNoteEdicola"));
+    cmdNoteSearch = new QPushButton(QStringLiteral("Cerca"), fraSearch[1]);
+    cmdNoteSearch->setObjectName(QStringLiteral("cmdNoteSearch"));
+    auto* note = new QHBoxLayout(fraSearch[1]);
+    note->addWidget(etichetta(QStringLiteral("Note:"), fraSearch[1]));
+    note->addWidget(txtNoteEdicola);
+    note->addWidget(cmdNoteSearch);
+
+    // The count of the titles serves both searches: it stays in sight whichever frame is shown.
+    lblTotaleTitoli = etichetta(QString(), this);
+    lblTotaleTitoli->setObjectName(QStringLiteral("lblTotaleTitoli"));
+
+    fraVarianti = new QGroupBox(this);
+    fraVarianti->setObjectName(QStringLiteral("fraVarianti"));
+    cboUscite = new QListWidget(fraVarianti);
+    cboUscite->setObjectName(QStringLiteral("cboUscite"));
+    LblDL = etichetta(QString(), fraVarianti);
+    LblDL->setObjectName(QStringLiteral("LblDL"));
+    lblTotaleUscite = etichetta(QString(), fraVarianti);
+    lblTotaleUscite->setObjectName(QStringLiteral("lblTotaleUscite"));
+    auto* varianti = new QVBoxLayout(fraVarianti);
+    varianti->addWidget(etichetta(QStringLiteral("Uscite:"), fraVarianti));
+    varianti->addWidget(cboUscite);
+    varianti->addWidget(LblDL);
+    varianti->addWidget(lblTotaleUscite);
+
+    CmdConfirm = new QPushButton(QStringLiteral("&Seleziona"), this);
+    CmdConfirm->setObjectName(QStringLiteral("CmdConfirm"));
+    CmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
+    CmdClose->setObjectName(QStringLiteral("CmdClose"));
+    // Enter belongs to the boxes and the lists.
+    for (QPushButton* b : {cmdNoteSearch, CmdConfirm, CmdClose})
+        b->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filtri);
+    auto* opzioni = new QHBoxLayout;
+    opzioni->addWidget(optSearch[0]);
+    opzioni->addWidget(optSearch[1]);
+    opzioni->addStretch();
+    layout->addLayout(opzioni);
+    layout->addWidget(fraSearch[0]);
+    layout->addWidget(fraSearch[1]);
+    layout->addWidget(lblTotaleTitoli);
+    layout->addWidget(fraVarianti);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(CmdConfirm);
+    pulsanti->addWidget(CmdClose);
+    layout->addLayout(pulsanti);
+    fraSearch[1]->hide();
+    resize(480, 560);
+
+    for (QWidget* w : {static_cast<QWidget*>(txtComboBox), static_cast<QWidget*>(lstComboBox), static_cast<QWidget*>(cboUscite)})
+        w->installEventFilter(this);
+
+    connect(cboDL, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            return;
+        IDDL = VoceChiave(cboDL, i);
+        ListeClear(true);
+        LblDL->clear();
+    });
+    connect(cboTipoProdotto, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            return;
+        IDTipoProdotto = VoceChiave(cboTipoProdotto, i);
+        ListeClear(true);
+    });
+    connect(chkEditoriali, &QCheckBox::toggled, this, [this] {
+        // An opener that clears the box before the show makes the load run at once.
+        if (!mCaricata)
+            Form_Load();
+        else
+            chkEditoriali_Click();
+    });
+    for (int i = 0; i < 2; ++i)
+        connect(optSearch[i], &QRadioButton::toggled, this, [this, i](bool scelto) {
+            if (scelto)
+                optSearch_Click(i);
+        });
+    connect(lstComboBox, &QListWidget::currentRowChanged, this, [this](int riga) {
+        if (riga >= 0)
+            IDProd = RicercaChiaveCorrente(lstComboBox);
+    });
+    connect(lstComboBox, &QListWidget::itemDoubleClicked, this, [this] {
+        DebugLog(QStringLiteral("lstComboBox_DblClick"));
+        lstComboBox_Scelta();
+    });
+    connect(cboUscite, &QListWidget::currentRowChanged, this, [this](int riga) {
+        if (riga >= 0)
+            IDUscita = RicercaChiaveCorrente(cboUscite);
+    });
+    connect(cboUscite, &QListWidget::itemDoubleClicked, this, &frmUscitaSearch::cboUscite_DblClick);
+    connect(cmdNoteSearch, &QPushButton::clicked, this, &frmUscitaSearch::cmdNoteSearch_Click);
+    connect(CmdConfirm, &QPushButton::clicked, this, &frmUscitaSearch::CmdConfirm_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // "Chiudi", Esc and the close box all end without a choice.
+    connect(this, &QDialog::rejected, this, [this] { ret = false; });
+}
+
+void frmUscitaSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!mCaricata)
+        Form_Load();
+    if (optSearch[0]->isChecked())
+        txtComboBox->setFocus(Qt::OtherFocusReason);
+}
+
+void frmUscitaSearch::Form_Load()
+{
+    mCaricata = true;
+    txtComboBox->clear();
+    txtNoteEdicola->clear();
+    mDLFisso = IDDL != 0;
+    DLLoad(cboDL, true, mDLFisso ? std::optional<int>(IDDL) : std::nullopt);
+    // A distributor that is not in the list is no fixed distributor.
+    mDLFisso = mDLFisso && IDDL != 0;
+    TipiProdottoCarica();
+    optSearch[0]->setChecked(true);
+    optSearch_Click(0);
+    optSearch[1]->setVisible(!FlagOnlyTitolo);
+    IDProd = 0;
+    IDUscita = 0;
+    EditorialiApplica();
+    cboUscite->setEnabled(!SoloUltimaUscita);
+    ret = false;
+}
+
+void frmUscitaSearch::done(int r)
+{
+    QDialog::done(r);
+    mCaricata = false;
+    IDDL = 0;
+    FlagOnlyTitolo = false;
+    SoloUltimaUscita = false;
+    const QSignalBlocker blocco(chkEditoriali);
+    chkEditoriali->setChecked(true);
+}
+
+void frmUscitaSearch::TipiProdottoCarica()
+{
+    IDTipoProdotto = 0;
+    {
+        const QSignalBlocker blocco(cboTipoProdotto);
+        TipiProdottoLoad(cboTipoProdotto, chkEditoriali->isChecked());
+        cboTipoProdotto->insertItem(0, QStringLiteral("(Tutti)"), 0);
+        cboTipoProdotto->setCurrentIndex(-1);
+    }
+    cboTipoProdotto->setCurrentIndex(0);
+}
+
+void frmUscitaSearch::EditorialiApplica()
+{
+    const bool editoriali = chkEditoriali->isChecked();
+    lblDescrizione->setText(editoriali ? QStringLiteral("Titolo:") : QStringLiteral("Descrizione:"));
+    fraVarianti->setVisible(editoriali);
+    // A distributor fixed by the opener stays fixed whatever the user ticks.
+    cboDL->setEnabled(editoriali && !mDLFisso);
+}
+
+void frmUscitaSearch::chkEditoriali_Click()
+{
+    TipiProdottoCarica();
+    EditorialiApplica();
+}
+
+void frmUscitaSearch::optSearch_Click(int indice)
+{
+    fraSearch[0]->hide();
+    fraSearch[1]->hide();
+    cboUscite->clear();
+    fraSearch[indice]->show();
+    lblTotaleTitoli->clear();
+    lblTotaleUscite->clear();
+    if (indice == 1)
+        txtNoteEdicola->setFocus(Qt::OtherFocusReason);
+}
+
+void frmUscitaSearch::keyPressEvent(QKeyEvent* event)
+{
+    // Enter belongs to the boxes and the lists; Esc is "Chiudi" (the dialog's own rejection).
+    if (RicercaInvio(event->key())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmUscitaSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type tipo = event->type();
+    if (tipo == QEvent::FocusIn) {
+        if (watched == txtComboBox)
+            txtComboBox_GotFocus();
+        else
+            TextBoxGotFocus(static_cast<QWidget*>(watched));
+    } else if (tipo == QEvent::FocusOut) {
+        TextBoxLostFocus(static_cast<QWidget*>(watched));
+        if (watched == cboUscite && IDProd != 0 && cboUscite->currentItem())
+            IDUscita = RicercaChiaveCorrente(cboUscite);
+    } else if (tipo == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == txtComboBox && !k->isAutoRepeat())
+            txtComboBox_KeyUp(k->key());
+        else if (watched == lstComboBox && RicercaInvio(k->key()))
+            lstComboBox_Scelta();
+        else if (watched == cboUscite)
+            cboUscite_KeyUp(k->key());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmUscitaSearch::txtComboBox_GotFocus()
+{
+    TextBoxGotFocus(txtComboBox);
+    IDProd = 0;
+    if (txtComboBox->text().isEmpty())
+        ListeClear(true);
+    else
+        ListeClear(false);
+    txtComboBox->deselect();
+    txtComboBox->setCursorPosition(int(txtComboBox->text().size()));
+}
+
+void frmUscitaSearch::txtComboBox_KeyUp(int key)
+{
+    if (key == Qt::Key_Down) {
+        lstComboBox->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (RicercaInvio(key)) {
+        if (lstComboBox->count() == 0)
+            return;
+        if (const QListWidgetItem* item = lstComboBox->currentItem())
+            txtComboBox->setText(item->text());
+        IDProd = RicercaChiaveCorrente(lstComboBox);
+        UsciteLoad(cboUscite, IDProd);
+        lstComboBox->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (txtComboBox->text().isEmpty()) {
+        IDProd = 0;
+        lstComboBox->clear();
+        return;
+    }
+    TestateLoadEx(lstComboBox, RicercaNomePattern(txtComboBox->text()), IDTipoProdotto, chkEditoriali->isChecked());
+}
+
+void frmUscitaSearch::lstComboBox_Scelta()
+{
+    if (lstComboBox->count() == 0)
+        return;
+    IDProd = RicercaChiaveCorrente(lstComboBox);
+    UsciteLoad(cboUscite, IDProd);
+    lblTotaleUscite->setText(RicercaTotale(cboUscite->count()));
+    LblDL->setText(QStringLiteral("DL:  ") + getDLDescrizioneByIDProd(IDProd));
+    if (cboUscite->count() == 0)
+        return;
+    if (!chkEditoriali->isChecked()) {
+        // An other product has a single issue: choosing the product is choosing it.
+        IDUscita = RicercaChiaveCorrente(cboUscite);
+        ret = true;
+        accept();
+    } else if (!SoloUltimaUscita) {
+        cboUscite->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void frmUscitaSearch::cboUscite_KeyUp(int key)
+{
+    if (!RicercaInvio(key))
+        return;
+    if (!FlagOnlyTitolo) {
+        if (!cboUscite->currentItem())
+            return;
+        IDUscita = RicercaChiaveCorrente(cboUscite);
+    }
+    ret = true;
+    accept();
+}
+
+void frmUscitaSearch::cboUscite_DblClick()
+{
+    if (SoloUltimaUscita && cboUscite->count() > 0)
+        IDUscita = cboUscite->item(0)->data(Qt::UserRole).toInt();
+    ret = true;
+    accept();
+}
+
+void frmUscitaSearch::cmdNoteSearch_Click()
+{
+    UsciteLoadByNote(cboUscite, txtNoteEdicola->text(), IDTipoProdotto);
+}
+
+void frmUscitaSearch::CmdConfirm_Click()
+{
+    if (FlagOnlyTitolo) {
+        if (IDProd == 0) {
+            MsgBox(QStringLiteral("Selezionare un Prodotto"), vbExclamation, QStringLiteral("Selezione Prodotto"));
+            return;
+        }
+        UsciteLoad(cboUscite, IDProd);
+        // A title without issues returns no issue, never one of the title chosen before.
+        if (cboUscite->count() == 0)
+            IDUscita = 0;
+    } else if (IDUscita == 0 || (SoloUltimaUscita && cboUscite->count() == 0)) {
+        // In latest-issue mode a title without issues has no issue to return.
+        MsgBox(QStringLiteral("Selezionare un Uscita"), vbExclamation, QStringLiteral("Selezione Uscita"));
+        return;
+    }
+    if (SoloUltimaUscita && cboUscite->count() > 0)
+        IDUscita = cboUscite->item(0)->data(Qt::UserRole).toInt();
+    ret = true;
+    accept();
+}
+
+void frmUscitaSearch::ListeClear(bool reset)
+{
+    cboUscite->clear();
+    if (!reset)
+        return;
+    setTabOrder(txtComboBox, lstComboBox);
+    txtComboBox->clear();
+    lstComboBox->clear();
+}
+
+void frmUscitaSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch, int idTipoProdotto, bool editoriali)
+{
+    lista->clear();
+    try {
+        QString sql = QStringLiteral("SELECT IDProd, Testata FROM Prodotti WHERE Testata LIKE ?");
+        QVariantList valori{strSearch};
+        if (idTipoProdotto != 0) {
+            sql += QStringLiteral(" AND IDTipoProdotto = ?");
+            valori << idTipoProdotto;
+        } else if (editoriali) {
+            sql += QStringLiteral(" AND (IDTipoProdotto BETWEEN 1 AND 7 OR IDTipoProdotto = 9)");
+            if (IDDL != 0) {
+                sql += QStringLiteral(" AND IDDL = ?");
+                valori << IDDL;
+            }
+        } else {
+            sql += QStringLiteral(" AND (IDTipoProdotto = 8 OR IDTipoProdotto > 9)");
+        }
+        sql += QStringLiteral(" ORDER BY Testata, IDProd");
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, sql, valori);
+        q.execOrThrow();
+        while (q.next()) {
+            auto* item = new QListWidgetItem(q.value(1).toString().trimmed(), lista);
+            item->setData(Qt::UserRole, q.value(0).toInt());
+        }
+        if (lista->count() > 0)
+            lista->setCurrentRow(0);
+        lblTotaleTitoli->setText(RicercaTotale(lstComboBox->count()));
+    } catch (const std::exception& e) {
+        RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
+    }
+}
+
+void frmUscitaSearch::UsciteLoadByNote(QListWidget* lista, const QString& note, int idTipoProdotto)
+{
+    lista->clear();
+    try {
+        // The notes are free text: their search ignores case as the names' does.
+        QString sql = QStringLiteral("SELECT IDUscita, Testata, DataUscita FROM vUscite WHERE NoteNumeroEdicola ILIKE ?");
+        QVariantList valori{RicercaContienePattern(note)};
+        if (idTipoProdotto != 0) {
+            sql += QStringLiteral(" AND IDTipoProdotto = ?");
+            valori << idTipoProdotto;
+        }
+        sql += QStringLiteral(" ORDER BY Testata, IDUscita");
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, sql, valori);
+        q.execOrThrow();
+        while (q.next()) {
+            const QVariant data = q.value(2);
+            const QString giorno = data.isNull() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+            auto* item = new QListWidgetItem(q.value(1).toString().trimmed() + QLatin1Char(' ') + giorno, lista);
+            item->setData(Qt::UserRole, q.value(0).toInt());
+        }
+        if (lista->count() > 0)
+            lista->setCurrentRow(0);
+        lblTotaleTitoli->setText(RicercaTotale(lista->count()));
+    } catch (const std::exception& e) {
+        RicercaErrore(QStringLiteral("UsciteLoadByNote"), Failure::from(e), kTitolo);
+    }
+}
