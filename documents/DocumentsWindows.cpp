@@ -3,8 +3,13 @@
 #include "core/WindowRegistry.h"
 #include "documents/frmAliquotaIVA.h"
 #include "documents/frmAliquoteIVA.h"
+#include "documents/frmDocumento.h"
+#include "documents/frmDocumenti.h"
+#include "documents/frmDocumentoNuovo.h"
 #include "documents/frmDocumentoPagamento.h"
 #include "documents/frmDocumentoRiga.h"
+#include "documents/FrmDocumentoNote.h"
+#include "documents/frmDocumentoCopiaRighe.h"
 #include "documents/frmNumerazioneDocumenti.h"
 #include "documents/frmNumerazioneDocumento.h"
 #include "documents/frmTipiPagamento.h"
@@ -20,4 +25,9 @@ void DocumentsWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmAliquotaIVA"), [] { return new frmAliquotaIVA; });
     WindowRegistry::add(QStringLiteral("frmDocumentoPagamento"), [] { return new frmDocumentoPagamento; });
     WindowRegistry::add(QStringLiteral("frmDocumentoRiga"), [] { return new frmDocumentoRiga; });
+    WindowRegistry::add(QStringLiteral("frmDocumenti"), [] { return new frmDocumenti; });
+    WindowRegistry::add(QStringLiteral("frmDocumentoNuovo"), [] { return new frmDocumentoNuovo; });
+    WindowRegistry::add(QStringLiteral("frmDocumento"), [] { return new frmDocumento; });
+    WindowRegistry::add(QStringLiteral("FrmDocumentoNote"), [] { return new FrmDocumentoNote; });
+    WindowRegistry::add(QStringLiteral("frmDocumentoCopiaRighe"), [] { return new frmDocumentoCopiaRighe; });
 }

@@ -1,0 +1,179 @@
+#include "documents/FrmDocumentoNote.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
+#include "core/lookups/DocumentiHelpers.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+class CursoreAttesa {
+public:
+    CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursoreAttesa() { QApplication::restoreOverrideCursor(); }
+};
+
+Failure fallimento(const QString& testo)
+{
+    return Failure(QStringLiteral("-1"), testo, QStringLiteral("SaveNote"));
+}
+
+}  // namespace
+
+FrmDocumentoNote::FrmDocumentoNote(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmDocumentoNote"));
+    setWindowTitle(QStringLiteral("Nota"));
+    setModal(true);
+
+    LabelNota = new QLabel(QStringLiteral("Nota"), this);
+    LabelNota->setObjectName(QStringLiteral("LabelNota"));
+    TxtNota = new QLineEdit(this);
+    TxtNota->setObjectName(QStringLiteral("TxtNota"));
+    // The row's description holds at most 50 characters.
+    TxtNota->setMaxLength(50);
+    LabelNota->setBuddy(TxtNota);
+    CmdConfirm = new QPushButton(QStringLiteral("&Salva"), this);
+    CmdConfirm->setObjectName(QStringLiteral("CmdConfirm"));
+    CmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
+    CmdClose->setObjectName(QStringLiteral("CmdClose"));
+    for (QPushButton* b : {CmdConfirm, CmdClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LabelNota);
+    layout->addWidget(TxtNota);
+    auto* bottoni = new QHBoxLayout;
+    bottoni->addStretch();
+    bottoni->addWidget(CmdConfirm);
+    bottoni->addWidget(CmdClose);
+    layout->addLayout(bottoni);
+    resize(420, 110);
+
+    connect(CmdConfirm, &QPushButton::clicked, this, &FrmDocumentoNote::CmdConfirm_Click);
+    // Esc rejects the dialog as "Chiudi" does: ret stays false.
+    connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmDocumentoNote::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormLoad();
+}
+
+void FrmDocumentoNote::FormLoad()
+{
+    ret = false;
+    // The window lives on between openings: a new note starts empty.
+    TxtNota->clear();
+    NotaRigaPrecedente.clear();
+    DocumentoNotaLoad(IDDocumentoRiga);
+    TxtNota->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmDocumentoNote::DocumentoNotaLoad(int id)
+{
+    const CursoreAttesa attesa;
+    if (id == 0)
+        return;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT Descrizione FROM vDocumentiRighe WHERE IDDocumentoRiga = ?"), {id});
+        q.execOrThrow();
+        if (!q.next())
+            return;
+        const QVariant v = q.value(0);
+        const QString nota = v.isNull() ? QString() : v.toString();
+        TxtNota->setText(nota);
+        NotaRigaPrecedente = nota;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentoNotaLoad"), QString(), Failure::from(e));
+    }
+}
+
+void FrmDocumentoNote::CmdConfirm_Click()
+{
+    // Blanks are a text: only a field with nothing in it is refused.
+    if (TxtNota->text().isEmpty()) {
+        MsgBox(QStringLiteral("E' necessario inserire una Descrizione"), vbExclamation, QStringLiteral("Errore Inserimento"));
+        return;
+    }
+    if (SaveNote()) {
+        ret = true;
+        accept();
+    } else {
+        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Resa Extra Salva"));
+    }
+}
+
+bool FrmDocumentoNote::SaveNote()
+{
+    int chiave = IDDocumentoRiga;
+    bool nuova = false;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        {
+            // The document is locked for the note: it must still be there and still open.
+            Query d(cn, QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {IDDocumento});
+            d.execOrThrow();
+            if (!d.next())
+                throw fallimento(QStringLiteral("Documento inesistente: ") + QString::number(IDDocumento));
+            if (!d.value(0).isNull() && d.value(0).toBool())
+                throw fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento));
+        }
+        {
+            Query r(cn, QStringLiteral("SELECT IDDocumento, IDUscita, IDCausaleMovimento FROM DocumentiRighe WHERE IDDocumentoRiga = ? FOR UPDATE"),
+                    {IDDocumentoRiga});
+            r.execOrThrow();
+            if (!r.next()) {
+                nuova = true;
+            } else if (r.value(0).toInt() != IDDocumento || r.value(1).toInt() != 0 || r.value(2).toInt() != 0) {
+                // Writing a note over an article row, or over a row of another document, would
+                // wipe that row's quantity and prices.
+                throw fallimento(QStringLiteral("La riga non è una nota del documento: ") + QString::number(IDDocumentoRiga));
+            }
+        }
+        if (nuova) {
+            chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumentoRiga"));
+            const QString numero = NumeroRigaGet(cn, IDDocumento);
+            if (numero.isEmpty())
+                throw fallimento(QStringLiteral("Numero di riga non disponibile"));
+            ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita) VALUES (?, ?, ?, 0)"),
+                        {chiave, IDDocumento, numero.toInt()});
+        }
+        ExecOrThrow(cn,
+                    QStringLiteral("UPDATE DocumentiRighe SET IDDocumento = ?, Descrizione = ?, IVA = 0, PrezzoNetto = 0, PrezzoCopertina = 0, "
+                                   "IDCausaleMovimento = 0, Qta = 0, QtaRec = 0, IDOperatore = 0, Spunta = false, UM = 'NR', "
+                                   "DataOraVendita = ? WHERE IDDocumentoRiga = ?"),
+                    {IDDocumento, TxtNota->text(), Clock::now(), chiave});
+        cn.commitOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("SaveNote"), QString(), Failure::from(e));
+        return false;
+    }
+    // The key is handed out only once the row is there: a failed save leaves the field as set.
+    IDDocumentoRiga = chiave;
+    if (nuova)
+        OperazioneLogAdd(QStringLiteral("DOCROW_INS"), QStringLiteral("Creazione Nota Documento"));
+    else
+        OperazioneLogAdd(QStringLiteral("DOCROW_UPD"), QStringLiteral("Update Nota Documento"));
+    return true;
+}

@@ -1,0 +1,562 @@
+#include "documents/frmDocumenti.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/ConnectionStrings.h"
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
+#include "core/Help.h"
+#include "core/Logs.h"
+#include "core/WindowRegistry.h"
+#include "core/lookups/DocumentiHelpers.h"
+#include "core/lookups/ListFillers.h"
+#include "core/lookups/ListaReport.h"
+#include "documents/Documento.h"
+#include "documents/frmDocumentoNuovo.h"
+#include "parties/SoggettoSearch.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/Currency.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+const char* const kTestoSoggetto = "Selezionare un Soggetto...";
+const char* const kTipiSoggetto[3] = {"FO", "DL", "CL"};
+
+// Columns of the result list.
+enum Colonna { cIDDoc, cNr, cData, cTotImp, cTotIva, cTot, cCondizioni, cScadenza, cPagato, cRagioneSociale };
+// What each row carries besides its columns (the key is kept by the report list itself).
+constexpr int kRuoloFornitore = Qt::UserRole + 1;
+constexpr int kRuoloTipo = Qt::UserRole + 2;
+constexpr int kRuoloNonSpedito = Qt::UserRole + 3;
+
+Failure fallimento(const QString& testo, const char* sorgente)
+{
+    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
+}
+
+QDateEdit* calendario(QWidget* owner, const char* nome)
+{
+    auto* d = new QDateEdit(owner);
+    d->setObjectName(QString::fromLatin1(nome));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QPushButton* pulsante(QWidget* owner, const char* nome, const QString& testo)
+{
+    auto* b = new QPushButton(testo, owner);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QString testoONull(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString dataTesto(const QVariant& v)
+{
+    return v.isNull() ? QString() : DataTesto(v.toDateTime());
+}
+
+QString importo(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("0") : FormatImporto(Currency::fromVariant(v));
+}
+
+// A send stamp counts when it is set and is not the empty date.
+bool spedito(const QVariant& v)
+{
+    return !v.isNull() && v.toDateTime() != QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+bool invio(const QKeyEvent* k)
+{
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+frmDocumenti::frmDocumenti(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDocumenti"));
+    setModal(true);
+    // The period starts as the day the window was first opened in the program's run.
+    mDal = mAl = Clock::today();
+
+    const char* opzioni[3] = {"&Fornitore", "&Distributore", "Cl&iente"};
+    auto* tipiSoggetto = new QGroupBox(this);
+    auto* tipiLayout = new QHBoxLayout(tipiSoggetto);
+    for (int i = 0; i < 3; ++i) {
+        optSoggetto[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), tipiSoggetto);
+        optSoggetto[i]->setObjectName(QStringLiteral("optSoggetto_%1").arg(i));
+        tipiLayout->addWidget(optSoggetto[i]);
+        connect(optSoggetto[i], &QRadioButton::clicked, this, [this, i] { optSoggetto_Click(i); });
+    }
+    optSoggetto[1]->hide();
+
+    LblTipoDoc = new QLabel(QStringLiteral("Tipo Documento:"), this);
+    LblTipoDoc->setObjectName(QStringLiteral("LblTipoDoc"));
+    CboTipoDoc = new QComboBox(this);
+    CboTipoDoc->setObjectName(QStringLiteral("CboTipoDoc"));
+    LblSoggetto = new QLabel(QStringLiteral("Soggetto F8:"), this);
+    LblSoggetto->setObjectName(QStringLiteral("LblSoggetto"));
+    txtSoggetti = new QLineEdit(QString::fromLatin1(kTestoSoggetto), this);
+    txtSoggetti->setObjectName(QStringLiteral("txtSoggetti"));
+    // Only the party picker fills it.
+    txtSoggetti->setReadOnly(true);
+    CboOp = new QComboBox(this);
+    CboOp->setObjectName(QStringLiteral("CboOp"));
+    dtpDal = calendario(this, "dtpDal");
+    dtpAl = calendario(this, "dtpAl");
+    chkData = new QCheckBox(QStringLiteral("&Disattiva Ricerca Per Data"), this);
+    chkData->setObjectName(QStringLiteral("chkData"));
+    Cmdfiltra = pulsante(this, "Cmdfiltra", QStringLiteral("&Cerca"));
+
+    lvwDocumenti = ListaReportCrea(this,
+                                   {QStringLiteral("IDDoc"), QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Tot.Imp."),
+                                    QStringLiteral("Tot.IVA"), QStringLiteral("Tot."), QStringLiteral("Condizioni Pagamento"),
+                                    QStringLiteral("Scadenza"), QStringLiteral("Pagato"), QStringLiteral("Ragione Sociale")},
+                                   {1000, 500, 1200, 1000, 1000, 1000, 2000, 1200, 1200, 2500});
+    lvwDocumenti->setObjectName(QStringLiteral("lvwDocumenti"));
+    lblTotaleRecord = new QLabel(this);
+    lblTotaleRecord->setObjectName(QStringLiteral("lblTotaleRecord"));
+
+    cmdModify = pulsante(this, "cmdModify", QStringLiteral("&Visualizza"));
+    cmdNuovo = pulsante(this, "cmdNuovo", QStringLiteral("&Nuovo"));
+    cmdDelete = pulsante(this, "cmdDelete", QStringLiteral("&Elimina"));
+    cmdEstrattoConto = pulsante(this, "cmdEstrattoConto", QStringLiteral("Es&tratto conto"));
+    // The customer statement print is not part of the program yet.
+    cmdEstrattoConto->setEnabled(false);
+    cmdEstrattoConto->setToolTip(QStringLiteral("Stampa dell'estratto conto cliente non ancora disponibile"));
+    CmdClose = pulsante(this, "CmdClose", QStringLiteral("Chiudi"));
+
+    auto* filtri = new QGridLayout;
+    filtri->addWidget(LblTipoDoc, 0, 0);
+    filtri->addWidget(CboTipoDoc, 0, 1);
+    filtri->addWidget(LblSoggetto, 0, 2);
+    filtri->addWidget(txtSoggetti, 0, 3);
+    filtri->addWidget(new QLabel(QStringLiteral("Operatore:"), this), 1, 0);
+    filtri->addWidget(CboOp, 1, 1);
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Dal:"), this));
+    periodo->addWidget(dtpDal);
+    periodo->addWidget(new QLabel(QStringLiteral("Al:"), this));
+    periodo->addWidget(dtpAl);
+    periodo->addWidget(chkData);
+    filtri->addLayout(periodo, 1, 2, 1, 2);
+    filtri->addWidget(Cmdfiltra, 1, 4);
+    auto* bottoni = new QHBoxLayout;
+    bottoni->addWidget(lblTotaleRecord);
+    bottoni->addStretch();
+    for (QPushButton* b : {cmdModify, cmdNuovo, cmdDelete, cmdEstrattoConto, CmdClose})
+        bottoni->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tipiSoggetto);
+    layout->addLayout(filtri);
+    layout->addWidget(new QLabel(QStringLiteral("Documenti:"), this));
+    layout->addWidget(lvwDocumenti);
+    layout->addLayout(bottoni);
+    resize(960, 560);
+
+    for (QWidget* w : {static_cast<QWidget*>(CboTipoDoc), static_cast<QWidget*>(CboOp), static_cast<QWidget*>(txtSoggetti),
+                       static_cast<QWidget*>(lvwDocumenti)})
+        w->installEventFilter(this);
+
+    connect(CboTipoDoc, &QComboBox::currentIndexChanged, this, &frmDocumenti::CboTipoDoc_Click);
+    connect(chkData, &QCheckBox::toggled, this, &frmDocumenti::chkData_Click);
+    connect(Cmdfiltra, &QPushButton::clicked, this, &frmDocumenti::Cmdfiltra_Click);
+    // The held selection follows the highlighted row, by click or by keyboard.
+    connect(lvwDocumenti, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
+    connect(lvwDocumenti, &QTreeWidget::itemDoubleClicked, this, [this] { DocumentoShow(); });
+    connect(cmdModify, &QPushButton::clicked, this, &frmDocumenti::DocumentoShow);
+    connect(cmdNuovo, &QPushButton::clicked, this, &frmDocumenti::cmdNuovo_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmDocumenti::cmdDelete_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmDocumenti::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormLoad();
+}
+
+void frmDocumenti::FormLoad()
+{
+    DocumentiInitialize();
+    txtSoggetti->setText(QString::fromLatin1(kTestoSoggetto));
+    const bool scheda = Mode == 1;
+    optSoggetto[0]->setVisible(!scheda);
+    optSoggetto[0]->setChecked(true);
+    optSoggetto_Click(0);
+    UtentiComboLoad(CboOp, true);
+    dtpDal->setDate(mDal);
+    dtpAl->setDate(mAl);
+    chkData->setChecked(true);
+    chkData_Click();
+    CboOp->setCurrentIndex(0);
+    if (scheda) {
+        setWindowTitle(QStringLiteral("Scheda cliente"));
+        optSoggetto[2]->setChecked(true);
+        optSoggetto_Click(2);
+    } else {
+        setWindowTitle(QStringLiteral("Documenti"));
+    }
+    cmdEstrattoConto->setVisible(scheda);
+    cmdNuovo->setVisible(!scheda);
+    ItemSelect(nullptr);
+}
+
+void frmDocumenti::done(int r)
+{
+    mIDSoggetto = 0;
+    QDialog::done(r);
+}
+
+void frmDocumenti::DocumentiInitialize()
+{
+    lvwDocumenti->clear();
+    for (int c : {cCondizioni, cScadenza, cPagato})
+        lvwDocumenti->setColumnHidden(c, !mContabile);
+    lblTotaleRecord->setText(QStringLiteral("Totale record trovati: 0"));
+    // An emptied list leaves nothing for the buttons to act on.
+    ItemSelect(nullptr);
+}
+
+void frmDocumenti::optSoggetto_Click(int indice)
+{
+    IDTipoSoggetto = QString::fromLatin1(kTipiSoggetto[indice]);
+    HelpContextSet(this, IDTipoSoggetto == QLatin1String("CL") ? 260 : 220);
+    TipiDocumentoByIDTipoSoggettoLoad(CboTipoDoc, IDTipoSoggetto);
+    if (CboTipoDoc->count() > 0)
+        CboTipoDoc->setCurrentIndex(0);
+    lblTotaleRecord->setText(QStringLiteral("Totale record trovati: 0"));
+}
+
+void frmDocumenti::TipoFiltroImposta(int IDTipoDocumento)
+{
+    mIDTipoDocumento = IDTipoDocumento;
+    mContabile = false;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        TipoDocumento tipo;
+        if (TipoDocumentoLoad(cn, IDTipoDocumento, tipo))
+            mContabile = tipo.Contabile;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("TipoDocumentoIsContabile"), QString(), Failure::from(e));
+    }
+}
+
+void frmDocumenti::CboTipoDoc_Click(int indice)
+{
+    if (indice < 0)
+        return;
+    lvwDocumenti->clear();
+    TipoFiltroImposta(VoceChiave(CboTipoDoc, indice));
+    DocumentiInitialize();
+}
+
+void frmDocumenti::chkData_Click()
+{
+    const bool spento = chkData->isChecked();
+    dtpDal->setEnabled(!spento);
+    dtpAl->setEnabled(!spento);
+    chkData->setText(spento ? QStringLiteral("Attiva Ricerca Per Data") : QStringLiteral("Disattiva Ricerca Per Data"));
+}
+
+void frmDocumenti::SoggettoScegli()
+{
+    SoggettoSearch(SoggettiElenco{}, txtSoggetti, mIDSoggetto, true, IDTipoSoggetto);
+    Cmdfiltra->setFocus(Qt::OtherFocusReason);
+}
+
+void frmDocumenti::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F8) {
+        SoggettoScegli();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmDocumenti::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (combo && invio(k)) {
+            Cmdfiltra_Click();
+            return true;
+        }
+        // Down drops the list down.
+        if (combo && k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier) {
+            ComboDropDown(combo, true);
+            return true;
+        }
+        if (watched == lvwDocumenti && invio(k)) {
+            DocumentoShow();
+            return true;
+        }
+    } else if (watched == txtSoggetti && event->type() == QEvent::MouseButtonDblClick) {
+        SoggettoScegli();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmDocumenti::Cmdfiltra_Click()
+{
+    if (dtpDal->date() > dtpAl->date()) {
+        MsgBox(QStringLiteral("La prima Data è maggiore della seconda"), vbExclamation, ProgramTitle());
+        return;
+    }
+    Cerca();
+}
+
+void frmDocumenti::Cerca()
+{
+    DocumentiLoad(RetrieveData());
+}
+
+std::optional<QList<DocumentoElenco>> frmDocumenti::RetrieveData()
+{
+    try {
+        QString sql = QStringLiteral("SELECT IDDocumento, Numero, Data, IDTipoDocumento, IDFornitore, RagioneSociale, IDOperatore, "
+                                     "TotaleImponibile, TotaleIVA, TotaleBolla, CondizionePagamento, Scadenza, DataPagamento, "
+                                     "InfoRivDataInvio FROM vDocumentiLista WHERE true");
+        QVariantList valori;
+        if (CboTipoDoc->currentIndex() >= 0) {
+            sql += QStringLiteral(" AND IDTipoDocumento = ?");
+            valori << mIDTipoDocumento;
+        }
+        if (mIDSoggetto >= 1) {
+            sql += QStringLiteral(" AND IDFornitore = ?");
+            valori << mIDSoggetto;
+        }
+        if (CboOp->currentIndex() > 0) {
+            sql += QStringLiteral(" AND IDOperatore = ?");
+            valori << VoceChiave(CboOp, CboOp->currentIndex());
+        }
+        if (dtpDal->isEnabled() && dtpAl->isEnabled()) {
+            // Both days whole: up to the last instant before the next midnight.
+            sql += QStringLiteral(" AND Data >= ? AND Data < ?");
+            valori << QDateTime(dtpDal->date(), QTime(0, 0)) << QDateTime(dtpAl->date().addDays(1), QTime(0, 0));
+        }
+        sql += QStringLiteral(" ORDER BY IDDocumento");
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, sql, valori);
+        q.execOrThrow();
+        QList<DocumentoElenco> documenti;
+        while (q.next()) {
+            DocumentoElenco d;
+            d.IDDocumento = q.value(0).toInt();
+            d.Numero = q.value(1).toInt();
+            d.Data = q.value(2);
+            d.IDTipoDocumento = q.value(3).toInt();
+            d.IDFornitore = q.value(4).toInt();
+            d.RagioneSociale = q.value(5);
+            d.TotaleImponibile = q.value(7);
+            d.TotaleIVA = q.value(8);
+            d.TotaleBolla = q.value(9);
+            d.CondizionePagamento = q.value(10);
+            d.Scadenza = q.value(11);
+            d.DataPagamento = q.value(12);
+            d.Spedito = spedito(q.value(13));
+            documenti.append(d);
+        }
+        if (documenti.isEmpty())
+            return std::nullopt;
+        return documenti;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("RetrieveData"), QString(), Failure::from(e));
+        return std::nullopt;
+    }
+}
+
+void frmDocumenti::DocumentiLoad(const std::optional<QList<DocumentoElenco>>& documenti)
+{
+    DocumentiInitialize();
+    if (!documenti) {
+        MsgBox(QStringLiteral("Nessun Documento Trovato ! "), vbExclamation, ProgramTitle());
+        return;
+    }
+    const QDateTime vuota(QDate(1900, 1, 1), QTime(0, 0));
+    lvwDocumenti->setUpdatesEnabled(false);
+    for (const DocumentoElenco& d : *documenti) {
+        QStringList testi = {QString::number(d.IDDocumento), QString::number(d.Numero), dataTesto(d.Data), importo(d.TotaleImponibile),
+                             importo(d.TotaleIVA), importo(d.TotaleBolla), QString(), QString(), QString(), testoONull(d.RagioneSociale)};
+        if (mContabile) {
+            testi[cCondizioni] = testoONull(d.CondizionePagamento);
+            testi[cScadenza] = dataTesto(d.Scadenza);
+            if (!d.DataPagamento.isNull() && d.DataPagamento.toDateTime() != vuota)
+                testi[cPagato] = dataTesto(d.DataPagamento);
+        }
+        QTreeWidgetItem* item = ListaReportAggiungi(lvwDocumenti, QString::number(d.IDDocumento), testi);
+        for (int c : {cNr, cData, cTotImp, cTotIva, cTot, cScadenza, cPagato})
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, kRuoloFornitore, d.IDFornitore);
+        item->setData(0, kRuoloTipo, d.IDTipoDocumento);
+        item->setData(0, kRuoloNonSpedito, !d.Spedito);
+        QCoreApplication::processEvents();
+    }
+    lvwDocumenti->setUpdatesEnabled(true);
+    if (QTreeWidgetItem* primo = lvwDocumenti->topLevelItem(0)) {
+        lvwDocumenti->setCurrentItem(primo);
+        ItemSelect(primo);
+    }
+    lblTotaleRecord->setText(QStringLiteral("Totale record trovati: ") + QString::number(lvwDocumenti->topLevelItemCount()));
+}
+
+void frmDocumenti::ItemSelect(QTreeWidgetItem* item)
+{
+    if (!item) {
+        mIDDocumento = 0;
+        cmdModify->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        return;
+    }
+    mIDDocumento = ListaReportChiave(item).toInt();
+    cmdModify->setEnabled(true);
+    cmdDelete->setEnabled(item->data(0, kRuoloNonSpedito).toBool());
+}
+
+void frmDocumenti::DocumentoShow()
+{
+    QTreeWidgetItem* item = lvwDocumenti->currentItem();
+    if (!item)
+        return;
+    ItemSelect(item);
+    // The editor belongs to another part of the program: it is reached by its registered name.
+    auto* editor = qobject_cast<QDialog*>(WindowRegistry::get(QStringLiteral("frmDocumento")));
+    if (!editor) {
+        ErrorReport(QStringLiteral("DocumentoShow"), QStringLiteral("Finestra frmDocumento non disponibile"));
+        return;
+    }
+    if (!editor->setProperty("IDDocumento", mIDDocumento)) {
+        ErrorReport(QStringLiteral("DocumentoShow"), QStringLiteral("Finestra frmDocumento senza il campo IDDocumento"));
+        return;
+    }
+    editor->exec();
+    if (editor->property("ret").toBool())
+        Cerca();
+}
+
+void frmDocumenti::cmdNuovo_Click()
+{
+    auto* nuovo = WindowRegistry::get<frmDocumentoNuovo>(QStringLiteral("frmDocumentoNuovo"));
+    if (!nuovo) {
+        ErrorReport(QStringLiteral("cmdNuovo_Click"), QStringLiteral("Finestra frmDocumentoNuovo non disponibile"));
+        return;
+    }
+    nuovo->IDTipoSoggetto = IDTipoSoggetto;
+    nuovo->exec();
+    // The list then shows the documents of the type used last there, whatever the type list shows.
+    TipoFiltroImposta(nuovo->IDTipoDocumento);
+    Cerca();
+}
+
+void frmDocumenti::cmdDelete_Click()
+{
+    const int id = mIDDocumento;
+    if (id == 0)
+        return;
+    if (!DocumentoIsDeletable(id)) {
+        MsgBox(QStringLiteral("Documento già registrato Impossibile Eliminarlo"), vbExclamation, QStringLiteral("Elimina Documento"));
+        return;
+    }
+    if (MsgBox(QStringLiteral("Sei sicuro di voler procedere con l'operazione?"), vbYesNo | vbExclamation, QStringLiteral("Elimina Documento")) ==
+        vbNo)
+        return;
+    if (DocumentoDelete(id))
+        Cerca();
+    else
+        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Elimina Documento"));
+}
+
+bool frmDocumenti::DocumentoIsDeletable(int IDDocumento)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
+        q.execOrThrow();
+        return q.next() && (q.value(0).isNull() || !q.value(0).toBool());
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentoIsDeletable"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool frmDocumenti::DocumentoDelete(int IDDocumento)
+{
+    const char* nome = "DocumentoDelete";
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        int tipo = 0;
+        QString tipiSoggetto;
+        bool aggiorna = false;
+        {
+            Query d(cn,
+                    QStringLiteral("SELECT d.IDTipoDocumento, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, t.AggiornaGiacenza "
+                                   "FROM Documenti d LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento "
+                                   "WHERE d.IDDocumento = ? FOR UPDATE OF d"),
+                    {IDDocumento});
+            d.execOrThrow();
+            if (!d.next())
+                throw fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), nome);
+            // Closed or sent by another workstation since the list was read.
+            if (!d.value(1).isNull() && d.value(1).toBool())
+                throw fallimento(QStringLiteral("Documento registrato: ") + QString::number(IDDocumento), nome);
+            if (spedito(d.value(2)))
+                throw fallimento(QStringLiteral("Documento inviato al distributore: ") + QString::number(IDDocumento), nome);
+            tipo = d.value(0).toInt();
+            tipiSoggetto = testoONull(d.value(3));
+            aggiorna = !d.value(4).isNull() && d.value(4).toBool();
+        }
+        // Only a customer document has moved stock while open (row by row, each row's quantity
+        // out of its issue); any other type moves it at closing, and a closed document is never
+        // deleted. So only that stock comes back.
+        if (tipiSoggetto == QLatin1String("CL") && aggiorna)
+            ExecOrThrow(cn,
+                        QStringLiteral("UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + r.q) "
+                                       "FROM (SELECT IDUscita, SUM(Qta) AS q FROM DocumentiRighe WHERE IDDocumento = ? AND IDUscita <> 0 "
+                                       "GROUP BY IDUscita) r WHERE u.IDUscita = r.IDUscita"),
+                        {IDDocumento});
+        // What a summary document collected can be collected again; its link stays as it was.
+        if (tipo == TipoDocumentoFisso::FatturaDifferita)
+            ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Contabilizzato = false WHERE IDFatturaDifferita = ?"), {IDDocumento});
+        else if (tipo == TipoDocumentoFisso::EstrattoConto)
+            ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Contabilizzato = false WHERE IDEstrattoConto = ?"), {IDDocumento});
+        ExecOrThrow(cn, QStringLiteral("DELETE FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
+        ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe WHERE IDDocumento = ?"), {IDDocumento});
+        cn.commitOrThrow();
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+        return false;
+    }
+}
