@@ -34,7 +34,8 @@ int ContatoreNextOrThrow(Connection& cn, const QString& nome)
 int ContatoreGet(Connection& cn, const QString& nome)
 {
     try {
-        const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT Valore FROM Contatori WHERE Nome = ?"), {nome});
+        // Through the database's function: a counter may draw from a sequence instead of its row.
+        const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT contatore_valore(?)"), {nome});
         return v.isNull() ? 0 : v.toInt();
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("ContatoreGet"), QString(), Failure::from(e));
@@ -45,7 +46,7 @@ int ContatoreGet(Connection& cn, const QString& nome)
 bool ContatoreSet(Connection& cn, const QString& nome, int valore)
 {
     try {
-        ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = ?"), {valore, nome});
+        ScalarOrThrow(cn, QStringLiteral("SELECT contatore_imposta(?, ?)"), {nome, valore});
         return true;
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("ContatoreSet"), QString(), Failure::from(e));
