@@ -1,12 +1,433 @@
 #include "inforiv/import/CInfoRivReader.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
+#include "inforiv/CInfoRivLineReader.h"
 #include "inforiv/CInfoRivTable.h"
+#include "inforiv/InfoRivLetture.h"
+#include "inforiv/lookups/TipiDocumentoDL.h"
 #include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+// The run of this program that is applying a file, if any.
+bool sImportInCorso = false;
+
+struct ImportInCorsoGuardia {
+    ImportInCorsoGuardia() { sImportInCorso = true; }
+    ~ImportInCorsoGuardia() { sImportInCorso = false; }
+};
+
+// The tables whose Initialize failing is worth a report: the types every delivery brings.
+bool tipoPrincipale(const QString& codice)
+{
+    return codice == QLatin1String("AP") || codice == QLatin1String("@AP") || codice == QLatin1String("FO") ||
+           codice == QLatin1String("BC");
+}
+
+// A note's date as the loaders give it: "d/m/yyyy", or an ISO date.
+QDate dataBolla(const QString& testo)
+{
+    const QDate d = InfoRivLettura::DataDaTesto(testo);
+    return d.isValid() ? d : QDate::fromString(testo.trimmed(), Qt::ISODate);
+}
+
+Failure erroreFile(const QString& descrizione, const QString& percorso, const QString& sorgente)
+{
+    return Failure(QString::number(errno), descrizione + QStringLiteral(" ") + percorso + QStringLiteral(": ") +
+                                               QString::fromLocal8Bit(std::strerror(errno)),
+                   sorgente);
+}
+
+const QString kBolleDuplicate = QStringLiteral("Impossibile Inizializzare il recordset delle eventuali bolla duplicate");
+const QString kInterrotta = QStringLiteral("Operazione interrotta dall'utente");
+
+}  // namespace
 
 CInfoRivDomande InfoRivDomandeStandard()
 {
-    return {};
+    CInfoRivDomande d;
+    d.sino = [](const QString& testo, const QString& titolo) {
+        return MsgBox(testo, vbYesNo | vbQuestion, titolo) == vbYes;
+    };
+    d.avviso = [](const QString& testo, int stile, const QString& titolo) { MsgBox(testo, stile, titolo); };
+    return d;
 }
 
 CInfoRivReader::CInfoRivReader(CInfoRivDomande domande, QObject* parent) : QObject(parent), domande_(std::move(domande)) {}
 CInfoRivReader::~CInfoRivReader() = default;
+
+const QStringList& CInfoRivReader::TipiRegistrati()
+{
+    static const QStringList tipi = {
+        QStringLiteral("AP"), QStringLiteral("@AP"), QStringLiteral("FO"), QStringLiteral("@FO"), QStringLiteral("FB"),
+        QStringLiteral("BC"), QStringLiteral("FU"), QStringLiteral("ME"), QStringLiteral("RR"), QStringLiteral("RD"),
+        QStringLiteral("RI"), QStringLiteral("TR"), QStringLiteral("TD"), QStringLiteral("RL"), QStringLiteral("RC"),
+        QStringLiteral("RA"), QStringLiteral("RF"), QStringLiteral("FR"), QStringLiteral("VA"), QStringLiteral("FC"),
+        QStringLiteral("TE"), QStringLiteral("XD"), QStringLiteral("XC"), QStringLiteral("SA"), QStringLiteral("SP"),
+        QStringLiteral("VE"), QStringLiteral("VP"), QStringLiteral("PA"), QStringLiteral("MB"), QStringLiteral("MR"),
+        QStringLiteral("ER"), QStringLiteral("ED"), QStringLiteral("FS"),
+    };
+    return tipi;
+}
+
+bool CInfoRivReader::Initialize(const QString& pFilePathName)
+{
+    mFilePathName = pFilePathName;
+    tables_.clear();
+    for (const QString& codice : TipiRegistrati()) {
+        auto table = std::make_unique<CInfoRivTable>();
+        if (!table->Initialize(codice, pFilePathName) && tipoPrincipale(codice))
+            ErrorReport(QStringLiteral("Initialize"), codice);
+        tables_.push_back(std::move(table));
+    }
+    return true;
+}
+
+CInfoRivTable* CInfoRivReader::Table(const QString& codice) const
+{
+    for (const auto& t : tables_)
+        if (t->Key() == codice)
+            return t.get();
+    return nullptr;
+}
+
+bool CInfoRivReader::TipoRecordIsValid(const QString& TipoRecord) const
+{
+    return Table(TipoRecord) != nullptr;
+}
+
+CInfoRivTable* CInfoRivReader::OpenTable(const QString& Key)
+{
+    CInfoRivTable* t = Table(Key);
+    if (!t)
+        throw Failure(QStringLiteral("-1"), QStringLiteral("Tipo record non registrato: ") + Key, QStringLiteral("OpenTable"));
+    return t->TableOpen() ? t : nullptr;
+}
+
+bool CInfoRivReader::FileTestChar(const QString& FilePath)
+{
+    // The file is single-byte text: its bytes are cleaned as they are, never decoded. The clean
+    // copy takes the place of the received file only once it is completely written, so a
+    // failure leaves the file as it came.
+    auto guasto = [&](const QFileDevice& f, const QString& cosa) {
+        return Failure(QString::number(int(f.error())), cosa + QLatin1Char(' ') + FilePath + QStringLiteral(": ") + f.errorString(),
+                       QStringLiteral("FileTestChar"));
+    };
+    try {
+        QFile in(FilePath);
+        if (!in.open(QIODevice::ReadOnly))
+            throw guasto(in, QStringLiteral("Impossibile leggere"));
+        QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            throw guasto(in, QStringLiteral("Impossibile leggere"));
+        in.close();
+        bytes.replace('\0', ' ');
+
+        QSaveFile out(FilePath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            throw guasto(out, QStringLiteral("Impossibile riscrivere"));
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("FileTestChar"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool CInfoRivReader::ReaderOpen(qint32 IDDL)
+{
+    if (FileTestChar(mFilePathName))
+        DebugLog(QStringLiteral("**File : ") + mFilePathName + QStringLiteral(" Controllato con esito positivo (libero da caratteri nulli)"));
+    mIDDL = IDDL;
+
+    // The same cutting into lines as the tables use, so their offsets find the lines counted here.
+    QHash<QString, CInfoRivLineReader::Conteggio> conteggi;
+    const bool letto = CInfoRivLineReader::CountTypes(mFilePathName, &conteggi);
+    for (const auto& t : tables_) {
+        const auto c = conteggi.constFind(t->Key());
+        if (c != conteggi.constEnd()) {
+            t->SetOffset(c->Offset);
+            t->SetRecordCount(c->RecordCount);
+        }
+    }
+    Eventi();
+    if (!letto) {
+        ErrorReport(QStringLiteral("ReaderOpen"), QString(),
+                    Failure(QStringLiteral("-1"), QStringLiteral("Impossibile leggere il file ") + mFilePathName, QStringLiteral("ReaderOpen")));
+        return false;
+    }
+    return true;
+}
+
+bool CInfoRivReader::InfoRivFlussoRename(const QString& FlussoFilepath)
+{
+    try {
+        if (FlussoFilepath.size() < 3)
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Percorso non valido: ") + FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
+        const QString nuovo = FlussoFilepath.left(FlussoFilepath.size() - 3) + QStringLiteral("ERR");
+        if (nuovo == FlussoFilepath) {
+            // Already its own ".ERR" name: deleting "the older one" would delete the file itself.
+            if (!QFileInfo(FlussoFilepath).isFile())
+                throw Failure(QStringLiteral("-1"), QStringLiteral("File non trovato: ") + FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
+            return true;
+        }
+        // One step that replaces an older ".ERR" file: it is lost only when the new one takes its place.
+        if (std::rename(QFile::encodeName(FlussoFilepath).constData(), QFile::encodeName(nuovo).constData()) != 0)
+            throw erroreFile(QStringLiteral("Impossibile rinominare"), FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("InfoRivFlussoRename"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool CInfoRivReader::InfoRivFlussoRemove(const QString& FlussoFilepath)
+{
+    const QFileInfo info(FlussoFilepath);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    QFile f(FlussoFilepath);
+    if (!f.remove()) {
+        ErrorReport(QStringLiteral("InfoRivFlussoRemove"), QString(),
+                    Failure(QString::number(int(f.error())), QStringLiteral("Impossibile eliminare ") + FlussoFilepath + QStringLiteral(": ") + f.errorString(),
+                            QStringLiteral("InfoRivFlussoRemove")));
+        return false;
+    }
+    return true;
+}
+
+bool CInfoRivReader::ImportDataError(const QString& Messaggio, const QString& Data, const QString& Numero,
+                                     const QString& TipoDocumento, const QString& BufferIn, bool TestataDocumento)
+{
+    DebugLog(QStringLiteral("** ") + Messaggio);
+    DebugLog(QStringLiteral("** ") + BufferIn);
+    try {
+        const QDate data = dataBolla(Data);
+        if (!data.isValid())
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Data della bolla non valida: ") + Data, QStringLiteral("ImportDataError "));
+        // Note numbers have 10 digits in the received files.
+        if (Numero.size() > 10 || TipoDocumento.size() > 8)
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Numero o tipo della bolla troppo lungo: ") + Numero + QStringLiteral(" ") + TipoDocumento,
+                          QStringLiteral("ImportDataError "));
+        mBolleErrate.append({data, Numero, TipoDocumento});
+        mBolleNuove.clear();
+        if (TestataDocumento)
+            mErroreTestata = true;
+        else
+            mErroreRiga = true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("ImportDataError "), QString(), Failure::from(e));
+    }
+    return true;
+}
+
+bool CInfoRivReader::SkipRecord(const QString& DataTest, const QString& TipoTest, const QString& NumeroTest, const QString&,
+                                qint32 IDBolla, Connection& cn)
+{
+    if (mBolleErrate.isEmpty())
+        return false;
+    const QDate data = dataBolla(DataTest);
+    if (!data.isValid()) {
+        ErrorReport(QStringLiteral("SkipRecord"), QString(),
+                    Failure(QStringLiteral("-1"), QStringLiteral("Data della bolla non valida: ") + DataTest, QStringLiteral("SkipRecord")));
+        return false;
+    }
+    bool corrisponde = false;
+    bool righeLette = false;
+    for (const CInfoRivBollaErrata& b : mBolleErrate) {
+        corrisponde = (TipoTest.isEmpty() || b.TipoBolla == TipoTest) && b.NumeroBolla == NumeroTest && b.DataBolla == data;
+        if (!righeLette) {
+            // The note's rows are the same for every row of the list: read once.
+            try {
+                const bool haRighe = SulChiamante(cn, [&] {
+                    return !ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM DocumentiRighe WHERE IDDocumento = ? LIMIT 1"), {IDBolla})
+                                .isNull();
+                });
+                righeLette = true;
+                if (!haRighe) {
+                    mBolleNuove.append(IDBolla);
+                    return false;
+                }
+            } catch (const std::exception& e) {
+                // Without the rows the answer may import a note twice or drop its lines: the
+                // file is not applied.
+                ErrorReport(QStringLiteral("SkipRecord"), QString(), Failure::from(e));
+                mImportFallito = true;
+                return corrisponde;
+            }
+            if (mBolleNuove.contains(IDBolla))
+                return false;
+        }
+        if (corrisponde)
+            return true;
+    }
+    return false;
+}
+
+bool CInfoRivReader::ImportInitialize()
+{
+    try {
+        mBolleErrate = QList<CInfoRivBollaErrata>();
+        mBolleNuove = QList<qint32>();
+        mErroreTestata = false;
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("ImportInitialize "), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+void CInfoRivReader::Eventi()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+bool CInfoRivReader::ImportInCorso()
+{
+    return sImportInCorso;
+}
+
+qint32 CInfoRivReader::ImportContatore(Connection& cn, const QString& contatore)
+{
+    try {
+        return ContatoreNextOrThrow(cn, contatore);
+    } catch (const Failure&) {
+        mImportFallito = true;
+        throw;
+    }
+}
+
+void CInfoRivReader::ImportFallisce(const QString& descrizione)
+{
+    mImportFallito = true;
+    throw Failure(QStringLiteral("-1"), descrizione, QStringLiteral("SaveToDB"));
+}
+
+qint32 CInfoRivReader::SaveToDB()
+{
+    // A window event during the run (the progress display lets them run) must not start a
+    // second run beside the first.
+    if (sImportInCorso) {
+        ErrorReport(QStringLiteral("SaveToDB"), QStringLiteral("Importazione già in corso: il file ") + mFilePathName +
+                                                    QStringLiteral(" non è stato importato"));
+        return 2;
+    }
+    const ImportInCorsoGuardia guardia;
+    gImportFallito = false;
+    mImportFallito = false;
+
+    Connection cn;
+    try {
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("SaveToDB"), QStringLiteral("Impossibile aprire la connessione dell'importazione"), Failure::from(e));
+        return 2;
+    }
+
+    using Caricatore = qint32 (*)(CInfoRivReader&, Connection&, qint32 IDDL, const QString& codice);
+    struct Passo {
+        const char* codice;  // nullptr: the lists of notes in error are prepared again
+        Caricatore carica;   // nullptr: no loader yet, the records are passed over
+    };
+    // The run order: notes and their lines, returns, then statements, replies, messages,
+    // error reports and publishers. Each group starts with lists of its own.
+    static const Passo passi[] = {
+        {"BC", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.BC_Load(c, dl); }},
+        {"AP", nullptr},   // AP_Load
+        {"@AP", nullptr},  // AP_Corvalli_Load
+        {"FO", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.FO_Load(c, dl); }},
+        {"@FO", nullptr},  // FO_Corvalli_Load
+        {"FB", nullptr},   // FB_Load
+        {"FU", nullptr},   // FU_Load
+        {"RR", nullptr},   // RR_Load(codice)
+        {nullptr, nullptr},
+        {"TD", nullptr},   // TD_Load
+        {"RD", nullptr},   // RR_Load(codice)
+        {"RL", nullptr},   // RL_Load(codice)
+        {"RC", nullptr},   // RL_Load(codice)
+        {nullptr, nullptr},
+        {"SA", nullptr},   // EstrattoConto_Load(codice), for SA to VP
+        {"SP", nullptr},
+        {"XD", nullptr},
+        {"XC", nullptr},
+        {"TE", nullptr},
+        {"FC", nullptr},
+        {"VE", nullptr},
+        {"VP", nullptr},
+        {"FR", nullptr},   // FR_Load
+        {"MB", nullptr},   // MB_Load
+        {"ER", nullptr},   // ER_Load
+        {"ED", nullptr},   // ED_Load
+    };
+
+    // Stopped by the user: nothing of the file stays. A stop that no loader saw (between steps)
+    // leaves the same entry in the operations log as a loader's.
+    auto interrotto = [&](bool annota) -> qint32 {
+        cn.rollback();
+        cn.close();
+        if (annota)
+            InfoRivLogInfo(kInterrotta);
+        return 1;
+    };
+    auto fallito = [&](const Failure* errore) -> qint32 {
+        cn.rollback();
+        if (errore)
+            ErrorReport(QStringLiteral("SaveToDB"), QString(), *errore);
+        else
+            ErrorReport(QStringLiteral("SaveToDB"));
+        cn.close();
+        return 2;
+    };
+
+    try {
+        if (!ImportInitialize()) {
+            ErrorReport(QStringLiteral("SaveToDB"), kBolleDuplicate);
+            return fallito(nullptr);
+        }
+        for (const Passo& passo : passi) {
+            Eventi();
+            if (mCancel)
+                return interrotto(true);
+            if (!passo.codice) {
+                if (!ImportInitialize())
+                    ErrorReport(QStringLiteral("SaveToDB"), kBolleDuplicate);
+                continue;
+            }
+            const QString codice = QString::fromLatin1(passo.codice);
+            const CInfoRivTable* t = Table(codice);
+            if (!passo.carica || !t || t->RecordCount() <= 0)
+                continue;
+            const qint32 esito = passo.carica(*this, cn, mIDDL, codice);
+            if (esito == 1)
+                return interrotto(false);
+            if (esito == 2)
+                return fallito(nullptr);
+        }
+        Eventi();
+        if (mCancel)
+            return interrotto(true);
+        if (gImportFallito || mImportFallito)
+            return fallito(nullptr);
+        cn.commitOrThrow();
+        cn.close();
+        return 0;
+    } catch (const std::exception& e) {
+        const Failure f = Failure::from(e);
+        return fallito(&f);
+    }
+}

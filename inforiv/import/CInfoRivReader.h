@@ -29,7 +29,7 @@ CInfoRivDomande InfoRivDomandeStandard();
 // A note refused during the run: later lines of it may be passed over.
 struct CInfoRivBollaErrata {
     QDate DataBolla;
-    QString NumeroBolla;  // up to 8 characters
+    QString NumeroBolla;  // up to 10 characters
     QString TipoBolla;    // up to 8 characters
 };
 
@@ -85,6 +85,8 @@ signals:
     void Progress(qint32 TotRecords, qint32 Record, const QString& TipoRecord);
 
 private:
+    friend class CInfoRivReaderProva;  // tests drive the loaders on a connection of their own
+
     // Loaders: 0 applied, 1 stopped by the user, 2 failed (already reported).
     qint32 BC_Load(Connection& cn, qint32 IDDL);
     qint32 FO_Load(Connection& cn, qint32 IDDL);
@@ -107,6 +109,25 @@ private:
     // Lets pending window events run (the progress display and the cancel button).
     void Eventi();
 
+    // What FO_Load keeps for the lines of one call (its prepared statements, the titles with
+    // open reservations); empty outside it.
+    struct StatoFO;
+    std::shared_ptr<StatoFO> mStatoFO;
+
+    // For the loaders: a key from a counter and the answer of a lookup, inside the run. A counter
+    // that gives no key, or a lookup that failed (std::nullopt, already reported by the lookup),
+    // fails the whole file: the run is marked failed (rolled back at its end, whatever the loader
+    // answers) and a Failure is thrown for the loader's own failure path.
+    qint32 ImportContatore(Connection& cn, const QString& contatore);
+    template <class T>
+    T ImportTrovato(const std::optional<T>& risposta, const QString& ricerca)
+    {
+        if (!risposta)
+            ImportFallisce(QStringLiteral("Ricerca non riuscita: ") + ricerca);
+        return *risposta;
+    }
+    [[noreturn]] void ImportFallisce(const QString& descrizione);
+
     CInfoRivDomande domande_;
     std::vector<std::unique_ptr<CInfoRivTable>> tables_;
     QString mFilePathName;
@@ -116,4 +137,5 @@ private:
     bool mErroreRiga = false;
     QList<CInfoRivBollaErrata> mBolleErrate;
     QList<qint32> mBolleNuove;
+    bool mImportFallito = false;  // set by ImportFallisce and SkipRecord; the run rolls back at its end
 };

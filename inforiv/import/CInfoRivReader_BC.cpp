@@ -1,14 +1,257 @@
 #include "inforiv/import/CInfoRivReader.h"
 
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
 #include "inforiv/CInfoRivTable.h"
+#include "inforiv/import/InfoRivBolle.h"
+#include "inforiv/lookups/Distributori.h"
+#include "inforiv/lookups/TipiDocumentoDL.h"
 #include "platform/Connection.h"
 
-qint32 CInfoRivReader::BC_Load(Connection&, qint32)
+using namespace InfoRivBolle;
+
+namespace {
+
+const QString kBCLoad = QStringLiteral("BC_Load");
+
+// One of the three documents of a delivery note: the note, its returns call-up, its returns note.
+struct DocumentoBolla {
+    qint32 IDTipoDocumento = 0;
+    qint32 IDFornitore = 0;
+    qint64 Numero = 0;
+    QDate Data;
+    QString Descrizione;
+    QString TipoRecord;
+    // The note's totals as the header gives them (exact decimals); a created note has none.
+    QString TotaleCopie = QStringLiteral("0");
+    QString TotaleBolla = QStringLiteral("0");
+    QString ValoreBolla = QStringLiteral("0");
+    QString TotaleFIEG = QStringLiteral("0");
+    QString TotaleAltri = QStringLiteral("0");
+    qint64 NumeroPacchi = 0;
+    qint64 NumeroCeste = 0;
+    qint64 NumeroTitoli = 0;
+    QString Note;
+};
+
+// The key comes from the counter inside the insert, on the run's connection: a counter that
+// gives none fails the statement.
+void documentoInsert(Connection& cn, const DocumentoBolla& d)
 {
+    ExecOrThrow(cn,
+                QStringLiteral("INSERT INTO Documenti (IDDocumento, IDOperatore, Numero, Data, IDTipoDocumento, IDFornitore, "
+                               "Descrizione, TotaleCopie, TotaleImponibile, TotaleIVA, TotaleBolla, ValoreBolla, FlagRegistrata, "
+                               "ValoreBuoni, TotaleFIEG, TotaleAltri, NumeroPacchi, NumeroCeste, NumeroTitoli, Note, TipoRecord) "
+                               "VALUES (contatore_update('IDDocumento'), ?, ?, ?, ?, ?, ?, CAST(? AS numeric), CAST(? AS numeric), 0, "
+                               "CAST(? AS numeric), CAST(? AS numeric), false, 0, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?)"),
+                {UtenteCollegato(), d.Numero, d.Data, d.IDTipoDocumento, d.IDFornitore, d.Descrizione, d.TotaleCopie, d.TotaleBolla,
+                 d.TotaleBolla, d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.NumeroPacchi, d.NumeroCeste, d.NumeroTitoli, d.Note,
+                 d.TipoRecord});
+}
+
+QString senzaBlankFinali(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+}  // namespace
+
+qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
+{
+    CInfoRivTable* tb = OpenTable(QStringLiteral("BC"));
+    if (!tb)
+        return 2;
+    qint32 record = 1;
+    bool controllo = false;  // the failure is one of the loader's own checks: no error text
+    QString rigaErrata;
+    qint32 recordErrato = 0;
+
+    auto fallisce = [&](const Failure* errore) -> qint32 {
+        const QString riga = rigaErrata.isNull() ? tb->TableBuffer() : rigaErrata;
+        const qint32 numero = recordErrato ? recordErrato : record;
+        LogInfoRivError(IDDL, errore && !controllo ? ErroreTestoGet(kBCLoad, *errore) : QString(), tb->Key(), riga,
+                        QStringLiteral("0"));
+        const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(numero + 1) + QLatin1Char(' ') + riga;
+        if (errore && !controllo)
+            ErrorReport(kBCLoad, testo, *errore);
+        else
+            ErrorReport(kBCLoad, testo);
+        tb->TableClose();
+        return 2;
+    };
+    auto verifica = [&](const QString& messaggio) {
+        controllo = true;
+        throw Failure(QStringLiteral("-1"), messaggio, kBCLoad);
+    };
+
+    try {
+        // Every header must be the shop's, before anything is written: a file for another shop
+        // is refused whole.
+        const QString edicola = senzaBlankFinali(ImportTrovato(DLCodiceEdicolaGet(IDDL), QStringLiteral("DLCodiceEdicolaGet")));
+        {
+            CInfoRivTable t{CInfoRivTableHooks{}};
+            t.Initialize(tb->Key(), mFilePathName);
+            t.SetOffset(tb->Offset());
+            t.SetRecordCount(tb->RecordCount());
+            t.TableOpen();
+            for (qint32 n = 1; !t.TableEOF(); ++n) {
+                const qint32 prima = t.Position();
+                if (t.RecordValido() && senzaBlankFinali(t.Fields()[u"CodiceEdicola"].toString()) != edicola) {
+                    rigaErrata = t.TableBuffer();
+                    recordErrato = n;
+                    ErrorReport(kBCLoad, QStringLiteral("Procedura Interrotta controllare codice edicola"));
+                    verifica(QStringLiteral("Procedura Interrotta controllare codice edicola"));
+                }
+                if (!t.TableMoveNext() && !t.TableEOF() && t.Position() == prima)
+                    break;
+            }
+            t.TableClose();
+        }
+
+        while (!tb->TableEOF()) {
+            if (mCancel) {
+                InfoRivLogInfo(QStringLiteral("Operazione interrotta dall'utente"));
+                tb->TableClose();
+                return 1;
+            }
+            const CInfoRivRecord& r = tb->Fields();
+            const QString tipoBolla = r[u"TipoBolla"].toString();
+            const qint32 idTipo =
+                ImportTrovato(TipoDocumentoGetID(cn, tipoBolla, QStringLiteral("BC"), IDDL, *tb), QStringLiteral("TipoDocumentoGetID"));
+            if (idTipo == 0) {
+                ErrorReport(kBCLoad, QStringLiteral("Tipo Documento non presente ") + tipoBolla);
+                verifica(QStringLiteral("Tipo Documento non presente ") + tipoBolla);
+            }
+            const QDate data = r[u"DataBolla"].toDate();
+            const qint64 numero = r[u"NumeroBolla"].toLongLong();
+
+            DocumentoBolla d;
+            d.IDTipoDocumento = idTipo;
+            d.IDFornitore = IDDL;
+            d.Numero = numero;
+            d.Data = data;
+            d.Descrizione = r[u"Descrizione"].toString();
+            d.TipoRecord = r[u"TipoRecord"].toString();
+            d.TotaleCopie = r[u"TotaleCopieConsegnate"].toDecimal();
+            d.TotaleBolla = r[u"TotaleBollaDiConsegna"].toDecimal();
+            d.ValoreBolla = r[u"ValoreFondoBolla"].toDecimal();
+            d.TotaleFIEG = r[u"TotaleFIEG"].toDecimal();
+            d.TotaleAltri = r[u"TotaleAltri"].toDecimal();
+            d.NumeroPacchi = r[u"NumeroDeiPacchi"].toLongLong();
+            d.NumeroCeste = r[u"NumeroDelleCeste"].toLongLong();
+            d.NumeroTitoli = r[u"NumeroTitoliFornitiInBolla"].toLongLong();
+            d.Note = r[u"Note"].toString();
+
+            const qint32 esistente =
+                ImportTrovato(DocumentoGetID(cn, IDDL, idTipo, numero, data), QStringLiteral("DocumentoGetID"));
+            if (esistente != 0) {
+                ImportDataError(QStringLiteral("Bolla già esistente"), TestoData(data), QString::number(numero), tipoBolla,
+                                tb->TableBuffer(), true);
+            } else {
+                documentoInsert(cn, d);
+                // The returns call-up and the returns note of the same note type.
+                const struct {
+                    const char* gruppo;
+                    const char* descrizione;
+                    const char* tipoRecord;  // nullptr: the record's own
+                    const char* esistente;
+                } resi[] = {
+                    {"RR", "Richiesta di Reso", nullptr, "Richiesta Reso già esistente"},
+                    {"RI", "Bolla di Reso", "TD", "Bolla Reso già esistente"},
+                };
+                for (const auto& reso : resi) {
+                    const QString gruppo = QString::fromLatin1(reso.gruppo);
+                    const qint32 tipoReso =
+                        ImportTrovato(TipoDocumentoGetID(cn, tipoBolla, gruppo, IDDL, *tb), QStringLiteral("TipoDocumentoGetID"));
+                    // The group BC lookup makes all four types: one missing since is a damaged set.
+                    if (tipoReso == 0) {
+                        ErrorReport(kBCLoad, QStringLiteral("Tipo Documento non presente ") + tipoBolla + QLatin1Char(' ') + gruppo);
+                        verifica(QStringLiteral("Tipo Documento non presente ") + tipoBolla + QLatin1Char(' ') + gruppo);
+                    }
+                    if (ImportTrovato(DocumentoGetID(cn, IDDL, tipoReso, numero, data), QStringLiteral("DocumentoGetID")) != 0) {
+                        const QString testo = QString::fromUtf8(reso.esistente);
+                        LogInfoRivError(IDDL, testo, tb->Key(), tb->TableBuffer(), QStringLiteral("0"));
+                        ErrorReport(kBCLoad, testo);
+                        verifica(testo);
+                    }
+                    DocumentoBolla r2 = d;
+                    r2.IDTipoDocumento = tipoReso;
+                    r2.Descrizione = QString::fromUtf8(reso.descrizione);
+                    if (reso.tipoRecord)
+                        r2.TipoRecord = QString::fromLatin1(reso.tipoRecord);
+                    documentoInsert(cn, r2);
+                }
+            }
+
+            emit Progress(tb->RecordCount(), record, QStringLiteral("BC"));
+            ++record;
+            const QString riga = tb->TableBuffer();
+            const qint32 prima = tb->Position();
+            if (!tb->TableMoveNext()) {
+                LogInfoRivError(IDDL, QStringLiteral("MoveNext fallita"), tb->Key(), riga, QStringLiteral("0"));
+                ErrorReport(kBCLoad, QStringLiteral("MoveNext fallita"));
+                // A table that cannot move on would give the same record for ever.
+                if (!tb->TableEOF() && tb->Position() == prima)
+                    throw Failure(QStringLiteral("-1"), QStringLiteral("MoveNext fallita"), kBCLoad);
+            }
+            Eventi();
+        }
+    } catch (const std::exception& e) {
+        const Failure f = Failure::from(e);
+        return fallisce(&f);
+    }
+
+    tb->TableClose();
+    InfoRivLogInfo(QStringLiteral("Records ") + tb->Key() + QStringLiteral(" importati ") + QString::number(record - 1) +
+                   QStringLiteral(" di ") + QString::number(tb->RecordCount()));
     return 0;
 }
 
-void CInfoRivReader::creaBCMancante(Connection&, qint32, qint32&, qint64, const QString&, const QString&,
-                                    const CInfoRivTable&)
+void CInfoRivReader::creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoDocumento, qint64 numerobolla, const QString& Data,
+                                    const QString& TipoBolla, const CInfoRivTable& Tb)
 {
+    try {
+        const std::optional<qint32> tipo = TipoDocumentoGetID(cn, TipoBolla, QStringLiteral("BC"), IDDL, Tb);
+        if (!tipo)
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Ricerca non riuscita: TipoDocumentoGetID"), QStringLiteral("creaBCMancante"));
+        IDTipoDocumento = *tipo;
+        const QDate data = DataDaTesto(Data);
+        if (!data.isValid())
+            throw Failure(QStringLiteral("13"), QStringLiteral("Data della bolla non valida: ") + Data, QStringLiteral("creaBCMancante"));
+        // The three documents together or none: a note without its returns documents would
+        // be found by the lines and never be complete.
+        SulChiamante(cn, [&] {
+            const struct {
+                const char* gruppo;
+                QString descrizione;
+                const char* tipoRecord;
+            } documenti[] = {
+                {"BC", QStringLiteral("bolla ") + TipoBolla, "BC"},
+                {"RR", QStringLiteral("Richiesta di Reso"), "BC"},
+                {"RI", QStringLiteral("Bolla di Reso"), "TD"},
+            };
+            for (const auto& doc : documenti) {
+                const qint32 idTipo = doc.gruppo[1] == 'C'
+                                          ? *tipo
+                                          : TipoDocumentoGetID(cn, TipoBolla, QString::fromLatin1(doc.gruppo), IDDL, Tb).value_or(0);
+                if (idTipo == 0)
+                    throw Failure(QStringLiteral("-1"), QStringLiteral("Tipo Documento non presente ") + TipoBolla + QLatin1Char(' ') +
+                                                            QString::fromLatin1(doc.gruppo),
+                                  QStringLiteral("creaBCMancante"));
+                DocumentoBolla d;
+                d.IDTipoDocumento = idTipo;
+                d.IDFornitore = IDDL;
+                d.Numero = numerobolla;
+                d.Data = data;
+                d.Descrizione = doc.descrizione;
+                d.TipoRecord = QString::fromLatin1(doc.tipoRecord);
+                documentoInsert(cn, d);
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("creazione bolla mancante"), QString(), Failure::from(e));
+    }
 }

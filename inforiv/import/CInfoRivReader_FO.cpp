@@ -1,20 +1,447 @@
 #include "inforiv/import/CInfoRivReader.h"
 
+#include <QSet>
+
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
 #include "inforiv/CInfoRivTable.h"
+#include "inforiv/import/InfoRivBolle.h"
+#include "inforiv/lookups/RicercheImport.h"
+#include "inforiv/lookups/TipiDocumentoDL.h"
+#include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+using namespace InfoRivBolle;
 
 bool gBollaDifettosa = false;
 
-qint32 CInfoRivReader::FO_Load(Connection&, qint32)
+namespace {
+
+const QString kFOLoad = QStringLiteral("FO_Load");
+
+// Trailing blanks of a fixed-width code do not count: the codes are stored without them.
+QString codice(QString s)
 {
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+// The duplicate test of a note row comes before anything of the line is applied.
+const QString kSqlRigaEsistente =
+    QStringLiteral("SELECT 1 FROM DocumentiRighe WHERE IDDocumento = ? AND NumeroRiga = ? LIMIT 1");
+
+// The issue and its title in one statement: the issue's stock, supplied copies, prices and
+// deposit-account state, and the title made not sellable when copies arrive.
+const QString kSqlUscitaFornito = QStringLiteral(
+    "WITH x AS (UPDATE Uscite s SET NumeroDistribuzione = CAST(? AS numeric), IDAssociazione = ?, DataCons = CAST(? AS timestamp), "
+    "PrezzoCopertinaEuroDistributore = CAST(? AS numeric), PrezzoNetto = CAST(? AS numeric), "
+    "PrezzoCessione = CAST(? AS numeric), ScontoEdicola = CAST(? AS numeric), "
+    "Giacenza = s.Giacenza + CAST(? AS numeric), CopieFornite = s.CopieFornite + CAST(? AS numeric), "
+    "CopieCCdep = CASE CAST(? AS text) WHEN 'S' THEN COALESCE(s.CopieCCdep, 0) + CAST(? AS integer) "
+    "WHEN 'N' THEN 0 ELSE s.CopieCCdep END, "
+    "DataPresuntaFattCD = CASE CAST(? AS text) WHEN 'S' THEN CAST(? AS timestamp) WHEN 'N' THEN NULL "
+    "ELSE s.DataPresuntaFattCD END, "
+    "NumUsciteArr = CAST(? AS integer), MaggArr = CAST(? AS numeric), "
+    "CopieArrivateInizialmenteInBolla = CASE WHEN COALESCE(s.CopieArrivateInizialmenteInBolla, 0) = 0 "
+    "THEN CAST(? AS integer) ELSE s.CopieArrivateInizialmenteInBolla END "
+    "WHERE s.IDUscita = (SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1) "
+    "RETURNING s.IDUscita, s.DataUscita, s.IDProd, s.NumeroCopertina), "
+    "t AS (UPDATE Prodotti p SET Vendibile = 0 FROM x WHERE p.IDProd = x.IDProd AND CAST(? AS integer) > 0 AND p.Vendibile <> 0 "
+    "RETURNING p.IDProd) "
+    "SELECT x.IDUscita, x.DataUscita, x.IDProd, x.NumeroCopertina, p.Testata FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd");
+
+const QString kSqlRigaInsert = QStringLiteral(
+    "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, QtaRec, "
+    "PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, Buono, "
+    "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta) "
+    "VALUES (?, ?, ?, ?, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
+    "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), ?, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false)");
+
+const QString kSqlTitoliPrenotati =
+    QStringLiteral("SELECT DISTINCT IDProd FROM Prenotazioni WHERE NumeroUscite > 0 AND IDUscita = 0");
+
+// 1 Sunday to 7 Saturday.
+int giornoSettimana(const QDate& d)
+{
+    return d.dayOfWeek() % 7 + 1;
+}
+
+bool dataVuota(const QVariant& v)
+{
+    return v.isNull() || !v.toDateTime().isValid() || v.toDateTime().date() <= QDate(1900, 1, 1);
+}
+
+}  // namespace
+
+// Prepared once per call of FO_Load: each line then costs one round trip per statement.
+struct CInfoRivReader::StatoFO {
+    explicit StatoFO(Connection& cn)
+        : rigaEsistente(cn, kSqlRigaEsistente), uscita(cn, kSqlUscitaFornito), rigaInsert(cn, kSqlRigaInsert)
+    {
+    }
+    Comando rigaEsistente;
+    Comando uscita;
+    Comando rigaInsert;
+
+    // The row keys are drawn from the counter a block at a time, and what is left of the block
+    // is given back at the end: the counter ends as if drawn one by one. Drawn one by one, the
+    // same counter row would be rewritten once per line inside one transaction, and each new
+    // version costs more than the one before.
+    qint32 chiaveRiga(Connection& cn, qint32 restanti)
+    {
+        if (prossimaRiga > ultimaRiga) {
+            const qint32 n = qBound(1, restanti, 1000);
+            const QVariant v = ScalarOrThrow(
+                cn, QStringLiteral("UPDATE Contatori SET Valore = Valore + ? WHERE Nome = 'IDDocumentoRiga' RETURNING Valore"), {n});
+            if (v.isNull())
+                throw Failure(QStringLiteral("-1"), QStringLiteral("Il contatore non ha dato una chiave: IDDocumentoRiga"),
+                              QStringLiteral("ContatoreNext"));
+            ultimaRiga = v.toInt();
+            prossimaRiga = ultimaRiga - n + 1;
+        }
+        return prossimaRiga++;
+    }
+    void restituisciChiavi(Connection& cn)
+    {
+        if (prossimaRiga <= ultimaRiga)
+            ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = 'IDDocumentoRiga' AND Valore = ?"),
+                        {prossimaRiga - 1, ultimaRiga});
+        prossimaRiga = ultimaRiga + 1;
+    }
+    qint32 prossimaRiga = 1;
+    qint32 ultimaRiga = 0;
+    // The titles that have open reservations of coming issues: only their deliveries look
+    // reservations up.
+    bool prenotatiNoti = false;
+    QSet<qint32> prenotati;
+};
+
+qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
+{
+    qint32 record = 1;
+    DebugLog(QStringLiteral("** ---> INIZIO SMISTAMENTO FO (FORNITO)"));
+    qint32 saltati = 0;
+    qint32 nonImportate = 0;  // set aside or passed over because their note is missing
+    bool rispostaCrea = false;
+    bool rispostaUnisci = false;
+
+    CInfoRivTable* fo = OpenTable(QStringLiteral("FO"));
+    CInfoRivTable* tabella = fo ? fo : Table(QStringLiteral("FO"));
+    // A defective file (a line refused, a note type or an issue missing) is renamed and
+    // reported to the distributor; a database failure leaves the file as it came, for the next run.
+    bool difettosa = false;
+    bool controllo = false;  // the failure is one of the loader's own checks: no error text
+
+    struct Pulizia {
+        CInfoRivReader* r;
+        ~Pulizia() { r->mStatoFO.reset(); }
+    } pulizia{this};
+
+    auto fallisce = [&](const Failure* errore) -> qint32 {
+        const bool pendente = errore && !controllo;
+        const QString riga = tabella->TableBuffer();
+        LogInfoRivError(IDDL, pendente ? ErroreTestoGet(kFOLoad, *errore) : QString(), tabella->Key(), riga, QStringLiteral("0"));
+        const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(record + 1) + QLatin1Char(' ') + riga;
+        if (pendente)
+            ErrorReport(kFOLoad, testo, *errore);
+        else
+            ErrorReport(kFOLoad, testo);
+        DebugLog(QStringLiteral("**ERR.Description ") + (pendente ? errore->descrizione : QString()));
+        tabella->TableClose();
+        mStatoFO.reset();
+        if (difettosa) {
+            if (InfoRivFlussoRename(mFilePathName))
+                Avvisa(domande_, QStringLiteral("Bolla difettosa Rinominata in .ERR"), vbOKOnly, QString());
+            else
+                Avvisa(domande_, QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Elimina flusso"));
+            gBollaDifettosa = true;
+        }
+        return 2;
+    };
+    auto verifica = [&](const QString& messaggio) {
+        controllo = true;
+        difettosa = true;
+        throw Failure(QStringLiteral("-1"), messaggio, kFOLoad);
+    };
+
+    // The note of the lines being read: its type and key stay the same from line to line.
+    struct {
+        bool nota = false;
+        QString tipoBolla;
+        qint64 numero = 0;
+        QDate data;
+        qint32 idTipo = 0;
+        qint32 idBolla = 0;
+    } corrente;
+
+    try {
+        if (!fo) {
+            difettosa = true;
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Impossibile aprire la tabella FO"), kFOLoad);
+        }
+        mStatoFO = std::make_shared<StatoFO>(cn);
+        {
+            Query q(cn, kSqlTitoliPrenotati);
+            q.execOrThrow();
+            while (q.next())
+                mStatoFO->prenotati.insert(q.value(0).toInt());
+            mStatoFO->prenotatiNoti = true;
+        }
+
+        while (!fo->TableEOF()) {
+            if (mCancel) {
+                InfoRivLogInfo(QStringLiteral("Operazione interrotta dall'utente"));
+                fo->TableClose();
+                return 1;
+            }
+            // A line the table refused has no values: neither its own nor the previous line's apply.
+            if (!fo->RecordValido()) {
+                difettosa = true;
+                throw Failure(QStringLiteral("-1"), QStringLiteral("Record FO non valido"), kFOLoad);
+            }
+            const CInfoRivRecord& r = fo->Fields();
+            const QString tipoBolla = r[u"TipoBolla"].toString();
+            const qint64 numero = r[u"NumeroBolla"].toLongLong();
+            const QDate data = r[u"DataBolla"].toDate();
+            const QString numeroTesto = QString::number(numero);
+            const QString numeroRiga = QString::number(r[u"NumeroRiga"].toLongLong());
+            const QString dataTesto = TestoData(data);
+
+            if (!corrente.nota || corrente.tipoBolla != tipoBolla || corrente.numero != numero || corrente.data != data) {
+                corrente.idTipo = ImportTrovato(TipoDocumentoGetID(cn, tipoBolla, QStringLiteral("BC"), IDDL, *fo),
+                                                QStringLiteral("TipoDocumentoGetID"));
+                corrente.idBolla = corrente.idTipo == 0
+                                       ? 0
+                                       : ImportTrovato(BollaGetID(cn, IDDL, corrente.idTipo, numero, data), QStringLiteral("BollaGetID"));
+                corrente.nota = true;
+                corrente.tipoBolla = tipoBolla;
+                corrente.numero = numero;
+                corrente.data = data;
+            }
+
+            bool applica = true;
+            if (mErroreTestata && SkipRecord(dataTesto, tipoBolla, numeroTesto, QStringLiteral("FO"), corrente.idBolla, cn)) {
+                ErrorReport(kFOLoad, QStringLiteral("Riga bolla già esistente: Bolla:  ") + numeroTesto + QStringLiteral(" Riga:  ") + numeroRiga);
+                DebugLog(QStringLiteral("**Record Saltato: FO Data Bolla: ") + dataTesto + QStringLiteral(" Tipo bolla:") + tipoBolla +
+                         QStringLiteral(" Numero bolla") + numeroTesto);
+                applica = false;
+            }
+            if (applica && mErroreRiga) {
+                if (SkipRecord(dataTesto, tipoBolla, numeroTesto, QStringLiteral("FO"), corrente.idBolla, cn)) {
+                    ++saltati;
+                    ++nonImportate;
+                    InfoRivLogInfo(QStringLiteral("FO non importato: Bolla non presente ") + tipoBolla + QLatin1Char(' ') + numeroTesto +
+                                   QLatin1Char(' ') + dataTesto + QStringLiteral(" Riga: ") + numeroRiga);
+                    applica = false;
+                } else {
+                    mErroreRiga = false;
+                }
+            }
+            if (applica && corrente.idTipo == 0) {
+                Avvisa(domande_, QStringLiteral("Tipo Documento ' ") + tipoBolla + QStringLiteral(" ' non è presente"), vbOKOnly, QString());
+                ErrorReport(kFOLoad, QStringLiteral("Tipo Documento non presente ") + tipoBolla);
+                verifica(QStringLiteral("Tipo Documento non presente ") + tipoBolla);
+            }
+            if (applica && corrente.idBolla == 0) {
+                if (!rispostaCrea && !rispostaUnisci) {
+                    const QString bolla = QStringLiteral("La Bolla tipo '") + tipoBolla + QStringLiteral("' N°") + numeroTesto +
+                                          QStringLiteral(" in data ") + dataTesto;
+                    if (Chiedi(domande_, bolla + QStringLiteral(" non è presente.Vuoi Crearla?"), QStringLiteral("Bolle"))) {
+                        rispostaCrea = true;
+                        creaBCMancante(cn, IDDL, corrente.idTipo, numero, dataTesto, tipoBolla, *fo);
+                        // The same line again, from the start: it now finds its note.
+                        corrente.nota = false;
+                        continue;
+                    }
+                    if (Chiedi(domande_, bolla + QStringLiteral(" non è presente.Vuoi Unirla a quella della bolla successiva?"),
+                               QStringLiteral("Bolle")))
+                        rispostaUnisci = true;
+                }
+                const QString messaggio = QStringLiteral("Bolla non presente ") + tipoBolla + QLatin1Char(' ') + numeroTesto +
+                                          QLatin1Char(' ') + dataTesto;
+                ImportDataError(messaggio, dataTesto, numeroTesto, tipoBolla, fo->TableBuffer(), false);
+                ++nonImportate;
+                InfoRivLogInfo(QStringLiteral("FO non importato: ") + messaggio + QStringLiteral(" Riga: ") + numeroRiga);
+                applica = false;
+            }
+            if (applica) {
+                // A line number already on the note: nothing of the line is applied, so stock
+                // never rises without a row behind it.
+                Comando& esistente = mStatoFO->rigaEsistente.esegui({corrente.idBolla, r[u"NumeroRiga"].toLongLong()});
+                if (esistente.next()) {
+                    ErrorReport(kFOLoad, QStringLiteral("Riga bolla già esistente: Bolla:  ") + numeroTesto + QStringLiteral(" Riga:  ") +
+                                             numeroRiga);
+                } else {
+                    const std::optional<UscitaFornita> u = UscitaFornitoUpdate(cn, IDDL, *fo);
+                    if (!u) {
+                        Avvisa(domande_,
+                               QStringLiteral("Il Fornito (FO) non può essere smistato,non è presente l'anagrafica del prodotto (AP). "
+                                              "Il file verrà eliminato,Farsi rispedire la bolla"),
+                               vbOKOnly, QString());
+                        ErrorReport(kFOLoad, QStringLiteral("Uscita non presente ") + r[u"IDProdotto"].toString());
+                        verifica(QStringLiteral("Uscita non presente ") + r[u"IDProdotto"].toString());
+                    }
+                    PrenotazioniFornitoCreate(cn, u->IDProd, u->IDUscita, u->DataUscita, dataTesto);
+                    const QString descrizione = (u->Testata + QLatin1Char(' ') + u->NumeroCopertina).left(50);
+                    const QString fornito = r[u"Fornito"].toDecimal();
+                    const qint32 chiave = mStatoFO->chiaveRiga(cn, fo->RecordCount() - record + 1);
+                    mStatoFO->rigaInsert.esegui({chiave, corrente.idBolla, IDDL, u->IDUscita, r[u"NumeroRiga"].toLongLong(), fornito, fornito,
+                                                 r[u"PrezzoCopertina"].toDecimal(), r[u"PrezzoNetto"].toDecimal(),
+                                                 r[u"PrezzoCessione"].toDecimal(), r[u"ScontoPV"].toDecimal(), descrizione,
+                                                 r[u"CompensoCompiegamento"].toDecimal(), r[u"SviluppoNettoFornitura"].toDecimal(),
+                                                 r[u"FlagPrezzoZero"].toString(), r[u"ContoDeposito"].toString(), r[u"Note"].toString(),
+                                                 r[u"TipoRecord"].toString(), UtenteCollegato()});
+                }
+            }
+
+            Eventi();
+            emit Progress(fo->RecordCount(), record, fo->Key());
+            ++record;
+            const qint32 prima = fo->Position();
+            if (!fo->TableMoveNext()) {
+                ErrorReport(kFOLoad, QStringLiteral("MoveNext fallita"));
+                // A table that cannot move on would give the same record for ever.
+                if (!fo->TableEOF() && fo->Position() == prima)
+                    throw Failure(QStringLiteral("-1"), QStringLiteral("MoveNext fallita"), kFOLoad);
+            }
+        }
+        mStatoFO->restituisciChiavi(cn);
+    } catch (const std::exception& e) {
+        const Failure f = Failure::from(e);
+        return fallisce(&f);
+    }
+
+    fo->TableClose();
+    mStatoFO.reset();
+    if (saltati > 0) {
+        mErroreRiga = false;
+        DebugLog(QStringLiteral("** FO non importati per bolla non trovata [FOSkipped]: ") + QString::number(saltati));
+    }
+    DebugLog(QStringLiteral("** ---> FINE FO LOAD "));
+    InfoRivLogInfo(QStringLiteral("Records ") + fo->Key() + QStringLiteral(" importati ") + QString::number(record - 1) +
+                   QStringLiteral(" di ") + QString::number(fo->RecordCount()));
+    if (nonImportate > 0)
+        Avvisa(domande_,
+               nonImportate == 1 ? QStringLiteral("1 riga FO non importata: bolla non presente")
+                                 : QString::number(nonImportate) + QStringLiteral(" righe FO non importate: bolla non presente"),
+               vbExclamation, QStringLiteral("Bolle"));
     return 0;
 }
 
-std::optional<CInfoRivReader::UscitaFornita> CInfoRivReader::UscitaFornitoUpdate(Connection&, qint32, const CInfoRivTable&)
+std::optional<CInfoRivReader::UscitaFornita> CInfoRivReader::UscitaFornitoUpdate(Connection& cn, qint32 IDDL, const CInfoRivTable& fo)
 {
-    return std::nullopt;
+    const CInfoRivRecord& r = fo.Fields();
+    const QString fornito = r[u"Fornito"].toDecimal();
+    const qint64 copie = r[u"Fornito"].toLongLong();
+    const QString contoDeposito = r[u"ContoDeposito"].toString();
+    const QVariantList valori{r[u"NDistribuzione"].toLongLong(),
+                              r[u"CodiceAssociazione"].toString(),
+                              r[u"DataConsegna"].toDate(),
+                              r[u"PrezzoCopertina"].toDecimal(),
+                              r[u"PrezzoNetto"].toDecimal(),
+                              r[u"PrezzoCessione"].toDecimal(),
+                              r[u"ScontoPV"].toDecimal(),
+                              fornito,
+                              fornito,
+                              contoDeposito,
+                              copie,
+                              contoDeposito,
+                              r[u"DataAddebitoCD"].toDate(),
+                              r[u"NumeroUscitaPerArretrato"].toLongLong(),
+                              r[u"MaggiorazioneArretrati"].toDecimal(),
+                              copie,
+                              IDDL,
+                              codice(r[u"IDProdotto"].toString()),
+                              copie};
+    std::optional<Comando> proprio;
+    Comando* c = nullptr;
+    if (mStatoFO) {
+        c = &mStatoFO->uscita;
+    } else {
+        proprio.emplace(cn, kSqlUscitaFornito);
+        c = &*proprio;
+    }
+    c->esegui(valori);
+    if (!c->next())
+        return std::nullopt;
+    UscitaFornita u;
+    u.IDUscita = c->value(0).toInt();
+    u.DataUscita = c->value(1).isNull() ? QString() : TestoData(c->value(1).toDateTime().date());
+    u.IDProd = c->value(2).toInt();
+    u.NumeroCopertina = c->value(3).toString().trimmed();
+    u.Testata = c->value(4).toString().trimmed();
+    return u;
 }
 
-void CInfoRivReader::PrenotazioniFornitoCreate(Connection&, qint32, qint32, const QString&, const QString&)
+void CInfoRivReader::PrenotazioniFornitoCreate(Connection& cn, qint32 IDProd, qint32 IDUscita, const QString& DataUscita,
+                                               const QString& DataBolla)
 {
+    StatoFO* stato = mStatoFO.get();
+    if (stato && stato->prenotatiNoti && !stato->prenotati.contains(IDProd))
+        return;
+    const QDate dataBolla = DataDaTesto(DataBolla);
+    if (!dataBolla.isValid())
+        throw Failure(QStringLiteral("13"), QStringLiteral("Data della bolla non valida: ") + DataBolla, QStringLiteral("PrenotazioniFornitoCreate"));
+    // An issue without a date has the empty date.
+    const QDate dataUscita = DataUscita.isEmpty() ? QDate(1900, 1, 1) : DataDaTesto(DataUscita);
+    if (!dataUscita.isValid())
+        throw Failure(QStringLiteral("13"), QStringLiteral("Data dell'uscita non valida: ") + DataUscita, QStringLiteral("PrenotazioniFornitoCreate"));
+
+    struct Prenotazione {
+        qint32 IDPrenotazione, IDCliente, CopiePrenotate, GiornoSettimana;
+        bool Sospesa;
+        QVariant SospesaDa, SospesaA, Note;
+    };
+    QList<Prenotazione> prenotazioni;
+    {
+        Query q(cn,
+                QStringLiteral("SELECT IDPrenotazione, IDCliente, CopiePrenotate, GiornoSettimana, Sospesa, SospesaDa, SospesaA, Note "
+                               "FROM Prenotazioni WHERE IDProd = ? AND NumeroUscite > 0 AND IDUscita = 0 "
+                               "ORDER BY IDPrenotazione FOR UPDATE"),
+                {IDProd});
+        q.execOrThrow();
+        while (q.next())
+            prenotazioni.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toBool(),
+                                 q.value(5), q.value(6), q.value(7)});
+    }
+
+    bool ancoraAperte = false;
+    for (const Prenotazione& p : prenotazioni) {
+        if (ImportTrovato(ControlloPrenotazioneExist(cn, p.IDCliente, p.IDPrenotazione, p.CopiePrenotate, IDUscita),
+                          QStringLiteral("ControlloPrenotazioneExist"))) {
+            ancoraAperte = true;
+            continue;
+        }
+        // A suspended reservation waits: for good without a period, otherwise for the issues
+        // dated inside its period (bounds included); an open-ended period has no last day.
+        if (p.Sospesa) {
+            const bool sospesaOra = dataVuota(p.SospesaDa) ||
+                                    (dataUscita >= p.SospesaDa.toDateTime().date() &&
+                                     (dataVuota(p.SospesaA) || dataUscita <= p.SospesaA.toDateTime().date()));
+            if (sospesaOra) {
+                ancoraAperte = true;
+                continue;
+            }
+        }
+        if (p.GiornoSettimana != 0 && p.GiornoSettimana != giornoSettimana(dataBolla)) {
+            ancoraAperte = true;
+            continue;
+        }
+        ExecOrThrow(cn,
+                    QStringLiteral("INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, Data, Evasa, Annullata, IDPrenotazione, IDUscita, "
+                                   "IDCliente, Copie, Note) VALUES (contatore_update('IDPrenotazioneUscita'), ?, false, false, ?, ?, ?, ?, ?)"),
+                    {Clock::today(), p.IDPrenotazione, IDUscita, p.IDCliente, p.CopiePrenotate, p.Note});
+        const int restano = ScalarOrThrow(cn,
+                                          QStringLiteral("UPDATE Prenotazioni SET NumeroUscite = NumeroUscite - 1, "
+                                                         "CopieEvase = CASE WHEN NumeroUscite - 1 = 0 THEN 1 ELSE CopieEvase END "
+                                                         "WHERE IDPrenotazione = ? RETURNING NumeroUscite"),
+                                          {p.IDPrenotazione})
+                                .toInt();
+        if (restano > 0)
+            ancoraAperte = true;
+    }
+    if (stato && stato->prenotatiNoti && !ancoraAperte)
+        stato->prenotati.remove(IDProd);
 }

@@ -37,6 +37,8 @@ protected:
         ExecOrThrow(a, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (100, 'Settimanale', 10)");
         ExecOrThrow(a, "INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto) VALUES "
                        "(1000, 100, 10, 'P000001'), (1001, 100, 12, 'P000001'), (1004, 100, 10, 'P000002'), (1003, 100, 10, 'P000002')");
+        // Reasons of our own, in place of the database's reference rows.
+        ExecOrThrow(a, "DELETE FROM Causali");
         ExecOrThrow(a, "INSERT INTO Causali (IDCausale, Descrizione, CausaleInfoRiv, TipoInfoRiv) VALUES "
                        "(503, 'Rifornimento', 3, 'FB'), (509, 'Resa', 7, 'RR')");
         ExecOrThrow(a, "INSERT INTO EstrattiConto (IDEstrattoConto, IDDL, Numero, Data) VALUES "

@@ -624,4 +624,38 @@ qint64 ScriviFO(const QString& path, const Parametri& p, qint64 bytes)
     return lines;
 }
 
+namespace {
+void metti(QByteArray& riga, int da, const QString& testo, int larghezza)
+{
+    riga.replace(da - 1, larghezza, windows1252(testo.leftJustified(larghezza, QLatin1Char(' '), true)));
+}
+void mettiBolla(QByteArray& riga, const Bolla& b)
+{
+    metti(riga, 6, b.edicola, 4);
+    metti(riga, 10, b.data.toString(QStringLiteral("ddMMyyyy")), 8);
+    metti(riga, 18, b.tipoBolla, 2);
+    metti(riga, 20, QString::number(b.numero).rightJustified(10, QLatin1Char('0')), 10);
+}
+}  // namespace
+
+QByteArray RigaBC(const Bolla& b)
+{
+    QByteArray riga = Genera(QStringLiteral("BC"), Parametri(), 1)[0].bytes;
+    mettiBolla(riga, b);
+    return riga;
+}
+
+QByteArray RigaFO(const RigaFornito& r)
+{
+    QByteArray riga = Genera(QStringLiteral("FO"), Parametri(), r.k + 1)[r.k].bytes;
+    mettiBolla(riga, r.bolla);
+    metti(riga, 30, QString::number(r.numeroRiga).rightJustified(3, QLatin1Char('0')), 3);
+    metti(riga, 33, r.idProdotto, 18);
+    const qint64 f = r.fornito < 0 ? -r.fornito : r.fornito;
+    metti(riga, 62, QString::number(f).rightJustified(7, QLatin1Char('0')) + (r.fornito < 0 ? QLatin1Char('-') : QLatin1Char('+')), 8);
+    metti(riga, 131, r.contoDeposito, 1);
+    metti(riga, 132, r.dataAddebitoCD.isValid() ? r.dataAddebitoCD.toString(QStringLiteral("ddMMyyyy")) : QString(), 8);
+    return riga;
+}
+
 }  // namespace InfoRivGen

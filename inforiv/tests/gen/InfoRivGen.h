@@ -52,4 +52,25 @@ QByteArray Unisci(const QList<Riga>& righe, bool mixed);
 // A file of FO lines of about the given size, CR LF ended; the number of lines written.
 qint64 ScriviFO(const QString& path, const Parametri& p, qint64 bytes);
 
+// A delivery-note header (BC) or line (FO) with chosen values; every other field as Genera
+// writes the first line of its type.
+struct Bolla {
+    QString edicola = QStringLiteral("0456");
+    QDate data = QDate(2024, 3, 5);
+    QString tipoBolla = QStringLiteral("1");  // 2 characters, blank-padded
+    qint64 numero = 4000000000LL;             // 10 digits
+};
+QByteArray RigaBC(const Bolla& b);
+
+struct RigaFornito {
+    Bolla bolla;
+    int numeroRiga = 1;                          // 3 digits
+    QString idProdotto;                          // 18 characters, blank-padded
+    qint64 fornito = 1;                          // signed, 7 digits
+    QString contoDeposito = QStringLiteral(" ");  // one letter
+    QDate dataAddebitoCD;                        // invalid: blanks
+    int k = 0;                                   // the generated line the other fields come from
+};
+QByteArray RigaFO(const RigaFornito& r);
+
 }  // namespace InfoRivGen

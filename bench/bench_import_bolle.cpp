@@ -1,0 +1,190 @@
+// Delivery-note lines imported per second against the floor of the bare writes they need: the
+// same number of DocumentiRighe inserts plus Uscite updates in one transaction, over the same
+// driver, each statement prepared once.
+//   bench_import_bolle [--benchmark_filter=...]
+// Ten notes of 500 FO lines over 2,000 issues, imported through the whole run (header loader,
+// line loader, commit); the figures and their ratio are printed at the end.
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "InfoRivGen.h"
+#include "core/CNevari.h"
+#include "core/ConnectionStrings.h"
+#include "core/Globals.h"
+#include "inforiv/import/CInfoRivReader.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+constexpr int kUscite = 2000;
+constexpr int kNote = 10;
+constexpr int kPerNota = 500;
+constexpr int kRighe = kNote * kPerNota;
+
+QString gFile;
+
+void seed(Connection& cn)
+{
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
+                                   "VALUES (10, 'DL', 'Distribuzione Nord', '123', '0456')"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
+                                   "FROM generate_series(1000, 1000 + ? - 1) g"),
+                {kUscite});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
+                                   "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g"),
+                {kUscite});
+}
+
+void reset(Connection& cn)
+{
+    ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe"));
+    ExecOrThrow(cn, QStringLiteral("DELETE FROM Documenti"));
+    ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = 0, CopieFornite = 0, CopieArrivateInizialmenteInBolla = 0"));
+}
+
+QString writeFile(const QString& folder)
+{
+    QByteArray bytes;
+    InfoRivGen::Bolla b;
+    for (int n = 0; n < kNote; ++n) {
+        b.numero = 5000 + n;
+        bytes += InfoRivGen::RigaBC(b) + "\r\n";
+    }
+    for (int i = 0; i < kRighe; ++i) {
+        InfoRivGen::RigaFornito r;
+        r.bolla = b;
+        r.bolla.numero = 5000 + i / kPerNota;
+        r.numeroRiga = i % kPerNota + 1;
+        r.idProdotto = QStringLiteral("K%1").arg(1000 + i % kUscite);
+        r.fornito = 1 + i % 7;
+        r.k = i % 16;
+        bytes += InfoRivGen::RigaFO(r) + "\r\n";
+    }
+    const QString path = folder + QStringLiteral("/bolle.txt");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void ImportaBolle(benchmark::State& state)
+{
+    Connection admin(DataConnectionString());
+    CInfoRivDomande nessuno;
+    nessuno.sino = [](const QString&, const QString&) { return false; };
+    nessuno.avviso = [](const QString&, int, const QString&) {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset(admin);
+        state.ResumeTiming();
+        CInfoRivReader r(nessuno);
+        r.Initialize(gFile);
+        r.ReaderOpen(10);
+        if (r.SaveToDB() != 0)
+            state.SkipWithError("import failed");
+        state.PauseTiming();
+        if (ScalarOrThrow(admin, QStringLiteral("SELECT count(*) FROM DocumentiRighe")).toInt() != kRighe)
+            state.SkipWithError("wrong row count");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+// One row insert and one issue update per line, nothing else.
+void Pavimento(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset(cn);
+        state.ResumeTiming();
+        cn.beginOrThrow();
+        Query ins(cn, QString());
+        Query upd(cn, QString());
+        ins.raw().prepare(QStringLiteral(
+            "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
+            "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, "
+            "Buono, ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta) "
+            "VALUES (?, ?, 10, ?, 0, ?, 66, ?, ?, 1.5, 1.1, 1.2, 0, ?, 0, 0, '0', 'N', '', 'FO', 1, false)"));
+        upd.raw().prepare(QStringLiteral("UPDATE Uscite SET Giacenza = Giacenza + ?, CopieFornite = CopieFornite + ? WHERE IDUscita = ?"));
+        for (int i = 0; i < kRighe; ++i) {
+            const int copie = 1 + i % 7;
+            const int uscita = 1000 + i % kUscite;
+            upd.raw().bindValue(0, copie);
+            upd.raw().bindValue(1, copie);
+            upd.raw().bindValue(2, uscita);
+            ins.raw().bindValue(0, i + 1);
+            ins.raw().bindValue(1, 1 + i / kPerNota);
+            ins.raw().bindValue(2, uscita);
+            ins.raw().bindValue(3, i % kPerNota + 1);
+            ins.raw().bindValue(4, copie);
+            ins.raw().bindValue(5, copie);
+            ins.raw().bindValue(6, QStringLiteral("Testata %1 1").arg(uscita));
+            if (!upd.raw().exec() || !ins.raw().exec()) {
+                state.SkipWithError("statement failed");
+                break;
+            }
+        }
+        cn.commitOrThrow();
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Keeps the lines per second of each benchmark for the closing comparison.
+class Riepilogo : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            const auto c = r.counters.find("items_per_second");
+            if (c != r.counters.end())
+                rates[r.benchmark_name()] = c->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    ProgramFolderSet(folder.path());
+    benchmark::Initialize(&argc, argv);
+    Riepilogo riepilogo;
+    {
+        TestDatabase db;
+        {
+            Connection admin(db.admin());
+            seed(admin);
+        }
+        gFile = writeFile(folder.path());
+        benchmark::RunSpecifiedBenchmarks(&riepilogo);
+        ConnectionPool::closeIdle();
+    }
+    double import = 0, floor = 0;
+    for (const auto& [name, rate] : riepilogo.rates) {
+        if (name.rfind("ImportaBolle", 0) == 0)
+            import = rate;
+        if (name.rfind("Pavimento", 0) == 0)
+            floor = rate;
+    }
+    if (import > 0 && floor > 0)
+        std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor, floor / import);
+    delete gApp;
+    gApp = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

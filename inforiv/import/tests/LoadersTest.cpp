@@ -1,0 +1,484 @@
+// The delivery-note loaders applied through the import run: notes and their documents, the
+// lines with their issues, stock and reservations, the questions about missing notes, and what
+// a refused or failed file leaves behind.
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "LoadersProva.h"
+#include "core/ConnectionStrings.h"
+#include "core/CUser.h"
+#include "core/Logs.h"
+#include "tests/support/TestServer.h"
+
+using namespace LoadersProva;
+using InfoRivGen::Bolla;
+using InfoRivGen::RigaFornito;
+
+namespace {
+
+const QDate kGiorno(2024, 3, 5);  // a Tuesday
+
+Bolla bolla(qint64 numero, const QString& edicola = kEdicola)
+{
+    Bolla b;
+    b.numero = numero;
+    b.data = kGiorno;
+    b.edicola = edicola;
+    return b;
+}
+
+QByteArray fo(const Bolla& b, int numeroRiga, const QString& prodotto, qint64 fornito, const QString& cd = QStringLiteral(" "),
+              const QDate& addebito = QDate())
+{
+    RigaFornito r;
+    r.bolla = b;
+    r.numeroRiga = numeroRiga;
+    r.idProdotto = prodotto;
+    r.fornito = fornito;
+    r.contoDeposito = cd;
+    r.dataAddebitoCD = addebito;
+    return InfoRivGen::RigaFO(r);
+}
+
+QStringList righeErrore()
+{
+    QFile f(LogErrorPathGet());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool contiene(const QStringList& righe, const QString& testo)
+{
+    for (const QString& r : righe)
+        if (r.contains(testo))
+            return true;
+    return false;
+}
+
+class LoadersTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        admin = std::make_unique<Connection>(db->admin());
+        Soggetto(*admin, kDL, "DL", "Distribuzione Nord", "123", kEdicola);
+        Soggetto(*admin, 11, "DL", "Distribuzione Sud", "124", "9999");
+        for (int c = 50; c < 70; ++c)
+            Soggetto(*admin, c, "CL", QStringLiteral("Cliente %1").arg(c));
+        Catalogo(*admin, {101, 1, "Corriere del Mattino", "P000100001", "12", kGiorno, 3, 10});
+        Catalogo(*admin, {102, 2, "Topolino", "P000100002", "3501", kGiorno.addDays(-1)});
+        Catalogo(*admin, {103, 3, "Quattroruote", "P000100003", "3", kGiorno.addDays(-4)});
+        gApp->User = std::make_shared<CUser>();
+        ASSERT_TRUE(gApp->User->Initialize(1));
+        gBollaDifettosa = false;
+    }
+
+    // What a file may change, excluding what survives a rollback on purpose (logs, error
+    // records, the distributor's document types).
+    QString impronta()
+    {
+        const char* const letture[] = {
+            "SELECT IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, TipoRecord FROM Documenti ORDER BY 1",
+            "SELECT IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta FROM DocumentiRighe ORDER BY 1",
+            "SELECT IDUscita, Giacenza, CopieFornite, CopieCCdep, DataPresuntaFattCD, CopieArrivateInizialmenteInBolla FROM Uscite ORDER BY 1",
+            "SELECT IDProd, Vendibile FROM Prodotti ORDER BY 1",
+            "SELECT IDPrenotazione, NumeroUscite, CopieEvase FROM Prenotazioni ORDER BY 1",
+            "SELECT IDPrenotazioneUscita, IDPrenotazione, IDUscita FROM PrenotazioniUscite ORDER BY 1",
+            "SELECT Nome, Valore FROM Contatori WHERE Nome IN ('IDDocumento', 'IDDocumentoRiga', 'IDPrenotazioneUscita') ORDER BY 1",
+        };
+        QStringList parti;
+        for (const char* sql : letture)
+            parti += Righe(*admin, QString::fromLatin1(sql));
+        return parti.join(QLatin1Char(' '));
+    }
+
+    QStringList vociInfoRiv()
+    {
+        return Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY IDOperazioneLog");
+    }
+
+    std::unique_ptr<Connection> admin;
+};
+
+TEST_F(LoadersTest, ANoteAndItsLinesCreateTheDocumentsTheRowsAndTheStock)
+{
+    const Bolla b = bolla(4000000001LL);
+    const QString path = File(folder(), "bolla.txt",
+                              {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5, "S", QDate(2024, 4, 4)), fo(b, 2, "P000100002", 7, "N"),
+                               fo(b, 3, "P000100003", -2)});
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+    EXPECT_TRUE(copione.domande.isEmpty());
+    EXPECT_TRUE(copione.avvisi.isEmpty());
+
+    // The note, its returns call-up and its returns note, in this order, of the types made for
+    // the note type.
+    const QStringList documenti = {
+        "1|1001|4000000001|2024-03-05|Bolla di consegna|BC|10|1|false",
+        "2|1002|4000000001|2024-03-05|Richiesta di Reso|BC|10|1|false",
+        "3|1003|4000000001|2024-03-05|Bolla di Reso|TD|10|1|false",
+    };
+    EXPECT_EQ(Righe(*admin, "SELECT IDDocumento, IDTipoDocumento, Numero, Data::date, Descrizione, TipoRecord, IDFornitore, "
+                            "IDOperatore, FlagRegistrata FROM Documenti ORDER BY IDDocumento"),
+              documenti);
+
+    const QStringList righe = {
+        "1|1|101|66|5|5|Corriere del Mattino 12|S|FO|1|false|10|0",
+        "1|2|102|66|7|7|Topolino 3501|N|FO|1|false|10|0",
+        "1|3|103|66|-2|-2|Quattroruote 3|" + QString(" ") + "|FO|1|false|10|0",
+    };
+    EXPECT_EQ(Righe(*admin, "SELECT IDDocumento, NumeroRiga, IDUscita, IDCausaleMovimento, Qta::text, QtaRec::text, Descrizione, "
+                            "ContoDepositoNonFatturato, TipoRecord, IDOperatore, Spunta, IDDL, IVA::text FROM DocumentiRighe "
+                            "ORDER BY IDDocumentoRiga"),
+              righe);
+    EXPECT_EQ(Valore(*admin, "SELECT Descrizione FROM Causali WHERE IDCausale = 66"), "Fornitura");
+
+    // Stock and supplied copies rise, deposit copies follow the line's deposit flag, the first
+    // delivery is kept; a title becomes not sellable only when copies arrive.
+    const QStringList uscite = {
+        "101|8|15|5|2024-04-04|5|1|0",
+        "102|7|7|0|NULL|7|2|0",
+        "103|-2|-2|0|NULL|-2|3|1",
+    };
+    EXPECT_EQ(Righe(*admin, "SELECT u.IDUscita, u.Giacenza::text, u.CopieFornite::text, u.CopieCCdep, u.DataPresuntaFattCD::date, "
+                            "u.CopieArrivateInizialmenteInBolla, u.IDProd, p.Vendibile FROM Uscite u JOIN Prodotti p USING (IDProd) "
+                            "ORDER BY u.IDUscita"),
+              uscite);
+    const QStringList voci = vociInfoRiv();
+    EXPECT_TRUE(voci.contains("Records BC importati 1 di 1")) << voci.join("; ").toStdString();
+    EXPECT_TRUE(voci.contains("Records FO importati 3 di 3")) << voci.join("; ").toStdString();
+}
+
+TEST_F(LoadersTest, TheSameFileImportedAgainChangesNothing)
+{
+    // A number that fits the list of refused notes, and one of 10 digits that does not: either
+    // way no line is applied twice.
+    for (const qint64 numero : {12345678LL, 4000000002LL}) {
+        SCOPED_TRACE(numero);
+        const Bolla b = bolla(numero);
+        const QString path = File(folder(), QStringLiteral("bolla%1.txt").arg(numero),
+                                  {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fo(b, 2, "P000100002", 7)});
+        Copione primo;
+        ASSERT_EQ(Importa(path, primo.domande_()), 0);
+        const QString dopo = impronta();
+        Copione secondo;
+        EXPECT_EQ(Importa(path, secondo.domande_()), 0);
+        EXPECT_EQ(impronta(), dopo);
+        EXPECT_TRUE(secondo.domande.isEmpty());
+        EXPECT_TRUE(contiene(righeErrore(), QStringLiteral("Riga bolla già esistente: Bolla:  %1 Riga:  2").arg(numero)));
+    }
+}
+
+TEST_F(LoadersTest, DeliveriesServeTheOpenReservationsOfTheirTitles)
+{
+    Catalogo(*admin, {104, 3, "Quattroruote", "P000100004", "4", kGiorno});
+    ExecOrThrow(*admin, "INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, IDPrenotazione, IDUscita, IDCliente, Copie) VALUES "
+                        "(900, 211, 101, 61, 1), (901, 212, 101, 62, 2)");
+    const struct {
+        const char* caso;
+        Prenotazione p;
+        bool servita;
+        int restano;
+    } casi[] = {
+        {"every day, the last issue", {201, 50, 1, 1, 1}, true, 0},
+        {"every day, copies and note copied", {202, 51, 1, 5, 2, 0, 0, false, {}, {}, "sotto il banco"}, true, 4},
+        {"the note's weekday (Tuesday)", {203, 52, 1, 3, 1, 3}, true, 2},
+        {"another weekday", {204, 53, 1, 3, 1, 4}, false, 3},
+        {"tied to another issue", {205, 54, 1, 1, 1, 0, 999}, false, 1},
+        {"suspended without a period", {206, 55, 1, 2, 1, 0, 0, true}, false, 2},
+        {"suspended for a period that holds the issue", {207, 56, 1, 2, 1, 0, 0, true, {2024, 3, 1}, {2024, 3, 31}}, false, 2},
+        {"suspended for a period that has ended", {208, 57, 1, 2, 1, 0, 0, true, {2024, 2, 1}, {2024, 2, 29}}, true, 1},
+        {"suspended from a day on, no last day", {209, 58, 1, 2, 1, 0, 0, true, {2024, 3, 1}, {}}, false, 2},
+        {"nothing left to serve", {210, 59, 1, 0, 1}, false, 0},
+        {"the issue already recorded for it", {211, 61, 1, 2, 1}, false, 2},
+        {"recorded with other copies: not the same", {212, 62, 1, 2, 1}, true, 1},
+        {"another title of the note", {213, 63, 2, 1, 1}, true, 0},
+        {"two issues of its title, one left to serve", {214, 64, 3, 1, 1}, true, 0},
+    };
+    for (const auto& c : casi)
+        Prenota(*admin, c.p);
+
+    const Bolla b = bolla(7001);
+    const QString path = File(folder(), "bolla.txt",
+                              {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fo(b, 2, "P000100002", 1), fo(b, 3, "P000100003", 2),
+                               fo(b, 4, "P000100004", 2)});
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const QStringList servite = Righe(*admin,
+                                          "SELECT IDUscita, IDCliente, Copie, COALESCE(Note, ''), Evasa, Annullata, Data = CURRENT_DATE "
+                                          "FROM PrenotazioniUscite WHERE IDPrenotazione = ? AND IDPrenotazioneUscita < 900",
+                                          {c.p.IDPrenotazione});
+        if (c.servita) {
+            const int uscita = c.p.IDProd == 1 ? 101 : c.p.IDProd == 2 ? 102 : 103;
+            EXPECT_EQ(servite, QStringList{QStringLiteral("%1|%2|%3|%4|false|false|true")
+                                               .arg(uscita)
+                                               .arg(c.p.IDCliente)
+                                               .arg(c.p.CopiePrenotate)
+                                               .arg(c.p.Note)});
+        } else {
+            EXPECT_TRUE(servite.isEmpty()) << servite.join("; ").toStdString();
+        }
+        EXPECT_EQ(Valore(*admin, "SELECT NumeroUscite || '|' || CopieEvase FROM Prenotazioni WHERE IDPrenotazione = ?", {c.p.IDPrenotazione}),
+                  QStringLiteral("%1|%2").arg(c.restano).arg(c.servita && c.restano == 0 ? 1 : 0));
+    }
+
+    // The same issues in a later note: what was recorded is not recorded again.
+    const QString prima = Valore(*admin, "SELECT string_agg(IDPrenotazione || ':' || NumeroUscite, ',' ORDER BY 1) FROM Prenotazioni");
+    const int righePrima = Valore(*admin, "SELECT count(*) FROM PrenotazioniUscite").toInt();
+    const Bolla b2 = bolla(7002);
+    const QString path2 = File(folder(), "bolla2.txt", {InfoRivGen::RigaBC(b2), fo(b2, 1, "P000100001", 5), fo(b2, 2, "P000100002", 1)});
+    ASSERT_EQ(Importa(path2, copione.domande_()), 0);
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM PrenotazioniUscite").toInt(), righePrima);
+    EXPECT_EQ(Valore(*admin, "SELECT string_agg(IDPrenotazione || ':' || NumeroUscite, ',' ORDER BY 1) FROM Prenotazioni"), prima);
+}
+
+TEST_F(LoadersTest, AFileForAnotherShopIsRefusedWhole)
+{
+    const struct {
+        const char* caso;
+        QString prima, seconda;
+    } casi[] = {
+        {"the first header", "9999", kEdicola},
+        {"only the second header", kEdicola, "9999"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const QString prima = impronta();
+        const Bolla b1 = bolla(8001, c.prima), b2 = bolla(8002, c.seconda);
+        const QString path = File(folder(), "altra.txt",
+                                  {InfoRivGen::RigaBC(b1), InfoRivGen::RigaBC(b2), fo(b1, 1, "P000100001", 5), fo(b2, 1, "P000100002", 5)});
+        Copione copione;
+        EXPECT_EQ(Importa(path, copione.domande_()), 2);
+        EXPECT_EQ(impronta(), prima);
+        EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM TipiDocumento WHERE IDDL IS NOT NULL"), "0");
+        EXPECT_TRUE(contiene(righeErrore(), "Procedura Interrotta controllare codice edicola"));
+        EXPECT_FALSE(gBollaDifettosa);
+    }
+}
+
+TEST_F(LoadersTest, TheAnswersAboutAMissingNoteHaveTheirEffect)
+{
+    const QString creare = "Bolle: La Bolla tipo '1' N°777 in data 05/03/2024 non è presente.Vuoi Crearla?";
+    const QString unire = "Bolle: La Bolla tipo '1' N°777 in data 05/03/2024 non è presente.Vuoi Unirla a quella della bolla successiva?";
+    const QString creare778 = "Bolle: La Bolla tipo '1' N°778 in data 05/03/2024 non è presente.Vuoi Crearla?";
+    const QString unire778 = "Bolle: La Bolla tipo '1' N°778 in data 05/03/2024 non è presente.Vuoi Unirla a quella della bolla successiva?";
+    const struct {
+        const char* caso;
+        QList<bool> risposte;
+        QStringList domande;
+        int righeNota777;
+        QString avviso;
+    } casi[] = {
+        {"create: the note is made and its lines applied; the next missing note is set aside unasked",
+         {true},
+         {creare},
+         3,
+         "Bolle: 1 riga FO non importata: bolla non presente"},
+        {"no and no: every line asks both questions and is set aside",
+         {false, false, false, false, false, false, false, false},
+         {creare, unire, creare, unire, creare, unire, creare778, unire778},
+         0,
+         "Bolle: 4 righe FO non importate: bolla non presente"},
+        {"no, then merge: the later lines are set aside unasked",
+         {false, true},
+         {creare, unire},
+         0,
+         "Bolle: 4 righe FO non importate: bolla non presente"},
+    };
+    // A header of another note of the same type: the distributor's types exist.
+    const Bolla nota = bolla(500), manca = bolla(777), manca2 = bolla(778);
+    const QString path = File(folder(), "mancante.txt",
+                              {InfoRivGen::RigaBC(nota), fo(manca, 1, "P000100001", 5), fo(manca, 2, "P000100002", 1),
+                               fo(manca, 3, "P000100003", 2), fo(manca2, 1, "P000100001", 1)});
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ExecOrThrow(*admin, "DELETE FROM DocumentiRighe");
+        ExecOrThrow(*admin, "DELETE FROM Documenti");
+        ExecOrThrow(*admin, "DELETE FROM OperazioniLog");
+        Copione copione;
+        copione.risposte = c.risposte;
+        ASSERT_EQ(Importa(path, copione.domande_()), 0);
+        EXPECT_EQ(copione.domande, c.domande);
+        EXPECT_EQ(copione.avvisi, QStringList{c.avviso});
+        const QStringList documenti777 = Righe(*admin, "SELECT Descrizione, TipoRecord, TotaleCopie::text, TotaleBolla::text, "
+                                                       "FlagRegistrata, IDFornitore FROM Documenti WHERE Numero = 777 ORDER BY IDDocumento");
+        if (c.righeNota777) {
+            EXPECT_EQ(documenti777, (QStringList{"bolla 1|BC|0|0|false|10", "Richiesta di Reso|BC|0|0|false|10", "Bolla di Reso|TD|0|0|false|10"}));
+        } else {
+            EXPECT_TRUE(documenti777.isEmpty()) << documenti777.join("; ").toStdString();
+        }
+        EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM DocumentiRighe r JOIN Documenti d USING (IDDocumento) WHERE d.Numero = 777").toInt(),
+                  c.righeNota777);
+        // Each line set aside is in the operations log.
+        const QStringList voci = vociInfoRiv();
+        EXPECT_TRUE(voci.contains("FO non importato: Bolla non presente 1 778 05/03/2024 Riga: 1")) << voci.join("; ").toStdString();
+        EXPECT_EQ(voci.filter("FO non importato: ").size(), c.righeNota777 ? 1 : 4) << voci.join("; ").toStdString();
+        EXPECT_TRUE(voci.contains("Records FO importati 4 di 4")) << voci.join("; ").toStdString();
+    }
+}
+
+TEST_F(LoadersTest, ARepeatedLineNumberIsPassedOverWhole)
+{
+    Prenota(*admin, {301, 50, 1, 5, 1});
+    const Bolla b = bolla(9001);
+    const QString path = File(folder(), "doppia.txt", {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fo(b, 1, "P000100001", 4)});
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+    EXPECT_EQ(Righe(*admin, "SELECT NumeroRiga, Qta::text FROM DocumentiRighe"), QStringList{"1|5"});
+    EXPECT_EQ(Valore(*admin, "SELECT Giacenza::text || '|' || CopieFornite::text FROM Uscite WHERE IDUscita = 101"), "8|15");
+    EXPECT_EQ(Valore(*admin, "SELECT NumeroUscite FROM Prenotazioni WHERE IDPrenotazione = 301"), "4");
+    EXPECT_TRUE(contiene(righeErrore(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
+    // The key the second line did not use is given back.
+    EXPECT_EQ(Valore(*admin, "SELECT Valore FROM Contatori WHERE Nome = 'IDDocumentoRiga'"), "1");
+}
+
+TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
+{
+    const Bolla b = bolla(9101);
+    QByteArray corta = fo(b, 2, "P000100002", 1);
+    corta.chop(1);
+    Bolla altroTipo = bolla(9102);
+    altroTipo.tipoBolla = "Z9";
+    const struct {
+        const char* caso;
+        QList<QByteArray> righe;
+        QString guasto;   // what breaks the database, and what mends it (";"-separated)
+        bool difettoso;   // the file is renamed and reported to the distributor
+        QString avviso;   // the first message shown
+        QString errore;   // in the error record of the failure
+    } casi[] = {
+        {"an issue the distributor does not have",
+         {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fo(b, 2, "P999999999", 1)},
+         "",
+         true,
+         ": Il Fornito (FO) non può essere smistato,non è presente l'anagrafica del prodotto (AP). Il file verrà eliminato,Farsi rispedire la bolla",
+         ""},
+        {"a note type the distributor does not have",
+         {fo(altroTipo, 1, "P000100001", 5)},
+         "",
+         true,
+         ": Tipo Documento ' Z9 ' non è presente",
+         ""},
+        {"a line the table refuses",
+         {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), corta, fo(b, 3, "P000100003", 1)},
+         "",
+         true,
+         ": Bolla difettosa Rinominata in .ERR",
+         "Record FO non valido"},
+        {"a database failure on the third row",
+         {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fo(b, 2, "P000100002", 1), fo(b, 3, "P000100003", 1)},
+         "CREATE TRIGGER prova_guasto BEFORE INSERT ON DocumentiRighe FOR EACH ROW EXECUTE FUNCTION prova_guasto();"
+         "DROP TRIGGER prova_guasto ON DocumentiRighe",
+         false,
+         QString(),
+         "riga rifiutata dalla prova"},
+        {"a counter that gives no key",
+         {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5)},
+         "UPDATE Contatori SET Nome = 'IDDocumentoRiga_x' WHERE Nome = 'IDDocumentoRiga';"
+         "UPDATE Contatori SET Nome = 'IDDocumentoRiga' WHERE Nome = 'IDDocumentoRiga_x'",
+         false,
+         QString(),
+         "IDDocumentoRiga"},
+    };
+    ExecOrThrow(*admin, "CREATE FUNCTION prova_guasto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                        "IF NEW.NumeroRiga = 3 THEN RAISE EXCEPTION 'riga rifiutata dalla prova'; END IF; RETURN NEW; END $$");
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        gBollaDifettosa = false;
+        const QStringList guasto = c.guasto.split(';', Qt::SkipEmptyParts);
+        if (!guasto.isEmpty())
+            ExecOrThrow(*admin, guasto.first());
+        const QString prima = impronta();
+        const int errori = Valore(*admin, "SELECT count(*) FROM Errori").toInt();
+        const QString path = File(folder(), "guasto.txt", c.righe);
+        const QString err = folder() + "/guasto.ERR";
+        QFile::remove(err);
+        Copione copione;
+        EXPECT_EQ(Importa(path, copione.domande_()), 2);
+        EXPECT_EQ(impronta(), prima);
+        EXPECT_EQ(gBollaDifettosa, c.difettoso);
+        EXPECT_EQ(QFileInfo::exists(err), c.difettoso);
+        EXPECT_EQ(QFileInfo::exists(path), !c.difettoso);
+        if (c.difettoso) {
+            ASSERT_FALSE(copione.avvisi.isEmpty());
+            EXPECT_EQ(copione.avvisi.first(), c.avviso);
+            EXPECT_EQ(copione.avvisi.last(), ": Bolla difettosa Rinominata in .ERR");
+        } else {
+            EXPECT_TRUE(copione.avvisi.isEmpty()) << copione.avvisi.join("; ").toStdString();
+        }
+        // The error records and the log entries of the run stay.
+        EXPECT_GT(Valore(*admin, "SELECT count(*) FROM Errori").toInt(), errori);
+        const QString ultimo = Valore(*admin, "SELECT COALESCE(o.Messaggio, '') || '|' || e.TipoRecordErrato FROM Errori e JOIN OperazioniLog o "
+                                              "ON o.IDOperazioneLog = e.IDOperazioneLog ORDER BY e.IDErrore DESC LIMIT 1");
+        EXPECT_TRUE(ultimo.endsWith("|FO")) << ultimo.toStdString();
+        EXPECT_TRUE(ultimo.contains(c.errore)) << ultimo.toStdString();
+        EXPECT_TRUE(contiene(righeErrore(), "Errore nel caricamento alla riga  "));
+        if (!guasto.isEmpty()) {
+            EXPECT_TRUE(vociInfoRiv().contains("Records BC importati 1 di 1"));
+            ExecOrThrow(*admin, guasto.last());
+        }
+    }
+}
+
+TEST_F(LoadersTest, AnImportKilledHalfwayLeavesNothingAndCanBeRepeated)
+{
+    // A large delivery: six notes of 999 lines each over 2,000 issues.
+    const int uscite = 2000, note = 6, perNota = 999, righe = note * perNota;
+    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
+                        "FROM generate_series(1000, 1000 + ? - 1) g",
+                {uscite});
+    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
+                        "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g",
+                {uscite});
+    QList<QByteArray> linee;
+    for (int n = 0; n < note; ++n)
+        linee.append(InfoRivGen::RigaBC(bolla(9201 + n)));
+    for (int i = 0; i < righe; ++i)
+        linee.append(fo(bolla(9201 + i / perNota), i % perNota + 1, QStringLiteral("K%1").arg(1000 + i % uscite), 1));
+    const QString path = File(folder(), "grande.txt", linee);
+    const QString prima = impronta();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("NEVARI_PROGRAM_FOLDER", folder());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(NEVARI_IMPORTA_FILE, {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(), path, "10"});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    // Killed once the lines are being written.
+    QDeadlineTimer limite(120000);
+    int letti = 0;
+    QByteArray uscita;
+    while (letti < 500 && !limite.hasExpired() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(1000);
+        uscita += p.readAllStandardOutput();
+        letti = int(uscita.count("FO "));
+    }
+    ASSERT_GE(letti, 500) << uscita.right(500).constData();
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(30000));
+
+    // The server ends the killed program's session and rolls its transaction back.
+    QDeadlineTimer fine(60000);
+    while (!fine.hasExpired() && Valore(*admin, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                                "AND pid <> pg_backend_pid() AND state <> 'idle'") != "0")
+        QThread::msleep(50);
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM DocumentiRighe").toInt(), righe);
+    EXPECT_EQ(Valore(*admin, "SELECT sum(Giacenza)::text FROM Uscite WHERE IDUscita >= 1000"), QString::number(righe));
+    EXPECT_TRUE(vociInfoRiv().contains(QStringLiteral("Records FO importati %1 di %1").arg(righe)));
+}
+
+}  // namespace
