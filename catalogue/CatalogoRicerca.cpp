@@ -1,9 +1,14 @@
 #include "catalogue/CatalogoRicerca.h"
 
+#include <QDateTime>
+#include <QLabel>
 #include <QListWidget>
+#include <QVariant>
 
+#include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "parties/Soggetti.h"
+#include "platform/Connection.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"
 
@@ -21,6 +26,35 @@ int RicercaChiaveCorrente(const QListWidget* lista)
 {
     const QListWidgetItem* item = lista->currentItem();
     return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void RicercaVoce(QListWidget* lista, const QString& testo, int chiave)
+{
+    auto* item = new QListWidgetItem(testo, lista);
+    item->setData(Qt::UserRole, chiave);
+}
+
+void RicercaElencoPronto(QListWidget* lista, QLabel* totale)
+{
+    if (lista->count() > 0)
+        lista->setCurrentRow(0);
+    totale->setText(RicercaTotale(lista->count()));
+}
+
+void RicercaElencoCarica(QListWidget* lista, QLabel* totale, const QString& sql, const QVariantList& valori)
+{
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    Query q(cn, sql, valori);
+    q.execOrThrow();
+    while (q.next())
+        RicercaVoce(lista, q.value(1).toString().trimmed(), q.value(0).toInt());
+    RicercaElencoPronto(lista, totale);
+}
+
+QString RicercaGiorno(const QVariant& data)
+{
+    return data.isNull() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString RicercaContienePattern(const QString& testo)

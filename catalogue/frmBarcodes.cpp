@@ -135,11 +135,8 @@ void frmBarcodes::Form_Load()
         q.execOrThrow();
         while (q.next()) {
             const QString id = q.value(0).toString();
-            const QVariant data = q.value(3);
             ListaReportAggiungi(lvwUscite, id,
-                                {id, testo(q.value(1)), testo(q.value(2)),
-                                 data.isNull() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")),
-                                 testo(q.value(4)), testo(q.value(5))});
+                                {id, testo(q.value(1)), testo(q.value(2)), RicercaGiorno(q.value(3)), testo(q.value(4)), testo(q.value(5))});
             QCoreApplication::processEvents();
         }
     } catch (const std::exception& e) {

@@ -12,10 +12,8 @@
 
 #include "catalogue/CatalogoRicerca.h"
 #include "core/ConnectionStrings.h"
-#include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/lookups/Lookups.h"
-#include "parties/Soggetti.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -26,17 +24,13 @@ const QString kTotaleZero = QStringLiteral("Totale records: 0");
 
 }  // namespace
 
-frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : QDialog(parent)
+frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : RicercaFinestra(parent, true)
 {
     setObjectName(QStringLiteral("frmSottoTitoloSearch"));
     setWindowTitle(kTitolo);
-    setModal(true);
 
     Label1 = new QLabel(QStringLiteral("Sottotitolo:"), this);
-    txtComboBox = new QLineEdit(this);
-    txtComboBox->setObjectName(QStringLiteral("txtComboBox"));
-    lstComboBox = new QListWidget(this);
-    lstComboBox->setObjectName(QStringLiteral("lstComboBox"));
+    RicercaCrea(this);
     lblTotaleTitoli = new QLabel(kTotaleZero, this);
     lblTotaleTitoli->setObjectName(QStringLiteral("lblTotaleTitoli"));
     Label4 = new QLabel(QStringLiteral("Usare il carattere * per effettuare ricerche parziali."), this);
@@ -48,13 +42,7 @@ frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : QDialog(parent)
     LblDL->setObjectName(QStringLiteral("LblDL"));
     lblTotaleUscite = new QLabel(kTotaleZero, this);
     lblTotaleUscite->setObjectName(QStringLiteral("lblTotaleUscite"));
-    CmdConfirm = new QPushButton(QStringLiteral("&Seleziona"), this);
-    CmdConfirm->setObjectName(QStringLiteral("CmdConfirm"));
-    CmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
-    CmdClose->setObjectName(QStringLiteral("CmdClose"));
-    // Enter belongs to the search box and the lists.
-    for (QPushButton* b : {CmdConfirm, CmdClose})
-        b->setAutoDefault(false);
+    QHBoxLayout* pulsanti = RicercaPulsantiCrea();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -69,16 +57,11 @@ frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : QDialog(parent)
     piede->addStretch();
     piede->addWidget(lblTotaleUscite);
     layout->addLayout(piede);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(CmdConfirm);
-    pulsanti->addWidget(CmdClose);
     layout->addLayout(pulsanti);
     setTabOrder(txtComboBox, lstComboBox);
     resize(480, 560);
 
-    for (QWidget* w : {static_cast<QWidget*>(txtComboBox), static_cast<QWidget*>(lstComboBox), static_cast<QWidget*>(cboUscite)})
-        w->installEventFilter(this);
+    cboUscite->installEventFilter(this);
 
     connect(lstComboBox, &QListWidget::currentRowChanged, this, [this](int riga) {
         if (riga >= 0)
@@ -101,9 +84,6 @@ frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : QDialog(parent)
         accept();
     });
     connect(CmdConfirm, &QPushButton::clicked, this, &frmSottoTitoloSearch::CmdConfirm_Click);
-    connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    // The close box counts as "Chiudi".
-    connect(this, &QDialog::rejected, this, [this] { ret = false; });
 }
 
 void frmSottoTitoloSearch::showEvent(QShowEvent* event)
@@ -126,74 +106,30 @@ void frmSottoTitoloSearch::Form_Load()
     txtComboBox->setFocus(Qt::OtherFocusReason);
 }
 
-void frmSottoTitoloSearch::keyPressEvent(QKeyEvent* event)
-{
-    // Enter and Esc belong to the search box and the lists: they never close the window.
-    if (event->key() == Qt::Key_Escape || RicercaInvio(event->key())) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool frmSottoTitoloSearch::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type tipo = event->type();
-    if (tipo == QEvent::FocusIn) {
-        if (watched == txtComboBox)
-            txtComboBox_GotFocus();
-        else
-            TextBoxGotFocus(static_cast<QWidget*>(watched));
-    } else if (tipo == QEvent::FocusOut) {
-        TextBoxLostFocus(static_cast<QWidget*>(watched));
-    } else if (tipo == QEvent::KeyRelease) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == txtComboBox && !k->isAutoRepeat())
-            txtComboBox_KeyUp(k->key());
-        else if (watched == lstComboBox && RicercaInvio(k->key()) && lstComboBox->count() > 0)
-            SelezionaListaCombo();
-        else if (watched == cboUscite)
-            cboUscite_KeyUp(k->key());
-    }
-    return QDialog::eventFilter(watched, event);
+    const bool fermato = RicercaFinestra::eventFilter(watched, event);
+    if (watched == cboUscite && event->type() == QEvent::KeyRelease)
+        cboUscite_KeyUp(static_cast<QKeyEvent*>(event)->key());
+    return fermato;
 }
 
-void frmSottoTitoloSearch::txtComboBox_GotFocus()
+void frmSottoTitoloSearch::RicercaCerca(const QString& pattern)
 {
-    TextBoxGotFocus(txtComboBox);
+    TestateLoadEx(lstComboBox, pattern);
+}
+
+void frmSottoTitoloSearch::RicercaInvioCasella()
+{
+    // The subtitle entries carry no title: the issue list of "title 0" is empty.
     IDProd = 0;
-    ListeClear(txtComboBox->text().isEmpty());
-    txtComboBox->deselect();
-    txtComboBox->setCursorPosition(int(txtComboBox->text().size()));
+    cboUscite->clear();
+    lstComboBox->setFocus(Qt::TabFocusReason);
 }
 
-void frmSottoTitoloSearch::txtComboBox_KeyUp(int key)
+void frmSottoTitoloSearch::RicercaInvioLista()
 {
-    if (key == Qt::Key_Down) {
-        lstComboBox->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    if (RicercaInvio(key)) {
-        if (lstComboBox->count() == 0)
-            return;
-        if (const QListWidgetItem* item = lstComboBox->currentItem())
-            txtComboBox->setText(item->text());
-        // The subtitle entries carry no title: the issue list of "title 0" is empty.
-        IDProd = 0;
-        cboUscite->clear();
-        lstComboBox->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        ListeClear(true);
-        return;
-    }
-    if (txtComboBox->text().isEmpty()) {
-        IDProd = 0;
-        lstComboBox->clear();
-        return;
-    }
-    TestateLoadEx(lstComboBox, RicercaNomePattern(txtComboBox->text()));
+    SelezionaListaCombo();
 }
 
 void frmSottoTitoloSearch::cboUscite_KeyUp(int key)
@@ -221,11 +157,7 @@ void frmSottoTitoloSearch::CmdConfirm_Click()
 void frmSottoTitoloSearch::ListeClear(bool reset)
 {
     cboUscite->clear();
-    if (!reset)
-        return;
-    setTabOrder(txtComboBox, lstComboBox);
-    txtComboBox->clear();
-    lstComboBox->clear();
+    RicercaFinestra::ListeClear(reset);
 }
 
 // Subtitles are listed and matched without their outer blanks, so that every subtitle listed
@@ -243,9 +175,7 @@ void frmSottoTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strS
         q.execOrThrow();
         while (q.next())
             new QListWidgetItem(q.value(0).toString(), lista);
-        if (lista->count() > 0)
-            lista->setCurrentRow(0);
-        lblTotaleTitoli->setText(RicercaTotale(lstComboBox->count()));
+        RicercaElencoPronto(lista, lblTotaleTitoli);
     } catch (const std::exception& e) {
         RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
     }
@@ -273,11 +203,9 @@ bool frmSottoTitoloSearch::SelezionaListaCombo()
         while (q.next())
             righe.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2), q.value(3).toInt()});
         for (const Riga& r : righe) {
-            const QString giorno = r.data.isNull() ? QString() : r.data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-            auto* item = new QListWidgetItem(getTestataDescrizioneIDProd(cn, r.IDProd) + QStringLiteral(" - ") + r.numero +
-                                                 QStringLiteral(" - ") + giorno,
-                                             cboUscite);
-            item->setData(Qt::UserRole, r.IDUscita);
+            RicercaVoce(cboUscite,
+                        getTestataDescrizioneIDProd(cn, r.IDProd) + QStringLiteral(" - ") + r.numero + QStringLiteral(" - ") + RicercaGiorno(r.data),
+                        r.IDUscita);
             QCoreApplication::processEvents();
         }
         lblTotaleUscite->setText(RicercaTotale(cboUscite->count()));

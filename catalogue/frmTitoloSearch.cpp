@@ -1,7 +1,6 @@
 #include "catalogue/frmTitoloSearch.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,10 +9,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/CatalogoRicerca.h"
-#include "core/ConnectionStrings.h"
-#include "core/FormHelpers.h"
 #include "core/Logs.h"
-#include "parties/Soggetti.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -40,27 +36,17 @@ const SorgenteTitoli kSorgenti[] = {
 
 }  // namespace
 
-frmTitoloSearch::frmTitoloSearch(QWidget* parent) : QDialog(parent)
+frmTitoloSearch::frmTitoloSearch(QWidget* parent) : RicercaFinestra(parent, true)
 {
     setObjectName(QStringLiteral("frmTitoloSearch"));
     setWindowTitle(kTitolo);
-    setModal(true);
 
     Label1 = new QLabel(QStringLiteral("Titolo:"), this);
-    txtComboBox = new QLineEdit(this);
-    txtComboBox->setObjectName(QStringLiteral("txtComboBox"));
-    lstComboBox = new QListWidget(this);
-    lstComboBox->setObjectName(QStringLiteral("lstComboBox"));
+    RicercaCrea(this);
     lblTotaleTitoli = new QLabel(QStringLiteral("Totale records: 0"), this);
     lblTotaleTitoli->setObjectName(QStringLiteral("lblTotaleTitoli"));
     Label2 = new QLabel(QStringLiteral("Usare il carattere * per effettuare ricerche parziali."), this);
-    CmdConfirm = new QPushButton(QStringLiteral("&Seleziona"), this);
-    CmdConfirm->setObjectName(QStringLiteral("CmdConfirm"));
-    CmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
-    CmdClose->setObjectName(QStringLiteral("CmdClose"));
-    // Enter belongs to the search box and the list.
-    for (QPushButton* b : {CmdConfirm, CmdClose})
-        b->setAutoDefault(false);
+    QHBoxLayout* pulsanti = RicercaPulsantiCrea();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -68,16 +54,10 @@ frmTitoloSearch::frmTitoloSearch(QWidget* parent) : QDialog(parent)
     layout->addWidget(lstComboBox);
     layout->addWidget(lblTotaleTitoli);
     layout->addWidget(Label2);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(CmdConfirm);
-    pulsanti->addWidget(CmdClose);
     layout->addLayout(pulsanti);
     setTabOrder(txtComboBox, lstComboBox);
     resize(420, 420);
 
-    txtComboBox->installEventFilter(this);
-    lstComboBox->installEventFilter(this);
     connect(lstComboBox, &QListWidget::currentRowChanged, this, [this](int riga) {
         if (riga >= 0)
             IDProd = RicercaChiaveCorrente(lstComboBox);
@@ -90,9 +70,6 @@ frmTitoloSearch::frmTitoloSearch(QWidget* parent) : QDialog(parent)
         ret = true;
         accept();
     });
-    connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    // The close box counts as "Chiudi".
-    connect(this, &QDialog::rejected, this, [this] { ret = false; });
 }
 
 void frmTitoloSearch::showEvent(QShowEvent* event)
@@ -120,93 +97,24 @@ void frmTitoloSearch::done(int r)
     IDCliente = 0;
 }
 
-void frmTitoloSearch::keyPressEvent(QKeyEvent* event)
+void frmTitoloSearch::RicercaCerca(const QString& pattern)
 {
-    // Enter and Esc belong to the search box and the list: they never close the window.
-    if (event->key() == Qt::Key_Escape || RicercaInvio(event->key())) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    TestateLoadEx(lstComboBox, pattern);
 }
 
-bool frmTitoloSearch::eventFilter(QObject* watched, QEvent* event)
+void frmTitoloSearch::RicercaInvioCasella()
 {
-    if (watched == txtComboBox) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            txtComboBox_GotFocus();
-            break;
-        case QEvent::FocusOut:
-            TextBoxLostFocus(txtComboBox);
-            break;
-        case QEvent::KeyRelease: {
-            auto* k = static_cast<QKeyEvent*>(event);
-            // A held key searches once, when it is let go.
-            if (!k->isAutoRepeat())
-                txtComboBox_KeyUp(k->key());
-            break;
-        }
-        default:
-            break;
-        }
-    } else if (watched == lstComboBox) {
-        if (event->type() == QEvent::FocusIn)
-            TextBoxGotFocus(lstComboBox);
-        else if (event->type() == QEvent::FocusOut)
-            TextBoxLostFocus(lstComboBox);
-        else if (event->type() == QEvent::KeyRelease)
-            lstComboBox_KeyUp(static_cast<QKeyEvent*>(event)->key());
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmTitoloSearch::txtComboBox_GotFocus()
-{
-    TextBoxGotFocus(txtComboBox);
-    IDProd = 0;
-    if (txtComboBox->text().isEmpty())
-        ListeClear(true);
-    txtComboBox->deselect();
-    txtComboBox->setCursorPosition(int(txtComboBox->text().size()));
-}
-
-void frmTitoloSearch::txtComboBox_KeyUp(int key)
-{
-    if (key == Qt::Key_Down) {
+    IDProd = RicercaChiaveCorrente(lstComboBox);
+    if (lstComboBox->count() == 1) {
+        ret = true;
+        accept();
+    } else {
         lstComboBox->setFocus(Qt::TabFocusReason);
-        return;
     }
-    if (RicercaInvio(key)) {
-        if (lstComboBox->count() == 0)
-            return;
-        if (const QListWidgetItem* item = lstComboBox->currentItem())
-            txtComboBox->setText(item->text());
-        IDProd = RicercaChiaveCorrente(lstComboBox);
-        if (lstComboBox->count() == 1) {
-            ret = true;
-            accept();
-        } else {
-            lstComboBox->setFocus(Qt::TabFocusReason);
-        }
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        ListeClear(true);
-        return;
-    }
-    if (txtComboBox->text().isEmpty()) {
-        IDProd = 0;
-        lstComboBox->clear();
-        return;
-    }
-    TestateLoadEx(lstComboBox, RicercaNomePattern(txtComboBox->text()));
 }
 
-void frmTitoloSearch::lstComboBox_KeyUp(int key)
+void frmTitoloSearch::RicercaInvioLista()
 {
-    if (!RicercaInvio(key) || lstComboBox->count() == 0)
-        return;
     IDProd = RicercaChiaveCorrente(lstComboBox);
     ret = true;
     accept();
@@ -236,17 +144,7 @@ void frmTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch
         sql = QStringLiteral("SELECT IDProd, Testata FROM (") + sql +
               QStringLiteral(") AS t WHERE Testata::citext LIKE ? ORDER BY Testata::citext, IDProd");
         valori << strSearch;
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        Query q(cn, sql, valori);
-        q.execOrThrow();
-        while (q.next()) {
-            auto* item = new QListWidgetItem(q.value(1).toString().trimmed(), lista);
-            item->setData(Qt::UserRole, q.value(0).toInt());
-        }
-        if (lista->count() > 0)
-            lista->setCurrentRow(0);
-        lblTotaleTitoli->setText(RicercaTotale(lista->count()));
+        RicercaElencoCarica(lista, lblTotaleTitoli, sql, valori);
     } catch (const std::exception& e) {
         RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
     }
@@ -254,10 +152,7 @@ void frmTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch
 
 void frmTitoloSearch::ListeClear(bool reset)
 {
-    if (!reset)
-        return;
-    setTabOrder(txtComboBox, lstComboBox);
-    txtComboBox->clear();
-    lstComboBox->clear();
-    IDProd = 0;
+    RicercaFinestra::ListeClear(reset);
+    if (reset)
+        IDProd = 0;
 }

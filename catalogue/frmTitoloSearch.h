@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "catalogue/RicercaFinestra.h"
 
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 // "Cerca Titolo": the title picker that many windows open by name. The opener says which titles
 // are offered through typed fields (a source of the picker's own and the keys that narrow it),
@@ -13,7 +10,7 @@ class QPushButton;
 // opener reads ret and, when true, IDProd (0 when "&Seleziona" was pressed with nothing chosen).
 // The source and its keys go back to their defaults after every showing, so that an opener that
 // sets only some of them never inherits the others from an earlier opener.
-class frmTitoloSearch : public QDialog {
+class frmTitoloSearch : public RicercaFinestra {
     Q_OBJECT
 public:
     // Where the titles come from; each row names a title, several rows may name the same one.
@@ -29,8 +26,6 @@ public:
     Q_ENUM(Sorgenti)
 
 private:
-    Q_PROPERTY(int IDProd MEMBER IDProd)
-    Q_PROPERTY(bool ret MEMBER ret)
     Q_PROPERTY(Sorgenti Sorgente MEMBER Sorgente)
     Q_PROPERTY(int IDDL MEMBER IDDL)
     Q_PROPERTY(int IDDocumento MEMBER IDDocumento)
@@ -39,35 +34,27 @@ private:
 public:
     explicit frmTitoloSearch(QWidget* parent = nullptr);
 
-    int IDProd = 0;
-    bool ret = false;
     Sorgenti Sorgente = Prodotti;
     int IDDL = 0;
     int IDDocumento = 0;
     int IDCliente = 0;
 
     QLabel* Label1;
-    QLineEdit* txtComboBox;
-    QListWidget* lstComboBox;
     QLabel* lblTotaleTitoli;
     QLabel* Label2;
-    QPushButton* CmdConfirm;
-    QPushButton* CmdClose;
 
     // Fills the list with the offered titles whose name is like the pattern, by name.
     void TestateLoadEx(QListWidget* lista, const QString& strSearch);
-    void ListeClear(bool reset);
+    void ListeClear(bool reset) override;
 
     void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void RicercaCerca(const QString& pattern) override;
+    void RicercaInvioCasella() override;
+    void RicercaInvioLista() override;
 
 private:
     void Form_Load();
-    void txtComboBox_GotFocus();
-    void txtComboBox_KeyUp(int key);
-    void lstComboBox_KeyUp(int key);
 };

@@ -17,11 +17,9 @@
 
 #include "catalogue/CatalogoRicerca.h"
 #include "core/ConnectionStrings.h"
-#include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/Lookups.h"
-#include "parties/Soggetti.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -36,11 +34,10 @@ QLabel* etichetta(const QString& testo, QWidget* owner)
 
 }  // namespace
 
-frmUscitaSearch::frmUscitaSearch(QWidget* parent) : QDialog(parent)
+frmUscitaSearch::frmUscitaSearch(QWidget* parent) : RicercaFinestra(parent, false)
 {
     setObjectName(QStringLiteral("frmUscitaSearch"));
     setWindowTitle(QString());
-    setModal(true);
 
     auto* filtri = new QGroupBox(this);
     cboDL = new QComboBox(filtri);
@@ -67,10 +64,7 @@ frmUscitaSearch::frmUscitaSearch(QWidget* parent) : QDialog(parent)
 
     lblDescrizione = etichetta(QStringLiteral("Titolo:"), fraSearch[0]);
     lblDescrizione->setObjectName(QStringLiteral("lblDescrizione"));
-    txtComboBox = new QLineEdit(fraSearch[0]);
-    txtComboBox->setObjectName(QStringLiteral("txtComboBox"));
-    lstComboBox = new QListWidget(fraSearch[0]);
-    lstComboBox->setObjectName(QStringLiteral("lstComboBox"));
+    RicercaCrea(fraSearch[0]);
     Label4 = etichetta(QStringLiteral("Usare il carattere * per effettuare ricerche parziali."), fraSearch[0]);
     auto* descrizione = new QVBoxLayout(fraSearch[0]);
     descrizione->addWidget(lblDescrizione);
@@ -105,13 +99,9 @@ frmUscitaSearch::frmUscitaSearch(QWidget* parent) : QDialog(parent)
     varianti->addWidget(LblDL);
     varianti->addWidget(lblTotaleUscite);
 
-    CmdConfirm = new QPushButton(QStringLiteral("&Seleziona"), this);
-    CmdConfirm->setObjectName(QStringLiteral("CmdConfirm"));
-    CmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
-    CmdClose->setObjectName(QStringLiteral("CmdClose"));
-    // Enter belongs to the boxes and the lists.
-    for (QPushButton* b : {cmdNoteSearch, CmdConfirm, CmdClose})
-        b->setAutoDefault(false);
+    QHBoxLayout* pulsanti = RicercaPulsantiCrea();
+    // Enter belongs to the notes box too.
+    cmdNoteSearch->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filtri);
@@ -124,16 +114,11 @@ frmUscitaSearch::frmUscitaSearch(QWidget* parent) : QDialog(parent)
     layout->addWidget(fraSearch[1]);
     layout->addWidget(lblTotaleTitoli);
     layout->addWidget(fraVarianti);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(CmdConfirm);
-    pulsanti->addWidget(CmdClose);
     layout->addLayout(pulsanti);
     fraSearch[1]->hide();
     resize(480, 560);
 
-    for (QWidget* w : {static_cast<QWidget*>(txtComboBox), static_cast<QWidget*>(lstComboBox), static_cast<QWidget*>(cboUscite)})
-        w->installEventFilter(this);
+    cboUscite->installEventFilter(this);
 
     connect(cboDL, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i < 0)
@@ -175,9 +160,6 @@ frmUscitaSearch::frmUscitaSearch(QWidget* parent) : QDialog(parent)
     connect(cboUscite, &QListWidget::itemDoubleClicked, this, &frmUscitaSearch::cboUscite_DblClick);
     connect(cmdNoteSearch, &QPushButton::clicked, this, &frmUscitaSearch::cmdNoteSearch_Click);
     connect(CmdConfirm, &QPushButton::clicked, this, &frmUscitaSearch::CmdConfirm_Click);
-    connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    // "Chiudi", Esc and the close box all end without a choice.
-    connect(this, &QDialog::rejected, this, [this] { ret = false; });
 }
 
 void frmUscitaSearch::showEvent(QShowEvent* event)
@@ -261,74 +243,33 @@ void frmUscitaSearch::optSearch_Click(int indice)
         txtNoteEdicola->setFocus(Qt::OtherFocusReason);
 }
 
-void frmUscitaSearch::keyPressEvent(QKeyEvent* event)
-{
-    // Enter belongs to the boxes and the lists; Esc is "Chiudi" (the dialog's own rejection).
-    if (RicercaInvio(event->key())) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool frmUscitaSearch::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type tipo = event->type();
-    if (tipo == QEvent::FocusIn) {
-        if (watched == txtComboBox)
-            txtComboBox_GotFocus();
-        else
-            TextBoxGotFocus(static_cast<QWidget*>(watched));
-    } else if (tipo == QEvent::FocusOut) {
-        TextBoxLostFocus(static_cast<QWidget*>(watched));
-        if (watched == cboUscite && IDProd != 0 && cboUscite->currentItem())
+    const bool fermato = RicercaFinestra::eventFilter(watched, event);
+    if (watched == cboUscite) {
+        if (event->type() == QEvent::FocusOut && IDProd != 0 && cboUscite->currentItem())
             IDUscita = RicercaChiaveCorrente(cboUscite);
-    } else if (tipo == QEvent::KeyRelease) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == txtComboBox && !k->isAutoRepeat())
-            txtComboBox_KeyUp(k->key());
-        else if (watched == lstComboBox && RicercaInvio(k->key()))
-            lstComboBox_Scelta();
-        else if (watched == cboUscite)
-            cboUscite_KeyUp(k->key());
+        else if (event->type() == QEvent::KeyRelease)
+            cboUscite_KeyUp(static_cast<QKeyEvent*>(event)->key());
     }
-    return QDialog::eventFilter(watched, event);
+    return fermato;
 }
 
-void frmUscitaSearch::txtComboBox_GotFocus()
+void frmUscitaSearch::RicercaCerca(const QString& pattern)
 {
-    TextBoxGotFocus(txtComboBox);
-    IDProd = 0;
-    if (txtComboBox->text().isEmpty())
-        ListeClear(true);
-    else
-        ListeClear(false);
-    txtComboBox->deselect();
-    txtComboBox->setCursorPosition(int(txtComboBox->text().size()));
+    TestateLoadEx(lstComboBox, pattern, IDTipoProdotto, chkEditoriali->isChecked());
 }
 
-void frmUscitaSearch::txtComboBox_KeyUp(int key)
+void frmUscitaSearch::RicercaInvioCasella()
 {
-    if (key == Qt::Key_Down) {
-        lstComboBox->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    if (RicercaInvio(key)) {
-        if (lstComboBox->count() == 0)
-            return;
-        if (const QListWidgetItem* item = lstComboBox->currentItem())
-            txtComboBox->setText(item->text());
-        IDProd = RicercaChiaveCorrente(lstComboBox);
-        UsciteLoad(cboUscite, IDProd);
-        lstComboBox->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    if (txtComboBox->text().isEmpty()) {
-        IDProd = 0;
-        lstComboBox->clear();
-        return;
-    }
-    TestateLoadEx(lstComboBox, RicercaNomePattern(txtComboBox->text()), IDTipoProdotto, chkEditoriali->isChecked());
+    IDProd = RicercaChiaveCorrente(lstComboBox);
+    UsciteLoad(cboUscite, IDProd);
+    lstComboBox->setFocus(Qt::TabFocusReason);
+}
+
+void frmUscitaSearch::RicercaInvioLista()
+{
+    lstComboBox_Scelta();
 }
 
 void frmUscitaSearch::lstComboBox_Scelta()
@@ -402,11 +343,7 @@ void frmUscitaSearch::CmdConfirm_Click()
 void frmUscitaSearch::ListeClear(bool reset)
 {
     cboUscite->clear();
-    if (!reset)
-        return;
-    setTabOrder(txtComboBox, lstComboBox);
-    txtComboBox->clear();
-    lstComboBox->clear();
+    RicercaFinestra::ListeClear(reset);
 }
 
 void frmUscitaSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch, int idTipoProdotto, bool editoriali)
@@ -428,17 +365,7 @@ void frmUscitaSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch
             sql += QStringLiteral(" AND (IDTipoProdotto = 8 OR IDTipoProdotto > 9)");
         }
         sql += QStringLiteral(" ORDER BY Testata, IDProd");
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        Query q(cn, sql, valori);
-        q.execOrThrow();
-        while (q.next()) {
-            auto* item = new QListWidgetItem(q.value(1).toString().trimmed(), lista);
-            item->setData(Qt::UserRole, q.value(0).toInt());
-        }
-        if (lista->count() > 0)
-            lista->setCurrentRow(0);
-        lblTotaleTitoli->setText(RicercaTotale(lstComboBox->count()));
+        RicercaElencoCarica(lista, lblTotaleTitoli, sql, valori);
     } catch (const std::exception& e) {
         RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
     }
@@ -460,15 +387,9 @@ void frmUscitaSearch::UsciteLoadByNote(QListWidget* lista, const QString& note, 
         cn.openOrThrow(DataConnectionString());
         Query q(cn, sql, valori);
         q.execOrThrow();
-        while (q.next()) {
-            const QVariant data = q.value(2);
-            const QString giorno = data.isNull() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-            auto* item = new QListWidgetItem(q.value(1).toString().trimmed() + QLatin1Char(' ') + giorno, lista);
-            item->setData(Qt::UserRole, q.value(0).toInt());
-        }
-        if (lista->count() > 0)
-            lista->setCurrentRow(0);
-        lblTotaleTitoli->setText(RicercaTotale(lista->count()));
+        while (q.next())
+            RicercaVoce(lista, q.value(1).toString().trimmed() + QLatin1Char(' ') + RicercaGiorno(q.value(2)), q.value(0).toInt());
+        RicercaElencoPronto(lista, lblTotaleTitoli);
     } catch (const std::exception& e) {
         RicercaErrore(QStringLiteral("UsciteLoadByNote"), Failure::from(e), kTitolo);
     }

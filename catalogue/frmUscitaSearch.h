@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "catalogue/RicercaFinestra.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,13 +20,11 @@ class QRadioButton;
 // chkEditoriali. The three inputs go back to 0 and false, and chkEditoriali is ticked again,
 // after every showing, so an opener that sets none of them never finds the distributor locked,
 // the notes search hidden or the issue list disabled by an earlier opener.
-class frmUscitaSearch : public QDialog {
+class frmUscitaSearch : public RicercaFinestra {
     Q_OBJECT
     Q_PROPERTY(int IDTipoProdotto MEMBER IDTipoProdotto)
-    Q_PROPERTY(int IDProd MEMBER IDProd)
     Q_PROPERTY(int IDUscita MEMBER IDUscita)
     Q_PROPERTY(int IDDL MEMBER IDDL)
-    Q_PROPERTY(bool ret MEMBER ret)
     Q_PROPERTY(bool FlagOnlyTitolo MEMBER FlagOnlyTitolo)
     Q_PROPERTY(bool SoloUltimaUscita MEMBER SoloUltimaUscita)
 
@@ -34,10 +32,8 @@ public:
     explicit frmUscitaSearch(QWidget* parent = nullptr);
 
     int IDTipoProdotto = 0;  // 0: every type
-    int IDProd = 0;
     int IDUscita = 0;
     int IDDL = 0;  // a distributor fixed by the opener, or the one chosen in the list
-    bool ret = false;
     bool FlagOnlyTitolo = false;    // only a title is chosen (with its newest issue)
     bool SoloUltimaUscita = false;  // the newest issue of the chosen title is returned
 
@@ -47,8 +43,6 @@ public:
     QRadioButton* optSearch[2];  // 0 "Cerca per Descrizione", 1 "Cerca per Note"
     QGroupBox* fraSearch[2];
     QLabel* lblDescrizione;
-    QLineEdit* txtComboBox;
-    QListWidget* lstComboBox;
     QLabel* lblTotaleTitoli;
     QLabel* Label4;
     QLineEdit* txtNoteEdicola;
@@ -57,21 +51,21 @@ public:
     QListWidget* cboUscite;
     QLabel* LblDL;
     QLabel* lblTotaleUscite;
-    QPushButton* CmdConfirm;
-    QPushButton* CmdClose;
 
     // Fills the list with the titles (or other products) whose name is like the pattern.
     void TestateLoadEx(QListWidget* lista, const QString& strSearch, int IDTipoProdotto, bool editoriali);
     // Fills the list with the issues whose notes contain the text.
     void UsciteLoadByNote(QListWidget* lista, const QString& note, int IDTipoProdotto);
-    void ListeClear(bool reset);
+    void ListeClear(bool reset) override;
 
     void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void RicercaCerca(const QString& pattern) override;
+    void RicercaInvioCasella() override;
+    void RicercaInvioLista() override;
 
 private:
     void Form_Load();
@@ -79,8 +73,6 @@ private:
     void EditorialiApplica();
     void chkEditoriali_Click();
     void optSearch_Click(int indice);
-    void txtComboBox_GotFocus();
-    void txtComboBox_KeyUp(int key);
     void lstComboBox_Scelta();
     void cboUscite_KeyUp(int key);
     void cboUscite_DblClick();

@@ -1,10 +1,13 @@
 #include "documents/DocumentiTotali.h"
 
 #include <QLabel>
+#include <QMetaObject>
+#include <QWidget>
 
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
+#include "core/WindowRegistry.h"
 #include "core/lookups/LetturaChiamante.h"
 #include "platform/Connection.h"
 
@@ -93,6 +96,13 @@ bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette,
         ErrorReport(QStringLiteral("DocumentiTotaliCalcolati"), QString(), Failure::from(e));
         return false;
     }
+}
+
+void DocumentiTotaliAggiorna(int IDDocumento)
+{
+    QWidget* documento = WindowRegistry::existing(QStringLiteral("frmDocumento"));
+    if (!documento || !QMetaObject::invokeMethod(documento, "DocumentiTotaliCalcolati", Q_ARG(int, IDDocumento)))
+        DocumentiTotaliCalcolati(IDDocumento);
 }
 
 bool DocumentiTotaliGet(Connection& cn, int IDDocumento, const EtichetteTotali& etichette)

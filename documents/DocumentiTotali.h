@@ -28,6 +28,10 @@ struct TotaliDocumento {
 // (reported): the labels keep what they were given so far, and the stored totals are unchanged.
 bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette = {}, TotaliDocumento* totali = nullptr);
 
+// After a change to a document's rows: the document window shows the new totals when it is
+// open, otherwise they are only stored. A failure is reported by the recomputation.
+void DocumentiTotaliAggiorna(int IDDocumento);
+
 // Shows the stored totals, rounded to cents, on the caller's connection. A total that is empty
 // in the database reads as 0; a document that does not exist shows 0,00 everywhere. False on a
 // failure (reported), the labels keeping their text.

@@ -25,6 +25,7 @@
 #include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
+#include "documents/DocumentiFinestre.h"
 #include "documents/Documento.h"
 #include "documents/frmDocumentoNuovo.h"
 #include "parties/SoggettoSearch.h"
@@ -34,9 +35,6 @@
 #include "platform/MsgBox.h"
 
 namespace {
-
-const char* const kTestoSoggetto = "Selezionare un Soggetto...";
-const char* const kTipiSoggetto[3] = {"FO", "DL", "CL"};
 
 // Columns of the result list.
 enum Colonna { cIDDoc, cNr, cData, cTotImp, cTotIva, cTot, cCondizioni, cScadenza, cPagato, cRagioneSociale };
@@ -48,15 +46,6 @@ constexpr int kRuoloNonSpedito = Qt::UserRole + 3;
 Failure fallimento(const QString& testo, const char* sorgente)
 {
     return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
-}
-
-QDateEdit* calendario(QWidget* owner, const char* nome)
-{
-    auto* d = new QDateEdit(owner);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
 }
 
 QPushButton* pulsante(QWidget* owner, const char* nome, const QString& testo)
@@ -103,16 +92,7 @@ frmDocumenti::frmDocumenti(QWidget* parent) : QDialog(parent)
     // The period starts as the day the window was first opened in the program's run.
     mDal = mAl = Clock::today();
 
-    const char* opzioni[3] = {"&Fornitore", "&Distributore", "Cl&iente"};
-    auto* tipiSoggetto = new QGroupBox(this);
-    auto* tipiLayout = new QHBoxLayout(tipiSoggetto);
-    for (int i = 0; i < 3; ++i) {
-        optSoggetto[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), tipiSoggetto);
-        optSoggetto[i]->setObjectName(QStringLiteral("optSoggetto_%1").arg(i));
-        tipiLayout->addWidget(optSoggetto[i]);
-        connect(optSoggetto[i], &QRadioButton::clicked, this, [this, i] { optSoggetto_Click(i); });
-    }
-    optSoggetto[1]->hide();
+    QGroupBox* tipiSoggetto = TipiSoggettoOpzioni(this, optSoggetto, [this](int i) { optSoggetto_Click(i); });
 
     LblTipoDoc = new QLabel(QStringLiteral("Tipo Documento:"), this);
     LblTipoDoc->setObjectName(QStringLiteral("LblTipoDoc"));
@@ -120,14 +100,14 @@ frmDocumenti::frmDocumenti(QWidget* parent) : QDialog(parent)
     CboTipoDoc->setObjectName(QStringLiteral("CboTipoDoc"));
     LblSoggetto = new QLabel(QStringLiteral("Soggetto F8:"), this);
     LblSoggetto->setObjectName(QStringLiteral("LblSoggetto"));
-    txtSoggetti = new QLineEdit(QString::fromLatin1(kTestoSoggetto), this);
+    txtSoggetti = new QLineEdit(SoggettoNessunoTesto(), this);
     txtSoggetti->setObjectName(QStringLiteral("txtSoggetti"));
     // Only the party picker fills it.
     txtSoggetti->setReadOnly(true);
     CboOp = new QComboBox(this);
     CboOp->setObjectName(QStringLiteral("CboOp"));
-    dtpDal = calendario(this, "dtpDal");
-    dtpAl = calendario(this, "dtpAl");
+    dtpDal = CalendarioCrea(this, "dtpDal");
+    dtpAl = CalendarioCrea(this, "dtpAl");
     chkData = new QCheckBox(QStringLiteral("&Disattiva Ricerca Per Data"), this);
     chkData->setObjectName(QStringLiteral("chkData"));
     Cmdfiltra = pulsante(this, "Cmdfiltra", QStringLiteral("&Cerca"));
@@ -204,7 +184,7 @@ void frmDocumenti::showEvent(QShowEvent* event)
 void frmDocumenti::FormLoad()
 {
     DocumentiInitialize();
-    txtSoggetti->setText(QString::fromLatin1(kTestoSoggetto));
+    txtSoggetti->setText(SoggettoNessunoTesto());
     const bool scheda = Mode == 1;
     optSoggetto[0]->setVisible(!scheda);
     optSoggetto[0]->setChecked(true);
@@ -245,7 +225,7 @@ void frmDocumenti::DocumentiInitialize()
 
 void frmDocumenti::optSoggetto_Click(int indice)
 {
-    IDTipoSoggetto = QString::fromLatin1(kTipiSoggetto[indice]);
+    IDTipoSoggetto = TipoSoggettoOpzione(indice);
     HelpContextSet(this, IDTipoSoggetto == QLatin1String("CL") ? 260 : 220);
     TipiDocumentoByIDTipoSoggettoLoad(CboTipoDoc, IDTipoSoggetto);
     if (CboTipoDoc->count() > 0)
@@ -449,17 +429,7 @@ void frmDocumenti::DocumentoShow()
         return;
     ItemSelect(item);
     // The editor belongs to another part of the program: it is reached by its registered name.
-    auto* editor = qobject_cast<QDialog*>(WindowRegistry::get(QStringLiteral("frmDocumento")));
-    if (!editor) {
-        ErrorReport(QStringLiteral("DocumentoShow"), QStringLiteral("Finestra frmDocumento non disponibile"));
-        return;
-    }
-    if (!editor->setProperty("IDDocumento", mIDDocumento)) {
-        ErrorReport(QStringLiteral("DocumentoShow"), QStringLiteral("Finestra frmDocumento senza il campo IDDocumento"));
-        return;
-    }
-    editor->exec();
-    if (editor->property("ret").toBool())
+    if (FinestraModaleRet(FinestraPrepara("DocumentoShow", QStringLiteral("frmDocumento"), {{"IDDocumento", mIDDocumento}})))
         Cerca();
 }
 

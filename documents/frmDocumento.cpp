@@ -1,6 +1,5 @@
 #include "documents/frmDocumento.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +24,7 @@
 #include "core/lookups/ListaReport.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
+#include "documents/DocumentiFinestre.h"
 #include "documents/DocumentiTotali.h"
 #include "documents/frmDocumentoPagamento.h"
 #include "parties/SoggettiLookups.h"
@@ -58,39 +58,6 @@ const QString kNonDisponibile = QStringLiteral("Non ancora disponibile");
 const QString kFinestraUscita = QStringLiteral("frmUscita");
 const QString kFinestraProdotto = QStringLiteral("frmProdotto");
 const QString kFinestraSottoScorta = QStringLiteral("frmSearchProdottiSottoScorta");
-
-struct Campo {
-    const char* nome;
-    QVariant valore;
-};
-
-// The window registered under the name with its fields set, ready to be shown modally; nullptr
-// (reported under the procedure's name) when it is not registered or does not take a field.
-QDialog* finestraPrepara(const char* procedura, const QString& nome, const QList<Campo>& campi)
-{
-    auto* dialogo = qobject_cast<QDialog*>(WindowRegistry::get(nome));
-    if (!dialogo) {
-        ErrorReport(QString::fromLatin1(procedura), QStringLiteral("Finestra ") + nome + QStringLiteral(" non disponibile"));
-        return nullptr;
-    }
-    for (const Campo& c : campi) {
-        if (dialogo->metaObject()->indexOfProperty(c.nome) < 0 || !dialogo->setProperty(c.nome, c.valore)) {
-            ErrorReport(QString::fromLatin1(procedura),
-                        QStringLiteral("Finestra ") + nome + QStringLiteral(": campo ") + QString::fromLatin1(c.nome) + QStringLiteral(" non disponibile"));
-            return nullptr;
-        }
-    }
-    return dialogo;
-}
-
-// Shows the prepared window modally; true when it answers ret True.
-bool modaleRet(QDialog* dialogo)
-{
-    if (!dialogo)
-        return false;
-    dialogo->exec();
-    return dialogo->property("ret").toBool();
-}
 
 QString testoONull(const QVariant& v)
 {
@@ -543,11 +510,11 @@ void frmDocumento::rigaCambia()
 
 void frmDocumento::DocumentoRigaModify()
 {
-    QDialog* editor = finestraPrepara("DocumentoRigaModify", QStringLiteral("frmDocumentoRiga"),
+    QDialog* editor = FinestraPrepara("DocumentoRigaModify", QStringLiteral("frmDocumentoRiga"),
                                       {{"IDDocumento", IDDocumento},
                                        {"IDDocumentoRiga", mIDDocumentoRiga},
                                        {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino}});
-    if (!modaleRet(editor))
+    if (!FinestraModaleRet(editor))
         return;
     // The row editor has moved the stock together with the row.
     mQtaRigaPrecedente = editor->property("QtaRigaPrecedente").toInt();
@@ -558,9 +525,9 @@ void frmDocumento::DocumentoRigaModify()
 
 void frmDocumento::DocumentoRigaModify1()
 {
-    QDialog* note = finestraPrepara("DocumentoRigaModify1", QStringLiteral("FrmDocumentoNote"),
+    QDialog* note = FinestraPrepara("DocumentoRigaModify1", QStringLiteral("FrmDocumentoNote"),
                                     {{"IDDocumento", IDDocumento}, {"IDDocumentoRiga", mIDDocumentoRiga}});
-    if (!modaleRet(note))
+    if (!FinestraModaleRet(note))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -569,12 +536,12 @@ void frmDocumento::DocumentoRigaModify1()
 
 void frmDocumento::DocumentoRigaCreateByBarcode(int uscita)
 {
-    QDialog* editor = finestraPrepara("DocumentoRigaCreateByBarcode", QStringLiteral("frmDocumentoRiga"),
+    QDialog* editor = FinestraPrepara("DocumentoRigaCreateByBarcode", QStringLiteral("frmDocumentoRiga"),
                                       {{"IDDocumento", IDDocumento},
                                        {"IDDocumentoRiga", 0},
                                        {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino},
                                        {"IDUscita", uscita}});
-    if (!modaleRet(editor))
+    if (!FinestraModaleRet(editor))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -720,16 +687,16 @@ int frmDocumento::NewBarcodeSearch(const QString& codice)
             MsgBox(QStringLiteral("Barcode Non Trovato"), vbExclamation, QStringLiteral("Barcode"));
         return prima;
     }
-    QDialog* scelta = finestraPrepara("NewBarcodeSearch", QStringLiteral("frmBarcodes"), {{"BarCode", codice}});
-    if (!modaleRet(scelta))
+    QDialog* scelta = FinestraPrepara("NewBarcodeSearch", QStringLiteral("frmBarcodes"), {{"BarCode", codice}});
+    if (!FinestraModaleRet(scelta))
         return 0;
     return scelta->property("IDUscita").toInt();
 }
 
 int frmDocumento::ProdottoNuovoByBarcode(const QString& codice)
 {
-    QDialog* prodotto = finestraPrepara("ProdottoNuovoByBarcode", kFinestraProdotto, {{"BarCode", codice}, {"IDUscita", 0}});
-    if (!modaleRet(prodotto))
+    QDialog* prodotto = FinestraPrepara("ProdottoNuovoByBarcode", kFinestraProdotto, {{"BarCode", codice}, {"IDUscita", 0}});
+    if (!FinestraModaleRet(prodotto))
         return 0;
     return prodotto->property("LastIDUscita").toInt();
 }
@@ -788,21 +755,16 @@ void frmDocumento::cmdAdd_Click()
 {
     if (!apertoOra())
         return;
-    QDialog* picker = finestraPrepara("cmdAdd_Click", QStringLiteral("frmUscitaSearch"), {{"FlagOnlyTitolo", true}});
-    if (!picker)
-        return;
-    // Products of every type are offered.
-    if (auto* editoriali = picker->findChild<QCheckBox*>(QStringLiteral("chkEditoriali")))
-        editoriali->setChecked(false);
-    if (!modaleRet(picker))
+    QDialog* picker = UscitaPickerPrepara("cmdAdd_Click", {{"FlagOnlyTitolo", true}});
+    if (!FinestraModaleRet(picker))
         return;
     mIDUscita = picker->property("IDUscita").toInt();
-    QDialog* editor = finestraPrepara("cmdAdd_Click", QStringLiteral("frmDocumentoRiga"),
+    QDialog* editor = FinestraPrepara("cmdAdd_Click", QStringLiteral("frmDocumentoRiga"),
                                       {{"IDDocumento", IDDocumento},
                                        {"IDDocumentoRiga", 0},
                                        {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino},
                                        {"IDUscita", mIDUscita}});
-    if (!modaleRet(editor))
+    if (!FinestraModaleRet(editor))
         return;
     mIDDocumentoRiga = editor->property("IDDocumentoRiga").toInt();
     DocumentoRigheLoad(IDDocumento);
@@ -833,7 +795,7 @@ void frmDocumento::cmdCopia_Click()
 {
     if (!apertoOra())
         return;
-    if (!modaleRet(finestraPrepara("cmdCopia_Click", QStringLiteral("frmDocumentoCopiaRighe"), {{"IDDocumentoDest", IDDocumento}})))
+    if (!FinestraModaleRet(FinestraPrepara("cmdCopia_Click", QStringLiteral("frmDocumentoCopiaRighe"), {{"IDDocumentoDest", IDDocumento}})))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -843,8 +805,8 @@ void frmDocumento::cmdOrdine_Click()
 {
     if (!apertoOra())
         return;
-    QDialog* note = finestraPrepara("cmdOrdine_Click", QStringLiteral("FrmDocumentoNote"), {{"IDDocumento", IDDocumento}, {"IDDocumentoRiga", 0}});
-    if (!modaleRet(note))
+    QDialog* note = FinestraPrepara("cmdOrdine_Click", QStringLiteral("FrmDocumentoNote"), {{"IDDocumento", IDDocumento}, {"IDDocumentoRiga", 0}});
+    if (!FinestraModaleRet(note))
         return;
     // A note row has no issue: no stock moves.
     mIDDocumentoRiga = note->property("IDDocumentoRiga").toInt();
@@ -858,7 +820,7 @@ void frmDocumento::cmdProdottScorta_Click()
     if (!apertoOra())
         return;
     const int soggetto = GetIDClienteByIDDocumento(IDDocumento);
-    if (!modaleRet(finestraPrepara("cmdProdottScorta_Click", kFinestraSottoScorta, {{"IDSoggetto", soggetto}})))
+    if (!FinestraModaleRet(FinestraPrepara("cmdProdottScorta_Click", kFinestraSottoScorta, {{"IDSoggetto", soggetto}})))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -877,7 +839,7 @@ void frmDocumento::cmdProdotto_Click()
         ErrorReport(QStringLiteral("cmdProdotto_Click"), QString(), Failure::from(e));
         return;
     }
-    if (QDialog* editor = finestraPrepara("cmdProdotto_Click", pubblicazione ? kFinestraUscita : kFinestraProdotto, {{"IDUscita", mIDUscita}}))
+    if (QDialog* editor = FinestraPrepara("cmdProdotto_Click", pubblicazione ? kFinestraUscita : kFinestraProdotto, {{"IDUscita", mIDUscita}}))
         editor->exec();
 }
 

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -15,7 +14,6 @@
 #include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
-#include "core/WindowRegistry.h"
 #include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
@@ -63,14 +61,6 @@ QString testoONull(const QVariant& v)
 double numero(const QVariant& v)
 {
     return v.isNull() ? 0 : v.toString().toDouble();
-}
-
-// The document window shows the new totals when it is open; otherwise they are only stored.
-void totaliRicalcola(int IDDocumento)
-{
-    QWidget* documento = WindowRegistry::existing(QStringLiteral("frmDocumento"));
-    if (!documento || !QMetaObject::invokeMethod(documento, "DocumentiTotaliCalcolati", Q_ARG(int, IDDocumento)))
-        DocumentiTotaliCalcolati(IDDocumento);
 }
 
 }  // namespace
@@ -331,7 +321,7 @@ void frmDocumentoCopiaRighe::cmdCopy_Click()
     if (ret)
         DocumentoRigheLoad(mIDDocumentoSorgente);
     if (copiate > 0)
-        totaliRicalcola(IDDocumentoDest);
+        DocumentiTotaliAggiorna(IDDocumentoDest);
     // A row that was not copied stays where it was; the user must know it was not.
     if (fallite > 0)
         MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, windowTitle());

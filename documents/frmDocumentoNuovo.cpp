@@ -21,10 +21,10 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
-#include "core/WindowRegistry.h"
 #include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/NumeriTesto.h"
+#include "documents/DocumentiFinestre.h"
 #include "documents/Documento.h"
 #include "parties/SoggettiLookups.h"
 #include "parties/SoggettoSearch.h"
@@ -37,8 +37,6 @@ namespace {
 // The first key of the advisory locks that serialise the numbering of one document type; the
 // second key is the type.
 constexpr int kBloccoNumerazione = 510500;
-
-const char* const kTestoSoggetto = "Selezionare un Soggetto...";
 
 // The type list is highlighted also while its list is dropped down.
 class ComboEvidenziata : public QComboBox {
@@ -61,15 +59,6 @@ QLineEdit* casella(QWidget* owner, const char* nome, const QString& testo = QStr
     auto* box = new QLineEdit(testo, owner);
     box->setObjectName(QString::fromLatin1(nome));
     return box;
-}
-
-QDateEdit* calendario(QWidget* owner, const char* nome)
-{
-    auto* d = new QDateEdit(owner);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
 }
 
 QDateTime mezzanotte(const QDate& d)
@@ -220,26 +209,17 @@ frmDocumentoNuovo::frmDocumentoNuovo(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Nuovo Documento"));
     setModal(true);
 
-    const char* opzioni[3] = {"&Fornitore", "&Distributore", "Cl&iente"};
-    auto* tipiSoggetto = new QGroupBox(this);
-    auto* tipiLayout = new QHBoxLayout(tipiSoggetto);
-    for (int i = 0; i < 3; ++i) {
-        optSoggetto[i] = new QRadioButton(QString::fromUtf8(opzioni[i]), tipiSoggetto);
-        optSoggetto[i]->setObjectName(QStringLiteral("optSoggetto_%1").arg(i));
-        tipiLayout->addWidget(optSoggetto[i]);
-        connect(optSoggetto[i], &QRadioButton::clicked, this, [this, i] { optSoggetto_Click(i); });
-    }
-    optSoggetto[1]->hide();
+    QGroupBox* tipiSoggetto = TipiSoggettoOpzioni(this, optSoggetto, [this](int i) { optSoggetto_Click(i); });
 
     cboTipoDocumento = new ComboEvidenziata(this);
     cboTipoDocumento->setObjectName(QStringLiteral("cboTipoDocumento"));
     txtNumero = casella(this, "txtNumero");
-    txtSoggetto = casella(this, "txtSoggetto", QString::fromLatin1(kTestoSoggetto));
+    txtSoggetto = casella(this, "txtSoggetto", SoggettoNessunoTesto());
     // Only the party picker fills it.
     txtSoggetto->setReadOnly(true);
     lblData = new QLabel(QStringLiteral("Data:"), this);
     lblData->setObjectName(QStringLiteral("lblData"));
-    dtpData = calendario(this, "dtpData");
+    dtpData = CalendarioCrea(this, "dtpData");
     lblTipoPagamento = new QLabel(QStringLiteral("Tipo pagamento:"), this);
     lblTipoPagamento->setObjectName(QStringLiteral("lblTipoPagamento"));
     cboTipoPagamento = new QComboBox(this);
@@ -253,7 +233,7 @@ frmDocumentoNuovo::frmDocumentoNuovo(QWidget* parent) : QDialog(parent)
     txtpeso = casella(FrameDDT, "txtpeso");
     txttrasporto = casella(FrameDDT, "txttrasporto");
     txtporto = casella(FrameDDT, "txtporto");
-    txtData = calendario(FrameDDT, "txtData");
+    txtData = CalendarioCrea(FrameDDT, "txtData");
     txtora = casella(FrameDDT, "txtora");
     txtAspetto = casella(FrameDDT, "txtAspetto");
     auto* incaricato = new QGroupBox(QStringLiteral("Incaricato del Trasporto:"), FrameDDT);
@@ -282,7 +262,7 @@ frmDocumentoNuovo::frmDocumentoNuovo(QWidget* parent) : QDialog(parent)
     FramePagamenti = new QGroupBox(QStringLiteral("Pagamento"), this);
     FramePagamenti->setObjectName(QStringLiteral("FramePagamenti"));
     textNumScontri = casella(FramePagamenti, "textNumScontri");
-    DTScontri = calendario(FramePagamenti, "DTScontri");
+    DTScontri = CalendarioCrea(FramePagamenti, "DTScontri");
     auto* pagamenti = new QHBoxLayout(FramePagamenti);
     pagamenti->addWidget(new QLabel(QStringLiteral("N° Scontrino"), FramePagamenti));
     pagamenti->addWidget(textNumScontri);
@@ -357,7 +337,7 @@ void frmDocumentoNuovo::FormLoad()
     mIDDocumento = 0;
     mNumeroUsato = false;
     txtNumero->clear();
-    txtSoggetto->setText(QString::fromLatin1(kTestoSoggetto));
+    txtSoggetto->setText(SoggettoNessunoTesto());
     dtpData->setDate(Clock::today());
     lblData->hide();
     dtpData->hide();
@@ -397,8 +377,7 @@ void frmDocumentoNuovo::FormLoad()
 
 void frmDocumentoNuovo::optSoggetto_Click(int indice)
 {
-    static const char* const tipi[3] = {"FO", "DL", "CL"};
-    IDTipoSoggetto = QString::fromLatin1(tipi[indice]);
+    IDTipoSoggetto = TipoSoggettoOpzione(indice);
     TipiDocumentoByIDTipoSoggettoLoad(cboTipoDocumento, IDTipoSoggetto);
     IDTipoDocumento = 0;
 }
@@ -625,14 +604,6 @@ void frmDocumentoNuovo::cmdSave_Click()
 void frmDocumentoNuovo::DocumentoEditorApri()
 {
     // The editor belongs to another part of the program: it is reached by its registered name.
-    auto* editor = qobject_cast<QDialog*>(WindowRegistry::get(QStringLiteral("frmDocumento")));
-    if (!editor) {
-        ErrorReport(QStringLiteral("cmdSave_Click"), QStringLiteral("Finestra frmDocumento non disponibile"));
-        return;
-    }
-    if (!editor->setProperty("IDDocumento", mIDDocumento)) {
-        ErrorReport(QStringLiteral("cmdSave_Click"), QStringLiteral("Finestra frmDocumento senza il campo IDDocumento"));
-        return;
-    }
-    editor->exec();
+    if (QDialog* editor = FinestraPrepara("cmdSave_Click", QStringLiteral("frmDocumento"), {{"IDDocumento", mIDDocumento}}))
+        editor->exec();
 }

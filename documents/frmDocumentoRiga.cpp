@@ -1,7 +1,6 @@
 #include "documents/frmDocumentoRiga.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -10,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -25,10 +23,10 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
-#include "core/WindowRegistry.h"
 #include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
+#include "documents/DocumentiFinestre.h"
 #include "documents/DocumentiTotali.h"
 #include "documents/DocumentoChiusura.h"
 #include "documents/PrezziRiga.h"
@@ -466,17 +464,8 @@ void frmDocumentoRiga::DocumentoRigaUscitaDatiLoad(int id)
 
 void frmDocumentoRiga::cmdFind_Click()
 {
-    QWidget* picker = WindowRegistry::get(QStringLiteral("frmUscitaSearch"));
-    auto* dialogo = qobject_cast<QDialog*>(picker);
-    if (!dialogo) {
-        ErrorReport(QStringLiteral("cmdFind_Click"), QStringLiteral("Finestra frmUscitaSearch non disponibile"));
-        return;
-    }
-    // Products of every type are offered.
-    if (auto* editoriali = picker->findChild<QCheckBox*>(QStringLiteral("chkEditoriali")))
-        editoriali->setChecked(false);
-    dialogo->exec();
-    if (!picker->property("ret").toBool())
+    QDialog* picker = UscitaPickerPrepara("cmdFind_Click", {});
+    if (!FinestraModaleRet(picker))
         return;
     IDUscita = picker->property("IDUscita").toInt();
     mIDUscitaRiga = IDUscita;
@@ -588,9 +577,6 @@ bool frmDocumentoRiga::DocumentoRigaSave()
         OperazioneLogAdd(QStringLiteral("DOCROW_INS"), QStringLiteral("Creazione Riga Documento"));
     else
         OperazioneLogAdd(QStringLiteral("DOCROW_UPD"), QStringLiteral("Update Riga Documento"));
-    // The document window shows the new totals when it is open; otherwise they are only stored.
-    QWidget* documento = WindowRegistry::existing(QStringLiteral("frmDocumento"));
-    if (!documento || !QMetaObject::invokeMethod(documento, "DocumentiTotaliCalcolati", Q_ARG(int, IDDocumento)))
-        DocumentiTotaliCalcolati(IDDocumento);
+    DocumentiTotaliAggiorna(IDDocumento);
     return true;
 }

@@ -9,18 +9,12 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "core/CNevari.h"
-#include "core/CUser.h"
-#include "core/Globals.h"
-#include "core/WindowRegistry.h"
-#include "core/lookups/tests/DatiProva.h"
 #include "documents/DocumentiTotali.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/FrmDocumentoNote.h"
 #include "documents/frmDocumentoCopiaRighe.h"
-#include "platform/Clock.h"
+#include "documents/tests/DocumentiProva.h"
 #include "platform/MsgBox.h"
-#include "tests/support/TestServer.h"
 
 using namespace DatiProva;
 
@@ -36,17 +30,12 @@ const QDateTime kAdesso(QDate(2024, 6, 12), QTime(11, 20, 5));
 //  5 supplier's order (type 107) N.1 of 11/06/2024: one row
 //  6 customer delivery note, closed, without rows
 //  7 supplier's order without rows
-class NoteCopiaTest : public DbTest {
+class NoteCopiaTest : public DocumentiProvaTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Clock::set([this] { return adesso; });
-        auto utente = std::make_shared<CUser>();
-        utente->Initialize(1);
-        gApp->User = utente;
-        admin = std::make_unique<Connection>(db->admin());
-        Soggetto(*admin, 30, "CL", "Bar Centrale");
+        adesso = kAdesso;
+        DocumentiProvaTest::SetUp();
         Titolo(*admin, 200, "Penne", 8);
         Uscita(*admin, 2000, 200, "1");
         Uscita(*admin, 2001, 200, "2");
@@ -76,14 +65,6 @@ protected:
         ASSERT_NE(nota, nullptr);
         ASSERT_NE(copia, nullptr);
     }
-    void TearDown() override
-    {
-        admin.reset();
-        WindowRegistry::clear();
-        Clock::set({});
-        DbTest::TearDown();
-    }
-
     void apriNota(int documento, int riga)
     {
         nota->setProperty("IDDocumento", documento);
@@ -94,16 +75,6 @@ protected:
     {
         copia->setProperty("IDDocumentoDest", destinazione);
         copia->show();
-    }
-    QVariantMap riga(int id)
-    {
-        Query q(*admin, "SELECT * FROM DocumentiRighe WHERE IDDocumentoRiga = ?", {id});
-        q.execOrThrow();
-        QVariantMap m;
-        if (q.next())
-            for (int i = 0; i < q.columnCount(); ++i)
-                m.insert(q.columnName(i).toLower(), q.value(i));
-        return m;
     }
     // Every row of a document as its number and key, in row order.
     QStringList righe(int documento)
@@ -129,28 +100,6 @@ protected:
     QString tutteLeRighe()
     {
         return ScalarOrThrow(*admin, "SELECT string_agg(to_jsonb(r)::text, '|' ORDER BY IDDocumentoRiga) FROM DocumentiRighe r").toString();
-    }
-    QStringList operazioni()
-    {
-        QStringList o;
-        Query q(*admin, "SELECT IDTipoOperazione || ' ' || Messaggio FROM OperazioniLog ORDER BY IDOperazioneLog");
-        q.execOrThrow();
-        while (q.next())
-            o << q.value(0).toString();
-        return o;
-    }
-    QString giacenza(int uscita)
-    {
-        return ScalarOrThrow(*admin, "SELECT trim_scale(Giacenza)::text FROM Uscite WHERE IDUscita = ?", {uscita}).toString();
-    }
-    QStringList totaliSalvati(int documento)
-    {
-        Query q(*admin, "SELECT trim_scale(TotaleImponibile)::text, trim_scale(TotaleIVA)::text, trim_scale(TotaleBolla)::text "
-                        "FROM Documenti WHERE IDDocumento = ?",
-                {documento});
-        q.execOrThrow();
-        q.next();
-        return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
     }
     QStringList voci() const
     {
@@ -185,8 +134,6 @@ protected:
         copia->cboDocumento->setCurrentIndex(i);
     }
 
-    QDateTime adesso = kAdesso;
-    std::unique_ptr<Connection> admin;
     FrmDocumentoNote* nota = nullptr;
     frmDocumentoCopiaRighe* copia = nullptr;
 };
@@ -216,7 +163,7 @@ TEST_F(NoteCopiaTest, ANewNoteTakesTheNextNumberHasNoIssueNorReasonAndIsChangedI
     EXPECT_FALSE(nota->isVisible());
     const int chiave = nota->property("IDDocumentoRiga").toInt();
     EXPECT_EQ(chiave, 1001);
-    QVariantMap r = riga(chiave);
+    QVariantMap r = rigaSalvata(chiave);
     EXPECT_EQ(r["iddocumento"].toInt(), 1);
     EXPECT_EQ(r["numeroriga"].toInt(), 4);  // after the highest, 3
     EXPECT_EQ(r["iduscita"].toInt(), 0);
@@ -227,7 +174,7 @@ TEST_F(NoteCopiaTest, ANewNoteTakesTheNextNumberHasNoIssueNorReasonAndIsChangedI
     EXPECT_EQ(r["um"].toString(), "NR");
     EXPECT_FALSE(r["spunta"].toBool());
     EXPECT_EQ(r["dataoravendita"].toDateTime(), kAdesso);
-    EXPECT_EQ(operazioni(), QStringList({"DOCROW_INS Creazione Nota Documento"}));
+    EXPECT_EQ(operazioniEMessaggi(), QStringList({"DOCROW_INS Creazione Nota Documento"}));
     // The note counts nothing: the recomputed totals are those of before, and no stock moved.
     ASSERT_TRUE(DocumentiTotaliCalcolati(1));
     EXPECT_EQ(totaliSalvati(1), totali);
@@ -244,13 +191,13 @@ TEST_F(NoteCopiaTest, ANewNoteTakesTheNextNumberHasNoIssueNorReasonAndIsChangedI
     EXPECT_TRUE(nota->property("ret").toBool());
     EXPECT_EQ(nota->property("IDDocumentoRiga").toInt(), chiave);
     EXPECT_EQ(nota->property("NotaRigaPrecedente").toString(), "Consegnare entro venerdì");
-    r = riga(chiave);
+    r = rigaSalvata(chiave);
     EXPECT_EQ(r["numeroriga"].toInt(), 4);
     EXPECT_EQ(r["iduscita"].toInt(), 0);
     EXPECT_EQ(r["descrizione"].toString(), "Consegnare lunedì");
     EXPECT_EQ(r["dataoravendita"].toDateTime(), kAdesso.addSecs(3600));
     EXPECT_EQ(righe(1), QStringList({"1:101", "3:103", "4:1001"}));
-    EXPECT_EQ(operazioni(), QStringList({"DOCROW_INS Creazione Nota Documento", "DOCROW_UPD Update Nota Documento"}));
+    EXPECT_EQ(operazioniEMessaggi(), QStringList({"DOCROW_INS Creazione Nota Documento", "DOCROW_UPD Update Nota Documento"}));
 
     // Removed by someone else while it is open: stored again as a new row.
     apriNota(1, chiave);
@@ -259,9 +206,9 @@ TEST_F(NoteCopiaTest, ANewNoteTakesTheNextNumberHasNoIssueNorReasonAndIsChangedI
     EXPECT_TRUE(nota->property("ret").toBool());
     const int nuova = nota->property("IDDocumentoRiga").toInt();
     EXPECT_NE(nuova, chiave);
-    EXPECT_EQ(riga(nuova)["descrizione"].toString(), "Consegnare lunedì");
+    EXPECT_EQ(rigaSalvata(nuova)["descrizione"].toString(), "Consegnare lunedì");
     EXPECT_EQ(righe(1), QStringList({"1:101", "3:103", QString("4:%1").arg(nuova)}));
-    EXPECT_EQ(operazioni().last(), "DOCROW_INS Creazione Nota Documento");
+    EXPECT_EQ(operazioniEMessaggi().last(), "DOCROW_INS Creazione Nota Documento");
 
     // The first row of a document without rows is row 1.
     apriNota(7, 0);
@@ -296,13 +243,13 @@ TEST_F(NoteCopiaTest, AnEmptyNoteIsRefusedBlanksAreANoteAndClosingStoresNothing)
     EXPECT_FALSE(nota->isVisible());
     EXPECT_FALSE(nota->property("ret").toBool());
     EXPECT_EQ(tutteLeRighe(), prima);
-    EXPECT_TRUE(operazioni().isEmpty());
+    EXPECT_TRUE(operazioniEMessaggi().isEmpty());
 
     apriNota(1, 0);
     nota->TxtNota->setText("   ");
     QTest::mouseClick(nota->CmdConfirm, Qt::LeftButton);
     EXPECT_TRUE(nota->property("ret").toBool());
-    EXPECT_EQ(riga(nota->property("IDDocumentoRiga").toInt())["descrizione"].toString(), "   ");
+    EXPECT_EQ(rigaSalvata(nota->property("IDDocumentoRiga").toInt())["descrizione"].toString(), "   ");
     EXPECT_EQ(MsgBoxScript::shown().size(), 1);
 }
 
@@ -339,7 +286,7 @@ TEST_P(NoteRifiutateTest, NothingIsWrittenAndTheWindowSaysSo)
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Resa Extra Salva");
     EXPECT_EQ(MsgBoxScript::shown()[0].icon, vbExclamation);
     EXPECT_EQ(tutteLeRighe(), prima);
-    EXPECT_TRUE(operazioni().isEmpty());
+    EXPECT_TRUE(operazioniEMessaggi().isEmpty());
     EXPECT_EQ(ScalarOrThrow(*admin, "SELECT Valore FROM Contatori WHERE Nome = 'IDDocumentoRiga'").toInt(), 1000);
     EXPECT_FALSE(RigheErrore(folder()).filter("SaveNote").isEmpty());
     nota->reject();
@@ -401,7 +348,7 @@ TEST_F(NoteCopiaTest, RowsCopiedFromTheSourceTypeAreTakenOverAndNotOfferedAgain)
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
     // Numbered after the destination's highest row, in the order of the list.
     EXPECT_EQ(righe(1), QStringList({"1:101", "3:103", "4:1001", "5:1002"}));
-    QVariantMap r = riga(1001);
+    QVariantMap r = rigaSalvata(1001);
     EXPECT_EQ(r["iddocrif"].toInt(), 2);
     EXPECT_EQ(r["iddocrigarif"].toInt(), 201);
     EXPECT_EQ(r["iduscita"].toInt(), 2000);
@@ -415,17 +362,17 @@ TEST_F(NoteCopiaTest, RowsCopiedFromTheSourceTypeAreTakenOverAndNotOfferedAgain)
     EXPECT_EQ(r["idcausalemovimento"].toInt(), 0);
     EXPECT_TRUE(r["idoperatore"].isNull());
     EXPECT_TRUE(r["dataoravendita"].isNull());
-    r = riga(1002);
+    r = rigaSalvata(1002);
     EXPECT_EQ(r["iddocrigarif"].toInt(), 202);
     EXPECT_EQ(r["iduscita"].toInt(), 0);
     EXPECT_FALSE(r["descrizione"].isNull());
     EXPECT_EQ(r["descrizione"].toString(), "");
     EXPECT_EQ(r["um"].toString(), "");
     // The source rows point at their copies; nothing else of the source changed.
-    EXPECT_EQ(riga(201)["iddocrif"].toInt(), 1);
-    EXPECT_EQ(riga(201)["iddocrigarif"].toInt(), 1001);
-    EXPECT_EQ(riga(202)["iddocrigarif"].toInt(), 1002);
-    EXPECT_EQ(riga(203)["iddocrigarif"].toInt(), 999);
+    EXPECT_EQ(rigaSalvata(201)["iddocrif"].toInt(), 1);
+    EXPECT_EQ(rigaSalvata(201)["iddocrigarif"].toInt(), 1001);
+    EXPECT_EQ(rigaSalvata(202)["iddocrigarif"].toInt(), 1002);
+    EXPECT_EQ(rigaSalvata(203)["iddocrigarif"].toInt(), 999);
     EXPECT_EQ(istantanea(2, "'iddocrif', 'iddocrigarif'"), sorgentePrima);
     // A customer delivery note takes its copies out of stock; the totals are stored.
     EXPECT_EQ(giacenza(2000), "7");
@@ -467,9 +414,9 @@ TEST_F(NoteCopiaTest, RowsCopiedWithinOneTypeStayOfferedAndCanBeCopiedAgain)
     }
     EXPECT_EQ(righe(1), QStringList({"1:101", "3:103", "4:1001", "5:1002"}));
     for (int chiave : {1001, 1002}) {
-        EXPECT_EQ(riga(chiave)["iddocrif"].toInt(), 3);
-        EXPECT_EQ(riga(chiave)["iddocrigarif"].toInt(), 301);
-        EXPECT_EQ(riga(chiave)["um"].toString(), "CF");
+        EXPECT_EQ(rigaSalvata(chiave)["iddocrif"].toInt(), 3);
+        EXPECT_EQ(rigaSalvata(chiave)["iddocrigarif"].toInt(), 301);
+        EXPECT_EQ(rigaSalvata(chiave)["um"].toString(), "CF");
     }
     EXPECT_EQ(istantanea(3), sorgentePrima);
     EXPECT_EQ(giacenza(2001), "6");
@@ -537,7 +484,7 @@ TEST_P(CopieRifiutateTest, TheRowIsNotCopiedAndTheWindowSaysSo)
         spunta(i, true);
     for (const QString& istruzione : QString::fromUtf8(c.prima).split("; "))
         ExecOrThrow(*admin, istruzione);
-    const QString rigaPrima = riga(201)["iddocrigarif"].toString();
+    const QString rigaPrima = rigaSalvata(201)["iddocrigarif"].toString();
     QTest::mouseClick(copia->cmdCopy, Qt::LeftButton);
 
     EXPECT_TRUE(copia->property("ret").toBool());
@@ -548,7 +495,7 @@ TEST_P(CopieRifiutateTest, TheRowIsNotCopiedAndTheWindowSaysSo)
     EXPECT_EQ(ScalarOrThrow(*admin, "SELECT count(*) FROM DocumentiRighe WHERE IDDocRif = 2").toInt(), c.copiate);
     EXPECT_EQ(ScalarOrThrow(*admin, "SELECT Valore FROM Contatori WHERE Nome = 'IDDocumentoRiga'").toInt(), 1000 + c.copiate);
     if (c.copiate == 0) {
-        EXPECT_EQ(riga(201)["iddocrigarif"].toString(), rigaPrima);
+        EXPECT_EQ(rigaSalvata(201)["iddocrigarif"].toString(), rigaPrima);
     }
     EXPECT_EQ(giacenza(2000), c.giacenza);
     EXPECT_FALSE(RigheErrore(folder()).filter("DocumentoRigaCopy").isEmpty());

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,63 +20,78 @@
 #include <optional>
 #include <thread>
 
-#include "core/CNevari.h"
-#include "core/CUser.h"
 #include "core/ConnectionStrings.h"
-#include "core/Globals.h"
 #include "core/Help.h"
-#include "core/WindowRegistry.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "core/lookups/ListaReport.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/frmDocumenti.h"
+#include "documents/frmDocumento.h"
 #include "documents/frmDocumentoNuovo.h"
+#include "documents/tests/DocumentiProva.h"
 #include "parties/PartiesWindows.h"
 #include "parties/frmSoggettoSearch.h"
-#include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
-#include "tests/support/TestServer.h"
 
 using namespace DatiProva;
-
-// The document editor as the list and the new-document window see it: its two public fields.
-class EditorFinto : public QDialog {
-    Q_OBJECT
-    Q_PROPERTY(int IDDocumento MEMBER IDDocumento)
-    Q_PROPERTY(bool ret MEMBER ret)
-public:
-    int exec() override
-    {
-        aperture << IDDocumento;
-        ret = retAllaChiusura;
-        return Accepted;
-    }
-    int IDDocumento = 0;
-    bool ret = false;
-    bool retAllaChiusura = false;
-    QList<int> aperture;
-};
 
 namespace {
 
 const QDate kOggi(2024, 6, 12);
+
+// Runs the action inside the modal wait begun after the given loop level: a window's load may let
+// pending events run before that wait has begun.
+void inAttesa(QObject* contesto, std::function<void()> azione, int livello = QThread::currentThread()->loopLevel())
+{
+    QTimer::singleShot(0, contesto, [=] {
+        if (QThread::currentThread()->loopLevel() <= livello)
+            inAttesa(contesto, azione, livello);
+        else
+            azione();
+    });
+}
+
+// The user at the document editor that the list and the new-document window open modally: each
+// showing is noted with the document asked for, the test's step (when one is set) runs inside
+// the editor's modal wait, and "Chiudi" then closes it.
+class EditorUtente : public QObject {
+public:
+    explicit EditorUtente(frmDocumento* editor) : editor_(editor) { editor->installEventFilter(this); }
+    QList<int> aperture;
+    std::function<void(frmDocumento*)> passo;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == editor_ && event->type() == QEvent::Show) {
+            aperture << editor_->IDDocumento;
+            inAttesa(this, [this] {
+                if (!editor_ || !editor_->isVisible())
+                    return;
+                if (passo)
+                    passo(editor_);
+                if (editor_->isVisible())
+                    QTest::mouseClick(editor_->cmdChiudi, Qt::LeftButton);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<frmDocumento> editor_;
+};
 
 QDateTime dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, mi, s));
 }
 
-class frmDocumentiTest : public DbTest {
+class frmDocumentiTest : public DocumentiProvaTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Clock::set([] { return QDateTime(kOggi, QTime(11, 20, 5)); });
-        auto utente = std::make_shared<CUser>();
-        utente->Initialize(1);
-        gApp->User = utente;
-        admin = std::make_unique<Connection>(db->admin());
-        Soggetto(*admin, 30, "CL", "Bar Centrale");
+        adesso = QDateTime(kOggi, QTime(11, 20, 5));
+        DocumentiProvaTest::SetUp();
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         Soggetto(*admin, 40, "FO", "Cartiera Sud");
         Soggetto(*admin, 50, "VE", "Trasporti Veloci");
@@ -94,8 +110,9 @@ protected:
 
         DocumentsWindowsRegister();
         PartiesWindowsRegister();
-        WindowRegistry::add("frmDocumento", [this] { return editor = new EditorFinto; });
-        WindowRegistry::get("frmDocumento");
+        auto* documento = WindowRegistry::get<frmDocumento>("frmDocumento");
+        ASSERT_NE(documento, nullptr);
+        editor = std::make_unique<EditorUtente>(documento);
         nuovo = WindowRegistry::get<frmDocumentoNuovo>("frmDocumentoNuovo");
         elenco = WindowRegistry::get<frmDocumenti>("frmDocumenti");
         ASSERT_NE(nuovo, nullptr);
@@ -103,9 +120,9 @@ protected:
     }
     void TearDown() override
     {
-        admin.reset();
         WindowRegistry::clear();
-        DbTest::TearDown();
+        editor.reset();
+        DocumentiProvaTest::TearDown();
     }
 
     void esegui(const QString& sql, const QVariantList& valori = {}) { ExecOrThrow(*admin, sql, valori); }
@@ -120,21 +137,9 @@ protected:
         esegui("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) VALUES (?, ?, ?, ?, ?::numeric)",
                {id, documento, id, uscita, qta});
     }
-    QString giacenza() { return scalare("SELECT trim_scale(Giacenza)::text FROM Uscite WHERE IDUscita = 1000").toString(); }
     int documenti(int tipo) { return scalare("SELECT count(*) FROM Documenti WHERE IDTipoDocumento = ?", {tipo}).toInt(); }
     QVariant contatore(const QString& nome) { return scalare("SELECT Valore FROM Contatori WHERE Nome = ?", {nome}); }
 
-    // Runs the action inside the modal wait of the window about to be shown: a window's load may
-    // let pending events run before that wait has begun.
-    static void inAttesa(QObject* contesto, std::function<void()> azione, int livello = QThread::currentThread()->loopLevel())
-    {
-        QTimer::singleShot(0, contesto, [=] {
-            if (QThread::currentThread()->loopLevel() <= livello)
-                inAttesa(contesto, azione, livello);
-            else
-                azione();
-        });
-    }
     // F8 in the window, and in the party picker the first name that begins with the text (an
     // empty text confirms no party).
     static void scegliSoggetto(QWidget* finestra, const QString& testo)
@@ -191,10 +196,9 @@ protected:
     }
     void cerca() { QTest::mouseClick(elenco->Cmdfiltra, Qt::LeftButton); }
 
-    std::unique_ptr<Connection> admin;
     frmDocumentoNuovo* nuovo = nullptr;
     frmDocumenti* elenco = nullptr;
-    EditorFinto* editor = nullptr;
+    std::unique_ptr<EditorUtente> editor;
 };
 
 // ---- New document ----
@@ -665,7 +669,7 @@ TEST_F(frmDocumentiTest, DeletingGivesBackOnlyTheStockTheDocumentMoved)
         riga(doc * 10 + 1, doc, 0, "0");     // a note
         riga(doc * 10 + 2, doc, 9999, "4");  // an issue no longer there
         EXPECT_TRUE(elenco->DocumentoDelete(doc));
-        EXPECT_EQ(giacenza(), c.giacenza);
+        EXPECT_EQ(giacenza(1000), c.giacenza);
         EXPECT_EQ(scalare("SELECT count(*) FROM Documenti WHERE IDDocumento = ?", {doc}).toInt(), 0);
         EXPECT_EQ(scalare("SELECT count(*) FROM DocumentiRighe WHERE IDDocumento = ?", {doc}).toInt(), 0);
     }
@@ -714,7 +718,7 @@ TEST_F(frmDocumentiTest, SentAndRegisteredDocumentsStayAndNoChangesNothing)
 
     EXPECT_EQ(scalare("SELECT count(*) FROM Documenti").toInt(), 3);
     EXPECT_EQ(scalare("SELECT count(*) FROM DocumentiRighe").toInt(), 3);
-    EXPECT_EQ(giacenza(), "10");
+    EXPECT_EQ(giacenza(1000), "10");
     EXPECT_EQ(righe(), QStringList({"1", "2", "3"}));
     elenco->reject();
 }
@@ -756,7 +760,7 @@ TEST_F(frmDocumentiTest, DeletingASummaryDocumentMakesWhatItCollectedCollectable
             stato << QStringLiteral("%1:%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toBool() ? 1 : 0).arg(q.value(2).isNull() ? QStringLiteral("-") : q.value(2).toString());
         EXPECT_EQ(stato, QStringList({"101:0:100", "102:0:100", "103:1:999", "104:0:-"}));
         // A summary type moves no stock.
-        EXPECT_EQ(giacenza(), "10");
+        EXPECT_EQ(giacenza(1000), "10");
         elenco->reject();
     }
 }
@@ -764,6 +768,9 @@ TEST_F(frmDocumentiTest, DeletingASummaryDocumentMakesWhatItCollectedCollectable
 TEST_F(frmDocumentiTest, NewAndViewOpenTheirWindowsAndTheListFollows)
 {
     documento(1, 9, 1, dt(2024, 6, 1), 31);
+    // Totals stored before the row was written: the editor's next change puts them right.
+    riga(10, 1, 1000, "2");
+    esegui("UPDATE Documenti SET TotaleImponibile = 99, TotaleBolla = 99 WHERE IDDocumento = 1");
     esegui("UPDATE Contatori SET Valore = 1 WHERE Nome = 'NumeroDDT'");
     elencoApri(0);
     elenco->optSoggetto[2]->click();
@@ -780,22 +787,38 @@ TEST_F(frmDocumentiTest, NewAndViewOpenTheirWindowsAndTheListFollows)
     QTest::mouseClick(elenco->cmdNuovo, Qt::LeftButton);
     EXPECT_TRUE(messaggi().isEmpty());
     EXPECT_EQ(editor->aperture, QList<int>({1001}));
+    auto* documento = WindowRegistry::get<frmDocumento>("frmDocumento");
+    EXPECT_EQ(documento->txtNumero->text(), "2");
     EXPECT_EQ(righe(), QStringList({"1", "1001"}));
     EXPECT_EQ(elenco->CboTipoDoc->currentData().toInt(), 8);
+    EXPECT_EQ(elenco->lvwDocumenti->topLevelItem(0)->text(5), "99,00");
 
-    // The highlighted row opens in the editor; a change reported by it reads the list again.
+    // The highlighted row opens in the editor; a row removed there reads the list again.
     evidenzia(1);
-    editor->retAllaChiusura = true;
-    esegui("DELETE FROM Documenti WHERE IDDocumento = 1");
+    risposte({vbYes});
+    QStringList righeEditor;
+    editor->passo = [&](frmDocumento* d) {
+        for (int i = 0; i < d->lvwVendite->topLevelItemCount(); ++i)
+            righeEditor << ListaReportChiave(d->lvwVendite->topLevelItem(i));
+        QTest::mouseClick(d->cmdRemove, Qt::LeftButton);
+    };
     QTest::mouseClick(elenco->cmdModify, Qt::LeftButton);
     EXPECT_EQ(editor->aperture.last(), 1);
-    EXPECT_EQ(righe(), QStringList({"1001"}));
-    // Enter in the list does the same.
-    editor->retAllaChiusura = false;
+    EXPECT_EQ(righeEditor, QStringList({"10"}));
+    EXPECT_EQ(documento->lvwVendite->topLevelItemCount(), 0);
+    EXPECT_EQ(righe(), QStringList({"1", "1001"}));
+    EXPECT_EQ(elenco->lvwDocumenti->topLevelItem(0)->text(5), "0,00");
+    ASSERT_EQ(messaggi().size(), 1);
+    EXPECT_EQ(messaggi()[0].text, "Sei sicuro di voler procedere con l'operazione ?");
+    // Enter in the list opens the highlighted row too.
+    editor->passo = nullptr;
+    evidenzia(1001);
     QTest::keyClick(elenco->lvwDocumenti, Qt::Key_Return);
     EXPECT_EQ(editor->aperture.last(), 1001);
+    EXPECT_EQ(documento->txtNumero->text(), "2");
 
     // Closed without choosing a type: nothing of type 0 is found.
+    MsgBoxScript::clearShown();
     inAttesa(elenco, [this] { QTest::mouseClick(nuovo->cmdChiudi, Qt::LeftButton); });
     QTest::mouseClick(elenco->cmdNuovo, Qt::LeftButton);
     EXPECT_EQ(nuovo->IDTipoDocumento, 0);
@@ -823,5 +846,3 @@ TEST_F(frmDocumentiTest, WithoutTheEditorTheWindowsSayItIsNotAvailable)
 }
 
 }  // namespace
-
-#include "frmDocumentiTest.moc"

@@ -12,17 +12,11 @@
 #include <functional>
 #include <memory>
 
-#include "core/CNevari.h"
-#include "core/CUser.h"
 #include "core/FormHelpers.h"
-#include "core/Globals.h"
-#include "core/WindowRegistry.h"
-#include "core/lookups/tests/DatiProva.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/frmDocumentoRiga.h"
-#include "platform/Clock.h"
+#include "documents/tests/DocumentiProva.h"
 #include "platform/MsgBox.h"
-#include "tests/support/TestServer.h"
 
 using namespace DatiProva;
 
@@ -62,17 +56,11 @@ public:
 
 namespace {
 
-class frmDocumentoRigaTest : public DbTest {
+class frmDocumentoRigaTest : public DocumentiProvaTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Clock::set([] { return QDateTime(QDate(2024, 6, 12), QTime(11, 20, 5)); });
-        auto utente = std::make_shared<CUser>();
-        utente->Initialize(1);
-        gApp->User = utente;
-        admin = std::make_unique<Connection>(db->admin());
-        Soggetto(*admin, 30, "CL", "Bar Centrale");
+        DocumentiProvaTest::SetUp();
         Titolo(*admin, 100, "Settimanale", 1);
         Titolo(*admin, 200, "Penne", 8);
         ExecOrThrow(*admin, "UPDATE Prodotti SET UMAcquisto = 'CF', UMVendita = NULL WHERE IDProd = 200");
@@ -93,13 +81,6 @@ protected:
         w = WindowRegistry::get<frmDocumentoRiga>("frmDocumentoRiga");
         ASSERT_NE(w, nullptr);
     }
-    void TearDown() override
-    {
-        admin.reset();
-        WindowRegistry::clear();
-        DbTest::TearDown();
-    }
-
     void apri(int documento, int riga, const QString& segno, int uscita = 0)
     {
         w->setProperty("IDDocumento", documento);
@@ -127,31 +108,6 @@ protected:
                 w->txtPrezzoIvatoTotale->text()};
     }
     void scegliAliquota(const QString& aliquota) { w->cboIva->setCurrentIndex(w->cboIva->findText(aliquota)); }
-    QVariantMap rigaSalvata(int id)
-    {
-        Query q(*admin, "SELECT * FROM DocumentiRighe WHERE IDDocumentoRiga = ?", {id});
-        q.execOrThrow();
-        QVariantMap m;
-        if (q.next())
-            for (int i = 0; i < q.columnCount(); ++i)
-                m.insert(q.columnName(i).toLower(), q.value(i));
-        return m;
-    }
-    QString giacenza(int uscita)
-    {
-        return ScalarOrThrow(*admin, "SELECT Giacenza::text FROM Uscite WHERE IDUscita = ?", {uscita}).toString();
-    }
-    QStringList operazioni()
-    {
-        QStringList o;
-        Query q(*admin, "SELECT IDTipoOperazione FROM OperazioniLog ORDER BY IDOperazioneLog");
-        q.execOrThrow();
-        while (q.next())
-            o << q.value(0).toString();
-        return o;
-    }
-
-    std::unique_ptr<Connection> admin;
     frmDocumentoRiga* w = nullptr;
 };
 
@@ -200,10 +156,7 @@ TEST_F(frmDocumentoRigaTest, ANewCustomerRowIsFilledFromItsIssueSavedAndMovesThe
     EXPECT_EQ(giacenza(2000), "7");
     EXPECT_EQ(operazioni(), QStringList({"DOCROW_INS"}));
     // The totals are stored: an other product at its net price.
-    Query q(*admin, "SELECT trim_scale(TotaleImponibile)::text, trim_scale(TotaleIVA)::text, trim_scale(TotaleBolla)::text FROM Documenti WHERE IDDocumento = 1");
-    q.execOrThrow();
-    q.next();
-    EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}), QStringList({"4.5", "0.99", "5.49"}));
+    EXPECT_EQ(totaliSalvati(1), QStringList({"4.5", "0.99", "5.49"}));
 
     // Changed to 5, then to 2,5: the stock follows by the exact difference.
     apri(1, chiave, "-");

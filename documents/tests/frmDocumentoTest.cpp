@@ -12,17 +12,11 @@
 #include <functional>
 #include <memory>
 
-#include "core/CNevari.h"
-#include "core/CUser.h"
-#include "core/Globals.h"
-#include "core/WindowRegistry.h"
-#include "core/lookups/tests/DatiProva.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/frmDocumento.h"
 #include "documents/frmDocumentoPagamento.h"
-#include "platform/Clock.h"
+#include "documents/tests/DocumentiProva.h"
 #include "platform/MsgBox.h"
-#include "tests/support/TestServer.h"
 
 using namespace DatiProva;
 
@@ -76,17 +70,12 @@ std::function<void(QDialog*)> quantita(const QString& testo)
     };
 }
 
-class frmDocumentoTest : public DbTest {
+class frmDocumentoTest : public DocumentiProvaTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Clock::set([] { return QDateTime(QDate(2024, 6, 12), QTime(9, 15, 0)); });
-        auto utente = std::make_shared<CUser>();
-        utente->Initialize(1);
-        gApp->User = utente;
-        admin = std::make_unique<Connection>(db->admin());
-        Soggetto(*admin, 30, "CL", "Bar Centrale");
+        adesso = QDateTime(QDate(2024, 6, 12), QTime(9, 15, 0));
+        DocumentiProvaTest::SetUp();
         Soggetto(*admin, 40, "FO", "Cartoleria Rossi");
         Titolo(*admin, 100, "Settimanale", 1);
         Titolo(*admin, 200, "Penne", 8);
@@ -114,10 +103,8 @@ protected:
     {
         if (w)
             w->reject();
-        admin.reset();
         WindowRegistry::unloadAll();
-        WindowRegistry::clear();
-        DbTest::TearDown();
+        DocumentiProvaTest::TearDown();
     }
 
     void apri(int documento)
@@ -164,25 +151,8 @@ protected:
     {
         return ScalarOrThrow(*admin, sql, valori).toString();
     }
-    QString giacenza(int uscita) { return valore("SELECT trim_scale(Giacenza)::text FROM Uscite WHERE IDUscita = ?", {uscita}); }
-    QString totali(int documento)
-    {
-        return valore("SELECT trim_scale(TotaleImponibile) || ' ' || trim_scale(TotaleIVA) || ' ' || trim_scale(TotaleBolla) FROM Documenti "
-                      "WHERE IDDocumento = ?",
-                      {documento});
-    }
-    QStringList operazioni()
-    {
-        Query q(*admin, "SELECT IDTipoOperazione FROM OperazioniLog ORDER BY IDOperazioneLog");
-        q.execOrThrow();
-        QStringList o;
-        while (q.next())
-            o << q.value(0).toString();
-        return o;
-    }
     QStringList finestreMancanti() const { return RigheErrore(folder()).filter("non disponibile"); }
 
-    std::unique_ptr<Connection> admin;
     QPointer<frmDocumento> w;
 };
 
@@ -212,7 +182,7 @@ TEST_F(frmDocumentoTest, ASupplierDeliveryScannedTwiceHoldsOneRowOfTwoAndLoadsTh
     EXPECT_EQ(valore("SELECT trim_scale(PrezzoNetto) || ' ' || trim_scale(IVA) || ' ' || trim_scale(PrezzoCopertina) || ' ' || UM || ' ' || "
                      "Descrizione FROM DocumentiRighe WHERE IDDocumento = 1"),
               "1.2 22 1.464 CF Penne");
-    EXPECT_EQ(totali(1), "2.4 0.53 2.93");
+    EXPECT_EQ(totaliSalvati(1), QStringList({"2.4", "0.53", "2.93"}));
     EXPECT_EQ(w->LblImpo->text(), "2,40");
     EXPECT_EQ(w->LblIva->text(), "0,53");
     EXPECT_EQ(w->LblTotivato->text(), "2,93");
@@ -329,7 +299,7 @@ TEST_F(frmDocumentoTest, ACustomerDocumentMovesTheStockRowByRowAndRenumbersAfter
     EXPECT_EQ(colonna("N°Riga"), QStringList({"1", "2", "3"}));
     EXPECT_EQ(w->lblTotRighe->text(), "Totale Righe : 3");
     // Pens at their net price, the weekly at its cover price.
-    EXPECT_EQ(totali(2), "7 0.99 7.99");
+    EXPECT_EQ(totaliSalvati(2), QStringList({"7", "0.99", "7.99"}));
     EXPECT_EQ(w->lblTotale->text(), "7,99");
 
     // Closing a customer document moves no more stock.

@@ -1,0 +1,80 @@
+#include "documents/DocumentiFinestre.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+
+#include "core/Logs.h"
+#include "core/WindowRegistry.h"
+
+QDialog* FinestraPrepara(const char* procedura, const QString& nome, const QList<FinestraCampo>& campi)
+{
+    auto* dialogo = qobject_cast<QDialog*>(WindowRegistry::get(nome));
+    if (!dialogo) {
+        ErrorReport(QString::fromLatin1(procedura), QStringLiteral("Finestra ") + nome + QStringLiteral(" non disponibile"));
+        return nullptr;
+    }
+    for (const FinestraCampo& c : campi) {
+        if (dialogo->metaObject()->indexOfProperty(c.nome) < 0 || !dialogo->setProperty(c.nome, c.valore)) {
+            ErrorReport(QString::fromLatin1(procedura),
+                        QStringLiteral("Finestra ") + nome + QStringLiteral(": campo ") + QString::fromLatin1(c.nome) + QStringLiteral(" non disponibile"));
+            return nullptr;
+        }
+    }
+    return dialogo;
+}
+
+QDialog* UscitaPickerPrepara(const char* procedura, const QList<FinestraCampo>& campi)
+{
+    QDialog* picker = FinestraPrepara(procedura, QStringLiteral("frmUscitaSearch"), campi);
+    if (picker)
+        if (auto* editoriali = picker->findChild<QCheckBox*>(QStringLiteral("chkEditoriali")))
+            editoriali->setChecked(false);
+    return picker;
+}
+
+bool FinestraModaleRet(QDialog* dialogo)
+{
+    if (!dialogo)
+        return false;
+    dialogo->exec();
+    return dialogo->property("ret").toBool();
+}
+
+QString SoggettoNessunoTesto()
+{
+    return QStringLiteral("Selezionare un Soggetto...");
+}
+
+QGroupBox* TipiSoggettoOpzioni(QWidget* owner, QRadioButton* (&opzioni)[3], const std::function<void(int)>& scelta)
+{
+    const char* testi[3] = {"&Fornitore", "&Distributore", "Cl&iente"};
+    auto* gruppo = new QGroupBox(owner);
+    auto* layout = new QHBoxLayout(gruppo);
+    for (int i = 0; i < 3; ++i) {
+        opzioni[i] = new QRadioButton(QString::fromUtf8(testi[i]), gruppo);
+        opzioni[i]->setObjectName(QStringLiteral("optSoggetto_%1").arg(i));
+        layout->addWidget(opzioni[i]);
+        QObject::connect(opzioni[i], &QRadioButton::clicked, owner, [scelta, i] { scelta(i); });
+    }
+    opzioni[1]->hide();
+    return gruppo;
+}
+
+QString TipoSoggettoOpzione(int indice)
+{
+    static const char* const tipi[3] = {"FO", "DL", "CL"};
+    return QString::fromLatin1(tipi[indice]);
+}
+
+QDateEdit* CalendarioCrea(QWidget* owner, const char* nome)
+{
+    auto* d = new QDateEdit(owner);
+    d->setObjectName(QString::fromLatin1(nome));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
