@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 #include "core/CNevari.h"
@@ -13,6 +16,18 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "tests/support/TestServer.h"
+
+// Runs the action inside the modal wait begun after the given loop level: a window's load may let
+// pending events run before that wait has begun.
+inline void inAttesa(QObject* contesto, std::function<void()> azione, int livello = QThread::currentThread()->loopLevel())
+{
+    QTimer::singleShot(0, contesto, [=] {
+        if (QThread::currentThread()->loopLevel() <= livello)
+            inAttesa(contesto, azione, livello);
+        else
+            azione();
+    });
+}
 
 // What the document window tests start from: the clock at adesso (a fixture may move it before
 // or during a test), user 1 at work, the customer 30 "Bar Centrale", and the administrator's

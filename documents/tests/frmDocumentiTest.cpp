@@ -39,18 +39,6 @@ namespace {
 
 const QDate kOggi(2024, 6, 12);
 
-// Runs the action inside the modal wait begun after the given loop level: a window's load may let
-// pending events run before that wait has begun.
-void inAttesa(QObject* contesto, std::function<void()> azione, int livello = QThread::currentThread()->loopLevel())
-{
-    QTimer::singleShot(0, contesto, [=] {
-        if (QThread::currentThread()->loopLevel() <= livello)
-            inAttesa(contesto, azione, livello);
-        else
-            azione();
-    });
-}
-
 // The user at the document editor that the list and the new-document window open modally: each
 // showing is noted with the document asked for, the test's step (when one is set) runs inside
 // the editor's modal wait, and "Chiudi" then closes it.

@@ -4,55 +4,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "catalogue/CatalogueWindows.h"
+#include "catalogue/frmUscitaSearch.h"
 #include "core/FormHelpers.h"
 #include "documents/DocumentsWindows.h"
+#include "documents/frmDocumento.h"
 #include "documents/frmDocumentoRiga.h"
 #include "documents/tests/DocumentiProva.h"
 #include "platform/MsgBox.h"
 
 using namespace DatiProva;
-
-// The issue picker as the row editor sees it: its check box and its two public fields.
-class PickerFinto : public QDialog {
-    Q_OBJECT
-    Q_PROPERTY(bool ret MEMBER ret)
-    Q_PROPERTY(int IDUscita MEMBER IDUscita)
-public:
-    PickerFinto()
-    {
-        chkEditoriali = new QCheckBox(this);
-        chkEditoriali->setObjectName("chkEditoriali");
-        chkEditoriali->setChecked(true);
-    }
-    int exec() override
-    {
-        editorialiAllApertura = chkEditoriali->isChecked();
-        ret = true;
-        IDUscita = scelta;
-        return Accepted;
-    }
-    bool ret = false;
-    int IDUscita = 0;
-    int scelta = 0;
-    bool editorialiAllApertura = true;
-    QCheckBox* chkEditoriali;
-};
-
-// The document window as the row editor sees it: the totals it recomputes.
-class DocumentoFinto : public QWidget {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void DocumentiTotaliCalcolati(int IDDocumento) { chiamate << IDDocumento; }
-    QList<int> chiamate;
-};
 
 namespace {
 
@@ -384,20 +357,41 @@ TEST_F(frmDocumentoRigaTest, RatesOutsideTheTableAndIssuesThatDoNotExist)
 
 TEST_F(frmDocumentoRigaTest, ThePickerRefillsTheBoxesButTheRowKeepsItsIssue)
 {
-    auto* picker = new PickerFinto;
-    picker->scelta = 2001;
-    WindowRegistry::add("frmUscitaSearch", [picker] { return picker; });
-    auto* documento = new DocumentoFinto;
-    WindowRegistry::add("frmDocumento", [documento] { return documento; });
-    WindowRegistry::get("frmDocumento");
+    CatalogueWindowsRegister();
+    auto* picker = WindowRegistry::get<frmUscitaSearch>("frmUscitaSearch");
+    ASSERT_NE(picker, nullptr);
+    // The document is open in its editor while its rows are edited.
+    auto* documento = WindowRegistry::get<frmDocumento>("frmDocumento");
+    ASSERT_NE(documento, nullptr);
+    documento->setProperty("IDDocumento", 1);
+    documento->show();
+    const auto totaliMostrati = [documento] {
+        return QStringList{documento->LblImpo->text(), documento->LblIva->text(), documento->LblTotivato->text(),
+                           documento->lblTotale->text()};
+    };
+    EXPECT_EQ(totaliMostrati(), QStringList({"0,00", "0,00", "0,00", "0,00"}));
 
     apri(1, 0, "-", 2000);
     QTest::keyClick(w->txtQta, Qt::Key_Return);
     const int chiave = w->IDDocumentoRiga;
-    EXPECT_EQ(documento->chiamate, QList<int>({1}));
+    EXPECT_EQ(totaliMostrati(), QStringList({"1,50", "0,33", "1,83", "1,83"}));
+    EXPECT_EQ(totaliSalvati(1), QStringList({"1.5", "0.33", "1.83"}));
+
     apri(1, chiave, "-");
+    bool editorialiAllApertura = true;
+    inAttesa(picker, [&] {
+        editorialiAllApertura = picker->chkEditoriali->isChecked();
+        // The other product of two issues: choosing it is choosing its newest, 2001.
+        QTest::keyClicks(picker->txtComboBox, "pen");
+        QTest::keyClick(picker->txtComboBox, Qt::Key_Return);
+        QTest::keyClick(picker->lstComboBox, Qt::Key_Return);
+        if (picker->isVisible())
+            QTest::mouseClick(picker->CmdClose, Qt::LeftButton);
+    });
     QTest::mouseClick(w->cmdFind, Qt::LeftButton);
-    EXPECT_FALSE(picker->editorialiAllApertura);
+    EXPECT_FALSE(editorialiAllApertura);
+    EXPECT_TRUE(picker->ret);
+    EXPECT_EQ(picker->IDUscita, 2001);
     EXPECT_EQ(w->txtCodice->text(), "PEN2");
     EXPECT_EQ(w->txtPrezzoNetto->text(), "3,000000");
     QTest::keyClick(w->txtQta, Qt::Key_Return);
@@ -405,7 +399,10 @@ TEST_F(frmDocumentoRigaTest, ThePickerRefillsTheBoxesButTheRowKeepsItsIssue)
     EXPECT_EQ(r["iduscita"].toInt(), 2000);
     EXPECT_EQ(r["prezzonetto"].toDouble(), 3);
     EXPECT_EQ(r["prezzocopertina"].toDouble(), 4);
-    EXPECT_EQ(documento->chiamate, QList<int>({1, 1}));
+    // The picked rate is no rate of the table: the row goes at 0%, and the editor shows it so.
+    EXPECT_EQ(totaliMostrati(), QStringList({"3,00", "0,00", "3,00", "3,00"}));
+    EXPECT_EQ(totaliSalvati(1), QStringList({"3", "0", "3"}));
+    documento->reject();
 }
 
 TEST_F(frmDocumentoRigaTest, ThePriceBoxesAndTheRateComboLightUp)
@@ -427,5 +424,3 @@ TEST_F(frmDocumentoRigaTest, ThePriceBoxesAndTheRateComboLightUp)
 }
 
 }  // namespace
-
-#include "frmDocumentoRigaTest.moc"
