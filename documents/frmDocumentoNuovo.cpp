@@ -300,7 +300,12 @@ frmDocumentoNuovo::frmDocumentoNuovo(QWidget* parent) : QDialog(parent)
     bottoni->addStretch();
     bottoni->addWidget(cmdSave);
     bottoni->addWidget(cmdChiudi);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    txtSoggetto->setMinimumWidth(220);
     auto* layout = new QVBoxLayout(this);
+    // The window takes the height of what it shows: the frames of some types come and go.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(tipiSoggetto);
     layout->addLayout(grid);
     layout->addWidget(FrameDDT);
