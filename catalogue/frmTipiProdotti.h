@@ -1,39 +1,26 @@
 #pragma once
 
-#include <QDialog>
-
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+#include "core/lookups/ListaTabella.h"
 
 // The list of the shop's own product types (those without a distributor's code).
-class frmTipiProdotti : public QDialog {
+class frmTipiProdotti : public ListaTabella {
     Q_OBJECT
 public:
     explicit frmTipiProdotti(QWidget* parent = nullptr);
 
     QTreeWidget* lvwTipiProdotti;
-    QPushButton* cmdNuovo;
-    QPushButton* cmdModify;
-    QPushButton* cmdDelete;
-    QPushButton* cmdChiudi;
-
-    int Selezionato() const { return mSelezionato; }
 
     void TipiProdottiLoad();
-    void ItemSelect(QTreeWidgetItem* item);
-    void TipoProdottoShow();
+    using ListaTabella::ItemSelect;
+    void TipoProdottoShow() { RecordShow(); }
     bool TipoProdottoIsDeletable();
     bool TipoProdottoDelete();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
-    void cmdNuovo_Click();
-    void cmdDelete_Click();
-    void cmdChiudi_Click();
-
-    int mSelezionato = 0;
+    void ListaLoad() override { TipiProdottiLoad(); }
+    bool EditorApri(int chiave) override;
+    bool RecordIsDeletable() override { return TipoProdottoIsDeletable(); }
+    bool RecordDelete() override { return TipoProdottoDelete(); }
 };

@@ -1,37 +1,24 @@
 #pragma once
 
-#include <QDialog>
-
-class QPushButton;
-class QTreeWidget;
+#include "core/lookups/ListaTabella.h"
 
 // The list of VAT codes. The publications' code (key 1) is not listed: it can be neither
 // opened, changed nor deleted here.
-class frmAliquoteIVA : public QDialog {
+class frmAliquoteIVA : public ListaTabella {
     Q_OBJECT
 public:
     explicit frmAliquoteIVA(QWidget* parent = nullptr);
 
     QTreeWidget* lvwAliquote;
-    QPushButton* cmdNuovo;
-    QPushButton* cmdModify;
-    QPushButton* cmdDelete;
-    QPushButton* cmdChiudi;
-
-    int Selezionato() const { return mSelezionato; }
 
     void AliquoteLoad();
-    void AliquotaShow();
+    void AliquotaShow() { RecordShow(); }
     bool AliquotaIsDeletable();
     bool AliquotaDelete();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void cmdNuovo_Click();
-    void cmdDelete_Click();
-    void cmdChiudi_Click();
-
-    int mSelezionato = 0;
+    void ListaLoad() override { AliquoteLoad(); }
+    bool EditorApri(int chiave) override;
+    bool RecordIsDeletable() override { return AliquotaIsDeletable(); }
+    bool RecordDelete() override { return AliquotaDelete(); }
 };

@@ -1,39 +1,27 @@
 #pragma once
 
-#include <QDialog>
+#include "core/lookups/ListaTabella.h"
 
 class QLabel;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // The list of payment terms.
-class frmTipiPagamento : public QDialog {
+class frmTipiPagamento : public ListaTabella {
     Q_OBJECT
 public:
     explicit frmTipiPagamento(QWidget* parent = nullptr);
 
     QTreeWidget* lvwTipiPagamento;
     QLabel* LblCount;
-    QPushButton* cmdNuovo;
-    QPushButton* cmdModify;
-    QPushButton* cmdDelete;
-    QPushButton* cmdChiudi;
-
-    int Selezionato() const { return mSelezionato; }
 
     void TipiPagamentoLoad();
-    void ItemSelect(QTreeWidgetItem* item);
-    void TipoPagamentoShow();
+    using ListaTabella::ItemSelect;
+    void TipoPagamentoShow() { RecordShow(); }
     bool TipoPagamentoDelete();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void cmdNuovo_Click();
-    void cmdDelete_Click();
-
-    int mSelezionato = 0;
+    void ListaLoad() override { TipiPagamentoLoad(); }
+    bool EditorApri(int chiave) override;
+    bool RecordDelete() override { return TipoPagamentoDelete(); }
 };

@@ -1,0 +1,163 @@
+#include "core/lookups/ListaTabella.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/CNevari.h"
+#include "core/ConnectionStrings.h"
+#include "core/Globals.h"
+#include "core/Help.h"
+#include "core/Logs.h"
+#include "core/lookups/ListaReport.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+
+ListaTabella::ListaTabella(QWidget* parent, const ListaTabellaImpostazioni& impostazioni)
+    : QDialog(parent), mImpostazioni(impostazioni)
+{
+    setWindowTitle(mImpostazioni.titolo);
+    setModal(true);
+    HelpContextSet(this, mImpostazioni.help);
+    mLista = ListaReportCrea(this, mImpostazioni.colonne, mImpostazioni.larghezzeTwips);
+    mLista->setObjectName(mImpostazioni.nomeLista);
+    cmdNuovo = new QPushButton(QStringLiteral("&Nuovo"), this);
+    cmdModify = new QPushButton(QStringLiteral("&Visualizza"), this);
+    cmdDelete = new QPushButton(QStringLiteral("&Elimina"), this);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    for (QPushButton* b : {cmdNuovo, cmdModify, cmdDelete, cmdChiudi})
+        b->setAutoDefault(false);
+
+    mLayout = new QVBoxLayout(this);
+    mLayout->addWidget(new QLabel(mImpostazioni.etichetta, this));
+    mLayout->addWidget(mLista);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdNuovo, cmdModify, cmdDelete, cmdChiudi})
+        buttons->addWidget(b);
+    mLayout->addLayout(buttons);
+
+    connect(mLista, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
+    connect(mLista, &QTreeWidget::itemDoubleClicked, this, [this] { RecordShow(); });
+    connect(cmdModify, &QPushButton::clicked, this, [this] { RecordShow(); });
+    connect(cmdNuovo, &QPushButton::clicked, this, &ListaTabella::cmdNuovo_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &ListaTabella::cmdDelete_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &ListaTabella::ChiudiClick);
+}
+
+void ListaTabella::SottoListaAggiungi(QWidget* widget)
+{
+    mLayout->insertWidget(mLayout->indexOf(mLista) + 1, widget);
+}
+
+void ListaTabella::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ListaLoad();
+}
+
+bool ListaTabella::ListaRiempi(const QString& procedura, const QString& sql, const std::function<bool(Query&)>& riga)
+{
+    mLista->clear();
+    mLista->setUpdatesEnabled(false);
+    bool riuscito = true;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, sql);
+        q.execOrThrow();
+        while (q.next()) {
+            if (riga(q))
+                QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        ErrorReport(procedura, QString(), Failure::from(e));
+        riuscito = false;
+    }
+    mLista->setUpdatesEnabled(true);
+    return riuscito;
+}
+
+void ListaTabella::PrimoSeleziona()
+{
+    QTreeWidgetItem* primo = mLista->topLevelItem(0);
+    if (primo)
+        mLista->setCurrentItem(primo);
+    ItemSelect(primo);
+}
+
+void ListaTabella::ItemSelect(QTreeWidgetItem* item)
+{
+    mSelezionato = item ? ListaReportChiave(item).toInt() : 0;
+    if (mImpostazioni.pulsantiSeguonoSelezione) {
+        cmdModify->setEnabled(item != nullptr);
+        cmdDelete->setEnabled(item != nullptr);
+    }
+}
+
+void ListaTabella::RecordShow()
+{
+    if (!mLista->currentItem())
+        return;
+    if (EditorApri(mSelezionato))
+        ListaLoad();
+}
+
+void ListaTabella::cmdNuovo_Click()
+{
+    if (EditorApri(0))
+        ListaLoad();
+}
+
+bool ListaTabella::RecordInutilizzato(const QString& procedura, const QString& sql)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return ScalarOrThrow(cn, sql, {mSelezionato}).isNull();
+    } catch (const std::exception& e) {
+        ErrorReport(procedura, QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool ListaTabella::RecordElimina(const QString& procedura, const QString& sql, const QVariantList& altriValori)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        ExecOrThrow(cn, sql, QVariantList{mSelezionato} + altriValori);
+        cn.commitOrThrow();
+        return true;
+    } catch (const std::exception& e) {
+        ErrorReport(procedura, QString(), Failure::from(e));
+        return false;
+    }
+}
+
+void ListaTabella::cmdDelete_Click()
+{
+    const QString& titolo = mImpostazioni.titoloElimina;
+    if (!RecordIsDeletable()) {
+        MsgBox(QStringLiteral("Impossibile procedere con l'operazione."), vbExclamation, titolo);
+        return;
+    }
+    if (MsgBox(mImpostazioni.domandaElimina, vbYesNo | vbExclamation, titolo) != vbYes)
+        return;
+    if (RecordDelete())
+        ListaLoad();
+    else
+        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, titolo);
+}
+
+void ListaTabella::ChiudiClick()
+{
+    if (mImpostazioni.eventiAllaChiusura && gApp)
+        gApp->EventsLoad();
+    reject();
+}
