@@ -10,7 +10,7 @@
 #include "core/FormHelpers.h"
 #include "parties/Soggetti.h"
 
-RicercaFinestra::RicercaFinestra(QWidget* parent, bool escNellaRicerca) : QDialog(parent), mEscNellaRicerca(escNellaRicerca)
+RicercaFinestra::RicercaFinestra(QWidget* parent, bool escNellaRicerca) : FinestraDialogo(parent), mEscNellaRicerca(escNellaRicerca)
 {
     setModal(true);
 }

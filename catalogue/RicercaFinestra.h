@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QHBoxLayout;
 class QLineEdit;
@@ -12,7 +12,7 @@ class QPushButton;
 // the box and hands on to the window; Enter in a list with entries is the window's choice. Enter
 // never closes the window through a button; Esc either clears the search (escNellaRicerca) or
 // is "Chiudi". The close box and "Chiudi" answer ret False.
-class RicercaFinestra : public QDialog {
+class RicercaFinestra : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(int IDProd MEMBER IDProd)
     Q_PROPERTY(bool ret MEMBER ret)
@@ -28,6 +28,8 @@ public:
 
     // With reset, empties the box and its list.
     virtual void ListeClear(bool reset);
+    // Every showing starts in the search box.
+    QWidget* PrimoCampo() const override { return txtComboBox; }
 
 protected:
     RicercaFinestra(QWidget* parent, bool escNellaRicerca);

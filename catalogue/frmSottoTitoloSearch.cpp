@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "catalogue/CatalogoRicerca.h"
@@ -86,13 +85,6 @@ frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : RicercaFinestra(pa
     connect(CmdConfirm, &QPushButton::clicked, this, &frmSottoTitoloSearch::CmdConfirm_Click);
 }
 
-void frmSottoTitoloSearch::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        Form_Load();
-}
-
 void frmSottoTitoloSearch::Form_Load()
 {
     IDUscita = 0;
@@ -103,7 +95,6 @@ void frmSottoTitoloSearch::Form_Load()
     LblDL->clear();
     lblTotaleTitoli->setText(kTotaleZero);
     lblTotaleUscite->setText(kTotaleZero);
-    txtComboBox->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmSottoTitoloSearch::eventFilter(QObject* watched, QEvent* event)

@@ -34,7 +34,7 @@ public:
     void ListeClear(bool reset) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override { Form_Load(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RicercaCerca(const QString& pattern) override;
     void RicercaInvioCasella() override;

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
+#include "core/Colonne.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/FormHelpers.h"
@@ -15,12 +15,13 @@
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
-frmTipoProdotto::frmTipoProdotto(QWidget* parent) : QDialog(parent)
+frmTipoProdotto::frmTipoProdotto(QWidget* parent) : FinestraDialogo(parent)
 {
     setWindowTitle(QStringLiteral("Tipo Prodotto"));
     setModal(true);
     txtDescrizione = new QLineEdit(this);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    CampoColonna(txtDescrizione, "TipiProdotto", "Descrizione");
     cmdSave = new QPushButton(QStringLiteral("&Salva"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
@@ -42,11 +43,8 @@ frmTipoProdotto::frmTipoProdotto(QWidget* parent) : QDialog(parent)
     connect(cmdChiudi, &QPushButton::clicked, this, &frmTipoProdotto::cmdChiudi_Click);
 }
 
-void frmTipoProdotto::showEvent(QShowEvent* event)
+void frmTipoProdotto::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     ret = false;
     TipoProdottoLoad();
 }

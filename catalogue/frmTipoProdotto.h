@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QLineEdit;
 class QPushButton;
 
 // The editor of one of the shop's own product types.
-class frmTipoProdotto : public QDialog {
+class frmTipoProdotto : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmTipoProdotto(QWidget* parent = nullptr);
@@ -22,7 +22,7 @@ public:
     bool TipoProdottoSave();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
 
 private:
     void cmdSave_Click();

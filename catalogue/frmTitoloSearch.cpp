@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "catalogue/CatalogoRicerca.h"
@@ -72,25 +71,16 @@ frmTitoloSearch::frmTitoloSearch(QWidget* parent) : RicercaFinestra(parent, true
     });
 }
 
-void frmTitoloSearch::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        Form_Load();
-}
-
 void frmTitoloSearch::Form_Load()
 {
     ret = false;
     IDProd = 0;
     ListeClear(true);
     lblTotaleTitoli->setText(QStringLiteral("Totale records: 0"));
-    txtComboBox->setFocus(Qt::OtherFocusReason);
 }
 
-void frmTitoloSearch::done(int r)
+void frmTitoloSearch::Chiusura()
 {
-    QDialog::done(r);
     Sorgente = Prodotti;
     IDDL = 0;
     IDDocumento = 0;

@@ -47,10 +47,10 @@ public:
     void TestateLoadEx(QListWidget* lista, const QString& strSearch);
     void ListeClear(bool reset) override;
 
-    void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override { Form_Load(); }
+    void Chiusura() override;
     void RicercaCerca(const QString& pattern) override;
     void RicercaInvioCasella() override;
     void RicercaInvioLista() override;

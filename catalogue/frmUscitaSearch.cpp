@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -162,15 +161,16 @@ frmUscitaSearch::frmUscitaSearch(QWidget* parent) : RicercaFinestra(parent, fals
     connect(CmdConfirm, &QPushButton::clicked, this, &frmUscitaSearch::CmdConfirm_Click);
 }
 
-void frmUscitaSearch::showEvent(QShowEvent* event)
+void frmUscitaSearch::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     if (!mCaricata)
         Form_Load();
-    if (optSearch[0]->isChecked())
-        txtComboBox->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* frmUscitaSearch::PrimoCampo() const
+{
+    // The search box of the search chosen: the title's name, or the shop's notes.
+    return optSearch[1]->isChecked() ? static_cast<QWidget*>(txtNoteEdicola) : txtComboBox;
 }
 
 void frmUscitaSearch::Form_Load()
@@ -193,9 +193,8 @@ void frmUscitaSearch::Form_Load()
     ret = false;
 }
 
-void frmUscitaSearch::done(int r)
+void frmUscitaSearch::Chiusura()
 {
-    QDialog::done(r);
     mCaricata = false;
     IDDL = 0;
     FlagOnlyTitolo = false;

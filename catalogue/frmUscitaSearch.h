@@ -58,10 +58,11 @@ public:
     void UsciteLoadByNote(QListWidget* lista, const QString& note, int IDTipoProdotto);
     void ListeClear(bool reset) override;
 
-    void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
+    void Chiusura() override;
+    QWidget* PrimoCampo() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RicercaCerca(const QString& pattern) override;
     void RicercaInvioCasella() override;

@@ -35,7 +35,15 @@ QString attr(const pugi::xml_node& n, const char* name, bool* present)
     return QString::fromUtf8(a.value());
 }
 
-struct LoadFailed {};
+// Why the file cannot be used, for the error line.
+struct LoadFailed {
+    QString perche;
+};
+
+LoadFailed missingItem(const char* name)
+{
+    return LoadFailed{QStringLiteral("manca o non è valido \"%1\"").arg(QLatin1String(name))};
+}
 
 bool requiredFlag(const pugi::xml_node& root, const char* name)
 {
@@ -43,7 +51,7 @@ bool requiredFlag(const pugi::xml_node& root, const char* name)
     const QString v = attr(root, name, &present);
     int n = 0;
     if (!present || !parseNumber(v, &n))
-        throw LoadFailed();
+        throw missingItem(name);
     return n == 1;
 }
 
@@ -52,7 +60,7 @@ QString requiredText(const pugi::xml_node& root, const char* name)
     bool present = false;
     const QString v = attr(root, name, &present);
     if (!present)
-        throw LoadFailed();
+        throw missingItem(name);
     return v;
 }
 
@@ -64,7 +72,7 @@ QString bancoCode(const pugi::xml_node& root, const char* element, const char* f
     bool present = false;
     const QString code = attr(n, "code", &present);
     if (!present)
-        throw LoadFailed();
+        throw missingItem(element);
     return code;
 }
 
@@ -72,7 +80,7 @@ QString elementText(const pugi::xml_node& root, const char* name)
 {
     const pugi::xml_node n = root.child(name);
     if (!n)
-        throw LoadFailed();
+        throw missingItem(name);
     return QString::fromUtf8(n.child_value());
 }
 
@@ -142,8 +150,10 @@ bool ConfigLoad(const QString& path)
     DebugLog(QStringLiteral("Caricamento configurazione in corso..."));
     try {
         pugi::xml_document doc;
+        if (!QFile::exists(path))
+            throw LoadFailed{QStringLiteral("il file non esiste")};
         if (!loadDocument(path, doc, nullptr))
-            throw LoadFailed();
+            throw LoadFailed{QStringLiteral("il file non si legge o non è XML valido")};
         const pugi::xml_node root = doc.child("Nevari");
         if (root) {
             bool present = false;
@@ -165,7 +175,7 @@ bool ConfigLoad(const QString& path)
                 const QString settings = attr(scanner, "settings", &hasSettings);
                 int n = 0;
                 if (!hasPort || !hasSettings || !parseNumber(port, &n))
-                    throw LoadFailed();
+                    throw missingItem("barcodeScannerCom");
                 gBarcodeScannerPort = n;
                 gBarcodeScannerSettings = settings;
             } else {
@@ -185,8 +195,8 @@ bool ConfigLoad(const QString& path)
         gDBPassword = elementText(root, "DBPassword");
         DebugLog(QStringLiteral("Caricamento configurazione completato"));
         return true;
-    } catch (const LoadFailed&) {
-        ErrorReport(QStringLiteral("ConfigLoad"), QString());
+    } catch (const LoadFailed& f) {
+        ErrorReport(QStringLiteral("ConfigLoad"), QStringLiteral("Impossibile caricare ") + path + QStringLiteral(": ") + f.perche);
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("ConfigLoad"), QString(), Failure::from(e));
     }
@@ -203,7 +213,7 @@ void ConfigDataBaseNameSave()
             return;
         pugi::xml_node root = doc.child("Nevari");
         if (!root || !root.attribute("dataBaseName")) {
-            ErrorReport(QStringLiteral("ConfigDataBaseNameSave"), QString());
+            ErrorReport(QStringLiteral("ConfigDataBaseNameSave"), path + QStringLiteral(": manca l'attributo \"dataBaseName\""));
             return;
         }
         setAttr(root, "dataBaseName", gApp ? gApp->Name : QString());
@@ -229,7 +239,7 @@ bool ConfigSave(const QString& path, const ConfigSaveValues& v)
         for (const char* e : {"DBServerName", "DBAdminUsername", "DBAdminPassword", "DBUsername", "DBPassword"})
             ok = ok && root.child(e);
         if (!ok) {
-            ErrorReport(QStringLiteral("ConfigSave"), QString());
+            ErrorReport(QStringLiteral("ConfigSave"), path + QStringLiteral(": il file non ha tutte le voci da scrivere"));
             return false;
         }
         setAttr(root, "infoRivCompression", flag(v.infoRivCompression));

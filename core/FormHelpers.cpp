@@ -607,6 +607,41 @@ void ValorePositivoCheck(QLineEdit* box, bool& cancel, int minimo, int massimo)
     TextBoxGotFocus(box);
 }
 
+bool NumeroCasellaValore(const QString& testo, bool decimali, Currency* valore)
+{
+    QString t = testo.trimmed();
+    if (t.isEmpty()) {
+        *valore = Currency(0);
+        return true;
+    }
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    static const QRegularExpression intero(QStringLiteral("^[+-]?[0-9]+$"));
+    // At most four decimals, which the amount keeps: more would be rounded away in silence.
+    static const QRegularExpression decimale(QStringLiteral("^[+-]?([0-9]+(,[0-9]{0,4})?|,[0-9]{1,4})$"));
+    if (!(decimali ? decimale : intero).match(t).hasMatch())
+        return false;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    Currency c;
+    if (!Currency::parse(t, &c))
+        return false;
+    *valore = c;
+    return true;
+}
+
+bool NumeroCasellaLeggi(QLineEdit* box, bool decimali, Currency* valore, const QString& titolo)
+{
+    if (!box)
+        return false;
+    if (NumeroCasellaValore(box->text(), decimali, valore))
+        return true;
+    MsgBox(QStringLiteral("Il valore inserito non è valido: \"%1\".\nScrivere solo cifre%2.")
+               .arg(box->text(), decimali ? QStringLiteral(", con la virgola per i decimali (al massimo quattro)") : QString()),
+           vbExclamation, titolo.isEmpty() ? ProgramTitle() : titolo);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    return false;
+}
+
 void ValorePositivoCheckInstall(QLineEdit* box, int minimo, int massimo)
 {
     if (!box)
@@ -838,8 +873,20 @@ QString WindowsDirGet()
     return ProgramFolder();
 }
 
-void CalcolatriceShow(double value)
+namespace {
+// The failure of a system helper: written to the log, and its reason for the user.
+bool failed(const QString& procedure, const QString& detail, const QString& reason, QString* motivo)
 {
+    reportFailure(procedure, detail);
+    if (motivo)
+        *motivo = reason;
+    return false;
+}
+}  // namespace
+
+bool CalcolatriceShow(double value, QString* motivo)
+{
+    const QString procedure = QStringLiteral("CalcolatriceShow");
     // The value as the regional format writes it, without grouping: "1234,5".
     const QString valore = QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     for (const Calcolatrice& c : kCalcolatrici) {
@@ -848,56 +895,60 @@ void CalcolatriceShow(double value)
             continue;
         const QStringList args = c.prendeValore ? QStringList{QStringLiteral("-e"), valore} : QStringList();
         if (!QProcess::startDetached(program, args))
-            reportFailure(QStringLiteral("CalcolatriceShow"), QStringLiteral("Impossibile avviare ") + program);
-        return;
+            return failed(procedure, QStringLiteral("Impossibile avviare ") + program,
+                          QStringLiteral("Impossibile avviare la calcolatrice ") + program + QLatin1Char('.'), motivo);
+        return true;
     }
-    reportFailure(QStringLiteral("CalcolatriceShow"), QStringLiteral("Nessuna calcolatrice installata"));
+    return failed(procedure, QStringLiteral("Nessuna calcolatrice installata"),
+                  QStringLiteral("Su questo computer non è installata nessuna calcolatrice."), motivo);
 }
 
-void ShellExecuteOpen(const QString& file, const QString& operation, const QString& parameters, const QString& folder,
-                      int windowMode)
+bool ShellExecuteOpen(const QString& file, const QString& operation, const QString& parameters, const QString& folder,
+                      int windowMode, QString* motivo)
 {
     const QString procedure = QStringLiteral("ShellExecuteOpen");
     const QString op = operation.trimmed().toLower();
-    if (!op.isEmpty() && op != QLatin1String("open") && op != QLatin1String("explore")) {
-        reportFailure(procedure, QStringLiteral("Operazione non disponibile: ") + operation);
-        return;
-    }
-    if (looksLikeWebAddress(file)) {
-        Web(file);
-        return;
-    }
+    if (!op.isEmpty() && op != QLatin1String("open") && op != QLatin1String("explore"))
+        return failed(procedure, QStringLiteral("Operazione non disponibile: ") + operation,
+                      QStringLiteral("Operazione non disponibile: ") + operation, motivo);
+    if (looksLikeWebAddress(file))
+        return Web(file, QString(), motivo);
     // Only local files are handed to the desktop.
     if (file.startsWith(QLatin1String("//")) || file.startsWith(QLatin1String("\\\\")) ||
-        (QUrl(file).isValid() && QUrl(file).scheme().size() > 1)) {
-        reportFailure(procedure, QStringLiteral("Non è un file locale: ") + file);
-        return;
-    }
+        (QUrl(file).isValid() && QUrl(file).scheme().size() > 1))
+        return failed(procedure, QStringLiteral("Non è un file locale: ") + file,
+                      QStringLiteral("Si aprono solo i file di questo computer: ") + file, motivo);
     QString path = file;
     if (QDir::isRelativePath(path) && !folder.isEmpty())
         path = QDir(folder).filePath(path);
     const QFileInfo info(path);
-    if (file.isEmpty() || !info.exists()) {
-        reportFailure(procedure, QStringLiteral("Impossibile trovare il file: ") + path);
-        return;
-    }
+    if (file.isEmpty() || !info.exists())
+        return failed(procedure, QStringLiteral("Impossibile trovare il file: ") + path,
+                      QStringLiteral("Il file non esiste: ") + path, motivo);
     if (isProgram(info)) {
         const QString workDir = folder.isEmpty() ? info.absolutePath() : folder;
         if (!QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters), workDir))
-            reportFailure(procedure, QStringLiteral("Impossibile avviare ") + info.absoluteFilePath());
-        return;
+            return failed(procedure, QStringLiteral("Impossibile avviare ") + info.absoluteFilePath(),
+                          QStringLiteral("Impossibile avviare il programma ") + info.absoluteFilePath(), motivo);
+        return true;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
-        reportFailure(procedure, QStringLiteral("Nessun programma per aprire ") + info.absoluteFilePath());
+        return failed(procedure, QStringLiteral("Nessun programma per aprire ") + info.absoluteFilePath(),
+                      QStringLiteral("Su questo computer nessun programma apre il file ") + info.absoluteFilePath(), motivo);
+    return true;
 }
 
-void Web(const QString& address, const QString& windowName)
+bool Web(const QString& address, const QString& windowName, QString* motivo)
 {
+    const QString procedure = QStringLiteral("Web");
+    if (address.trimmed().isEmpty())
+        return failed(procedure, QStringLiteral("Indirizzo non impostato"), QStringLiteral("L'indirizzo non è impostato."), motivo);
     const QUrl url = webUrl(address);
-    if (!url.isValid()) {
-        reportFailure(QStringLiteral("Web"), QStringLiteral("Indirizzo non valido: ") + address);
-        return;
-    }
+    if (!url.isValid())
+        return failed(procedure, QStringLiteral("Indirizzo non valido: ") + address,
+                      QStringLiteral("L'indirizzo non è un indirizzo web (http o https): ") + address, motivo);
     if (!QDesktopServices::openUrl(url))
-        reportFailure(QStringLiteral("Web"), QStringLiteral("Impossibile aprire ") + url.toString());
+        return failed(procedure, QStringLiteral("Impossibile aprire ") + url.toString(),
+                      QStringLiteral("Su questo computer nessun browser apre l'indirizzo ") + url.toString(), motivo);
+    return true;
 }

@@ -52,6 +52,16 @@ void ValorePositivoCheck(QLineEdit* box, bool& cancel, int minimo, int massimo);
 // and brings the focus back when it cancels.
 void ValorePositivoCheckInstall(QLineEdit* box, int minimo, int massimo);
 
+// A number as a number box holds it: digits with an optional sign and, when decimali, one
+// decimal comma (a point counts as the comma, as the key filter types it); blanks around it are
+// ignored and an empty box is 0. False when the text is anything else or too large: nothing of
+// it is read, so that no box ever changes what was typed in silence.
+bool NumeroCasellaValore(const QString& testo, bool decimali, Currency* valore);
+// The same on a box. A text that is no such number is told to the user (with title, the
+// program's title when empty), the focus goes back to the box with its text selected, and the
+// answer is false.
+bool NumeroCasellaLeggi(QLineEdit* box, bool decimali, Currency* valore, const QString& titolo = QString());
+
 // ---- Formats (Italian separators: "1.234,50") ----
 
 QString FormatImporto(double value);    // "#,##0.00"
@@ -115,12 +125,16 @@ QString ComputerNameGet();
 // The folder that stands for the Windows folder: the program folder, so that nothing lands in
 // the system's own folders.
 QString WindowsDirGet();
+// The three helpers below answer false when they could not do it, after an error line; motivo
+// then says why in Italian, in words for the user (no calculator, no program for the file, no
+// browser, no address set).
+
 // Starts the desktop's calculator, with the value where the calculator takes one at start.
-void CalcolatriceShow(double value);
+bool CalcolatriceShow(double value, QString* motivo = nullptr);
 // Carries out the operation ("open", or empty for the same) on a local file or folder with its
 // program, runs a local program with the parameters in the folder, or opens an http(s) address
 // in the browser. windowMode is not used: the desktop places the windows.
-void ShellExecuteOpen(const QString& file, const QString& operation, const QString& parameters, const QString& folder,
-                      int windowMode);
+bool ShellExecuteOpen(const QString& file, const QString& operation, const QString& parameters, const QString& folder,
+                      int windowMode, QString* motivo = nullptr);
 // Opens an http(s) address in the browser; windowName is not used.
-void Web(const QString& address, const QString& windowName = QString());
+bool Web(const QString& address, const QString& windowName = QString(), QString* motivo = nullptr);

@@ -14,8 +14,10 @@
 #include <QWidget>
 #include <QXmlStreamReader>
 
+#include "core/Globals.h"
 #include "core/Logs.h"
 #include "platform/Failure.h"
+#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
@@ -40,7 +42,7 @@ protected:
         if (!widget)
             return false;
         if (!key->isAutoRepeat())
-            HelpTopic(HelpContextGet(widget->window()));
+            HelpTopicMostra(HelpContextGet(widget->window()));
         return true;
     }
 };
@@ -108,43 +110,55 @@ QString HelpTopicFilePathGet(int topic)
     }
 }
 
-bool FileLocaleApri(const QString& path, const QString& cartella, const QString& procedura)
+bool FileLocaleApri(const QString& path, const QString& cartella, const QString& procedura, QString* motivo)
 {
+    auto fallito = [&](const QString& riga, const QString& perche) {
+        ErrorReport(procedura, riga);
+        if (motivo)
+            *motivo = perche;
+        return false;
+    };
     const QFileInfo info(path);
     const QString file = info.canonicalFilePath();
     const QString root = QFileInfo(cartella).canonicalFilePath();
-    if (file.isEmpty() || !info.isFile()) {
-        ErrorReport(procedura, QStringLiteral("File non trovato: ") + path);
-        return false;
-    }
+    if (file.isEmpty() || !info.isFile())
+        return fallito(QStringLiteral("File non trovato: ") + path, QStringLiteral("Il file non esiste: ") + path);
     // Whatever the names say, the file must really lie inside its folder (no "..", no link out).
-    if (root.isEmpty() || !file.startsWith(root + QLatin1Char('/'))) {
-        ErrorReport(procedura, QStringLiteral("File fuori dalla cartella ") + cartella + QStringLiteral(": ") + path);
-        return false;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-        ErrorReport(procedura, QStringLiteral("Nessun programma per aprire ") + file);
-        return false;
-    }
+    if (root.isEmpty() || !file.startsWith(root + QLatin1Char('/')))
+        return fallito(QStringLiteral("File fuori dalla cartella ") + cartella + QStringLiteral(": ") + path,
+                       QStringLiteral("Il file non si trova nella cartella ") + cartella + QStringLiteral(": ") + path);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return fallito(QStringLiteral("Nessun programma per aprire ") + file,
+                       QStringLiteral("Su questo computer nessun programma apre il file ") + file);
     return true;
 }
 
-void HelpTopic(int topic)
+bool HelpTopic(int topic, QString* motivo)
 {
-    if (topic == 0) {
-        FileLocaleApri(HelpMainPathGet(), HelpPathGet(), QStringLiteral("HelpTopic"));
-        return;
-    }
+    if (topic < 0)
+        return true;
+    if (topic == 0)
+        return FileLocaleApri(HelpMainPathGet(), HelpPathGet(), QStringLiteral("HelpTopic"), motivo);
     const QString page = HelpTopicFilePathGet(topic);
     // A topic missing from the index opens nothing.
-    if (page.isEmpty())
-        return;
-    FileLocaleApri(HelpPathGet() + QLatin1Char('/') + page, HelpPathGet(), QStringLiteral("HelpTopic"));
+    if (page.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("La guida non ha ancora una pagina per questa finestra.");
+        return false;
+    }
+    return FileLocaleApri(HelpPathGet() + QLatin1Char('/') + page, HelpPathGet(), QStringLiteral("HelpTopic"), motivo);
 }
 
-void HistoryShow()
+void HelpTopicMostra(int topic)
 {
-    FileLocaleApri(HistoryPathGet(), ProgramFolder(), QStringLiteral("HistoryShow"));
+    QString motivo;
+    if (!HelpTopic(topic, &motivo))
+        MsgBox(QStringLiteral("Impossibile aprire la guida.\n") + motivo, vbExclamation, ProgramTitle());
+}
+
+bool HistoryShow(QString* motivo)
+{
+    return FileLocaleApri(HistoryPathGet(), ProgramFolder(), QStringLiteral("HistoryShow"), motivo);
 }
 
 void HelpContextSet(QWidget* window, int topic)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "core/Globals.h"
@@ -17,6 +18,16 @@ QString dateTag()
     return Clock::today().toString(QStringLiteral("yyyy_MM_dd"));
 }
 
+// A log entry is one line: the line breaks of a text (a server's reply, a driver's message)
+// become one blank each run.
+QString rigaUnica(const QString& text)
+{
+    static const QRegularExpression aCapo(QStringLiteral("[\\r\\n]+"));
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    return QString(text).replace(aCapo, QStringLiteral(" "));
+}
+
 // Appends one line, opened and closed at once. A log that cannot be written is skipped:
 // logging never takes the caller down with it.
 void appendLine(const QString& path, const QString& text)
@@ -25,7 +36,7 @@ void appendLine(const QString& path, const QString& text)
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
-        const QString line = Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(' ') + text + QLatin1Char('\n');
+        const QString line = Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(' ') + rigaUnica(text) + QLatin1Char('\n');
         f.write(line.toUtf8());
     } catch (...) {
     }
@@ -59,11 +70,17 @@ QString LogInfoRivPathGet()
     return LogFolderGet() + QStringLiteral("/InfoRiv_") + dateTag() + QStringLiteral(".LOG");
 }
 
-void LogAppShow()
+bool LogAppShow(QString* motivo)
 {
     const QString path = LogAppPathGet();
-    if (QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QString perche;
+    if (!QFileInfo::exists(path))
+        perche = QStringLiteral("Il log di oggi non esiste ancora: oggi non è stato registrato nulla.");
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        perche = QStringLiteral("Su questo computer nessun programma apre il file ") + path;
+    if (motivo)
+        *motivo = perche;
+    return perche.isEmpty();
 }
 
 void LogAppWrite(const QString& text)
@@ -95,7 +112,8 @@ QString ErroreTestoGet(const QString& procedure, const Failure& f)
 
 void ErrorReport(const QString& procedure, const QString& detail)
 {
-    const QString line = QStringLiteral("ERROR:\t") + detail;
+    // A line that says nothing helps nobody: without a detail it names at least the procedure.
+    const QString line = QStringLiteral("ERROR:\t") + (detail.isEmpty() ? QStringLiteral("Sorgente:") + procedure : detail);
     LogAppWrite(line);
     LogErrorWrite(line);
 }

@@ -10,7 +10,9 @@ QString LogAppFileNameGet();
 QString LogAppPathGet();
 QString LogErrorPathGet();
 QString LogInfoRivPathGet();
-void LogAppShow();
+// Opens today's application log with the desktop's program for it. False when there is no log
+// of today yet or nothing opens it; motivo then says why, in words for the user.
+bool LogAppShow(QString* motivo = nullptr);
 void LogAppWrite(const QString& text);
 void LogErrorWrite(const QString& text);
 void LogInfoRivWrite(const QString& text);

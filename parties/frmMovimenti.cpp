@@ -7,9 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
@@ -54,7 +52,7 @@ public:
 
 }  // namespace
 
-frmMovimenti::frmMovimenti(QWidget* parent) : QDialog(parent)
+frmMovimenti::frmMovimenti(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmMovimenti"));
     setWindowTitle(QStringLiteral("MOVIMENTI"));
@@ -97,25 +95,10 @@ frmMovimenti::frmMovimenti(QWidget* parent) : QDialog(parent)
     connect(CmdEsci, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void frmMovimenti::showEvent(QShowEvent* event)
+void frmMovimenti::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    mCaricamento = true;
     InizializzaGriglia();
     Cerca();
-    mCaricamento = false;
-}
-
-void frmMovimenti::done(int r)
-{
-    // Cerca lets pending events run: a close asked for meanwhile waits until it has ended.
-    if (mCaricamento) {
-        QTimer::singleShot(0, this, [this, r] { done(r); });
-        return;
-    }
-    QDialog::done(r);
 }
 
 void frmMovimenti::InizializzaGriglia()
@@ -174,22 +157,43 @@ void frmMovimenti::Cerca()
 
 void frmMovimenti::CmdInserisci_Click()
 {
+    const QString titolo = QStringLiteral("RICARICA");
+    // A refused top-up says why; the cause goes to the log as well.
+    auto rifiuta = [&](const QString& perche, const Failure& f) {
+        ErrorReport(QStringLiteral("Carica scheda Prepagato"), QString(), f);
+        MsgBox(QStringLiteral("Ricarica non eseguita.\n") + perche, vbExclamation, titolo);
+    };
     try {
-        // No card, no top-up: the customer is told nothing more than the balance box shows.
         {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
-            if (ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM Badge WHERE idcliente = ? LIMIT 1"), {IDSoggetto}).isNull())
-                throw Failure(QStringLiteral("-1"), QStringLiteral("Nessuna card per il cliente ") + QString::number(IDSoggetto),
-                              QStringLiteral("Carica scheda Prepagato"));
+            if (ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM Badge WHERE idcliente = ? LIMIT 1"), {IDSoggetto}).isNull()) {
+                rifiuta(QStringLiteral("Il cliente non ha una card: assegnare prima un codice con \"Nuovo CodBadge\"."),
+                        Failure(QStringLiteral("-1"), QStringLiteral("Nessuna card per il cliente ") + QString::number(IDSoggetto),
+                                QStringLiteral("Carica scheda Prepagato")));
+                return;
+            }
         }
-        const QString risposta = InputBox(QStringLiteral("Importo di Ricarica"), QStringLiteral("RICARICA"), QStringLiteral("0"));
+        const QString risposta = InputBox(QStringLiteral("Importo di Ricarica"), titolo, QStringLiteral("0"));
+        // A cancelled box tops nothing up and needs no message.
+        if (risposta.isEmpty())
+            return;
         Currency importo;
-        if (!ImportoRicaricaLeggi(risposta, &importo))
-            throw Failure(QStringLiteral("13"), QStringLiteral("Importo non valido: ") + risposta, QStringLiteral("Carica scheda Prepagato"));
+        if (!ImportoRicaricaLeggi(risposta, &importo)) {
+            rifiuta(QStringLiteral("\"%1\" non è un importo: scrivere per esempio 12,50.").arg(risposta),
+                    Failure(QStringLiteral("13"), QStringLiteral("Importo non valido: ") + risposta, QStringLiteral("Carica scheda Prepagato")));
+            return;
+        }
+        if (importo <= Currency(0)) {
+            rifiuta(QStringLiteral("L'importo della ricarica deve essere maggiore di zero."),
+                    Failure(QStringLiteral("-1"), QStringLiteral("Importo di ricarica non positivo: ") + risposta,
+                            QStringLiteral("Carica scheda Prepagato")));
+            return;
+        }
         BadgeRicarica(IDSoggetto, importo);
     } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("Carica scheda Prepagato"), QString(), Failure::from(e));
+        const Failure f = Failure::from(e);
+        rifiuta(QStringLiteral("Impossibile completare l'operazione: ") + f.descrizione, f);
         return;
     }
     Cerca();

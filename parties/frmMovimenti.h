@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QTableWidget;
 
 // "MOVIMENTI": the movements and the balance of a customer's prepaid card, and its top-up.
 // The party editor sets IDSoggetto (the customer it has open) before showing it.
-class frmMovimenti : public QDialog {
+class frmMovimenti : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(int IDSoggetto MEMBER IDSoggetto)
 public:
@@ -29,11 +29,6 @@ public:
     void Cerca();
     void CmdInserisci_Click();
 
-    void done(int r) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool mCaricamento = false;
+    void Caricamento() override;
 };

@@ -52,7 +52,7 @@ const QString kTitoloElimina = QStringLiteral("Elimina soggetto");
 
 }  // namespace
 
-frmSoggetti::frmSoggetti(QWidget* parent) : QDialog(parent)
+frmSoggetti::frmSoggetti(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmSoggetti"));
     setWindowTitle(QStringLiteral("Soggetti"));
@@ -96,6 +96,8 @@ frmSoggetti::frmSoggetti(QWidget* parent) : QDialog(parent)
 
     FocusHighlightAttach(txtDescrizione);
     connect(cmdSearch, &QPushButton::clicked, this, [this] { SoggettiRefresh(txtDescrizione->text()); });
+    // Enter in the filter box searches, as "Cerca" does.
+    connect(txtDescrizione, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);
     connect(cmdOk, &QPushButton::clicked, this, &frmSoggetti::SoggettoShow);
     connect(cmdNew, &QPushButton::clicked, this, &frmSoggetti::cmdNew_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmSoggetti::cmdDelete_Click);

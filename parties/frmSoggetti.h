@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,7 +10,7 @@ class QTreeWidgetItem;
 
 // The list of the parties of one type: search by the beginning of the name, open, create,
 // delete. The opener calls Initialize with the type code and shows it modally.
-class frmSoggetti : public QDialog {
+class frmSoggetti : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(QString IDTipoSoggetto MEMBER IDTipoSoggetto)
     Q_PROPERTY(int IDSoggetto MEMBER IDSoggetto)

@@ -11,10 +11,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/Colonne.h"
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Help.h"
@@ -78,6 +77,17 @@ QLabel* obbligatorio(QWidget* parent, const char* nome)
     return l;
 }
 
+// The initial FTP path as it is stored: at most one separator comes off each end.
+QString PercorsoFtpNormalizza(QString percorso)
+{
+    auto separatore = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); };
+    if (!percorso.isEmpty() && separatore(percorso.front()))
+        percorso.remove(0, 1);
+    if (!percorso.isEmpty() && separatore(percorso.back()))
+        percorso.chop(1);
+    return percorso;
+}
+
 bool uscitaVera(QEvent* event)
 {
     if (event->type() != QEvent::FocusOut)
@@ -89,17 +99,17 @@ bool uscitaVera(QEvent* event)
 
 }  // namespace
 
-frmSoggetto::frmSoggetto(QWidget* parent) : QDialog(parent)
+frmSoggetto::frmSoggetto(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmSoggetto"));
     setWindowTitle(QStringLiteral("Soggetto"));
     setModal(true);
 
-    auto box = [this](const char* nome, int lunghezza = 0) {
+    // Each box takes at most its column's width, and is wide enough to show it.
+    auto box = [this](const char* nome, const char* tabella = nullptr, const char* colonna = nullptr) {
         auto* t = new QLineEdit(this);
         t->setObjectName(QString::fromLatin1(nome));
-        if (lunghezza > 0)
-            t->setMaxLength(lunghezza);
+        CampoColonna(t, tabella, colonna);
         return t;
     };
     auto etichetta = [this](const char* testo, const char* nome = nullptr) {
@@ -108,26 +118,27 @@ frmSoggetto::frmSoggetto(QWidget* parent) : QDialog(parent)
             l->setObjectName(QString::fromLatin1(nome));
         return l;
     };
+    auto soggetto = [&box](const char* nome, const char* colonna) { return box(nome, "Soggetti", colonna); };
 
-    txtRagioneSociale = box("txtRagioneSociale");
-    txtIndirizzo = box("txtIndirizzo");
-    txtCAP = box("txtCAP", 5);
-    txtCitta = box("txtCitta");
-    txtProv = box("txtProv", 2);
-    txtPIVA = box("txtPIVA", 11);
-    txtCF = box("txtCF", 16);
-    txtTel = box("txtTel");
-    txtCel = box("txtCel");
-    txtFax = box("txtFax");
-    txtEmail = box("txtEmail");
-    txtSito = box("txtSito");
+    txtRagioneSociale = soggetto("txtRagioneSociale", "RagioneSociale");
+    txtIndirizzo = soggetto("txtIndirizzo", "Indirizzo");
+    txtCAP = soggetto("txtCAP", "Cap");
+    txtCitta = soggetto("txtCitta", "Citta");
+    txtProv = soggetto("txtProv", "Prov");
+    txtPIVA = soggetto("txtPIVA", "PartitaIVA");
+    txtCF = soggetto("txtCF", "CodiceFiscale");
+    txtTel = soggetto("txtTel", "Telefono");
+    txtCel = soggetto("txtCel", "Cellulare");
+    txtFax = soggetto("txtFax", "Fax");
+    txtEmail = soggetto("txtEmail", "Email");
+    txtSito = soggetto("txtSito", "SitoWeb");
     fraDatiContabili = new QGroupBox(QStringLiteral("Dati Contabili"), this);
     fraDatiContabili->setObjectName(QStringLiteral("fraDatiContabili"));
-    txtBanca = box("txtBanca");
-    txtPiazza = box("txtPiazza");
-    txtABI = box("txtABI");
-    txtCAB = box("txtCAB");
-    txtCC = box("txtCC");
+    txtBanca = soggetto("txtBanca", "Banca");
+    txtPiazza = soggetto("txtPiazza", "Piazza");
+    txtABI = soggetto("txtABI", "ABI");
+    txtCAB = soggetto("txtCAB", "CAB");
+    txtCC = soggetto("txtCC", "CC");
     // Shown, never edited here: the record keeps its stored values.
     for (QLineEdit* t : {txtBanca, txtPiazza, txtABI, txtCAB, txtCC})
         t->setEnabled(false);
@@ -138,30 +149,32 @@ frmSoggetto::frmSoggetto(QWidget* parent) : QDialog(parent)
     cboDocRiep = new QComboBox(this);
     cboDocRiep->setObjectName(QStringLiteral("cboDocRiep"));
     lblCodFIEG = etichetta("Codice FIEG:", "lblCodFIEG");
-    txtCodFIEG = box("txtCodFIEG", 3);
+    txtCodFIEG = soggetto("txtCodFIEG", "CodiceFIEG");
+    txtCodFIEG->setMaxLength(3);
     lblCodiceEdicola = etichetta("Codice Edicola:", "lblCodiceEdicola");
-    txtCodiceEdicola = box("txtCodiceEdicola", 4);
+    txtCodiceEdicola = soggetto("txtCodiceEdicola", "CodiceEdicola");
     lblFTPServer = etichetta("FTP Server:", "lblFTPServer");
-    txtFTPServer = box("txtFTPServer");
+    txtFTPServer = soggetto("txtFTPServer", "FTPServer");
     lblFTPUserName = etichetta("FTP User Name:", "lblFTPUserName");
-    txtFTPUserName = box("txtFTPUserName");
+    txtFTPUserName = soggetto("txtFTPUserName", "FTPUserName");
     lblFTPPassword = etichetta("FTP Password:", "lblFTPPassword");
-    txtFTPPassword = box("txtFTPPassword");
+    txtFTPPassword = soggetto("txtFTPPassword", "FTPPassword");
     txtFTPPassword->setEchoMode(QLineEdit::Password);
     lblFTPPath = etichetta("FTP Path iniziale:", "lblFTPPath");
-    txtFTPPath = box("txtFTPPath", 255);
+    txtFTPPath = soggetto("txtFTPPath", "FTPPath");
     lblINputFolder = etichetta("FTP Cartella IN:", "lblINputFolder");
-    txtINputFolder = box("txtINputFolder");
+    txtINputFolder = box("txtINputFolder", "CartelleInforiv", "Descrizione");
     lblOutFolder = etichetta("FTP Cartella OUT:", "lblOutFolder");
-    txtOutFolder = box("txtOutFolder");
+    txtOutFolder = box("txtOutFolder", "CartelleInforiv", "Descrizione");
     optCorvalli = new QRadioButton(QStringLiteral("DL Corvalli"), this);
     optCorvalli->setObjectName(QStringLiteral("optCorvalli"));
     optAltri = new QRadioButton(QStringLiteral("DL Altri"), this);
     optAltri->setObjectName(QStringLiteral("optAltri"));
     lblBarcodecli = etichetta("Cod Cliente", "lblBarcodecli");
-    txtBarcodecli = box("txtBarcodecli", 50);
+    txtBarcodecli = box("txtBarcodecli", "Badge", "codbadge");
     lblSaldobadge = etichetta("SaldoBadge", "lblSaldobadge");
-    TxtSaldobadge = box("TxtSaldobadge", 50);
+    TxtSaldobadge = box("TxtSaldobadge");
+    CampoLarghezza(TxtSaldobadge, 50);
 
     auto pulsante = [this](const char* testo, const char* nome) {
         auto* b = new QPushButton(QString::fromUtf8(testo), this);
@@ -319,27 +332,6 @@ QString frmSoggetto::FormattaCodEDDL(const QString& Codice, const QString& TipoS
     return Codice.rightJustified(cifre, QLatin1Char('0')).right(cifre);
 }
 
-void frmSoggetto::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    mCaricamento = true;
-    Form_Load();
-    mCaricamento = false;
-}
-
-void frmSoggetto::done(int r)
-{
-    // The load lets pending events run: a close asked for meanwhile waits until the load has
-    // ended, so that it ends the modal wait instead of coming before it.
-    if (mCaricamento) {
-        QTimer::singleShot(0, this, [this, r] { done(r); });
-        return;
-    }
-    QDialog::done(r);
-}
-
 bool frmSoggetto::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Picture1 && event->type() == QEvent::MouseButtonRelease
@@ -351,7 +343,7 @@ bool frmSoggetto::eventFilter(QObject* watched, QEvent* event)
         txtCodiceEdicola->setText(FormattaCodEDDL(txtCodiceEdicola->text(), QStringLiteral("ED")));
     else if (watched == txtCodFIEG && uscitaVera(event) && tipoE(IDTipoSoggetto, "DL"))
         txtCodFIEG->setText(FormattaCodEDDL(txtCodFIEG->text(), QStringLiteral("DL")));
-    return QDialog::eventFilter(watched, event);
+    return FinestraDialogo::eventFilter(watched, event);
 }
 
 void frmSoggetto::Form_Load()
@@ -374,7 +366,8 @@ void frmSoggetto::SoggettoLoad()
 {
     const CSoggetto& s = *mSoggetto;
     IDSoggetto = s.IDSoggetto();
-    txtCodFIEG->setMaxLength(32767);
+    // The code is loaded whole; the type's own limit comes with its layout.
+    txtCodFIEG->setMaxLength(ColonnaLarghezza(QStringLiteral("Soggetti"), QStringLiteral("CodiceFIEG")));
     const std::pair<QLineEdit*, QString> testi[] = {
         {txtRagioneSociale, s.RagioneSociale()}, {txtIndirizzo, s.Indirizzo()}, {txtCAP, s.CAP()},
         {txtCitta, s.Citta()},                   {txtProv, s.Provincia()},      {txtPIVA, s.PIVA()},
@@ -560,13 +553,7 @@ bool frmSoggetto::Save()
     s.setFTPUserName(txtFTPUserName->text());
     s.setFTPPassword(txtFTPPassword->text());
 
-    // At most one separator comes off each end of the initial path.
-    QString percorso = txtFTPPath->text();
-    auto separatore = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); };
-    if (!percorso.isEmpty() && separatore(percorso.front()))
-        percorso.remove(0, 1);
-    if (!percorso.isEmpty() && separatore(percorso.back()))
-        percorso.chop(1);
+    const QString percorso = PercorsoFtpNormalizza(txtFTPPath->text());
     txtFTPPath->setText(percorso);
     s.FTPPath = percorso;
 
@@ -580,21 +567,28 @@ bool frmSoggetto::Save()
 
 bool frmSoggetto::DLFTPConnectionTest()
 {
+    return FTPProva().esito == FtpProva::Riuscita;
+}
+
+FtpProva frmSoggetto::FTPProva()
+{
+    FtpProva prova;
     try {
+        // The account and the initial path as the boxes hold them, the path as it would be stored.
         cFTP ftp;
-        if (ftp.Connect(txtFTPServer->text(), txtFTPUserName->text(), txtFTPPassword->text())) {
-            ftp.Disconnect();
-            return true;
-        }
-        // The client has logged the cause; the account's password is in no line.
-        ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(),
-                    Failure(QStringLiteral("-1"), QStringLiteral("Connessione FTP non riuscita: ") + txtFTPServer->text(),
-                            QStringLiteral("DLFTPConnectionTest")));
-        return false;
+        prova = ftp.ConnectionTest(txtFTPServer->text(), txtFTPUserName->text(), txtFTPPassword->text(),
+                                   PercorsoFtpNormalizza(txtFTPPath->text()));
+        if (prova.esito != FtpProva::Riuscita)
+            // The client has logged the cause; the account's password is in no line.
+            ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(),
+                        Failure(QStringLiteral("-1"), QStringLiteral("Test FTP non riuscito: ") + txtFTPServer->text(),
+                                QStringLiteral("DLFTPConnectionTest")));
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(), Failure::from(e));
-        return false;
+        prova.esito = FtpProva::Server;
+        prova.dettaglio = Failure::from(e).descrizione;
     }
+    return prova;
 }
 
 void frmSoggetto::cmdFTPTest_Click()
@@ -602,10 +596,31 @@ void frmSoggetto::cmdFTPTest_Click()
     if (MsgBox(QStringLiteral("E' richiesta una connessione ad Internet attiva\nVuoi effettuare il test ora ?"), vbYesNo, kTitoloFtp)
         != vbYes)
         return;
-    if (DLFTPConnectionTest())
+    const FtpProva prova = FTPProva();
+    if (prova.esito == FtpProva::Riuscita) {
         MsgBox(QStringLiteral("Operazione riuscita."), vbInformation, kTitoloFtp);
-    else
-        MsgBox(QStringLiteral("Impossibile completare l'operazione."), vbExclamation, kTitoloFtp);
+        return;
+    }
+    // The message says which step failed, so that the user knows what to correct.
+    const QString server = txtFTPServer->text().trimmed();
+    QString perche;
+    switch (prova.esito) {
+    case FtpProva::Server:
+        perche = QStringLiteral("Il server FTP \"%1\" non risponde: controllare il nome del server e la connessione a Internet.").arg(server);
+        break;
+    case FtpProva::Account:
+        perche = QStringLiteral("Il server FTP \"%1\" ha rifiutato il nome utente o la password.").arg(server);
+        break;
+    case FtpProva::Cartella:
+        perche = QStringLiteral("L'accesso al server riesce, ma la cartella \"%1\" non esiste o non è accessibile.")
+                     .arg(PercorsoFtpNormalizza(txtFTPPath->text()));
+        break;
+    case FtpProva::Riuscita:
+        break;
+    }
+    if (!prova.dettaglio.isEmpty())
+        perche += QStringLiteral("\nRisposta: ") + prova.dettaglio;
+    MsgBox(QStringLiteral("Impossibile completare l'operazione.\n") + perche, vbExclamation, kTitoloFtp);
 }
 
 void frmSoggetto::CmdMovimenti_Click()

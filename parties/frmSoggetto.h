@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <memory>
 
+#include "core/FinestraDialogo.h"
+
 class CSoggetto;
+struct FtpProva;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -15,7 +17,7 @@ class QRadioButton;
 // The editor of one party of any type. The opener sets IDSoggetto (0 for a new party) and
 // IDTipoSoggetto, or calls Initialize with both, shows it modally and afterwards reads ret.
 // The type decides which fields are shown and required, and whether the party can be saved.
-class frmSoggetto : public QDialog {
+class frmSoggetto : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(int IDSoggetto MEMBER IDSoggetto)
     Q_PROPERTY(QString IDTipoSoggetto MEMBER IDTipoSoggetto)
@@ -96,6 +98,8 @@ public:
     void ControlVisibility(const QString& tipo);
     bool Save();
     bool DLFTPConnectionTest();
+    // The FTP test of the account and initial path in the boxes: which step failed.
+    FtpProva FTPProva();
 
     void cmdSave_Click();
     void cmdFTPTest_Click();
@@ -106,10 +110,8 @@ public:
     // The payment type chosen in cboTipoPagamento; 0 when none.
     int TipoPagamentoScelto() const { return mIDTipoPagamento; }
 
-    void done(int r) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override { Form_Load(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -119,5 +121,4 @@ private:
 
     std::unique_ptr<CSoggetto> mSoggetto;
     int mIDTipoPagamento = 0;
-    bool mCaricamento = false;
 };

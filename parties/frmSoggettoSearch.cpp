@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
@@ -28,7 +27,7 @@ bool invio(int key)
 }
 }  // namespace
 
-frmSoggettoSearch::frmSoggettoSearch(QWidget* parent) : QDialog(parent)
+frmSoggettoSearch::frmSoggettoSearch(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmSoggettoSearch"));
     setWindowTitle(QStringLiteral("Cerca Soggetto"));
@@ -96,13 +95,6 @@ frmSoggettoSearch::frmSoggettoSearch(QWidget* parent) : QDialog(parent)
     connect(this, &QDialog::rejected, this, [this] { ret = false; });
 }
 
-void frmSoggettoSearch::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        Form_Load();
-}
-
 void frmSoggettoSearch::Form_Load()
 {
     // Each showing starts with no party chosen.
@@ -114,7 +106,6 @@ void frmSoggettoSearch::Form_Load()
     const QString descrizione = GetDescrizioneIDTipoSoggetto(IDTipoSoggetto);
     lblDescrizione->setText(descrizione);
     setWindowTitle(QStringLiteral("Ricerca ") + descrizione);
-    txtComboBox->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSoggettoSearch::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 #include "parties/SoggettoSearch.h"
 
@@ -13,7 +13,7 @@ class QPushButton;
 
 // The party picker: the list follows every key typed in the search box. Opened through
 // SoggettoSearch, which sets the type and the parties offered and reads IDSoggetto and ret.
-class frmSoggettoSearch : public QDialog {
+class frmSoggettoSearch : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(int IDSoggetto MEMBER IDSoggetto)
     Q_PROPERTY(bool ret MEMBER ret)
@@ -41,9 +41,11 @@ public:
     // Fills the list with the offered parties whose name is like the pattern, by name.
     void TestateLoadEx(QListWidget* cboRagioneSociale, const QString& strSearch, const SoggettiElenco& elenco);
     void RicercaReset(bool reset);
+    // Every showing starts in the search box.
+    QWidget* PrimoCampo() const override { return txtComboBox; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override { Form_Load(); }
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

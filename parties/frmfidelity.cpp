@@ -5,7 +5,7 @@
 
 #include "parties/SoggettiIcone.h"
 
-frmfidelity::frmfidelity(QWidget* parent) : QDialog(parent)
+frmfidelity::frmfidelity(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmfidelity"));
     setWindowTitle(QStringLiteral("Fidelity Card"));

@@ -1,6 +1,8 @@
 #include "platform/MsgBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -96,6 +98,10 @@ MsgBoxResult MsgBox(const QString& text, int style, const QString& title)
     box.setDefaultButton(buttons.value(def, buttons.first()).std);
     if (buttons.size() == 1 || (style & 7) == vbYesNoCancel || (style & 7) == vbOKCancel || (style & 7) == vbRetryCancel)
         box.setEscapeButton(buttons.last().std);
+    // A box is never narrower than its title: a cut title hides what the box is about.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(LarghezzaTitolo(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int r = box.exec();
     for (const B& b : buttons)
         if (b.std == r)
@@ -110,9 +116,19 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         s.inputsShown.append({prompt, appTitle(title), 0, 0});
         return s.inputs.isEmpty() ? QString() : s.inputs.takeFirst();
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWidget(), appTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(parentWidget());
+    dialog.setWindowTitle(appTitle(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setMinimumWidth(LarghezzaTitolo(dialog.windowTitle()));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+int LarghezzaTitolo(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 140;
 }
 
 void MsgBoxSetOwner(QWidget* w)

@@ -57,5 +57,9 @@ const QList<MsgBoxShown>& inputsShown();
 void clearShown();
 }
 
+// The width a window needs for its whole title in the title bar (the text as title bars draw
+// it, with room for the bar's own buttons): no window of the program is narrower.
+int LarghezzaTitolo(const QString& title);
+
 // The window that owns message boxes (the active window when not set).
 void MsgBoxSetOwner(QWidget* owner);

@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <cmath>
 
 #include "core/Logs.h"
@@ -50,7 +49,7 @@ double leadingNumber(const QString& text)
 }  // namespace
 
 frmPrintPreview::frmPrintPreview(QWidget* parent)
-    : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : FinestraDialogo(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setWindowTitle(kCaption);
     resize(860, 720);
@@ -87,19 +86,12 @@ frmPrintPreview::frmPrintPreview(QWidget* parent)
 
 frmPrintPreview::~frmPrintPreview() = default;
 
-void frmPrintPreview::showEvent(QShowEvent* event)
+void frmPrintPreview::Caricamento()
 {
-    QDialog::showEvent(event);
     if (!loaded_) {
         loaded_ = true;
         Form_Load();
     }
-}
-
-void frmPrintPreview::done(int result)
-{
-    QDialog::done(result);
-    Form_Unload();
 }
 
 void frmPrintPreview::Form_Load()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <QPointer>
 #include <memory>
 
+#include "core/FinestraDialogo.h"
 #include "platform/report/ReportPages.h"
 
 class QComboBox;
@@ -17,7 +17,7 @@ class QScrollArea;
 // calls the source's MyPrint (a slot or invokable of that name), in which the source calls
 // PrintPreviewClear once, draws on picbarcode.page(Page).painter(), and calls PrintPreviewNewPage
 // for every further page. Closing the window unloads its pages.
-class frmPrintPreview : public QDialog {
+class frmPrintPreview : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmPrintPreview(QWidget* parent = nullptr);
@@ -46,8 +46,8 @@ public:
     QPrinter* printer() const { return printer_.get(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void Caricamento() override;
+    void Chiusura() override { Form_Unload(); }
 
 private:
     void Form_Load();

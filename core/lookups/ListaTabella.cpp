@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,7 +17,7 @@
 #include "platform/MsgBox.h"
 
 ListaTabella::ListaTabella(QWidget* parent, const ListaTabellaImpostazioni& impostazioni)
-    : QDialog(parent), mImpostazioni(impostazioni)
+    : FinestraDialogo(parent), mImpostazioni(impostazioni)
 {
     setWindowTitle(mImpostazioni.titolo);
     setModal(true);
@@ -51,13 +50,6 @@ ListaTabella::ListaTabella(QWidget* parent, const ListaTabellaImpostazioni& impo
 void ListaTabella::SottoListaAggiungi(QWidget* widget)
 {
     mLayout->insertWidget(mLayout->indexOf(mLista) + 1, widget);
-}
-
-void ListaTabella::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ListaLoad();
 }
 
 bool ListaTabella::ListaRiempi(const QString& procedura, const QString& sql, const std::function<bool(Query&)>& riga)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+#include "core/FinestraDialogo.h"
 #include "core/WindowRegistry.h"
 
 class Query;
@@ -31,7 +31,7 @@ struct ListaTabellaImpostazioni {
 // The list window of a reference table: the records in a report-style list, "Nuovo" and
 // "Visualizza" open the table's editor and refill the list after a save, "Elimina" checks the
 // record is unused, asks and deletes it in a transaction. The list is filled on every opening.
-class ListaTabella : public QDialog {
+class ListaTabella : public FinestraDialogo {
     Q_OBJECT
 public:
     QPushButton* cmdNuovo;
@@ -79,7 +79,7 @@ protected:
     virtual bool RecordIsDeletable() { return true; }
     virtual bool RecordDelete() = 0;
 
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override { ListaLoad(); }
 
     int mSelezionato = 0;
 

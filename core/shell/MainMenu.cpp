@@ -1,6 +1,9 @@
 #include "core/shell/MainMenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -13,7 +16,7 @@
 
 namespace MainMenu {
 
-// "Aggiornamento via Web..." has no action. "#" in a caption stands for the program title.
+// "Aggiornamento via Web..." has no action: it stands disabled. "#" in a caption stands for the program title.
 const MenuVoce voci[] = {
     {"mnuFile", "File", nullptr, nullptr, nullptr, nullptr},
     {"mnuFile", nullptr, "mnuFileLogOff", "Cambia utente...", nullptr, "LogOff"},
@@ -140,7 +143,8 @@ bool abilitata(const MenuVoce& v)
 {
     if (v.regola == RegolaVoce::SoloMaster && !gInfoRivMaster)
         return false;
-    return !v.opener || openerDisponibile(QString::fromLatin1(v.opener));
+    // An entry with no action stays disabled until its window is built.
+    return v.opener && openerDisponibile(QString::fromLatin1(v.opener));
 }
 
 // The entries of one top-level menu, by their rows.
@@ -154,7 +158,71 @@ void menuStatoAggiorna(QMenu* menu, const QString& menuName)
             a->setEnabled(abilitata(v));
     }
 }
+// F10 and a lone Alt for the menu bar. The filter sits on the application, since the key goes
+// to whichever control of the window has the focus.
+class TastieraMenu : public QObject {
+public:
+    explicit TastieraMenu(QMenuBar* bar) : QObject(bar), bar_(bar) { setObjectName(QStringLiteral("nevariTastieraMenu")); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress) {
+            altSolo_ = false;
+            return false;
+        }
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+            return false;
+        // Any other key with Alt (a shortcut takes its press before any filter) is no lone Alt.
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt && t != QEvent::KeyPress)
+            altSolo_ = false;
+        if (t == QEvent::ShortcutOverride)
+            return false;
+        // The key reaches the window's QWindow and then the widget: only the widget counts.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !bar_ || widget->window() != bar_->window() || QApplication::activePopupWidget() ||
+            QApplication::activeModalWidget())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (t == QEvent::KeyPress) {
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+                altSolo_ = false;
+                return apri();
+            }
+            altSolo_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+            return false;
+        }
+        if (key->key() == Qt::Key_Alt && altSolo_ && !key->isAutoRepeat()) {
+            altSolo_ = false;
+            return apri();
+        }
+        return false;
+    }
+
+private:
+    bool apri()
+    {
+        for (QAction* a : bar_->actions()) {
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                bar_->setActiveAction(a);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QPointer<QMenuBar> bar_;
+    bool altSolo_ = false;
+};
+
 }  // namespace
+
+void TastieraAbilita(QMenuBar* bar)
+{
+    if (!bar || !qApp || bar->findChild<QObject*>(QStringLiteral("nevariTastieraMenu"), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new TastieraMenu(bar));
+}
 
 void openerAdd(const QString& name, Opener opener, const QStringList& finestre)
 {

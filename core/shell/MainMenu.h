@@ -19,8 +19,8 @@ enum class RegolaVoce {
 
 // The main menu, one table: each entry with its caption, the permission it checks and the
 // opener it runs. An opener is registered by name with the windows it needs; an entry whose
-// opener or windows are not registered stands in the menu disabled. An entry without an
-// opener has no action: it is enabled and does nothing.
+// opener or windows are not registered stands in the menu disabled, and so does an entry
+// without an opener (it has no action).
 struct MenuVoce {
     const char* menu;         // the top-level menu's name
     const char* menuCaption;  // set on the row that opens a top-level menu
@@ -57,6 +57,9 @@ struct Built {
 };
 // Builds the menu bar from the table.
 Built build(QMenuBar* bar);
+// The bar from the keyboard: F10, or Alt pressed and let go alone, opens the bar's first menu
+// (the arrows then move along the bar) while the bar's window is the one in use.
+void TastieraAbilita(QMenuBar* bar);
 // Enables each entry whose opener is available (and, for master-only entries, on the master
 // workstation), shows the administrators' menus to administrators only. Each menu also does
 // this for its own entries whenever it opens.

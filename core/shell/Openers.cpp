@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -124,17 +125,35 @@ BollaScelta BollaScegli(int tipoBolla, bool checkOrdine)
     return scelta;
 }
 
-void ProgrammaDellaCartellaAvvia(const QString& nome)
+// An entry whose action cannot run here tells the user why, besides the error line.
+void VoceNonEseguita(const QString& cosa, const QString& motivo)
 {
-    const QString path = ProgramFolder() + QLatin1Char('/') + nome;
-    if (!ProgrammaAvvia(path, QStringList(), ProgramFolder()))
-        throw Failure(QStringLiteral("53"), QStringLiteral("Impossibile avviare ") + path, nome);
+    MsgBox(cosa + QLatin1Char('\n') + motivo, vbExclamation, ProgramTitle());
 }
 
-void WebImpostazioneApri(const char* chiave)
+void ProgrammaDellaCartellaAvvia(const QString& nome, const QString& descrizione)
+{
+    const QString path = ProgramFolder() + QLatin1Char('/') + nome;
+    if (ProgrammaAvvia(path, QStringList(), ProgramFolder()))
+        return;
+    const QString motivo = QFileInfo::exists(path) ? QStringLiteral("Il programma %1 non si avvia.").arg(path)
+                                                   : QStringLiteral("Il programma %1 non è installato nella cartella del programma (%2).")
+                                                         .arg(nome, ProgramFolder());
+    ErrorReport(nome, QString(), Failure(QStringLiteral("53"), QStringLiteral("Impossibile avviare ") + path, nome));
+    VoceNonEseguita(QStringLiteral("Impossibile avviare ") + descrizione + QLatin1Char('.'), motivo);
+}
+
+void WebImpostazioneApri(const char* chiave, const QString& pagina)
 {
     // Web opens http and https addresses only and reports anything else.
-    Web(ImpostazioneGet(QString::fromLatin1(chiave)));
+    const QString nome = QString::fromLatin1(chiave);
+    QString motivo;
+    if (Web(ImpostazioneGet(nome), QString(), &motivo))
+        return;
+    if (ImpostazioneGet(nome).isEmpty())
+        motivo = QStringLiteral("L'indirizzo non è impostato: va scritto alla voce %1 di %2.")
+                     .arg(nome, QFileInfo(ImpostazioniPathGet()).fileName());
+    VoceNonEseguita(QStringLiteral("Impossibile aprire ") + pagina + QLatin1Char('.'), motivo);
 }
 
 }  // namespace
@@ -229,23 +248,34 @@ void AggiornamentiOpen(frmNevariMain* main)
 
 void AltroTaskOpen()
 {
-    ProgrammaDellaCartellaAvvia(QStringLiteral("Nevari"));
+    ProgrammaDellaCartellaAvvia(QStringLiteral("Nevari"), QStringLiteral("un'altra copia del programma"));
 }
 
 void EsportaProdottiOpen()
 {
-    ProgrammaDellaCartellaAvvia(QStringLiteral("EsportaNevari"));
+    ProgrammaDellaCartellaAvvia(QStringLiteral("EsportaNevari"), QStringLiteral("l'esportazione dei prodotti"));
 }
 
 void CalcolatriceOpen()
 {
     // The configured calculator; without one, the desktop's own.
     if (!ProgrammaConfigurato(QStringLiteral("Calcolatrice"))) {
-        CalcolatriceShow(0);
+        QString motivo;
+        if (!CalcolatriceShow(0, &motivo))
+            VoceNonEseguita(QStringLiteral("La calcolatrice non è attualmente disponibile."), motivo);
         return;
     }
     if (!ProgrammaConfiguratoAvvia(QStringLiteral("Calcolatrice")))
-        MsgBox(QStringLiteral("La calcolatrice non è attualmente disponibile."), vbOKOnly, ProgramTitle());
+        VoceNonEseguita(QStringLiteral("La calcolatrice non è attualmente disponibile."),
+                        QStringLiteral("Il programma impostato alla voce Programmi/Calcolatrice di %1 non si avvia.")
+                            .arg(QFileInfo(ImpostazioniPathGet()).fileName()));
+}
+
+void LogApplicazioneOpen()
+{
+    QString motivo;
+    if (!LogAppShow(&motivo))
+        VoceNonEseguita(QStringLiteral("Impossibile aprire il log dell'applicazione."), motivo);
 }
 
 void Register(frmNevariMain* main)
@@ -287,7 +317,7 @@ void Register(frmNevariMain* main)
 
     openerAdd(QStringLiteral("LogOff"), [w] { if (w) w->LogOff(); });
     openerAdd(QStringLiteral("Esci"), [w] { if (w) w->close(); });
-    openerAdd(QStringLiteral("LogAppShow"), [] { LogAppShow(); });
+    openerAdd(QStringLiteral("LogAppShow"), LogApplicazioneOpen);
     openerAdd(QStringLiteral("AltroTaskOpen"), AltroTaskOpen);
     openerAdd(QStringLiteral("EsportaProdotti"), EsportaProdottiOpen);
     openerAdd(QStringLiteral("CalcolatriceShow"), CalcolatriceOpen);
@@ -295,10 +325,10 @@ void Register(frmNevariMain* main)
         if (w && w->mnuVendiUltimaUscita)
             gVendiUltimaUscita = w->mnuVendiUltimaUscita->isChecked();
     });
-    openerAdd(QStringLiteral("HelpTopic"), [w] { HelpTopic(HelpContextGet(w)); });
-    openerAdd(QStringLiteral("WebSito"), [] { WebImpostazioneApri("Web/Sito"); });
-    openerAdd(QStringLiteral("WebSupporto"), [] { WebImpostazioneApri("Web/Supporto"); });
-    openerAdd(QStringLiteral("ForumEdicole"), [] { WebImpostazioneApri("Web/Forum"); });
+    openerAdd(QStringLiteral("HelpTopic"), [w] { HelpTopicMostra(HelpContextGet(w)); });
+    openerAdd(QStringLiteral("WebSito"), [] { WebImpostazioneApri("Web/Sito", QStringLiteral("il sito web")); });
+    openerAdd(QStringLiteral("WebSupporto"), [] { WebImpostazioneApri("Web/Supporto", QStringLiteral("la pagina del supporto")); });
+    openerAdd(QStringLiteral("ForumEdicole"), [] { WebImpostazioneApri("Web/Forum", QStringLiteral("il forum delle edicole")); });
 }
 
 }  // namespace Openers

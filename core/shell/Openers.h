@@ -23,4 +23,5 @@ void AggiornamentiOpen(frmNevariMain* main);
 void AltroTaskOpen();
 void EsportaProdottiOpen();
 void CalcolatriceOpen();
+void LogApplicazioneOpen();
 }  // namespace Openers

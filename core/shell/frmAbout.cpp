@@ -24,7 +24,7 @@ bool GetKeyValue(const QString& chiave, const QString& nome, QString& valore)
     return !valore.isEmpty();
 }
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
+frmAbout::frmAbout(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     HelpContextSet(this, kHelpContext);
@@ -74,7 +74,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     setMinimumWidth(420);
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdHistory, &QPushButton::clicked, this, [] { HistoryShow(); });
+    connect(cmdHistory, &QPushButton::clicked, this, &frmAbout::cmdHistory_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
     Form_Load();
 }
@@ -84,6 +84,13 @@ void frmAbout::Form_Load()
     setWindowTitle(QStringLiteral("Informazioni su ") + ProgramTitle());
     lblVersion->setText(QStringLiteral("Versione ") + VersioneGet());
     lblTitle->setText(ProgramTitle());
+}
+
+void frmAbout::cmdHistory_Click()
+{
+    QString motivo;
+    if (!HistoryShow(&motivo))
+        MsgBox(QStringLiteral("Impossibile aprire la cronologia delle versioni.\n") + motivo, vbExclamation, ProgramTitle());
 }
 
 void frmAbout::StartSysInfo()

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QLabel;
 class QPushButton;
 
 // The program's title and version, its change history and the system information program.
-class frmAbout : public QDialog {
+class frmAbout : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
@@ -22,6 +22,11 @@ public:
     void Form_Load();
     // Starts the configured system information program, or tells the user it is not available.
     void StartSysInfo();
+    // Opens the change history, or tells the user why it does not open.
+    void cmdHistory_Click();
+
+protected:
+    void Caricamento() override { Form_Load(); }
 };
 
 // One value of the workstation's settings (group and name), in place of a registry read:

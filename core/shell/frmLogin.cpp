@@ -1,6 +1,7 @@
 #include "core/shell/frmLogin.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,15 +10,18 @@
 
 #include "core/CNevari.h"
 #include "core/ConfigFile.h"
+#include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Help.h"
+#include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Versione.h"
 #include "maintenance/DataBaseAdmin.h"
+#include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
-frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
+frmLogin::frmLogin(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
     HelpContextSet(this, 1);
@@ -60,13 +64,6 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-void frmLogin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        Form_Load();
-}
-
 void frmLogin::Form_Load()
 {
     setWindowTitle(ProgramTitle() + QLatin1Char(' ') + VersioneGet());
@@ -78,7 +75,18 @@ void frmLogin::Form_Load()
         if (i >= 0)
             cboAziende->setCurrentIndex(i);
     }
-    txtUserName->setFocus();
+    // The password of an earlier login never stays in the box.
+    txtPassword->clear();
+}
+
+QWidget* frmLogin::PrimoCampo() const
+{
+    return txtUserName;
+}
+
+void frmLogin::DopoCaricamento()
+{
+    txtUserName->selectAll();
 }
 
 void frmLogin::AziendeLoad()
@@ -119,6 +127,17 @@ void frmLogin::cmdOk_Click()
         return;
     }
     OperazioneLogAdd(QStringLiteral("LOGIN"), QStringLiteral("Fallito"));
+    // A database that cannot be reached with the program's own account is a fault of the server
+    // or of the configuration, not of what the user typed.
+    Connection dati;
+    if (!dati.open(DataConnectionString())) {
+        ErrorReport(QStringLiteral("Login"), QString(), dati.lastFailure());
+        MsgBox(QStringLiteral("Impossibile accedere al database \"%1\": il server non risponde oppure ha rifiutato l'account "
+                              "del programma (DBUsername e DBPassword di %2).\nAvvisare chi ha installato il programma.")
+                   .arg(gApp ? gApp->Name : QString(), QFileInfo(ConfigFilePathGet()).fileName()),
+               vbExclamation, QStringLiteral("Accesso"));
+        return;
+    }
     MsgBox(QStringLiteral("Nome utente o Password non valida. Riprovare."), vbOKOnly, QStringLiteral("Accesso"));
     txtUserName->setFocus();
     txtUserName->selectAll();

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 // The login: database, user name and password.
-class frmLogin : public QDialog {
+class frmLogin : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmLogin(QWidget* parent = nullptr);
@@ -25,8 +25,12 @@ public:
     void cmdOk_Click();
     void cmdCancel_Click();
 
+    // The user name box: each showing starts there, its text selected so that typing replaces it.
+    QWidget* PrimoCampo() const override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override { Form_Load(); }
+    void DopoCaricamento() override;
 
 private:
     void AziendeLoad();

@@ -46,6 +46,7 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
 
     Openers::Register(this);
     const MainMenu::Built built = MainMenu::build(menuBar());
+    MainMenu::TastieraAbilita(menuBar());
     menus = built.menus;
     actions = built.actions;
     mnuConfig = menus.value(QStringLiteral("mnuConfig"));

@@ -12,6 +12,7 @@
 #include "core/shell/frmAbout.h"
 #include "core/shell/frmLogin.h"
 #include "core/shell/frmNevariMain.h"
+#include "core/shell/Traduzione.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
 
@@ -21,6 +22,7 @@ int Main(const QString& commandLine)
 {
     if (!commandLine.isEmpty())
         gCommandLine = commandLine;
+    TraduzioneQtCarica();
     HelpF1Install();
 
     const QString path = ConfigFilePathGet();

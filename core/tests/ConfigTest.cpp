@@ -90,6 +90,8 @@ TEST_F(ConfigTest, RequiredItemsAndBadValuesFailTheLoad)
     const QByteArray good = QByteArray("<Nevari debug=\"0\" terminal=\"T\" inforivMaster=\"0\" toolbarShow=\"1\">") + kDbElements + "</Nevari>";
     write(path(), QByteArray(good).replace("<DBPassword></DBPassword>", ""));
     EXPECT_FALSE(ConfigLoad(path())) << "missing DBPassword";
+    EXPECT_TRUE(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt")
+                    .contains(": manca o non è valido \"DBPassword\"\n"));
     write(path(), QByteArray(good).replace("Nevari", "Altro"));
     EXPECT_FALSE(ConfigLoad(path())) << "no root";
 }
@@ -101,9 +103,11 @@ TEST_F(ConfigTest, MalformedOrMissingFileChangesNothing)
     EXPECT_FALSE(ConfigLoad(path()));
     EXPECT_FALSE(ConfigLoad(folder() + "/manca.xml"));
     EXPECT_EQ(gTerminal, "prima");
-    // Each failure is one error line with an empty detail.
+    // Each failure is one error line that names the file and what is wrong with it.
     const QString log = readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt");
-    EXPECT_EQ(log.count("ERROR:\t\n"), 2);
+    EXPECT_EQ(log.count("ERROR:\t"), 2);
+    EXPECT_TRUE(log.contains("ERROR:\tImpossibile caricare " + path() + ": il file non si legge o non è XML valido\n"));
+    EXPECT_TRUE(log.contains("ERROR:\tImpossibile caricare " + folder() + "/manca.xml: il file non esiste\n"));
 }
 
 TEST_F(ConfigTest, DatabaseNameSaveChangesOnlyThatAttribute)

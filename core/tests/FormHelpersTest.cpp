@@ -783,11 +783,91 @@ TEST_F(FormHelpersTest, CalcolatriceShowStartsTheCalculatorWithTheValue)
     CalcolatriceShow(1234.5);
     const bool started = QTest::qWaitFor([&] { return readText(out).count('\n') == 2; });
     QFile::remove(folder() + "/gnome-calculator");
-    CalcolatriceShow(0);
+    QString motivo;
+    const bool senza = CalcolatriceShow(0, &motivo);
     qputenv("PATH", path);
     ASSERT_TRUE(started);
     EXPECT_EQ(readText(out), "-e\n1234,5\n");
     EXPECT_TRUE(errorLog().contains("Nessuna calcolatrice installata"));
+    // Without a calculator the caller learns why, to tell the user.
+    EXPECT_FALSE(senza);
+    EXPECT_EQ(motivo, "Su questo computer non è installata nessuna calcolatrice.");
+}
+
+TEST_F(FormHelpersShellTest, TheSystemHelpersSayWhyTheyCouldNotOpen)
+{
+    struct Caso {
+        const char* nome;
+        std::function<bool(QString*)> azione;
+        const char* motivo;
+    };
+    const QString manca = folder() + "/manca.txt";
+    const Caso casi[] = {
+        {"indirizzo vuoto", [](QString* m) { return Web("", "", m); }, "L'indirizzo non è impostato."},
+        {"non web", [](QString* m) { return Web("ftp://server/file.exe", "", m); },
+         "L'indirizzo non è un indirizzo web (http o https): ftp://server/file.exe"},
+        {"file mancante", [&](QString* m) { return ShellExecuteOpen(manca, "open", "", "", 1, m); },
+         "Il file non esiste: "},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QString motivo;
+        EXPECT_FALSE(c.azione(&motivo));
+        EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+    }
+    QString motivo = "x";
+    EXPECT_TRUE(Web("https://www.esempio.it", "", &motivo));
+    EXPECT_EQ(motivo, "x");
+}
+
+TEST(NumeroCasellaTest, ABoxIsReadAsTypedOrNotAtAll)
+{
+    struct Caso {
+        const char* testo;
+        bool decimali;
+        bool letto;
+        const char* valore;  // as SQL text
+    };
+    const Caso casi[] = {
+        {"4,5", true, true, "4.5"},      {"4.5", true, true, "4.5"},     {" 22 ", true, true, "22"},
+        {"", true, true, "0"},           {"-1,25", true, true, "-1.25"}, {",5", true, true, "0.5"},
+        {"10,1234", true, true, "10.1234"}, {"10,12345", true, false, ""}, {"9x0", false, false, ""},
+        {"90", false, true, "90"},       {"4,5", false, false, ""},      {"1.234,5", true, false, ""},
+        {"1e9", true, false, ""},        {"abc", true, false, ""},       {"12345678901234567", true, false, ""},
+        {"٣", false, false, ""},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo);
+        Currency v(77);
+        EXPECT_EQ(NumeroCasellaValore(QString::fromUtf8(c.testo), c.decimali, &v), c.letto);
+        if (c.letto)
+            EXPECT_EQ(v, Currency::fromString(QString::fromLatin1(c.valore)));
+        else
+            EXPECT_EQ(v, Currency(77));
+    }
+}
+
+TEST_F(FormHelpersTest, ABoxThatHoldsNoNumberIsRefusedWithAMessage)
+{
+    QWidget w;
+    auto* box = new QLineEdit(&w);
+    auto* altro = new QLineEdit(&w);
+    ASSERT_TRUE(showActive(&w));
+    altro->setFocus();
+    MsgBoxScript::install();
+    box->setText("9x0");
+    Currency v;
+    EXPECT_FALSE(NumeroCasellaLeggi(box, false, &v, "Salva"));
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il valore inserito non è valido: \"9x0\".\nScrivere solo cifre.");
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Salva");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), "9x0");
+    box->setText("4,5");
+    EXPECT_TRUE(NumeroCasellaLeggi(box, true, &v));
+    EXPECT_EQ(v, Currency::fromString("4.5"));
+    EXPECT_EQ(MsgBoxScript::shown().size(), 1);
+    MsgBoxScript::uninstall();
 }
 
 #include "FormHelpersTest.moc"

@@ -26,11 +26,24 @@ TEST_F(LogsTest, ErrorReportWritesItsExactLineToBothLogs)
     ErrorReport("Salva", "riga 3", Failure("23505", "chiave duplicata", "Query"));
     ErrorReport("Vuoto", "", Failure("7", "memoria", ""));
     const QString expected =
-        "16/12/2026 10:15:30 ERROR:\t\n"
+        // Without a detail and without a failure the line still names its procedure.
+        "16/12/2026 10:15:30 ERROR:\tSorgente:ConfigLoad\n"
         "16/12/2026 10:15:30 ERROR:\tErrore numero: 23505 Descrizione: chiave duplicata Sorgente:Salva riga 3\n"
         "16/12/2026 10:15:30 ERROR:\tErrore numero: 7 Descrizione: memoria Sorgente:Vuoto \n";
     EXPECT_EQ(readLog("Nevari_2026_12_16.LOG"), expected);
     EXPECT_EQ(readLog("Errore_2026_12_16.txt"), expected);
+}
+
+TEST_F(LogsTest, AnEntryIsOneLineWhateverItsTextHolds)
+{
+    // A server's reply of several lines, in a detail and in a failure's description.
+    ErrorReport("cFTP::Connect", "Cannot Connect to ftp.example.it\r\n\r\n530 Login incorrect.\r\n");
+    ErrorReport("Salva", "riga\r3", Failure("1", "prima\nseconda", "Query"));
+    LogInfoRivWrite("file\nricevuto");
+    EXPECT_EQ(readLog("Nevari_2026_12_16.LOG"),
+              "16/12/2026 10:15:30 ERROR:\tCannot Connect to ftp.example.it 530 Login incorrect. \n"
+              "16/12/2026 10:15:30 ERROR:\tErrore numero: 1 Descrizione: prima seconda Sorgente:Salva riga 3\n");
+    EXPECT_EQ(readLog("InfoRiv_2026_12_16.LOG"), "16/12/2026 10:15:30 file ricevuto\n");
 }
 
 TEST_F(LogsTest, DebugLinesOnlyWithDebugOnAndOnlyInTheApplicationLog)
@@ -64,7 +77,9 @@ TEST_F(LogsTest, AWriteThatFailsNeverEscapes)
     ErrorReport("Qualcosa", "dettaglio", Failure("1", "x"));
     gDebug = true;
     DebugLog("riga");
-    LogAppShow();  // no file to open: nothing happens
+    QString motivo;
+    EXPECT_FALSE(LogAppShow(&motivo));  // no file to open: nothing happens but the reason
+    EXPECT_FALSE(motivo.isEmpty());
     EXPECT_TRUE(QFileInfo(folder() + "/LOGS").isFile());
 }
 

@@ -654,9 +654,9 @@ bool cFTP::operazione(const char* nome, const std::function<bool()>& body)
     return false;
 }
 
-void cFTP::RemoteChDir(const QString& path)
+bool cFTP::RemoteChDir(const QString& path)
 {
-    operazione("RemoteChDir", [&] {
+    return operazione("RemoteChDir", [&] {
         QString folder = path;
         folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (folder.isEmpty())
@@ -671,6 +671,30 @@ void cFTP::RemoteChDir(const QString& path)
         ErrorReport(QStringLiteral("cFTP.RemoteChDir"), text);
         return false;
     });
+}
+
+FtpProva cFTP::ConnectionTest(const QString& Host, const QString& User, const QString& Password, const QString& Folder)
+{
+    FtpProva prova;
+    auto risposta = [this] {
+        if (!d->failurePending)
+            return QString();
+        QString testo = d->refusal.isEmpty() ? d->failure.descrizione : d->refusal;
+        return testo.replace(kCrLf, QStringLiteral(" ")).trimmed();
+    };
+    if (!Connect(Host, User, Password)) {
+        // Only a refusal of the login blames the account; anything else is the server or the way to it.
+        const bool rifiutato = d->failurePending && d->failure.numero == QString::number(static_cast<int>(CURLE_LOGIN_DENIED));
+        prova.esito = rifiutato ? FtpProva::Account : FtpProva::Server;
+        prova.dettaglio = risposta();
+        return prova;
+    }
+    if (!Folder.isEmpty() && !RemoteChDir(Folder)) {
+        prova.esito = FtpProva::Cartella;
+        prova.dettaglio = risposta();
+    }
+    Disconnect();
+    return prova;
 }
 
 // The server's own answer to the failed call when it gave one, otherwise libcurl's account of

@@ -6,6 +6,13 @@
 
 class ElencoFtp;
 
+// What the test of an FTP account found: which step failed, and the server's answer to it.
+struct FtpProva {
+    enum Esito { Riuscita, Server, Account, Cartella };
+    Esito esito = Riuscita;
+    QString dettaglio;  // the server's reply or the network's account of the failure
+};
+
 // The system's one FTP client: logs in to one server (default port 21, active mode, no
 // proxy), lists a remote folder, fetches, sends, renames and deletes files. Every failure is
 // written through ErrorReport and returned as the operation's failure value; nothing is
@@ -55,10 +62,16 @@ public:
     bool RenameFile(const QString& ExistingName, const QString& NewName);
     bool DeleteFile(const QString& ExistingName);
 
+    // The test of an account: connects to the host, logs in, changes into the folder (none:
+    // the login folder) and disconnects. Tells which step failed: the server not reached, the
+    // account refused, the folder missing or closed. Each failure is logged as the operations
+    // log theirs; the instance must not be connected.
+    FtpProva ConnectionTest(const QString& Host, const QString& User, const QString& Password, const QString& Folder);
+
 private:
     struct Impl;
 
-    void RemoteChDir(const QString& path);
+    bool RemoteChDir(const QString& path);
     // One operation on the connected server: body does the work and, when it fails, writes its
     // own first error line; the failure being handled follows under "cFTP::<operation>".
     bool operazione(const char* nome, const std::function<bool()>& body);

@@ -241,7 +241,8 @@ TEST_F(BadgeTest, TheMovementsWindowShowsCardMovementsAndBalance)
 }
 
 // "Ricarica": the answer of the input box becomes a movement only when it is an amount above
-// zero and the customer has a card; anything else stores nothing and is only logged.
+// zero and the customer has a card; anything else stores nothing, is logged and says why (a
+// cancelled box says nothing).
 TEST_F(BadgeTest, TheTopUpButtonStoresOnlyAPositiveAmountForACard)
 {
     card("4791234567894", 12);
@@ -249,10 +250,16 @@ TEST_F(BadgeTest, TheTopUpButtonStoresOnlyAPositiveAmountForACard)
         const char* risposta;
         bool registrato;
         const char* saldo;
+        const char* messaggio;
     };
+    const QString no = "Ricarica non eseguita.\n";
     const Caso casi[] = {
-        {"12.5", true, "12.50"}, {"7,5", true, "20.00"}, {"", false, "20.00"},
-        {"abc", false, "20.00"}, {"0", false, "20.00"},  {"-5", false, "20.00"},
+        {"12.5", true, "12.50", ""},
+        {"7,5", true, "20.00", ""},
+        {"", false, "20.00", ""},
+        {"abc", false, "20.00", "\"abc\" non è un importo: scrivere per esempio 12,50."},
+        {"0", false, "20.00", "L'importo della ricarica deve essere maggiore di zero."},
+        {"-5", false, "20.00", "L'importo della ricarica deve essere maggiore di zero."},
     };
     frmMovimenti* w = movimenti(12);
     for (const Caso& c : casi) {
@@ -265,24 +272,30 @@ TEST_F(BadgeTest, TheTopUpButtonStoresOnlyAPositiveAmountForACard)
         ASSERT_EQ(MsgBoxScript::inputsShown().size(), 1);
         EXPECT_EQ(MsgBoxScript::inputsShown()[0].text, "Importo di Ricarica");
         EXPECT_EQ(MsgBoxScript::inputsShown()[0].title, "RICARICA");
-        EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+        const bool rifiutato = *c.messaggio != 0;
+        ASSERT_EQ(MsgBoxScript::shown().size(), rifiutato ? 1 : 0);
+        if (rifiutato) {
+            EXPECT_EQ(MsgBoxScript::shown()[0].text, no + QString::fromUtf8(c.messaggio));
+            EXPECT_EQ(MsgBoxScript::shown()[0].title, "RICARICA");
+        }
         EXPECT_EQ(conta("SELECT count(*) FROM BadgeRighe"), prima + (c.registrato ? 1 : 0));
         EXPECT_EQ(saldo("4791234567894"), c.saldo);
-        EXPECT_EQ(errori().size() > erroriPrima.size(), !c.registrato);
-        if (!c.registrato) {
+        EXPECT_EQ(errori().size() > erroriPrima.size(), rifiutato);
+        if (rifiutato)
             EXPECT_TRUE(errori().mid(erroriPrima.size()).contains("Sorgente:Carica scheda Prepagato"));
-        }
     }
     // The grid shows the new movements and the box the new balance.
     EXPECT_EQ(w->grdMovimenti->rowCount(), 3);
     EXPECT_EQ(riga(w->grdMovimenti, 1), (QStringList{"2", "05/03/2024", "7,5", "Ricarica", "1"}));
     EXPECT_EQ(w->TxtCredito->text(), "20");
 
-    // A customer without a card is not even asked for an amount.
+    // A customer without a card is not even asked for an amount, and is told why.
     MsgBoxScript::clearShown();
     w = movimenti(13);
     w->CmdInserisci_Click();
     EXPECT_TRUE(MsgBoxScript::inputsShown().isEmpty());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, no + "Il cliente non ha una card: assegnare prima un codice con \"Nuovo CodBadge\".");
     EXPECT_EQ(conta("SELECT count(*) FROM BadgeRighe"), 2);
 }
 

@@ -259,8 +259,9 @@ TEST_F(CSoggettoTest, ANewDistributorGetsItsExchangeFoldersAndExistingOnesStay)
 // and no folder is made, but the party is saved.
 TEST_F(CSoggettoTest, ATradeCodeThatIsNoPlainNameMakesNoFolder)
 {
-    const QString fuori = folder() + "/fuori";
-    const char* codici[] = {"../fuori", "a/b", "a\\b", "..", ""};
+    // Each as long as the column holds at most (7 characters).
+    const QString fuori = folder() + "/fuor";
+    const char* codici[] = {"../fuor", "a/b", "a\\b", "..", ""};
     for (const char* codice : codici) {
         SCOPED_TRACE(codice);
         CSoggetto s;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,24 @@ TEST_F(SoggettiListTest, TheSearchMatchesTheBeginningOfTheName)
         EXPECT_EQ(w->cmdDelete->isEnabled(), !c.nomi.isEmpty());
     }
     EXPECT_EQ(RicercaNomePattern("a*b%c_d\\"), "a%b\\%c\\_d\\\\%");
+}
+
+TEST_F(SoggettiListTest, EnterInTheFilterSearchesAndEveryOpeningStartsThere)
+{
+    for (const char* tipo : {"CC", "CL", "CL"}) {
+        SCOPED_TRACE(tipo);
+        frmSoggetti* w = elenco(tipo);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtDescrizione);
+        w->lvwSoggetti->setFocus();  // this use ends in the list
+        w->close();
+    }
+    frmSoggetti* w = elenco("CL");
+    QTest::keyClicks(w->txtDescrizione, "rossi");
+    QTest::keyClick(w->txtDescrizione, Qt::Key_Return);
+    EXPECT_EQ(nomi(w->lvwSoggetti), (QStringList{"Rossi Carlo", "Rossi Maria"}));
+    EXPECT_TRUE(w->isVisible());  // Enter searches; it closes nothing
 }
 
 TEST_F(SoggettiListTest, EachTypeHasItsTitleAndItsButtons)

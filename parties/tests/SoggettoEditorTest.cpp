@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -347,26 +349,35 @@ TEST_F(SoggettoEditorTest, ANewDistributorIsSavedWithItsFoldersAndItsExchangeSys
     EXPECT_EQ(vociLog("SOGG_UPD"), 1);
 }
 
-TEST_F(SoggettoEditorTest, TheFtpTestLogsInWithTheAccountInTheBoxes)
+TEST_F(SoggettoEditorTest, TheFtpTestTriesTheAccountAndTheFolderAndSaysWhichFailed)
 {
     FtpServer server("edicola", "Segreta-Ftp-4721");
     ASSERT_TRUE(server.running());
+    ASSERT_TRUE(server.write("DL123/OUTPUT/leggimi.txt", "x"));
     const QString chiuso = "127.0.0.1:" + QString::number(FtpServer::closedPort());
+    const QString fallita = "Impossibile completare l'operazione.\n";
     struct Caso {
         const char* nome;
         QString host;
         QString password;
-        bool riuscito;
+        QString percorso;
+        QString messaggio;  // its start
     };
     const Caso casi[] = {
-        {"account giusto", server.host(), server.password(), true},
-        {"password sbagliata", server.host(), "Sbagliata-9931", false},
-        {"porta chiusa", chiuso, server.password(), false},
+        {"account e cartella giusti", server.host(), server.password(), "/DL123/", "Operazione riuscita."},
+        {"senza cartella", server.host(), server.password(), "", "Operazione riuscita."},
+        {"password sbagliata", server.host(), "Sbagliata-9931", "DL123",
+         fallita + "Il server FTP \"" + server.host() + "\" ha rifiutato il nome utente o la password."},
+        {"porta chiusa", chiuso, server.password(), "DL123",
+         fallita + "Il server FTP \"" + chiuso + "\" non risponde: controllare il nome del server e la connessione a Internet."},
+        {"cartella mancante", server.host(), server.password(), "DL999",
+         fallita + "L'accesso al server riesce, ma la cartella \"DL999\" non esiste o non è accessibile."},
     };
     // The stored account differs from the boxes: the boxes are what is tested.
     esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, FTPServer, FTPUserName, FTPPassword) "
            "VALUES (7, 'DL', 'Distributore', '127.0.0.1:1', 'altro', 'Memorizzata-5510')");
     frmSoggetto* w = apri(7, "DL");
+    QStringList risposte;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         MsgBoxScript::install({vbYes});
@@ -374,31 +385,111 @@ TEST_F(SoggettoEditorTest, TheFtpTestLogsInWithTheAccountInTheBoxes)
         w->txtFTPServer->setText(c.host);
         w->txtFTPUserName->setText(server.user());
         w->txtFTPPassword->setText(c.password);
+        w->txtFTPPath->setText(c.percorso);
         const int erroriPrima = int(errori().size());
         QTest::mouseClick(w->cmdFTPTest, Qt::LeftButton);
         ASSERT_EQ(MsgBoxScript::shown().size(), 2);
         EXPECT_EQ(MsgBoxScript::shown()[0].text, "E' richiesta una connessione ad Internet attiva\nVuoi effettuare il test ora ?");
         EXPECT_EQ(MsgBoxScript::shown()[0].buttons, int(vbYesNo));
-        EXPECT_EQ(MsgBoxScript::shown()[1].title, "FTP Test connessione");
-        if (c.riuscito) {
-            EXPECT_EQ(MsgBoxScript::shown()[1].text, "Operazione riuscita.");
-            EXPECT_EQ(MsgBoxScript::shown()[1].icon, int(vbInformation));
+        const MsgBoxShown& esito = MsgBoxScript::shown()[1];
+        EXPECT_EQ(esito.title, "FTP Test connessione");
+        EXPECT_TRUE(esito.text.startsWith(c.messaggio)) << esito.text.toStdString();
+        if (c.messaggio.startsWith("Operazione riuscita")) {
+            EXPECT_EQ(esito.icon, int(vbInformation));
         } else {
-            EXPECT_EQ(MsgBoxScript::shown()[1].text, "Impossibile completare l'operazione.");
-            EXPECT_EQ(MsgBoxScript::shown()[1].icon, int(vbExclamation));
+            EXPECT_EQ(esito.icon, int(vbExclamation));
             EXPECT_TRUE(errori().mid(erroriPrima).contains("DLFTPConnectionTest"));
+            risposte << esito.text;
         }
+        // The test writes nothing: the box keeps the path as typed.
+        EXPECT_EQ(w->txtFTPPath->text(), c.percorso);
     }
+    EXPECT_EQ(QSet<QString>(risposte.begin(), risposte.end()).size(), 3);
     // "No": no test at all.
     MsgBoxScript::install({vbNo});
     MsgBoxScript::clearShown();
     w->cmdFTPTest_Click();
     EXPECT_EQ(MsgBoxScript::shown().size(), 1);
-    // No password of any account reaches a log line.
+    // No password of any account reaches a log line or a message.
     for (const char* segreto : {"Segreta-Ftp-4721", "Sbagliata-9931", "Memorizzata-5510"}) {
         EXPECT_FALSE(errori().contains(segreto)) << segreto;
         EXPECT_FALSE(appLog().contains(segreto)) << segreto;
+        for (const QString& r : risposte)
+            EXPECT_FALSE(r.contains(segreto)) << segreto;
     }
+}
+
+TEST_F(SoggettoEditorTest, AReusedEditorStartsOnItsNameBoxEveryTime)
+{
+    frmSoggetto* w = WindowRegistry::get<frmSoggetto>("frmSoggetto");
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        w->Initialize(0, "CL");
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtRagioneSociale);
+        EXPECT_TRUE(w->txtRagioneSociale->text().isEmpty());
+        QTest::keyClicks(QApplication::focusWidget(), "Rossi");
+        EXPECT_EQ(w->txtRagioneSociale->text(), "Rossi");
+        // The use ends elsewhere: in the payment list.
+        w->cboTipoPagamento->setFocus();
+        w->close();
+    }
+}
+
+TEST_F(SoggettoEditorTest, EachTypeLaysOutAsAFreshEditorAndEveryBoxFitsItsColumn)
+{
+    // In turn, as a user opens the registers one after the other.
+    const char* const tipi[] = {"CC", "ED", "VE", "CL", "DL", "ET", "FO", "CL"};
+    frmSoggetto* w = WindowRegistry::get<frmSoggetto>("frmSoggetto");
+    for (const char* tipo : tipi) {
+        SCOPED_TRACE(tipo);
+        w->Initialize(0, tipo);
+        w->show();
+        frmSoggetto nuovo;
+        nuovo.Initialize(0, tipo);
+        nuovo.show();
+        EXPECT_EQ(w->size(), nuovo.size());
+        for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(w))
+                continue;
+            EXPECT_GE(box->width(), box->minimumWidth()) << box->objectName().toStdString();
+            // A code shows all its digits; a longer text at least a dozen of them.
+            const int cifre = box->maxLength() <= 16 ? box->maxLength() : 12;
+            EXPECT_GE(box->minimumWidth(), box->fontMetrics().horizontalAdvance(QString(cifre, QLatin1Char('0'))))
+                << box->objectName().toStdString();
+        }
+        nuovo.close();
+        w->close();
+    }
+    // A tax code shows whole; a box takes no more than its column holds.
+    w->Initialize(0, "CL");
+    w->show();
+    EXPECT_EQ(w->txtCF->maxLength(), 16);
+    EXPECT_GE(w->txtCF->width(), w->txtCF->fontMetrics().horizontalAdvance("RSSMRA85T10A562S") + 8);
+    EXPECT_EQ(w->txtCAP->maxLength(), 5);
+    EXPECT_EQ(w->txtProv->maxLength(), 2);
+    EXPECT_EQ(w->txtPIVA->maxLength(), 11);
+    EXPECT_EQ(w->txtRagioneSociale->maxLength(), 100);
+    w->close();
+}
+
+TEST_F(SoggettoEditorTest, AVeryLongNameIsCutByItsBoxAndSaved)
+{
+    // 3,000 varied characters of three bytes each: more than an index holds.
+    QString lungo;
+    for (int i = 0; i < 3000; ++i)
+        lungo += QChar(0x4E00 + i * 7 % 9000);
+    frmSoggetto* w = apri(0, "CL");
+    w->txtRagioneSociale->setFocus();
+    w->txtRagioneSociale->insert(lungo);
+    EXPECT_EQ(w->txtRagioneSociale->text().size(), 100);
+    MsgBoxScript::install();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    EXPECT_TRUE(w->ret);
+    EXPECT_EQ(scalare("SELECT RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = 'CL'").toString(), w->txtRagioneSociale->text());
 }
 
 TEST_F(SoggettoEditorTest, IssuingACardCodeAsksAndReloadsTheEditor)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
-#include <memory>
 
 #include "platform/report/ReportPages.h"
 
@@ -19,11 +19,14 @@ public:
 
     ReportPages& pages() { return pages_; }
     const ReportPages& pages() const { return pages_; }
-    // Opens the preview with that title, without waiting for it.
-    void showPreview(const QString& title);
-    ReportPreview* preview() const { return preview_.get(); }
+    // Opens the preview with that title, without waiting for it. The preview belongs to the
+    // window that asked for the print (owner; without one, the window in use: the modal one
+    // when there is one): it stands over that window and takes input at once, also when that
+    // window is modal, and it closes when that window is closed.
+    void showPreview(const QString& title, QWidget* owner = nullptr);
+    ReportPreview* preview() const;
 
 private:
     ReportPages pages_;
-    std::unique_ptr<ReportPreview> preview_;  // destroyed before the pages it shows
+    QPointer<ReportPreview> preview_;  // destroyed before the pages it shows
 };

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include <QGraphicsView>
 #include <QPageLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -17,6 +18,9 @@ ReportPreview::ReportPreview(const ReportPages* pages, const QString& title, QWi
     if (!pages_->isEmpty())
         printer()->setPageLayout(ReportPageLayout(pages_->page(0).sizeMm()));
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintPages);
+    // The pages take the keys from the start: Page Down turns them.
+    if (auto* vista = findChild<QGraphicsView*>())
+        vista->setFocus(Qt::OtherFocusReason);
 }
 
 int ReportPreview::pageCount() const

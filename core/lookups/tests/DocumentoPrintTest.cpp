@@ -81,6 +81,36 @@ TEST_F(DocumentoPrintTest, InvoicePrintsItsRowsTotalsAndVatSummary)
     EXPECT_EQ(docPrnEntries(), 1);
 }
 
+TEST_F(DocumentoPrintTest, ADeliveryNotePrintsItsDatesCodesAndQuantitiesAsAShopReadsThem)
+{
+    {
+        Connection cn(db->admin());
+        // A customer's delivery note with its transport, its dates at midnight as the editor saves them.
+        ExecOrThrow(cn, "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore, TotaleImponibile, "
+                        "TotaleIVA, TotaleBolla, colli, peso, porto, aspetto, dataintrasporto, oraintrasporto, IncaricatoTrasporto) "
+                        "VALUES (51, 9, 7, '2026-12-17 00:00:00', 2, 37.50, 8.25, 45.75, 2, 12.5, 'Franco', 'Scatole', "
+                        "'2026-12-17 00:00:00', '10:30', 'M')");
+        ExecOrThrow(cn, "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, Descrizione, UM, Qta, PrezzoNetto, IVA) "
+                        "VALUES (201, 51, 1, 'Cartoleria assortita', 'PZ', 3, 12.50, 22), "
+                        "(202, 51, 2, 'Carta da regalo al metro', 'MT', 2.5, 1.00, 22)");
+    }
+    std::unique_ptr<ReportEngine> engine;
+    DocumentoPrint(51, engine);
+    ASSERT_TRUE(MsgBoxScript::shown().isEmpty()) << MsgBoxScript::shown().value(0).text.toStdString();
+    ASSERT_TRUE(engine);
+    const QString text = pdfText(*engine);
+    EXPECT_TRUE(text.contains("17/12/2026")) << text.toStdString();
+    EXPECT_FALSE(text.contains("00:00")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Cartoleria assortita\\s+PZ\\s+3\\s+12,50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Carta da regalo al metro\\s+MT\\s+2,5\\s+1,00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Trasporto a cura del: Mittente")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Inizio trasporto: 17/12/2026 10:30")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Colli: 2\\s+Peso \\(kg\\): 12,5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Documento di trasporto"));
+    // Nothing is cut: a text too long for its cell would end with an ellipsis.
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+}
+
 TEST_F(DocumentoPrintTest, FailuresSayWhyAndLogNoPrint)
 {
     struct Case { const char* name; const char* sql; };

@@ -132,7 +132,9 @@ TEST_F(LookupsTest, EachLookupGivesItsValueForAPresentRowAMissingRowAndAFailure)
             break;
         case Assenza::Segnalata:
             EXPECT_EQ(righeErrore(), prima + 1);
-            EXPECT_EQ(ultimaRigaErrore().section(QLatin1Char(' '), 2), QStringLiteral("ERROR:\t"));
+            // A line without a detail names its procedure.
+            EXPECT_TRUE(ultimaRigaErrore().section(QLatin1Char(' '), 2).startsWith(QStringLiteral("ERROR:\tSorgente:")))
+                << ultimaRigaErrore().toStdString();
             break;
         case Assenza::ComeErrore:
             EXPECT_EQ(righeErrore(), prima + 1);

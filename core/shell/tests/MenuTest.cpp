@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -346,8 +347,10 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
     EXPECT_TRUE(controllo->isEnabled());
     w->OptM[0]->click();
     EXPECT_TRUE(w->OptSM[0].value(1)->isEnabled());
-    // Entries with nothing to open work from the start.
-    EXPECT_TRUE(w->actions.value("mnuHlpUpdate")->isEnabled());
+    // Entries with nothing to open work from the start; one with no action at all never does.
+    EXPECT_FALSE(w->actions.value("mnuHlpUpdate")->isEnabled());
+    emit w->menus.value("mnuHlp")->aboutToShow();
+    EXPECT_FALSE(w->actions.value("mnuHlpUpdate")->isEnabled());
     EXPECT_TRUE(w->actions.value("mnuFileLogOff")->isEnabled());
     EXPECT_TRUE(w->actions.value("mnuAltroTask")->isEnabled());
 }
@@ -512,10 +515,15 @@ TEST_F(MenuTest, ProgramsOfTheProgramFolderStartWithoutAShell)
         const QString marcatore = folder() + "/" + c.programma + ".avviato";
         QAction* a = w->actions.value(c.voce);
         ASSERT_NE(a, nullptr) << c.voce;
-        // Missing: an error line under the opener's name, nothing else.
+        // Missing: an error line under the opener's name, and the user is told.
+        MsgBoxScript::clearShown();
         a->trigger();
         EXPECT_TRUE(erroriDiOggi().contains(QString("Impossibile avviare ") + folder() + "/" + c.programma)) << c.voce;
-        EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1) << c.voce;
+        EXPECT_TRUE(MsgBoxScript::shown()[0].text.contains(QString("Il programma %1 non è installato nella cartella del programma")
+                                                                .arg(c.programma)))
+            << MsgBoxScript::shown()[0].text.toStdString();
+        MsgBoxScript::clearShown();
         ScriptMarcatoreScrivi(folder() + "/" + c.programma, marcatore);
         a->trigger();
         // Started in the program folder, with no arguments.
@@ -526,15 +534,19 @@ TEST_F(MenuTest, ProgramsOfTheProgramFolderStartWithoutAShell)
 TEST_F(MenuTest, WebEntriesOpenOnlyWebAddressesFromTheSettings)
 {
     frmNevariMain* w = principale();
-    struct Caso { const char* voce; const char* chiave; const char* valore; const char* aperto; };
+    struct Caso { const char* voce; const char* chiave; const char* valore; const char* aperto; const char* messaggio; };
     const Caso casi[] = {
-        {"mnuHlpWeb", "Web/Sito", "https://www.esempio.it/", "https://www.esempio.it/"},
-        {"mnuHlpSupportWeb", "Web/Supporto", "http://www.esempio.it/supporto?a=1", "http://www.esempio.it/supporto?a=1"},
-        {"mnuForumEdicole", "Web/Forum", "https://forum.esempio.it/edicole", "https://forum.esempio.it/edicole"},
-        {"mnuHlpWeb", "Web/Sito", "file:///etc/passwd", ""},
-        {"mnuHlpSupportWeb", "Web/Supporto", "ftp://ftp.esempio.it/", ""},
-        {"mnuForumEdicole", "Web/Forum", "javascript:alert(1)", ""},
-        {"mnuHlpWeb", "Web/Sito", "", ""},
+        {"mnuHlpWeb", "Web/Sito", "https://www.esempio.it/", "https://www.esempio.it/", ""},
+        {"mnuHlpSupportWeb", "Web/Supporto", "http://www.esempio.it/supporto?a=1", "http://www.esempio.it/supporto?a=1", ""},
+        {"mnuForumEdicole", "Web/Forum", "https://forum.esempio.it/edicole", "https://forum.esempio.it/edicole", ""},
+        {"mnuHlpWeb", "Web/Sito", "file:///etc/passwd", "",
+         "Impossibile aprire il sito web.\nL'indirizzo non è un indirizzo web (http o https): file:///etc/passwd"},
+        {"mnuHlpSupportWeb", "Web/Supporto", "ftp://ftp.esempio.it/", "",
+         "Impossibile aprire la pagina del supporto.\nL'indirizzo non è un indirizzo web (http o https): ftp://ftp.esempio.it/"},
+        {"mnuForumEdicole", "Web/Forum", "javascript:alert(1)", "",
+         "Impossibile aprire il forum delle edicole.\nL'indirizzo non è un indirizzo web (http o https): javascript:alert(1)"},
+        {"mnuHlpWeb", "Web/Sito", "", "",
+         "Impossibile aprire il sito web.\nL'indirizzo non è impostato: va scritto alla voce Web/Sito di Nevari.ini."},
     };
     for (const Caso& c : casi) {
         {
@@ -542,17 +554,16 @@ TEST_F(MenuTest, WebEntriesOpenOnlyWebAddressesFromTheSettings)
             s.setValue(c.chiave, c.valore);
         }
         UrlAperti aperti;
+        MsgBoxScript::clearShown();
         w->actions.value(c.voce)->trigger();
         const QString aperto = aperti.urls.isEmpty() ? QString() : aperti.urls[0].toString();
         EXPECT_EQ(aperto, c.aperto) << c.voce << " " << c.valore;
         EXPECT_LE(aperti.urls.size(), 1);
+        const QString messaggio = MsgBoxScript::shown().isEmpty() ? QString() : MsgBoxScript::shown()[0].text;
+        EXPECT_EQ(messaggio, QString::fromUtf8(c.messaggio)) << c.voce << " " << c.valore;
     }
-    // "Aggiornamento via Web..." has no action.
-    UrlAperti aperti;
-    MsgBoxScript::clearShown();
-    w->actions.value("mnuHlpUpdate")->trigger();
-    EXPECT_TRUE(aperti.urls.isEmpty());
-    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    // "Aggiornamento via Web..." has no action: it stands disabled.
+    EXPECT_FALSE(w->actions.value("mnuHlpUpdate")->isEnabled());
 }
 
 TEST_F(MenuTest, CalculatorIsTheConfiguredProgramOrNotAvailable)
@@ -566,8 +577,22 @@ TEST_F(MenuTest, CalculatorIsTheConfiguredProgramOrNotAvailable)
     }
     a->trigger();
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
-    EXPECT_EQ(MsgBoxScript::shown()[0].text, "La calcolatrice non è attualmente disponibile.");
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "La calcolatrice non è attualmente disponibile.\nIl programma impostato alla voce "
+                                             "Programmi/Calcolatrice di Nevari.ini non si avvia.");
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Nevari");
+    // Without a setting the desktop's calculator, and without one either the reason.
+    {
+        QSettings s(ImpostazioniPathGet(), QSettings::IniFormat);
+        s.remove("Programmi/Calcolatrice");
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder().toUtf8());
+    MsgBoxScript::clearShown();
+    a->trigger();
+    qputenv("PATH", path);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "La calcolatrice non è attualmente disponibile.\n"
+                                             "Su questo computer non è installata nessuna calcolatrice.");
 
     ScriptMarcatoreScrivi(folder() + "/calc", marcatore);
     {
@@ -598,11 +623,16 @@ TEST_F(MenuTest, ApplicationLogAndChangeOfUser)
     frmNevariMain* w = principale();
     {
         UrlAperti aperti;
+        MsgBoxScript::clearShown();
         w->actions.value("mnuApplicationLog")->trigger();
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile aprire il log dell'applicazione.\n"
+                                                 "Il log di oggi non esiste ancora: oggi non è stato registrato nulla.");
         LogAppWrite("riga");
         w->actions.value("mnuApplicationLog")->trigger();
         ASSERT_EQ(aperti.urls.size(), 1);  // today's log, once it exists
         EXPECT_EQ(aperti.urls[0].toLocalFile(), LogAppPathGet());
+        EXPECT_EQ(MsgBoxScript::shown().size(), 1);
     }
     // "Cambia utente..." shows the login; cancelled, the user stays.
     bool mostrato = false;
@@ -615,6 +645,39 @@ TEST_F(MenuTest, ApplicationLogAndChangeOfUser)
     EXPECT_TRUE(mostrato);
     ASSERT_TRUE(gApp->User);
     EXPECT_EQ(gApp->User->Name(), "Mario");
+}
+
+TEST_F(MenuTest, TheMenuBarIsReachedWithF10AndWithAloneAlt)
+{
+    frmNevariMain* w = principale();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget* campo = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QMenu* file = w->menus.value("mnuFile");
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(campo, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    EXPECT_EQ(w->menuBar()->activeAction(), file->menuAction());
+    // The arrows go on along the bar: the next menu that a user sees.
+    QTest::keyClick(file, Qt::Key_Right);
+    EXPECT_NE(w->menuBar()->activeAction(), file->menuAction());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(w->menuBar(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+
+    // Alt pressed and let go alone opens the bar; Alt with a letter is a shortcut, not the bar.
+    campo = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyPress(campo, Qt::Key_Alt);
+    QTest::keyPress(campo, Qt::Key_A, Qt::AltModifier);
+    QTest::keyRelease(campo, Qt::Key_A, Qt::AltModifier);
+    QTest::keyRelease(campo, Qt::Key_Alt);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    QTest::keyPress(campo, Qt::Key_Alt);
+    QTest::keyRelease(campo, Qt::Key_Alt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(w->menuBar(), Qt::Key_Escape);
 }
 
 TEST_F(MenuTest, ExitEntryAsksBeforeClosing)

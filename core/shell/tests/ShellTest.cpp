@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -119,6 +120,66 @@ TEST_F(ShellTest, WrongPasswordIsRefusedAndLogged)
     EXPECT_EQ(w->txtUserName->selectedText(), "Mario");
     const QString logs = readLog("Nevari_" + QDate::currentDate().toString("yyyy_MM_dd") + ".LOG");
     EXPECT_FALSE(logs.contains("sbagliata"));
+}
+
+TEST_F(ShellTest, ARefusedDataAccountIsNotBlamedOnTheUser)
+{
+    gDataBaseName = db->name();
+    gDBPassword = "non-la-password-del-programma";
+    frmLogin* w = login();
+    w->Form_Load();
+    w->txtUserName->setText("Mario");
+    w->txtPassword->setText("segreta");
+    QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    EXPECT_FALSE(w->LoginSucceeded);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text,
+              "Impossibile accedere al database \"" + db->name() + "\": il server non risponde oppure ha rifiutato l'account "
+              "del programma (DBUsername e DBPassword di Nevari.XML).\nAvvisare chi ha installato il programma.");
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Accesso");
+    const QString logs = readLog("Nevari_" + QDate::currentDate().toString("yyyy_MM_dd") + ".LOG");
+    EXPECT_FALSE(logs.contains("non-la-password-del-programma"));
+    EXPECT_FALSE(logs.contains("segreta"));
+}
+
+TEST_F(ShellTest, TheLoginShownAgainHasNoPasswordAndItsUserNameSelected)
+{
+    gDataBaseName = db->name();
+    frmLogin* w = login();
+    // First login, through the window as a user does it.
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(w->txtUserName, "Mario");
+        w->txtPassword->setText("segreta");
+        w->cmdOk->click();
+    });
+    w->exec();
+    ASSERT_TRUE(w->LoginSucceeded);
+    EXPECT_EQ(w->txtPassword->text(), "segreta");  // still in the hidden window
+    auto* main = WindowRegistry::get<frmNevariMain>("frmNevariMain");
+    main->Form_Load();
+    bool controllato = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(w->txtPassword->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), w->txtUserName);
+        EXPECT_EQ(w->txtUserName->selectedText(), "Mario");
+        // One Enter logs nobody in again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(w->LoginSucceeded);
+        EXPECT_EQ(MsgBoxScript::shown().size(), 1);
+        // What is typed replaces the old name.
+        w->txtUserName->setFocus();
+        w->txtUserName->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "Capo");
+        EXPECT_EQ(w->txtUserName->text(), "Capo");
+        w->txtPassword->setText("capo");
+        w->cmdOk->click();
+        controllato = true;
+    });
+    main->LogOff();
+    EXPECT_TRUE(controllato);
+    ASSERT_TRUE(gApp->User);
+    EXPECT_EQ(gApp->User->Name(), "Capo");
 }
 
 TEST_F(ShellTest, SuccessfulLoginStoresTheDatabaseNameAndTheUserAsTyped)

@@ -115,9 +115,9 @@ TEST_F(FtpTest, ConnectGivesTheResultOfTheLoginAndNeverLogsThePassword)
     } cases[] = {
         {"account giusto", server->host(), server->password(), true, QString()},
         {"password sbagliata", server->host(), wrong, false,
-         QStringLiteral("Cannot Connect to ") + server->host() + QStringLiteral(" using User and Password Parameters\r\n\r\n530")},
+         QStringLiteral("Cannot Connect to ") + server->host() + QStringLiteral(" using User and Password Parameters 530")},
         {"porta chiusa", closed, server->password(), false,
-         QStringLiteral("Cannot Connect to ") + closed + QStringLiteral(" using User and Password Parameters\r\n\r\n")},
+         QStringLiteral("Cannot Connect to ") + closed + QStringLiteral(" using User and Password Parameters ")},
         {"utente nell'indirizzo", server->user() + QStringLiteral("@") + server->host(), server->password(), false,
          QStringLiteral("Cannot Connect to ") + server->user() + QStringLiteral("@") + server->host()},
     };
@@ -455,12 +455,12 @@ TEST_F(FtpTest, PutFileFailuresCarryTheServersAnswer)
     ASSERT_TRUE(connect(ftp));
 
     EXPECT_FALSE(ftp.PutFile(local + "/flusso.DAT", "CARTELLA_ASSENTE/flusso.DAT", 0));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Put File CARTELLA_ASSENTE/flusso.DAT to Server\r\n\r\n550")) << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Put File CARTELLA_ASSENTE/flusso.DAT to Server 550")) << errorLog().toStdString();
     EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::PutFile"));
 
     QFile::remove(LogErrorPathGet());
     EXPECT_FALSE(ftp.PutFile(local + "/manca.DAT", "manca.DAT", 0));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Put File manca.DAT to Server\r\n"));
+    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Put File manca.DAT to Server "));
     EXPECT_FALSE(server->exists("manca.DAT"));
     expectPasswordsNeverLogged({server->password()});
 }
@@ -480,7 +480,7 @@ TEST_F(FtpTest, RenameAndDeleteOnTheServer)
     EXPECT_EQ(errorLog(), QString());
 
     EXPECT_FALSE(ftp.RenameFile("manca.DAT", "manca.OLD"));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Rename File manca.DAT\r\n\r\n550")) << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Rename File manca.DAT 550")) << errorLog().toStdString();
     EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::RenameFile"));
     EXPECT_FALSE(ftp.DeleteFile("manca.DAT"));
     EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Delete File manca.DAT from Server\n"));

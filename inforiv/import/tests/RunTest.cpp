@@ -138,7 +138,7 @@ TEST_F(RunTest, AFailureMarkedDuringTheRunRollsTheFileBack)
         EXPECT_EQ(r->SaveToDB(), 2);
         const QStringList nuove = righeErrore().mid(errori);
         ASSERT_FALSE(nuove.isEmpty());
-        EXPECT_TRUE(nuove.last().endsWith("ERROR:\t")) << "the run's own report: " << nuove.last().toStdString();
+        EXPECT_TRUE(nuove.last().endsWith("ERROR:\tSorgente:SaveToDB")) << "the run's own report: " << nuove.last().toStdString();
         intatto();
     }
 }

@@ -1,9 +1,15 @@
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/Failure.h"
@@ -20,6 +26,19 @@
 #include "tests/support/TestServer.h"
 
 namespace {
+
+// The invoice's rows and a hundred more: three pages.
+RecordSet LongDocumentRows()
+{
+    RecordSet rows = DocumentRows();
+    for (int i = 0; i < 100; ++i) {
+        const int r = rows.addRow();
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            rows.setValue(r, c, rows.value(i % 4, c));
+        rows.setValue(r, QStringLiteral("NumeroRiga"), 5 + i);
+    }
+    return rows;
+}
 
 class ReportPrintTest : public ProgramFolderTest {
 protected:
@@ -146,16 +165,41 @@ TEST_F(ReportPrintTest, ThePreviewStaysOpenUntilTheNextPrintReplacesIt)
     EXPECT_EQ(logged.size(), 2);
 }
 
+// A print asked for from a modal window (the document editor is one): the preview belongs to
+// it, is the active window at once, takes the keys, and closes with it.
+TEST_F(ReportPrintTest, ThePreviewOfAModalWindowIsActiveTakesPageDownAndClosesWithIt)
+{
+    const RecordSet rows = LongDocumentRows();
+    QDialog editor;
+    editor.setWindowTitle(QStringLiteral("Documento in modifica"));
+    std::unique_ptr<ReportEngine> engine;
+    bool attiva = false, proprietario = false, scorsa = false;
+    QTimer::singleShot(0, &editor, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_TRUE(ReportPrint(engine, rows, job(QStringLiteral("ReportDocumento.rpt"))));
+        ReportPreview* preview = engine->preview();
+        attiva = QTest::qWaitFor([&] { return QApplication::activeWindow() == preview; });
+        proprietario = preview->parentWidget() == &editor;
+        auto* vista = preview->findChild<QGraphicsView*>();
+        ASSERT_NE(vista, nullptr);
+        QCoreApplication::processEvents();
+        const int prima = vista->verticalScrollBar()->value();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        scorsa = vista->verticalScrollBar()->value() > prima;
+        editor.accept();
+    });
+    editor.exec();
+    EXPECT_TRUE(attiva);
+    EXPECT_TRUE(proprietario);
+    EXPECT_TRUE(scorsa);
+    ASSERT_NE(engine->preview(), nullptr);
+    EXPECT_FALSE(engine->preview()->isVisible());
+}
+
 // Three pages to a PDF printer give three sheets; a printer that cannot start is told to the user.
 TEST_F(ReportPrintTest, PrintingSendsEveryPageAndShowsAFailure)
 {
-    RecordSet rows = DocumentRows();
-    for (int i = 0; i < 100; ++i) {
-        const int r = rows.addRow();
-        for (int c = 0; c < rows.fieldCount(); ++c)
-            rows.setValue(r, c, rows.value(i % 4, c));
-        rows.setValue(r, QStringLiteral("NumeroRiga"), 5 + i);
-    }
+    const RecordSet rows = LongDocumentRows();
     std::unique_ptr<ReportEngine> engine;
     ASSERT_TRUE(ReportPrint(engine, rows, job(QStringLiteral("ReportFattura.rpt"))));
     ASSERT_EQ(engine->pages().count(), 3);

@@ -80,10 +80,10 @@ TEST_F(ReportRenderTest, InvoiceShowsRowsTotalsAndOneVatLinePerRate)
     EXPECT_TRUE(hasLine(text, QStringLiteral("Edicola Centrale di Rossi Mario")));
     EXPECT_TRUE(hasLine(text, QStringLiteral("Cartoleria Bianchi S\\.r\\.l\\.")));
     EXPECT_TRUE(hasLine(text, QStringLiteral("Fattura +27 +15/03/2024")));
-    EXPECT_TRUE(hasLine(text, QStringLiteral("Quaderno a righe A4, confezione da 10 +PZ +3,00 +12,50 +22 +37,50")));
-    EXPECT_TRUE(hasLine(text, QStringLiteral("Libro: Storia della Sardegna +PZ +2,00 +18,00 +4 +36,00")));
-    EXPECT_TRUE(hasLine(text, QStringLiteral("Caramelle assortite 500 g +CF +5,00 +2,40 +10 +12,00")));
-    EXPECT_TRUE(hasLine(text, QStringLiteral("Atlante geografico per ragazzi +PZ +1,00 +24,90 +4 +24,90")));
+    EXPECT_TRUE(hasLine(text, QStringLiteral("Quaderno a righe A4, confezione da 10 +PZ +3 +12,50 +22 +37,50")));
+    EXPECT_TRUE(hasLine(text, QStringLiteral("Libro: Storia della Sardegna +PZ +2 +18,00 +4 +36,00")));
+    EXPECT_TRUE(hasLine(text, QStringLiteral("Caramelle assortite 500 g +CF +5 +2,40 +10 +12,00")));
+    EXPECT_TRUE(hasLine(text, QStringLiteral("Atlante geografico per ragazzi +PZ +1 +24,90 +4 +24,90")));
     const int q = int(text.indexOf(QStringLiteral("Quaderno"))), l = int(text.indexOf(QStringLiteral("Libro")));
     const int c = int(text.indexOf(QStringLiteral("Caramelle"))), a = int(text.indexOf(QStringLiteral("Atlante")));
     EXPECT_TRUE(q < l && l < c && c < a) << "righe fuori ordine";
@@ -136,22 +136,24 @@ TEST_F(ReportRenderTest, DocumentTemplateShowsTransportOnlyWhenTheDocumentHasIt)
     RecordSet rows = DocumentRows();
     QStringList pages = print(rows, QStringLiteral("ReportDocumento.rpt"));
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(hasLine(pages[0], QStringLiteral("Libro: Storia della Sardegna +PZ +2,00 +18,00 +4 +36,00")));
+    EXPECT_TRUE(hasLine(pages[0], QStringLiteral("Libro: Storia della Sardegna +PZ +2 +18,00 +4 +36,00")));
     EXPECT_TRUE(hasLine(pages[0], QStringLiteral("TOTALE DOCUMENTO +€ 122,29")));
     EXPECT_FALSE(pages[0].contains(QStringLiteral("DATI DEL TRASPORTO")));
 
     for (int r = 0; r < rows.rowCount(); ++r) {
         rows.setValue(r, QStringLiteral("TipoDocumento"), QStringLiteral("Documento di trasporto"));
         rows.setValue(r, QStringLiteral("TrasportoACura"), QStringLiteral("Mittente"));
-        rows.setValue(r, QStringLiteral("Colli"), 3);
+        rows.setValue(r, QStringLiteral("Colli"), QStringLiteral("3"));
+        rows.setValue(r, QStringLiteral("ColliStampa"), QStringLiteral("3"));
         rows.setValue(r, QStringLiteral("Peso"), QStringLiteral("4.5"));
+        rows.setValue(r, QStringLiteral("PesoStampa"), QStringLiteral("4,5"));
     }
     pages = print(rows, QStringLiteral("ReportDocumento.rpt"));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Documento di trasporto")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("DATI DEL TRASPORTO")));
     EXPECT_TRUE(hasLine(pages[0], QStringLiteral("Trasporto a cura del: Mittente")));
-    EXPECT_TRUE(hasLine(pages[0], QStringLiteral("Colli: 3 +Peso \\(kg\\): 4,50")));
+    EXPECT_TRUE(hasLine(pages[0], QStringLiteral("Colli: 3 +Peso \\(kg\\): 4,5(?!0)")));
 }
 
 TEST_F(ReportRenderTest, TheFieldFileDescribesTheDataInItsOrder)

@@ -39,12 +39,14 @@ RecordSet DocumentRows()
         {"Prov", FieldType::Testo},              {"PartitaIVA", FieldType::Testo},
         {"CodiceFiscale", FieldType::Testo},     {"NumeroRiga", FieldType::Intero},
         {"Descrizione", FieldType::Testo},       {"UM", FieldType::Testo},
-        {"Qta", FieldType::Numero},              {"PrezzoUnitario", FieldType::Numero},
+        {"Qta", FieldType::Numero},              {"QtaStampa", FieldType::Testo},
+        {"PrezzoUnitario", FieldType::Numero},
         {"Aliquota", FieldType::Intero},         {"Importo", FieldType::Numero},
         {"ImportoIVA", FieldType::Numero},       {"TotaleImponibile", FieldType::Numero},
         {"TotaleIVA", FieldType::Numero},        {"TotaleBolla", FieldType::Numero},
         {"TrasportoACura", FieldType::Testo},    {"Vettore", FieldType::Testo},
-        {"Colli", FieldType::Intero},            {"Peso", FieldType::Numero},
+        {"Colli", FieldType::Numero},            {"ColliStampa", FieldType::Testo},
+        {"Peso", FieldType::Numero},             {"PesoStampa", FieldType::Testo},
         {"Porto", FieldType::Testo},             {"Aspetto", FieldType::Testo},
         {"DataInTrasporto", FieldType::Data},    {"OraInTrasporto", FieldType::Testo},
     };
@@ -97,6 +99,7 @@ RecordSet DocumentRows()
         rs.setValue(i, QStringLiteral("Descrizione"), QString::fromUtf8(r.descrizione));
         rs.setValue(i, QStringLiteral("UM"), QLatin1String(r.um));
         rs.setValue(i, QStringLiteral("Qta"), QLatin1String(r.qta));
+        rs.setValue(i, QStringLiteral("QtaStampa"), QLatin1String(r.qta));
         rs.setValue(i, QStringLiteral("PrezzoUnitario"), QLatin1String(r.prezzo));
         rs.setValue(i, QStringLiteral("Aliquota"), r.aliquota);
         rs.setValue(i, QStringLiteral("Importo"), QLatin1String(r.importo));

@@ -1,0 +1,8 @@
+#pragma once
+
+// Qt's own dialogs (print, page set-up, file and input dialogs, the buttons of the standard
+// boxes) speak Italian like the rest of the program: the Italian translation of Qt is loaded
+// once, and Italian becomes the default locale of the program's controls.
+// False when the translation is not installed (package qt6-translations-l10n); the dialogs
+// then stay in English and an error line says so.
+bool TraduzioneQtCarica();
