@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-serialport-dev libqt6sql6-psql
+  qt6-base-dev qt6-serialport-dev libqt6sql6-psql qt6-translations-l10n
   postgresql postgresql-contrib libpq-dev
   libpugixml-dev libcrypt-dev libcurl4-openssl-dev libzip-dev libzint-dev
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and starts Nevari on a local PostgreSQL server of its own:
-#  - installs the Debian packages it needs and builds the program;
+#  - installs the Debian packages it needs and builds the programs and their files only, in a
+#    build folder of its own ($NEVARI_RUN_BUILD_DIR, else build-run/), never shared with the tests;
 #  - the first time, creates the server's data folder, the data and administrator accounts
 #    and the shop database "NEVARI" from db/, and asks for the password of the program's
 #    first administrator (user "admin"; or takes it from NEVARI_ADMIN_PASSWORD);
@@ -9,8 +10,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
-"$top/scripts/build.sh"
-build=${NEVARI_BUILD_DIR:-$top/build}
+build=${NEVARI_RUN_BUILD_DIR:-$top/build-run}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEVARI_BENCH=OFF >/dev/null
+fi
+echo "Compilazione del programma in $build"
+ninja -C "$build" -j "${NEVARI_JOBS:-$(nproc)}" Nevari NevariDb
 bin="$build/bin"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
