@@ -156,6 +156,36 @@ TEST_F(ReportRenderTest, DocumentTemplateShowsTransportOnlyWhenTheDocumentHasIt)
     EXPECT_TRUE(hasLine(pages[0], QStringLiteral("Colli: 3 +Peso \\(kg\\): 4,5(?!0)")));
 }
 
+// A walk-in customer has no province and no tax code, and a shop may have no tax code of its
+// own: the address lines print what there is, without empty brackets or a bare label.
+TEST_F(ReportRenderTest, AddressesWithoutProvinceOrTaxCodePrintNoEmptyBracketsOrLabels)
+{
+    for (const char* modello : {"ReportDocumento.rpt", "ReportFattura.rpt"}) {
+        SCOPED_TRACE(modello);
+        RecordSet rows = DocumentRows();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            rows.setValue(r, QStringLiteral("Prov"), QString());
+            rows.setValue(r, QStringLiteral("EDCodiceFiscale"), QString());
+        }
+        QStringList pages = print(rows, QLatin1String(modello), invoiceRates());
+        ASSERT_EQ(pages.size(), 1);
+        // Each address line ends with what there is.
+        const auto finisceCon = [](const QString& text, const QString& pattern) {
+            return QRegularExpression(pattern + QStringLiteral(" *$"), QRegularExpression::MultilineOption).match(text).hasMatch();
+        };
+        EXPECT_TRUE(finisceCon(pages[0], QStringLiteral("09125 Cagliari"))) << pages[0].toStdString();
+        EXPECT_TRUE(hasLine(pages[0], QStringLiteral("09124 Cagliari \\(CA\\)"))) << pages[0].toStdString();
+        EXPECT_FALSE(pages[0].contains(QStringLiteral("()")));
+        EXPECT_TRUE(finisceCon(pages[0], QStringLiteral("P\\. IVA 01234567890"))) << pages[0].toStdString();
+
+        // With both present they print as before.
+        pages = print(DocumentRows(), QLatin1String(modello), invoiceRates());
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(hasLine(pages[0], QStringLiteral("09125 Cagliari \\(CA\\)")));
+        EXPECT_TRUE(hasLine(pages[0], QStringLiteral("P\\. IVA 01234567890 +C\\.F\\. RSSMRA70A01B354X")));
+    }
+}
+
 TEST_F(ReportRenderTest, TheFieldFileDescribesTheDataInItsOrder)
 {
     print(DocumentRows(), QStringLiteral("ReportFattura.rpt"), invoiceRates());
