@@ -97,3 +97,8 @@ bool CNevari::ToolbarShow() const
 {
     return gToolbarShow;
 }
+
+int IDUtenteCollegato()
+{
+    return (gApp && gApp->User) ? gApp->User->IDUser() : 0;
+}

@@ -24,3 +24,7 @@ public:
     int Edicola(Connection& cn);
     bool ToolbarShow() const;
 };
+
+// The logged-in user's key, as the rows and documents they write record it; 0 when no one is
+// logged in.
+int IDUtenteCollegato();

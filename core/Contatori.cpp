@@ -53,3 +53,24 @@ bool ContatoreSet(Connection& cn, const QString& nome, int valore)
         return false;
     }
 }
+
+QString ContatoreNextSql()
+{
+    return QStringLiteral("contatore_chiave(?)");
+}
+
+int ContatoreProssimoOrThrow(Connection& cn, const QString& nome)
+{
+    const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT contatore_valore(?)"), {nome});
+    return v.isNull() ? 1 : v.toInt() + 1;
+}
+
+void ContatoreAvanzaSeProssimo(Connection& cn, const QString& nome, int numero)
+{
+    ScalarOrThrow(cn, QStringLiteral("SELECT contatore_avanza_se_prossimo(?, ?)"), {nome, numero});
+}
+
+void ContatoreSetOrThrow(Connection& cn, const QString& nome, int valore)
+{
+    ScalarOrThrow(cn, QStringLiteral("SELECT contatore_imposta(?, ?)"), {nome, valore});
+}

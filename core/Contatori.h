@@ -4,13 +4,29 @@
 
 class Connection;
 
-// Keys from the named counters of Contatori, inside the caller's transaction: the counter row
-// stays locked until that transaction ends, and a rollback gives the key back. The counters of
-// the operations log and of the error records ("IDOperazioneLog", "IDErrore") draw from a
-// sequence instead: they never wait, and a key taken is never given back.
+// The named counters of Contatori, of two kinds; only this unit knows which is which.
+// - Internal keys (counters named "ID..."): drawn from a sequence, so that no workstation waits
+//   for another one's open transaction. A key taken is never given back, even by a rollback.
+// - Numbers people see (document numbers): the counter row stays locked until the caller's
+//   transaction ends, so two numbers taken in one transaction are consecutive and a rollback
+//   gives them back.
 int ContatoreNext(Connection& cn, const QString& nome);  // -1 when the counter gives no key
 int ContatoreGet(Connection& cn, const QString& nome);
 bool ContatoreSet(Connection& cn, const QString& nome, int valore);
 
 // ContatoreNext for writers: a counter that gives no key is a failure (thrown), never a key of -1.
 int ContatoreNextOrThrow(Connection& cn, const QString& nome);
+
+// The SQL expression that takes a key of the counter bound at its "?" inside a statement of the
+// caller's; a counter that does not exist fails the statement.
+QString ContatoreNextSql();
+
+// The number the counter would give next (1 when it does not exist).
+int ContatoreProssimoOrThrow(Connection& cn, const QString& nome);
+
+// A number chosen by hand: the counter follows it only when it is its next one. Locks the
+// counter's row until the caller's transaction ends.
+void ContatoreAvanzaSeProssimo(Connection& cn, const QString& nome, int numero);
+
+// ContatoreSet for writers inside a transaction: a failure is thrown.
+void ContatoreSetOrThrow(Connection& cn, const QString& nome, int valore);

@@ -37,9 +37,9 @@ void SetIndiciUscite()
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const int maxUscita = ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(MAX(IDUscita), 0) FROM Uscite")).toInt();
-        ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = 'IDUscita'"), {maxUscita});
+        ContatoreSetOrThrow(cn, QStringLiteral("IDUscita"), maxUscita);
         const int maxProd = ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(MAX(IDProd), 0) FROM Prodotti")).toInt();
-        ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = 'IDProd'"), {maxProd});
+        ContatoreSetOrThrow(cn, QStringLiteral("IDProd"), maxProd);
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("SetIndiciUscite"), QString(), Failure::from(e));
     }

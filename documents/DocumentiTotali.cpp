@@ -8,6 +8,7 @@
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "core/lookups/LetturaChiamante.h"
 #include "platform/Connection.h"
 
@@ -84,12 +85,7 @@ bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette,
         mostra(etichette.lblTotale, totale);
         if (totali)
             *totali = {imponibile, iva, totale};
-        const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT IDDocumento FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {IDDocumento});
-        if (!esiste.isNull())
-            ExecOrThrow(cn,
-                        QStringLiteral("UPDATE Documenti SET TotaleImponibile = ?::numeric, TotaleIVA = ?::numeric, TotaleBolla = ?::numeric "
-                                       "WHERE IDDocumento = ?"),
-                        {imponibile.toSql(), iva.toSql(), totale.toSql(), IDDocumento});
+        DocumentoTotaliSet(cn, IDDocumento, imponibile.toSql(), iva.toSql(), totale.toSql());
         cn.commitOrThrow();
         return true;
     } catch (const std::exception& e) {

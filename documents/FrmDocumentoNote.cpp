@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
-#include "core/Contatori.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/lookups/DocumentiHelpers.h"
 #include "platform/Clock.h"
+#include "documents/DocumentiScrittura.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -130,40 +130,7 @@ bool FrmDocumentoNote::SaveNote()
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
-        {
-            // The document is locked for the note: it must still be there and still open.
-            Query d(cn, QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {IDDocumento});
-            d.execOrThrow();
-            if (!d.next())
-                throw fallimento(QStringLiteral("Documento inesistente: ") + QString::number(IDDocumento));
-            if (!d.value(0).isNull() && d.value(0).toBool())
-                throw fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento));
-        }
-        {
-            Query r(cn, QStringLiteral("SELECT IDDocumento, IDUscita, IDCausaleMovimento FROM DocumentiRighe WHERE IDDocumentoRiga = ? FOR UPDATE"),
-                    {IDDocumentoRiga});
-            r.execOrThrow();
-            if (!r.next()) {
-                nuova = true;
-            } else if (r.value(0).toInt() != IDDocumento || r.value(1).toInt() != 0 || r.value(2).toInt() != 0) {
-                // Writing a note over an article row, or over a row of another document, would
-                // wipe that row's quantity and prices.
-                throw fallimento(QStringLiteral("La riga non è una nota del documento: ") + QString::number(IDDocumentoRiga));
-            }
-        }
-        if (nuova) {
-            chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumentoRiga"));
-            const QString numero = NumeroRigaGet(cn, IDDocumento);
-            if (numero.isEmpty())
-                throw fallimento(QStringLiteral("Numero di riga non disponibile"));
-            ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita) VALUES (?, ?, ?, 0)"),
-                        {chiave, IDDocumento, numero.toInt()});
-        }
-        ExecOrThrow(cn,
-                    QStringLiteral("UPDATE DocumentiRighe SET IDDocumento = ?, Descrizione = ?, IVA = 0, PrezzoNetto = 0, PrezzoCopertina = 0, "
-                                   "IDCausaleMovimento = 0, Qta = 0, QtaRec = 0, IDOperatore = 0, Spunta = false, UM = 'NR', "
-                                   "DataOraVendita = ? WHERE IDDocumentoRiga = ?"),
-                    {IDDocumento, TxtNota->text(), Clock::now(), chiave});
+        chiave = DocumentoNotaScrivi(cn, IDDocumento, IDDocumentoRiga, TxtNota->text(), &nuova);
         cn.commitOrThrow();
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("SaveNote"), QString(), Failure::from(e));

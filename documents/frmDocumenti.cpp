@@ -25,8 +25,9 @@
 #include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
+#include "documents/DocumentiScrittura.h"
 #include "documents/DocumentiFinestre.h"
-#include "documents/Documento.h"
+#include "documents/engine/Documento.h"
 #include "documents/frmDocumentoNuovo.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
@@ -481,52 +482,15 @@ bool frmDocumenti::DocumentoIsDeletable(int IDDocumento)
 
 bool frmDocumenti::DocumentoDelete(int IDDocumento)
 {
-    const char* nome = "DocumentoDelete";
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
-        int tipo = 0;
-        QString tipiSoggetto;
-        bool aggiorna = false;
-        {
-            Query d(cn,
-                    QStringLiteral("SELECT d.IDTipoDocumento, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, t.AggiornaGiacenza "
-                                   "FROM Documenti d LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento "
-                                   "WHERE d.IDDocumento = ? FOR UPDATE OF d"),
-                    {IDDocumento});
-            d.execOrThrow();
-            if (!d.next())
-                throw fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), nome);
-            // Closed or sent by another workstation since the list was read.
-            if (!d.value(1).isNull() && d.value(1).toBool())
-                throw fallimento(QStringLiteral("Documento registrato: ") + QString::number(IDDocumento), nome);
-            if (spedito(d.value(2)))
-                throw fallimento(QStringLiteral("Documento inviato al distributore: ") + QString::number(IDDocumento), nome);
-            tipo = d.value(0).toInt();
-            tipiSoggetto = testoONull(d.value(3));
-            aggiorna = !d.value(4).isNull() && d.value(4).toBool();
-        }
-        // Only a customer document has moved stock while open (row by row, each row's quantity
-        // out of its issue); any other type moves it at closing, and a closed document is never
-        // deleted. So only that stock comes back.
-        if (tipiSoggetto == QLatin1String("CL") && aggiorna)
-            ExecOrThrow(cn,
-                        QStringLiteral("UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + r.q) "
-                                       "FROM (SELECT IDUscita, SUM(Qta) AS q FROM DocumentiRighe WHERE IDDocumento = ? AND IDUscita <> 0 "
-                                       "GROUP BY IDUscita) r WHERE u.IDUscita = r.IDUscita"),
-                        {IDDocumento});
-        // What a summary document collected can be collected again; its link stays as it was.
-        if (tipo == TipoDocumentoFisso::FatturaDifferita)
-            ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Contabilizzato = false WHERE IDFatturaDifferita = ?"), {IDDocumento});
-        else if (tipo == TipoDocumentoFisso::EstrattoConto)
-            ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Contabilizzato = false WHERE IDEstrattoConto = ?"), {IDDocumento});
-        ExecOrThrow(cn, QStringLiteral("DELETE FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
-        ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe WHERE IDDocumento = ?"), {IDDocumento});
+        DocumentoCancella(cn, IDDocumento);
         cn.commitOrThrow();
         return true;
     } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+        ErrorReport(QStringLiteral("DocumentoDelete"), QString(), Failure::from(e));
         return false;
     }
 }

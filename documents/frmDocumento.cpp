@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
-#include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
@@ -26,6 +25,7 @@
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
 #include "documents/DocumentiTotali.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "documents/frmDocumentoPagamento.h"
 #include "parties/SoggettiLookups.h"
 #include "platform/Connection.h"
@@ -229,7 +229,6 @@ void frmDocumento::FormLoad()
     mFlagRegistrata = false;
     mIDDocumentoRiga = 0;
     mIDUscita = 0;
-    mRimossa = RigaRimossa();
     mQtaRigaPrecedente = 0;
     for (QLineEdit* box : {txtSoggetto, txtTipoDocumento, txtNumero, txtData, txtBarcode})
         box->clear();
@@ -550,97 +549,62 @@ void frmDocumento::DocumentoRigaCreateByBarcode(int uscita)
 
 bool frmDocumento::DocumentoRigaUpdate(int id, int uscita, int quantita)
 {
-    const char* nome = "DocumentoRigaUpdate";
-    auto fallimento = [nome](const QString& testo) { return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(nome)); };
+    const QString nome = QStringLiteral("DocumentoRigaUpdate");
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
+        const DocumentoAperto documento = DocumentoApri(cn, id, nome);
+        // The first row takes the scanned copies; without one, a new row does.
+        DocumentoRiga riga;
         {
-            const QVariant chiuso =
-                ScalarOrThrow(cn, QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {id});
-            if (chiuso.isNull())
-                throw fallimento(QStringLiteral("Documento non trovato: ") + QString::number(id));
-            if (chiuso.toBool())
-                throw fallimento(QStringLiteral("Documento chiuso: ") + QString::number(id));
-        }
-        int chiave = 0;
-        QString qtaPrecedente = QStringLiteral("0");
-        {
-            Query q(cn,
-                    QStringLiteral("SELECT IDDocumentoRiga, Qta FROM DocumentiRighe WHERE IDDocumento = ? AND IDUscita = ? "
-                                   "ORDER BY NumeroRiga, IDDocumentoRiga LIMIT 1 FOR UPDATE"),
-                    {id, uscita});
-            q.execOrThrow();
-            if (q.next()) {
-                chiave = q.value(0).toInt();
-                qtaPrecedente = q.value(1).toString();
-            }
-        }
-        if (chiave == 0) {
-            chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumentoRiga"));
-            const QString numero = NumeroRigaGet(cn, id);
-            if (numero.isEmpty())
-                throw fallimento(QStringLiteral("Numero di riga non disponibile"));
-            ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) VALUES (?, ?, ?, ?, ?)"),
-                        {chiave, id, numero.toInt(), uscita, quantita});
-        } else {
-            ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET Qta = Qta + ? WHERE IDDocumentoRiga = ?"), {quantita, chiave});
+            const QVariant chiave = ScalarOrThrow(cn,
+                                                  QStringLiteral("SELECT IDDocumentoRiga FROM DocumentiRighe WHERE IDDocumento = ? AND IDUscita = ? "
+                                                                 "ORDER BY NumeroRiga, IDDocumentoRiga LIMIT 1"),
+                                                  {id, uscita});
+            if (!chiave.isNull())
+                DocumentoRigaBlocca(cn, id, chiave.toInt(), &riga);
         }
         const bool carico = mTipo.ValorizzazioneMagazzino == QLatin1String("+");
         const int aliquota = getIVA(cn, getIvaProdotto(cn, uscita));
-        const QString descrizione = getUscitaDescrizioneEstesa(cn, uscita);
-        const QString um = carico ? UscitaUMAcquistoGet(cn, uscita) : UscitaUMVenditaGet(cn, uscita);
         const QString prezzoTesto = carico ? UscitaPrezzoImpAcquistoGet(cn, uscita) : UscitaPrezzoImpVenditaGet(cn, uscita);
         QString prezzo;
         if (!NumeroLocaleLeggi(prezzoTesto, &prezzo))
-            throw fallimento(QStringLiteral("Prezzo non numerico: ") + prezzoTesto);
-        ExecOrThrow(cn,
-                    QStringLiteral("UPDATE DocumentiRighe SET IDUscita = ?, IVA = ?::numeric, Descrizione = ?, UM = ?, PrezzoNetto = ?::numeric, "
-                                   "PrezzoCopertina = ?::numeric + ?::numeric * ?::numeric / 100 WHERE IDDocumentoRiga = ?"),
-                    {uscita, aliquota, descrizione, um, prezzo, prezzo, prezzo, aliquota, chiave});
+            throw Failure(QStringLiteral("-1"), QStringLiteral("Prezzo non numerico: ") + prezzoTesto, nome);
+        riga.IDDocumento = id;
+        riga.IDUscita = uscita;
+        riga.Qta = riga.Qta + Currency(quantita);
+        riga.IVA = Currency(aliquota);
+        riga.Descrizione = getUscitaDescrizioneEstesa(cn, uscita);
+        riga.UM = carico ? UscitaUMAcquistoGet(cn, uscita) : UscitaUMVenditaGet(cn, uscita);
+        riga.PrezzoNetto = prezzo;
+        riga.PrezzoCopertina =
+            ScalarOrThrow(cn, QStringLiteral("SELECT ?::numeric + ?::numeric * ?::numeric / 100"), {prezzo, prezzo, aliquota}).toString();
         // A customer document's stock follows the row in the same transaction.
-        if (!SetGiacenza(cn, id, chiave, QStringLiteral("-"), qtaPrecedente))
-            throw fallimento(QStringLiteral("Movimento di magazzino non riuscito"));
+        if (riga.IDDocumentoRiga == 0)
+            DocumentoRigaAdd(cn, documento, riga);
+        else
+            ::DocumentoRigaUpdate(cn, documento, riga);
         cn.commitOrThrow();
         return true;
     } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+        ErrorReport(nome, QString(), Failure::from(e));
         return false;
     }
 }
 
 bool frmDocumento::DocumentoRigaDelete(int id, int riga)
 {
-    const char* nome = "DocumentoRigaDelete";
+    const QString nome = QStringLiteral("DocumentoRigaDelete");
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
-        const QVariant chiuso = ScalarOrThrow(cn, QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {id});
-        if (!chiuso.isNull() && chiuso.toBool())
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Documento chiuso: ") + QString::number(id), QString::fromLatin1(nome));
-        mRimossa = RigaRimossa();
-        {
-            Query q(cn, QStringLiteral("SELECT Qta, IDUscita FROM DocumentiRighe WHERE IDDocumentoRiga = ? AND IDDocumento = ? FOR UPDATE"),
-                    {riga, id});
-            q.execOrThrow();
-            if (q.next())
-                mRimossa = {q.value(1).toInt(), q.value(0).toString()};
-        }
-        ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe WHERE IDDocumentoRiga = ? AND IDDocumento = ?"), {riga, id});
-        ExecOrThrow(cn,
-                    QStringLiteral("UPDATE DocumentiRighe r SET NumeroRiga = n.numero "
-                                   "FROM (SELECT IDDocumentoRiga, row_number() OVER (ORDER BY NumeroRiga, IDDocumentoRiga) AS numero "
-                                   "FROM DocumentiRighe WHERE IDDocumento = ?) n "
-                                   "WHERE r.IDDocumentoRiga = n.IDDocumentoRiga AND r.NumeroRiga <> n.numero"),
-                    {id});
         // The removed row's copies go back to stock with the removal, or not at all.
-        if (!SetGiacenza(cn, id, riga, QStringLiteral("+"), QStringLiteral("0"), &mRimossa))
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Movimento di magazzino non riuscito"), QString::fromLatin1(nome));
+        ::DocumentoRigaDelete(cn, DocumentoApri(cn, id, nome), riga);
         cn.commitOrThrow();
     } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+        ErrorReport(nome, QString(), Failure::from(e));
         return false;
     }
     OperazioneLogAdd(QStringLiteral("DOCROW_DEL"), QStringLiteral("Elimina Riga Documento"));

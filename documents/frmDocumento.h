@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "documents/Documento.h"
-#include "documents/DocumentoChiusura.h"
+#include "documents/engine/Documento.h"
+#include "documents/engine/DocumentoChiusura.h"
 
 class Connection;
 class QLabel;
@@ -111,7 +111,6 @@ private:
     bool mFlagRegistrata = false;
     int mIDDocumentoRiga = 0;
     int mIDUscita = 0;
-    RigaRimossa mRimossa;
     int mQtaRigaPrecedente = 0;
     std::unique_ptr<ReportEngine> mEngine;
 };

@@ -11,16 +11,16 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
-#include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
 #include "core/lookups/NumeriTesto.h"
+#include "documents/DocumentiScrittura.h"
 #include "documents/DocumentiTotali.h"
-#include "documents/DocumentoChiusura.h"
-#include "documents/Documento.h"
+#include "documents/engine/DocumentoChiusura.h"
+#include "documents/engine/Documento.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -329,53 +329,15 @@ void frmDocumentoCopiaRighe::cmdCopy_Click()
 
 bool frmDocumentoCopiaRighe::DocumentoRigaCopy(int sorgente, int rigaSorgente, int destinazione)
 {
-    const char* nome = "DocumentoRigaCopy";
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
-        int tipoDestinazione = 0;
-        {
-            // The destination is locked for the copy: it must still be there and still open.
-            Query d(cn, QStringLiteral("SELECT IDTipoDocumento, FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {destinazione});
-            d.execOrThrow();
-            if (!d.next())
-                throw fallimento(QStringLiteral("Documento inesistente: ") + QString::number(destinazione), nome);
-            if (!d.value(1).isNull() && d.value(1).toBool())
-                throw fallimento(QStringLiteral("Documento chiuso: ") + QString::number(destinazione), nome);
-            tipoDestinazione = d.value(0).toInt();
-        }
-        {
-            Query r(cn, QStringLiteral("SELECT IDDocRigaRif FROM DocumentiRighe WHERE IDDocumentoRiga = ? AND IDDocumento = ? FOR UPDATE"),
-                    {rigaSorgente, sorgente});
-            r.execOrThrow();
-            if (!r.next())
-                throw fallimento(QStringLiteral("Riga sorgente inesistente: ") + QString::number(rigaSorgente), nome);
-            // Taken over meanwhile (by another workstation): copying it again would take it
-            // over twice and lose the first copy's link.
-            if (r.value(0).toInt() != 0)
-                throw fallimento(QStringLiteral("Riga sorgente già copiata: ") + QString::number(rigaSorgente), nome);
-        }
-        const int chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumentoRiga"));
-        const QString numeroRiga = NumeroRigaGet(cn, destinazione);
-        if (numeroRiga.isEmpty())
-            throw fallimento(QStringLiteral("Numero di riga non disponibile"), nome);
-        ExecOrThrow(cn,
-                    QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, Qta, QtaRec, IDDocRif, IDDocRigaRif, "
-                                   "IDUscita, IVA, Descrizione, UM, PrezzoNetto, PrezzoCopertina) "
-                                   "SELECT ?, ?, ?, Qta, Qta, ?, IDDocumentoRiga, IDUscita, IVA, COALESCE(Descrizione, ''), COALESCE(UM, ''), "
-                                   "PrezzoNetto, PrezzoCopertina FROM DocumentiRighe WHERE IDDocumentoRiga = ?"),
-                    {chiave, destinazione, numeroRiga.toInt(), sorgente, rigaSorgente});
-        const int tipoSorgente = ScalarOrThrow(cn, QStringLiteral("SELECT IDTipoDocumento FROM Documenti WHERE IDDocumento = ?"), {sorgente}).toInt();
-        if (tipoSorgente != tipoDestinazione)
-            ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET IDDocRif = ?, IDDocRigaRif = ? WHERE IDDocumentoRiga = ?"),
-                        {destinazione, chiave, rigaSorgente});
         // The new row and the stock it takes out stand or fall together.
-        if (!SetGiacenza(cn, destinazione, chiave, QStringLiteral("-")))
-            throw fallimento(QStringLiteral("Movimento di magazzino non riuscito"), nome);
+        DocumentoRigaCopia(cn, sorgente, rigaSorgente, destinazione);
         cn.commitOrThrow();
     } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+        ErrorReport(QStringLiteral("DocumentoRigaCopy"), QString(), Failure::from(e));
         return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include "core/CNevari.h"
 #include "core/CUser.h"
 #include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -25,7 +26,7 @@
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
-#include "documents/Documento.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "parties/SoggettiLookups.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
@@ -107,8 +108,7 @@ QString TipoDocumentoNomeContatore(Connection& cn, int IDTipoDocumento)
 
 int NumeroDocumentoGet(Connection& cn, const QString& nomeContatore)
 {
-    const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT MAX(Valore) FROM Contatori WHERE Nome = ?"), {nomeContatore});
-    return v.isNull() ? 1 : v.toInt() + 1;
+    return ContatoreProssimoOrThrow(cn, nomeContatore);
 }
 
 bool NumeroDocumentoEsiste(Connection& cn, int IDTipoDocumento, int Numero, int anno)
@@ -171,23 +171,25 @@ DocumentoNuovoEsito DocumentoNuovoSalva(Connection& cn, const DocumentoNuovoTest
         d.IDOperatore = t.IDOperatore;
         d.CondizionePagamento = TipoPagamentoGet(cn, t.IDTipoPagamento);
         const int chiave = DocumentoTestataAdd(cn, d);
-        if (chiave == 0)
-            throw fallimento(QStringLiteral("Testata non scritta"), nome);
-        if (ddt)
-            ExecOrThrow(cn,
-                        QStringLiteral("UPDATE Documenti SET Vettore = ?, colli = ?::numeric, peso = ?::numeric, trasporto = ?, porto = ?, "
-                                       "dataintrasporto = ?, oraintrasporto = ?, aspetto = ?, IncaricatoTrasporto = ? WHERE IDDocumento = ?"),
-                        {t.Vettore, colli, peso, t.trasporto, t.porto, mezzanotte(t.dataintrasporto), t.oraintrasporto, t.aspetto,
-                         t.IncaricatoTrasporto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.IncaricatoTrasporto),
-                         chiave});
+        if (ddt) {
+            TrasportoDocumento tr;
+            tr.Vettore = t.Vettore;
+            tr.colli = colli;
+            tr.peso = peso;
+            tr.trasporto = t.trasporto;
+            tr.porto = t.porto;
+            tr.dataintrasporto = mezzanotte(t.dataintrasporto);
+            tr.oraintrasporto = t.oraintrasporto;
+            tr.aspetto = t.aspetto;
+            tr.IncaricatoTrasporto = t.IncaricatoTrasporto;
+            DocumentoTrasportoSet(cn, chiave, tr);
+        }
 
         // The counter moves only when the document takes exactly its next number.
         if (tipo.ValorizzazioneMagazzino != QLatin1String("+") || t.IDTipoDocumento == TipoDocumentoFisso::SottoScorta) {
             const QString contatore = TipoDocumentoNomeContatore(cn, t.IDTipoDocumento);
             if (!contatore.isEmpty()) {
-                ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM (SELECT Valore FROM Contatori WHERE Nome = ? FOR UPDATE) AS c"), {contatore});
-                if (t.Numero == NumeroDocumentoGet(cn, contatore))
-                    ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = ?"), {t.Numero, contatore});
+                ContatoreAvanzaSeProssimo(cn, contatore, t.Numero);
             }
         }
         cn.commitOrThrow();

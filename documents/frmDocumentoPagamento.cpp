@@ -11,6 +11,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -116,14 +117,12 @@ bool frmDocumentoPagamento::DocumentoPagamentoSave()
         const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT IDDocumento FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {IDDocumento});
         if (!esiste.isNull()) {
             const bool pagato = chkPagato->isChecked();
-            const QVariant data = pagato ? QVariant(QDateTime(dtpDataPagamento->date(), QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+            const QDateTime data = pagato ? QDateTime(dtpDataPagamento->date(), QTime(0, 0)) : QDateTime();
             // The documents this one billed, when it is a deferred invoice, follow it.
             ExecOrThrow(cn, QStringLiteral("SELECT IDDocumento FROM Documenti WHERE IDFatturaDifferita = ? ORDER BY IDDocumento FOR UPDATE"),
                         {IDDocumento});
-            ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Pagato = ?, DataPagamento = ? WHERE IDFatturaDifferita = ?"),
-                        {pagato, data, IDDocumento});
-            ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Pagato = ?, DataPagamento = ? WHERE IDDocumento = ?"),
-                        {pagato, data, IDDocumento});
+            DocumentoPagamentoSet(cn, IDDocumento, pagato, data, true);
+            DocumentoPagamentoSet(cn, IDDocumento, pagato, data, false);
         }
         cn.commitOrThrow();
         return true;

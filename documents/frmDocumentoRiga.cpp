@@ -18,7 +18,6 @@
 #include "core/CNevari.h"
 #include "core/CUser.h"
 #include "core/ConnectionStrings.h"
-#include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -27,8 +26,9 @@
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
+#include "documents/DocumentiScrittura.h"
 #include "documents/DocumentiTotali.h"
-#include "documents/DocumentoChiusura.h"
+#include "documents/engine/DocumentoChiusura.h"
 #include "documents/PrezziRiga.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -87,10 +87,6 @@ int intero(const QVariant& v)
     return n;
 }
 
-int utente()
-{
-    return (gApp && gApp->User) ? gApp->User->IDUser() : 0;
-}
 
 }  // namespace
 
@@ -514,58 +510,25 @@ bool frmDocumentoRiga::DocumentoRigaSave()
         if (!NumeroInizialeSql(cboIva->currentText(), &aliquota))
             throw fallimento(QStringLiteral("Aliquota non valida: ") + cboIva->currentText(), nome);
 
+        RigaDaSalvare r;
+        r.IDDocumento = IDDocumento;
+        r.IDDocumentoRiga = IDDocumentoRiga;
+        // A row deleted meanwhile comes back with its own issue, never without one.
+        r.IDUscita = IDDocumentoRiga == 0 ? IDUscita : mIDUscitaRiga;
+        r.ValorizzazioneMagazzino = ValorizzazioneMagazzino;
+        r.Descrizione = txtDescrizione->text();
+        r.Qta = qta;
+        r.PrezzoNetto = prezzoNetto;
+        r.PrezzoCopertina = prezzoCopertina;
+        r.IVA = aliquota;
+        r.UM = txtUM->text();
+        r.IDOperatore = IDUtenteCollegato();
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
-        int cliente = 0;
-        QString tipiSoggetto = QStringLiteral("0");
-        {
-            Query d(cn,
-                    QStringLiteral("SELECT d.IDFornitore, d.FlagRegistrata, t.IDTipiSoggetto FROM Documenti d "
-                                   "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d"),
-                    {IDDocumento});
-            d.execOrThrow();
-            if (d.next()) {
-                // A closed document can no longer be changed.
-                if (!d.value(1).isNull() && d.value(1).toBool())
-                    throw fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento), nome);
-                cliente = d.value(0).isNull() ? 0 : d.value(0).toInt();
-                tipiSoggetto = testoONull(d.value(2));
-            }
-        }
-        QString qtaPrecedente = QStringLiteral("0");
-        {
-            Query r(cn, QStringLiteral("SELECT Qta FROM DocumentiRighe WHERE IDDocumentoRiga = ? FOR UPDATE"), {IDDocumentoRiga});
-            r.execOrThrow();
-            if (r.next())
-                qtaPrecedente = r.value(0).toString();
-            else
-                creata = true;
-        }
-        if (creata) {
-            // A row deleted meanwhile comes back with its own issue, never without one.
-            const int uscita = IDDocumentoRiga == 0 ? IDUscita : mIDUscitaRiga;
-            if (IDDocumentoRiga != 0 && uscita == 0)
-                throw fallimento(QStringLiteral("Riga eliminata senza prodotto: ") + QString::number(IDDocumentoRiga), nome);
-            chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumentoRiga"));
-            const QString numero = NumeroRigaGet(cn, IDDocumento);
-            if (numero.isEmpty())
-                throw fallimento(QStringLiteral("Numero di riga non disponibile"), nome);
-            ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita) VALUES (?, ?, ?, ?)"),
-                        {chiave, IDDocumento, numero.toInt(), uscita});
-        }
-        const bool vendita = ValorizzazioneMagazzino == QLatin1String("-") && tipiSoggetto == QLatin1String("CL");
-        ExecOrThrow(cn,
-                    QStringLiteral("UPDATE DocumentiRighe SET IDDocumento = ?, Descrizione = ?, IVA = ?::numeric, PrezzoNetto = ?::numeric, "
-                                   "PrezzoCopertina = ?::numeric, IDCausaleMovimento = CASE WHEN ? THEN 21 ELSE IDCausaleMovimento END, "
-                                   "DataOraVendita = CASE WHEN ? THEN ?::timestamp ELSE DataOraVendita END, Spunta = false, "
-                                   "Qta = ?::numeric, QtaRec = ?::numeric, IDOperatore = ?, Provenienza = 'D', IDCliente = ?, UM = ? "
-                                   "WHERE IDDocumentoRiga = ?"),
-                    {IDDocumento, txtDescrizione->text(), aliquota, prezzoNetto, prezzoCopertina, vendita, vendita, Clock::now(), qta, qta,
-                     utente(), cliente, txtUM->text(), chiave});
-        // The row and the stock movement it causes stand or fall together.
-        if (!SetGiacenza(cn, IDDocumento, chiave, QStringLiteral("-"), qtaPrecedente))
-            throw fallimento(QStringLiteral("Movimento di magazzino non riuscito"), nome);
+        const RigaSalvata salvata = DocumentoRigaScrivi(cn, r);
+        chiave = salvata.IDDocumentoRiga;
+        creata = salvata.Creata;
         cn.commitOrThrow();
     } catch (const std::exception& e) {
         ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 
 #include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -85,11 +86,7 @@ bool frmNumerazioneDocumento::NumerazioneDocumentoSave()
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        cn.beginOrThrow();
-        const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT Nome FROM Contatori WHERE Nome = ? FOR UPDATE"), {NomeContatore});
-        if (!esiste.isNull())
-            ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = ?"), {mValore, NomeContatore});
-        cn.commitOrThrow();
+        ContatoreSetOrThrow(cn, NomeContatore, mValore);
         return true;
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("NumerazioneDocumentoSave"), QString(), Failure::from(e));

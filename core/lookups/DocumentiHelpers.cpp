@@ -57,64 +57,6 @@ QDateTime DataDaTesto(const QString& testo)
     return QDateTime();
 }
 
-void DocumentiSetTotali(int IDDocumento)
-{
-    try {
-        Connection cn = propria();
-        cn.beginOrThrow();
-        // Sums of numeric columns are exact: no total drifts however many rows the sale has. An
-        // issue that is not found counts with a cover price of 0.
-        Query q(cn,
-                QStringLiteral("SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)), "
-                               "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0), "
-                               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0), "
-                               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0), "
-                               "COALESCE(bool_or(r.IVA > 0), false) "
-                               "FROM vDocumentiRighe r LEFT JOIN vUscite u ON u.IDUscita = r.IDUscita "
-                               "WHERE r.IDDocumento = ?"),
-                {IDDocumento});
-        q.execOrThrow();
-        q.next();
-        if (q.value(0).toLongLong() > 0)
-            throw fallimento(QStringLiteral("Riga senza quantità, prodotto o prezzo netto"), "DocumentiSetTotali");
-        const QString imponibile = q.value(1).toString();
-        const QString bolla = q.value(2).toString();
-        const QString lordo = q.value(3).toString();
-        const bool conIva = q.value(4).toBool();
-        const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT IDDocumento FROM Documenti WHERE IDDocumento = ? FOR UPDATE"), {IDDocumento});
-        if (!esiste.isNull()) {
-            ExecOrThrow(cn,
-                        QStringLiteral("UPDATE Documenti SET TotaleImponibile = ?::numeric, "
-                                       "TotaleIVA = CASE WHEN ? THEN ?::numeric - ?::numeric ELSE 0 END, "
-                                       "TotaleBolla = ?::numeric WHERE IDDocumento = ?"),
-                        {imponibile, conIva, lordo, imponibile, bolla, IDDocumento});
-        }
-        cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentiSetTotali"), QString(), Failure::from(e));
-    }
-}
-
-void DocumentoNumeroRiga(int IDDocumento)
-{
-    try {
-        Connection cn = propria();
-        // One transaction: a failure half-way leaves the numbers as they were, never a mix.
-        cn.beginOrThrow();
-        ExecOrThrow(cn, QStringLiteral("SELECT IDDocumentoRiga FROM DocumentiRighe WHERE IDDocumento = ? ORDER BY IDDocumentoRiga FOR UPDATE"),
-                    {IDDocumento});
-        ExecOrThrow(cn,
-                    QStringLiteral("UPDATE DocumentiRighe r SET NumeroRiga = n.Nuovo FROM ("
-                                   "SELECT IDDocumentoRiga, row_number() OVER (ORDER BY NumeroRiga, IDDocumentoRiga) AS Nuovo "
-                                   "FROM DocumentiRighe WHERE IDDocumento = ?) n "
-                                   "WHERE r.IDDocumentoRiga = n.IDDocumentoRiga AND r.NumeroRiga <> n.Nuovo"),
-                    {IDDocumento});
-        cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoNumeroRiga"), QString(), Failure::from(e));
-    }
-}
-
 qint16 DocumentoNumeroRigaNew(Connection& cn, int IDDocumento)
 {
     try {

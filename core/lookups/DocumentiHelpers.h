@@ -19,16 +19,6 @@ QString DataTesto(const QDateTime& data);
 // QDateTime when the text is not a date.
 QDateTime DataDaTesto(const QString& testo);
 
-// Recomputes a sale's TotaleImponibile, TotaleIVA and TotaleBolla from its rows, exactly: the
-// rows with VAT count at net price in the taxable amount, every row counts at the cover
-// price in the note total, and the VAT is the cover value of the VAT rows minus their taxable
-// amount (no rate is applied, nothing is rounded). Nothing is written for a document that does
-// not exist. A failure is reported and leaves the stored totals as they were.
-void DocumentiSetTotali(int IDDocumento);
-
-// Gives the document's rows the numbers 1, 2, 3 ... in the order of their present numbers (rows
-// with equal numbers by key), all in one transaction.
-void DocumentoNumeroRiga(int IDDocumento);
 // The document's highest row number plus 1 (1 for a document without rows), read on the
 // caller's connection so that its uncommitted rows count; 0 on a failure.
 qint16 DocumentoNumeroRigaNew(Connection& cn, int IDDocumento);

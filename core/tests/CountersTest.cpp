@@ -10,17 +10,49 @@
 
 class CountersTest : public DbTest {};
 
-TEST_F(CountersTest, KeysInOneTransactionAreConsecutiveAndARollbackGivesThemBack)
+TEST_F(CountersTest, NumbersInOneTransactionAreConsecutiveAndARollbackGivesThemBack)
 {
     Connection cn(DataConnectionString());
     cn.beginOrThrow();
-    const int first = ContatoreNext(cn, "IDProd");
-    EXPECT_EQ(ContatoreNext(cn, "IDProd"), first + 1);
+    const int first = ContatoreNext(cn, "NumeroDDT");
+    EXPECT_EQ(ContatoreNext(cn, "NumeroDDT"), first + 1);
     cn.rollback();
     cn.beginOrThrow();
-    EXPECT_EQ(ContatoreNext(cn, "idprod"), first);  // names compare without regard to case
+    EXPECT_EQ(ContatoreNext(cn, "numeroddt"), first);  // names compare without regard to case
     cn.commitOrThrow();
-    EXPECT_EQ(ContatoreGet(cn, "IDProd"), first);
+    EXPECT_EQ(ContatoreGet(cn, "NumeroDDT"), first);
+    EXPECT_EQ(ContatoreProssimoOrThrow(cn, "NumeroDDT"), first + 1);
+    EXPECT_EQ(ContatoreProssimoOrThrow(cn, "NonEsiste"), 1);
+}
+
+TEST_F(CountersTest, InternalKeysNeverWaitForAnotherTransactionAndAreNeverGivenBack)
+{
+    Connection lunga(DataConnectionString());
+    Connection altra(DataConnectionString());
+    ExecOrThrow(altra, "SET lock_timeout = '1s'");
+    // Every internal counter, also one added later.
+    Connection admin(db->admin());
+    ExecOrThrow(admin, "INSERT INTO Contatori (Nome, Valore) VALUES ('IDNuovo', 40)");
+    for (const char* nome : {"IDDocumento", "IDDocumentoRiga", "IDSoggetto", "IDUscita", "IDNuovo"}) {
+        SCOPED_TRACE(nome);
+        lunga.beginOrThrow();
+        const int presa = ContatoreNextOrThrow(lunga, nome);
+        // Another workstation takes keys meanwhile, at once.
+        altra.beginOrThrow();
+        EXPECT_EQ(ContatoreNextOrThrow(altra, nome), presa + 1);
+        altra.commitOrThrow();
+        lunga.rollback();
+        EXPECT_EQ(ContatoreNext(lunga, nome), presa + 2);
+        EXPECT_EQ(ContatoreGet(lunga, nome), presa + 2);
+    }
+    EXPECT_EQ(ContatoreGet(lunga, "IDNuovo"), 43);
+    // A number chosen by hand moves its counter only when it is the next one.
+    Connection cn(DataConnectionString());
+    ContatoreSetOrThrow(cn, "NumeroDDT", 10);
+    ContatoreAvanzaSeProssimo(cn, "NumeroDDT", 15);
+    EXPECT_EQ(ContatoreGet(cn, "NumeroDDT"), 10);
+    ContatoreAvanzaSeProssimo(cn, "NumeroDDT", 11);
+    EXPECT_EQ(ContatoreGet(cn, "NumeroDDT"), 11);
 }
 
 TEST_F(CountersTest, ACounterThatGivesNoKeyIsMinusOneWithoutAReport)

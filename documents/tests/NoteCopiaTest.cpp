@@ -58,7 +58,7 @@ protected:
                     "(301, 3, 1, 2001, 'Penne N.2', 'CF', 2, 2, 5, 6.1, 22, 21, 0, 0), "
                     "(401, 4, 1, 2001, 'Penne N.2', 'NR', 1, 1, 5, 6.1, 22, 0, 99, 998), "
                     "(501, 5, 1, 2000, 'Penne N.1', 'NR', 1, 1, 8, 9.76, 22, 0, 0, 0)");
-        ExecOrThrow(*admin, "UPDATE Contatori SET Valore = 1000 WHERE Nome = 'IDDocumentoRiga'");
+        ExecOrThrow(*admin, "SELECT contatore_imposta('IDDocumentoRiga', 1000)");
         DocumentsWindowsRegister();
         nota = WindowRegistry::get<FrmDocumentoNote>("FrmDocumentoNote");
         copia = WindowRegistry::get<frmDocumentoCopiaRighe>("frmDocumentoCopiaRighe");
@@ -287,7 +287,6 @@ TEST_P(NoteRifiutateTest, NothingIsWrittenAndTheWindowSaysSo)
     EXPECT_EQ(MsgBoxScript::shown()[0].icon, vbExclamation);
     EXPECT_EQ(tutteLeRighe(), prima);
     EXPECT_TRUE(operazioniEMessaggi().isEmpty());
-    EXPECT_EQ(ScalarOrThrow(*admin, "SELECT Valore FROM Contatori WHERE Nome = 'IDDocumentoRiga'").toInt(), 1000);
     EXPECT_FALSE(RigheErrore(folder()).filter("SaveNote").isEmpty());
     nota->reject();
 }
@@ -493,7 +492,6 @@ TEST_P(CopieRifiutateTest, TheRowIsNotCopiedAndTheWindowSaysSo)
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Documento Copia Righe");
     EXPECT_EQ(MsgBoxScript::shown()[0].icon, vbExclamation);
     EXPECT_EQ(ScalarOrThrow(*admin, "SELECT count(*) FROM DocumentiRighe WHERE IDDocRif = 2").toInt(), c.copiate);
-    EXPECT_EQ(ScalarOrThrow(*admin, "SELECT Valore FROM Contatori WHERE Nome = 'IDDocumentoRiga'").toInt(), 1000 + c.copiate);
     if (c.copiate == 0) {
         EXPECT_EQ(rigaSalvata(201)["iddocrigarif"].toString(), rigaPrima);
     }

@@ -91,7 +91,7 @@ protected:
                "(120, 'Carico a mano', 'FO', '+', 'NumeroCarico'), (121, 'Preventivo', 'CL', '-', 'NumeroMancante')");
         esegui("INSERT INTO Contatori (Nome, Valore) VALUES ('NumeroCarico', 0)");
         // Keys of the documents written by the tests stay clear of those written here.
-        esegui("UPDATE Contatori SET Valore = 1000 WHERE Nome = 'IDDocumento'");
+        esegui("SELECT contatore_imposta('IDDocumento', 1000)");
         Titolo(*admin, 100, "Settimanale", 1);
         Uscita(*admin, 1000, 100, "12");
         esegui("UPDATE Uscite SET Giacenza = 10 WHERE IDUscita = 1000");
@@ -126,7 +126,7 @@ protected:
                {id, documento, id, uscita, qta});
     }
     int documenti(int tipo) { return scalare("SELECT count(*) FROM Documenti WHERE IDTipoDocumento = ?", {tipo}).toInt(); }
-    QVariant contatore(const QString& nome) { return scalare("SELECT Valore FROM Contatori WHERE Nome = ?", {nome}); }
+    QVariant contatore(const QString& nome) { return scalare("SELECT contatore_valore(?)", {nome}); }
 
     // F8 in the window, and in the party picker the first name that begins with the text (an
     // empty text confirms no party).
@@ -359,7 +359,7 @@ TEST_F(frmDocumentiTest, WhatTheSaveRefusesBeforeWritingAnything)
 
 TEST_F(frmDocumentiTest, ADeliveryNoteKeepsItsTransportDataAndABadWeightWritesNothing)
 {
-    esegui("UPDATE Contatori SET Valore = 3 WHERE Nome = 'NumeroDDT'");
+    esegui("SELECT contatore_imposta('NumeroDDT', 3)");
     compila("CL", 9, "Bar");
     EXPECT_EQ(nuovo->windowTitle(), "Nuovo Documento");
     EXPECT_EQ(nuovo->txtSoggetto->text(), "Bar Centrale");
@@ -759,7 +759,7 @@ TEST_F(frmDocumentiTest, NewAndViewOpenTheirWindowsAndTheListFollows)
     // Totals stored before the row was written: the editor's next change puts them right.
     riga(10, 1, 1000, "2");
     esegui("UPDATE Documenti SET TotaleImponibile = 99, TotaleBolla = 99 WHERE IDDocumento = 1");
-    esegui("UPDATE Contatori SET Valore = 1 WHERE Nome = 'NumeroDDT'");
+    esegui("SELECT contatore_imposta('NumeroDDT', 1)");
     elencoApri(0);
     elenco->optSoggetto[2]->click();
     // The type list shows another type: the list follows the type used in the new window.

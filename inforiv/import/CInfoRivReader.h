@@ -91,17 +91,6 @@ private:
     qint32 BC_Load(Connection& cn, qint32 IDDL);
     qint32 FO_Load(Connection& cn, qint32 IDDL);
 
-    // The issue that an FO line supplies, after its stock and supplied copies were raised.
-    struct UscitaFornita {
-        qint32 IDUscita = 0;
-        QString DataUscita;
-        qint32 IDProd = 0;
-        QString NumeroCopertina;
-        QString Testata;
-    };
-    // std::nullopt when the distributor has no issue with the line's product code; a database
-    // failure throws.
-    std::optional<UscitaFornita> UscitaFornitoUpdate(Connection& cn, qint32 IDDL, const CInfoRivTable& fo);
     // Throws on a database failure.
     void PrenotazioniFornitoCreate(Connection& cn, qint32 IDProd, qint32 IDUscita, const QString& DataUscita,
                                    const QString& DataBolla);
@@ -109,8 +98,8 @@ private:
     // Lets pending window events run (the progress display and the cancel button).
     void Eventi();
 
-    // What FO_Load keeps for the lines of one call (its prepared statements, the titles with
-    // open reservations); empty outside it.
+    // What FO_Load keeps for the lines of one call (its prepared statement, the row numbers of
+    // the note being read, the titles with open reservations); empty outside it.
     struct StatoFO;
     std::shared_ptr<StatoFO> mStatoFO;
 

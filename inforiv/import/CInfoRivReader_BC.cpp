@@ -1,7 +1,9 @@
 #include "inforiv/import/CInfoRivReader.h"
 
+#include "core/CNevari.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/InfoRivBolle.h"
 #include "inforiv/lookups/Distributori.h"
@@ -34,19 +36,30 @@ struct DocumentoBolla {
     QString Note;
 };
 
-// The key comes from the counter inside the insert, on the run's connection: a counter that
-// gives none fails the statement.
+// Through the documents engine, on the run's connection: the common columns, then what the
+// distributor's note carries.
 void documentoInsert(Connection& cn, const DocumentoBolla& d)
 {
-    ExecOrThrow(cn,
-                QStringLiteral("INSERT INTO Documenti (IDDocumento, IDOperatore, Numero, Data, IDTipoDocumento, IDFornitore, "
-                               "Descrizione, TotaleCopie, TotaleImponibile, TotaleIVA, TotaleBolla, ValoreBolla, FlagRegistrata, "
-                               "ValoreBuoni, TotaleFIEG, TotaleAltri, NumeroPacchi, NumeroCeste, NumeroTitoli, Note, TipoRecord) "
-                               "VALUES (contatore_update('IDDocumento'), ?, ?, ?, ?, ?, ?, CAST(? AS numeric), CAST(? AS numeric), 0, "
-                               "CAST(? AS numeric), CAST(? AS numeric), false, 0, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?)"),
-                {UtenteCollegato(), d.Numero, d.Data, d.IDTipoDocumento, d.IDFornitore, d.Descrizione, d.TotaleCopie, d.TotaleBolla,
-                 d.TotaleBolla, d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.NumeroPacchi, d.NumeroCeste, d.NumeroTitoli, d.Note,
-                 d.TipoRecord});
+    Documento testata;
+    testata.IDTipoDocumento = d.IDTipoDocumento;
+    testata.IDFornitore = d.IDFornitore;
+    testata.Numero = d.Numero;
+    testata.Data = QDateTime(d.Data, QTime(0, 0));
+    testata.Descrizione = d.Descrizione;
+    testata.IDOperatore = IDUtenteCollegato();
+    const int chiave = DocumentoTestataAdd(cn, testata);
+    TestataBolla b;
+    b.TotaleCopie = d.TotaleCopie;
+    b.TotaleBolla = d.TotaleBolla;
+    b.ValoreBolla = d.ValoreBolla;
+    b.TotaleFIEG = d.TotaleFIEG;
+    b.TotaleAltri = d.TotaleAltri;
+    b.NumeroPacchi = d.NumeroPacchi;
+    b.NumeroCeste = d.NumeroCeste;
+    b.NumeroTitoli = d.NumeroTitoli;
+    b.Note = d.Note;
+    b.TipoRecord = d.TipoRecord;
+    DocumentoBollaSet(cn, chiave, b);
 }
 
 QString senzaBlankFinali(QString s)

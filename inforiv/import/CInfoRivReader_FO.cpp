@@ -2,8 +2,10 @@
 
 #include <QSet>
 
+#include "core/CNevari.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/InfoRivBolle.h"
 #include "inforiv/lookups/RicercheImport.h"
@@ -28,37 +30,6 @@ QString codice(QString s)
     return s;
 }
 
-// The duplicate test of a note row comes before anything of the line is applied.
-const QString kSqlRigaEsistente =
-    QStringLiteral("SELECT 1 FROM DocumentiRighe WHERE IDDocumento = ? AND NumeroRiga = ? LIMIT 1");
-
-// The issue and its title in one statement: the issue's stock, supplied copies, prices and
-// deposit-account state, and the title made not sellable when copies arrive.
-const QString kSqlUscitaFornito = QStringLiteral(
-    "WITH x AS (UPDATE Uscite s SET NumeroDistribuzione = CAST(? AS numeric), IDAssociazione = ?, DataCons = CAST(? AS timestamp), "
-    "PrezzoCopertinaEuroDistributore = CAST(? AS numeric), PrezzoNetto = CAST(? AS numeric), "
-    "PrezzoCessione = CAST(? AS numeric), ScontoEdicola = CAST(? AS numeric), "
-    "Giacenza = s.Giacenza + CAST(? AS numeric), CopieFornite = s.CopieFornite + CAST(? AS numeric), "
-    "CopieCCdep = CASE CAST(? AS text) WHEN 'S' THEN COALESCE(s.CopieCCdep, 0) + CAST(? AS integer) "
-    "WHEN 'N' THEN 0 ELSE s.CopieCCdep END, "
-    "DataPresuntaFattCD = CASE CAST(? AS text) WHEN 'S' THEN CAST(? AS timestamp) WHEN 'N' THEN NULL "
-    "ELSE s.DataPresuntaFattCD END, "
-    "NumUsciteArr = CAST(? AS integer), MaggArr = CAST(? AS numeric), "
-    "CopieArrivateInizialmenteInBolla = CASE WHEN COALESCE(s.CopieArrivateInizialmenteInBolla, 0) = 0 "
-    "THEN CAST(? AS integer) ELSE s.CopieArrivateInizialmenteInBolla END "
-    "WHERE s.IDUscita = (SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1) "
-    "RETURNING s.IDUscita, s.DataUscita, s.IDProd, s.NumeroCopertina), "
-    "t AS (UPDATE Prodotti p SET Vendibile = 0 FROM x WHERE p.IDProd = x.IDProd AND CAST(? AS integer) > 0 AND p.Vendibile <> 0 "
-    "RETURNING p.IDProd) "
-    "SELECT x.IDUscita, x.DataUscita, x.IDProd, x.NumeroCopertina, p.Testata FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd");
-
-const QString kSqlRigaInsert = QStringLiteral(
-    "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, QtaRec, "
-    "PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, Buono, "
-    "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta) "
-    "VALUES (?, ?, ?, ?, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
-    "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), ?, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false)");
-
 const QString kSqlTitoliPrenotati =
     QStringLiteral("SELECT DISTINCT IDProd FROM Prenotazioni WHERE NumeroUscite > 0 AND IDUscita = 0");
 
@@ -75,43 +46,14 @@ bool dataVuota(const QVariant& v)
 
 }  // namespace
 
-// Prepared once per call of FO_Load: each line then costs one round trip per statement.
+// Prepared once per call of FO_Load: each line then costs one round trip.
 struct CInfoRivReader::StatoFO {
-    explicit StatoFO(Connection& cn)
-        : rigaEsistente(cn, kSqlRigaEsistente), uscita(cn, kSqlUscitaFornito), rigaInsert(cn, kSqlRigaInsert)
-    {
-    }
-    Comando rigaEsistente;
-    Comando uscita;
-    Comando rigaInsert;
-
-    // The row keys are drawn from the counter a block at a time, and what is left of the block
-    // is given back at the end: the counter ends as if drawn one by one. Drawn one by one, the
-    // same counter row would be rewritten once per line inside one transaction, and each new
-    // version costs more than the one before.
-    qint32 chiaveRiga(Connection& cn, qint32 restanti)
-    {
-        if (prossimaRiga > ultimaRiga) {
-            const qint32 n = qBound(1, restanti, 1000);
-            const QVariant v = ScalarOrThrow(
-                cn, QStringLiteral("UPDATE Contatori SET Valore = Valore + ? WHERE Nome = 'IDDocumentoRiga' RETURNING Valore"), {n});
-            if (v.isNull())
-                throw Failure(QStringLiteral("-1"), QStringLiteral("Il contatore non ha dato una chiave: IDDocumentoRiga"),
-                              QStringLiteral("ContatoreNext"));
-            ultimaRiga = v.toInt();
-            prossimaRiga = ultimaRiga - n + 1;
-        }
-        return prossimaRiga++;
-    }
-    void restituisciChiavi(Connection& cn)
-    {
-        if (prossimaRiga <= ultimaRiga)
-            ExecOrThrow(cn, QStringLiteral("UPDATE Contatori SET Valore = ? WHERE Nome = 'IDDocumentoRiga' AND Valore = ?"),
-                        {prossimaRiga - 1, ultimaRiga});
-        prossimaRiga = ultimaRiga + 1;
-    }
-    qint32 prossimaRiga = 1;
-    qint32 ultimaRiga = 0;
+    explicit StatoFO(Connection& cn) : carico(cn) {}
+    CaricoBolla carico;
+    // The row numbers the note being read already has: a line number found again applies
+    // nothing, so stock never rises without a row behind it.
+    qint32 righeDi = 0;
+    QSet<qint64> righe;
     // The titles that have open reservations of coming issues: only their deliveries look
     // reservations up.
     bool prenotatiNoti = false;
@@ -267,15 +209,46 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                 applica = false;
             }
             if (applica) {
-                // A line number already on the note: nothing of the line is applied, so stock
-                // never rises without a row behind it.
-                Comando& esistente = mStatoFO->rigaEsistente.esegui({corrente.idBolla, r[u"NumeroRiga"].toLongLong()});
-                if (esistente.next()) {
+                StatoFO& stato = *mStatoFO;
+                if (stato.righeDi != corrente.idBolla) {
+                    stato.righe.clear();
+                    Query q(cn, QStringLiteral("SELECT NumeroRiga FROM DocumentiRighe WHERE IDDocumento = ?"), {corrente.idBolla});
+                    q.execOrThrow();
+                    while (q.next())
+                        stato.righe.insert(q.value(0).toLongLong());
+                    stato.righeDi = corrente.idBolla;
+                }
+                const qint64 numeroRigaBolla = r[u"NumeroRiga"].toLongLong();
+                if (stato.righe.contains(numeroRigaBolla)) {
                     ErrorReport(kFOLoad, QStringLiteral("Riga bolla già esistente: Bolla:  ") + numeroTesto + QStringLiteral(" Riga:  ") +
                                              numeroRiga);
                 } else {
-                    const std::optional<UscitaFornita> u = UscitaFornitoUpdate(cn, IDDL, *fo);
-                    if (!u) {
+                    RigaBolla riga;
+                    riga.IDDocumento = corrente.idBolla;
+                    riga.IDDL = IDDL;
+                    riga.IDProdotto = codice(r[u"IDProdotto"].toString());
+                    riga.NumeroRiga = numeroRigaBolla;
+                    riga.Fornito = r[u"Fornito"].toDecimal();
+                    riga.Copie = r[u"Fornito"].toLongLong();
+                    riga.NumeroDistribuzione = r[u"NDistribuzione"].toLongLong();
+                    riga.IDAssociazione = r[u"CodiceAssociazione"].toString();
+                    riga.DataConsegna = r[u"DataConsegna"].toDate();
+                    riga.PrezzoCopertina = r[u"PrezzoCopertina"].toDecimal();
+                    riga.PrezzoNetto = r[u"PrezzoNetto"].toDecimal();
+                    riga.PrezzoCessione = r[u"PrezzoCessione"].toDecimal();
+                    riga.Sconto = r[u"ScontoPV"].toDecimal();
+                    riga.ContoDeposito = r[u"ContoDeposito"].toString();
+                    riga.DataAddebitoCD = r[u"DataAddebitoCD"].toDate();
+                    riga.NumeroUscitaPerArretrato = r[u"NumeroUscitaPerArretrato"].toLongLong();
+                    riga.MaggiorazioneArretrati = r[u"MaggiorazioneArretrati"].toDecimal();
+                    riga.CompensoCompiegamento = r[u"CompensoCompiegamento"].toDecimal();
+                    riga.SviluppoNetto = r[u"SviluppoNettoFornitura"].toDecimal();
+                    riga.Buono = r[u"FlagPrezzoZero"].toString();
+                    riga.Note = r[u"Note"].toString();
+                    riga.TipoRecord = r[u"TipoRecord"].toString();
+                    riga.IDOperatore = IDUtenteCollegato();
+                    const RigaBollaCaricata u = stato.carico.carica(riga);
+                    if (!u.Uscita) {
                         Avvisa(domande_,
                                QStringLiteral("Il Fornito (FO) non può essere smistato,non è presente l'anagrafica del prodotto (AP). "
                                               "Il file verrà eliminato,Farsi rispedire la bolla"),
@@ -283,16 +256,9 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                         ErrorReport(kFOLoad, QStringLiteral("Uscita non presente ") + r[u"IDProdotto"].toString());
                         verifica(QStringLiteral("Uscita non presente ") + r[u"IDProdotto"].toString());
                     }
-                    PrenotazioniFornitoCreate(cn, u->IDProd, u->IDUscita, u->DataUscita, dataTesto);
-                    const QString descrizione = (u->Testata + QLatin1Char(' ') + u->NumeroCopertina).left(50);
-                    const QString fornito = r[u"Fornito"].toDecimal();
-                    const qint32 chiave = mStatoFO->chiaveRiga(cn, fo->RecordCount() - record + 1);
-                    mStatoFO->rigaInsert.esegui({chiave, corrente.idBolla, IDDL, u->IDUscita, r[u"NumeroRiga"].toLongLong(), fornito, fornito,
-                                                 r[u"PrezzoCopertina"].toDecimal(), r[u"PrezzoNetto"].toDecimal(),
-                                                 r[u"PrezzoCessione"].toDecimal(), r[u"ScontoPV"].toDecimal(), descrizione,
-                                                 r[u"CompensoCompiegamento"].toDecimal(), r[u"SviluppoNettoFornitura"].toDecimal(),
-                                                 r[u"FlagPrezzoZero"].toString(), r[u"ContoDeposito"].toString(), r[u"Note"].toString(),
-                                                 r[u"TipoRecord"].toString(), UtenteCollegato()});
+                    stato.righe.insert(numeroRigaBolla);
+                    PrenotazioniFornitoCreate(cn, u.IDProd, u.IDUscita, u.DataUscita.isValid() ? TestoData(u.DataUscita.date()) : QString(),
+                                              dataTesto);
                 }
             }
 
@@ -307,7 +273,6 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                     throw Failure(QStringLiteral("-1"), QStringLiteral("MoveNext fallita"), kFOLoad);
             }
         }
-        mStatoFO->restituisciChiavi(cn);
     } catch (const std::exception& e) {
         const Failure f = Failure::from(e);
         return fallisce(&f);
@@ -328,51 +293,6 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                                  : QString::number(nonImportate) + QStringLiteral(" righe FO non importate: bolla non presente"),
                vbExclamation, QStringLiteral("Bolle"));
     return 0;
-}
-
-std::optional<CInfoRivReader::UscitaFornita> CInfoRivReader::UscitaFornitoUpdate(Connection& cn, qint32 IDDL, const CInfoRivTable& fo)
-{
-    const CInfoRivRecord& r = fo.Fields();
-    const QString fornito = r[u"Fornito"].toDecimal();
-    const qint64 copie = r[u"Fornito"].toLongLong();
-    const QString contoDeposito = r[u"ContoDeposito"].toString();
-    const QVariantList valori{r[u"NDistribuzione"].toLongLong(),
-                              r[u"CodiceAssociazione"].toString(),
-                              r[u"DataConsegna"].toDate(),
-                              r[u"PrezzoCopertina"].toDecimal(),
-                              r[u"PrezzoNetto"].toDecimal(),
-                              r[u"PrezzoCessione"].toDecimal(),
-                              r[u"ScontoPV"].toDecimal(),
-                              fornito,
-                              fornito,
-                              contoDeposito,
-                              copie,
-                              contoDeposito,
-                              r[u"DataAddebitoCD"].toDate(),
-                              r[u"NumeroUscitaPerArretrato"].toLongLong(),
-                              r[u"MaggiorazioneArretrati"].toDecimal(),
-                              copie,
-                              IDDL,
-                              codice(r[u"IDProdotto"].toString()),
-                              copie};
-    std::optional<Comando> proprio;
-    Comando* c = nullptr;
-    if (mStatoFO) {
-        c = &mStatoFO->uscita;
-    } else {
-        proprio.emplace(cn, kSqlUscitaFornito);
-        c = &*proprio;
-    }
-    c->esegui(valori);
-    if (!c->next())
-        return std::nullopt;
-    UscitaFornita u;
-    u.IDUscita = c->value(0).toInt();
-    u.DataUscita = c->value(1).isNull() ? QString() : TestoData(c->value(1).toDateTime().date());
-    u.IDProd = c->value(2).toInt();
-    u.NumeroCopertina = c->value(3).toString().trimmed();
-    u.Testata = c->value(4).toString().trimmed();
-    return u;
 }
 
 void CInfoRivReader::PrenotazioniFornitoCreate(Connection& cn, qint32 IDProd, qint32 IDUscita, const QString& DataUscita,

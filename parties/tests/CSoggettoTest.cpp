@@ -44,7 +44,7 @@ protected:
 
 TEST_F(CSoggettoTest, ANewPartyIsInsertedOnceAndThenUpdatedWithItsLogEntries)
 {
-    esegui("UPDATE Contatori SET Valore = 41 WHERE Nome = 'IDSoggetto'");
+    esegui("SELECT contatore_imposta('IDSoggetto', 41)");
     CSoggetto s;
     ASSERT_TRUE(s.Initialize(0, "CL"));
     EXPECT_EQ(s.IDSoggetto(), 0);
@@ -75,7 +75,7 @@ TEST_F(CSoggettoTest, ANewPartyIsInsertedOnceAndThenUpdatedWithItsLogEntries)
     EXPECT_EQ(vociLog("SOGG_INS"), 1);
     EXPECT_EQ(vociLog("SOGG_UPD"), 1);
     EXPECT_EQ(scalare("SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'SOGG_UPD'").toString(), "Modifica Soggetto");
-    EXPECT_EQ(scalare("SELECT Valore FROM Contatori WHERE Nome = 'IDSoggetto'").toInt(), 42);
+    EXPECT_EQ(scalare("SELECT contatore_valore('IDSoggetto')").toInt(), 42);
 }
 
 // Which columns the class writes depends on the type: the codes and the FTP account for
@@ -183,7 +183,7 @@ TEST_F(CSoggettoTest, EmptyColumnsLoadAsEmptyValuesAndTheFlagFollowsOnlyDistribu
 
 TEST_F(CSoggettoTest, APartyWithoutItsRowIsSavedAsANewOneWithAFreshKey)
 {
-    esegui("UPDATE Contatori SET Valore = 10 WHERE Nome = 'IDSoggetto'");
+    esegui("SELECT contatore_imposta('IDSoggetto', 10)");
     CSoggetto s;
     EXPECT_FALSE(s.Initialize(5, "FO"));
     EXPECT_EQ(s.IDSoggetto(), 5);

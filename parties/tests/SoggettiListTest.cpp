@@ -267,7 +267,7 @@ TEST_F(SoggettiListTest, WithoutDocumentAndReservationTablesAPartyIsDeletable)
 
 TEST_F(SoggettiListTest, TheListIsReadAgainOnlyWhenTheEditorSaved)
 {
-    esegui("UPDATE Contatori SET Valore = 100 WHERE Nome = 'IDSoggetto'");
+    esegui("SELECT contatore_imposta('IDSoggetto', 100)");
     frmSoggetti* w = elenco("FO");
     auto* editor = WindowRegistry::get<frmSoggetto>("frmSoggetto");
     // "Chiudi" in the editor: a party added meanwhile elsewhere is not shown.

@@ -35,7 +35,7 @@ protected:
         esegui("DELETE FROM TipiPagamento");
         esegui("INSERT INTO TipiPagamento (IDTipoPagamento, Descrizione) VALUES (1, 'Rimessa diretta'), (2, 'Bonifico 30 gg'), "
                "(5, 'Contanti')");
-        esegui("UPDATE Contatori SET Valore = 100 WHERE Nome = 'IDSoggetto'");
+        esegui("SELECT contatore_imposta('IDSoggetto', 100)");
     }
 
     frmSoggetto* apri(int id, const QString& tipo)

@@ -25,7 +25,7 @@ protected:
                "(1, 'CL', 'Rossi Banco', 1), (12, 'CL', '  Rossi Maria  ', 1), (13, 'CL', 'Rosa Gialla', 2), "
                "(14, 'CL', 'Rossi Carlo', 0), (15, 'CL', '100% Carta', 0), (16, 'CL', '100 Carta', 0), "
                "(17, 'CL', 'Bianchi', 0), (30, 'FO', 'Rossi Forniture', 0)");
-        esegui("UPDATE Contatori SET Valore = 100 WHERE Nome = 'IDSoggetto'");
+        esegui("SELECT contatore_imposta('IDSoggetto', 100)");
         picker = WindowRegistry::get<frmSoggettoSearch>("frmSoggettoSearch");
         casella = std::make_unique<QLineEdit>();
         casella->setText("prima");

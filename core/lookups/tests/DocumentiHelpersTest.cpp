@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "core/lookups/DocumentiHelpers.h"
+#include "documents/engine/DocumentiRicalcolo.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/tests/DatiProva.h"
 #include "tests/support/TestServer.h"

@@ -2,6 +2,7 @@
 // lines with their issues, stock and reservations, the questions about missing notes, and what
 // a refused or failed file leaves behind.
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -10,7 +11,10 @@
 #include "LoadersProva.h"
 #include "core/ConnectionStrings.h"
 #include "core/CUser.h"
+#include "core/Contatori.h"
 #include "core/Logs.h"
+#include "documents/engine/DocumentiMotore.h"
+#include "documents/engine/DocumentoChiusura.h"
 #include "tests/support/TestServer.h"
 
 using namespace LoadersProva;
@@ -78,7 +82,7 @@ protected:
     }
 
     // What a file may change, excluding what survives a rollback on purpose (logs, error
-    // records, the distributor's document types).
+    // records, the distributor's document types, the internal keys it drew).
     QString impronta()
     {
         const char* const letture[] = {
@@ -88,7 +92,6 @@ protected:
             "SELECT IDProd, Vendibile FROM Prodotti ORDER BY 1",
             "SELECT IDPrenotazione, NumeroUscite, CopieEvase FROM Prenotazioni ORDER BY 1",
             "SELECT IDPrenotazioneUscita, IDPrenotazione, IDUscita FROM PrenotazioniUscite ORDER BY 1",
-            "SELECT Nome, Valore FROM Contatori WHERE Nome IN ('IDDocumento', 'IDDocumentoRiga', 'IDPrenotazioneUscita') ORDER BY 1",
         };
         QStringList parti;
         for (const char* sql : letture)
@@ -336,7 +339,7 @@ TEST_F(LoadersTest, ARepeatedLineNumberIsPassedOverWhole)
     EXPECT_EQ(Valore(*admin, "SELECT NumeroUscite FROM Prenotazioni WHERE IDPrenotazione = 301"), "4");
     EXPECT_TRUE(contiene(righeErrore(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
     // The key the second line did not use is given back.
-    EXPECT_EQ(Valore(*admin, "SELECT Valore FROM Contatori WHERE Nome = 'IDDocumentoRiga'"), "1");
+    EXPECT_EQ(Valore(*admin, "SELECT contatore_valore('IDDocumentoRiga')"), "1");
 }
 
 TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
@@ -479,6 +482,107 @@ TEST_F(LoadersTest, AnImportKilledHalfwayLeavesNothingAndCanBeRepeated)
     EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM DocumentiRighe").toInt(), righe);
     EXPECT_EQ(Valore(*admin, "SELECT sum(Giacenza)::text FROM Uscite WHERE IDUscita >= 1000"), QString::number(righe));
     EXPECT_TRUE(vociInfoRiv().contains(QStringLiteral("Records FO importati %1 di %1").arg(righe)));
+}
+
+TEST_F(LoadersTest, AReceivedNoteEntersStockOnceAndANoteTypedByHandWhenClosed)
+{
+    const Bolla b = bolla(4000000002LL);
+    const QString path = File(folder(), "bolla.txt", {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5)});
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+    const QString giacenza = "SELECT Giacenza::text FROM Uscite WHERE IDUscita = 101";
+    ASSERT_EQ(Valore(*admin, giacenza), "8");
+    // Closed later (the goods check, or "Registra" in the editor): the copies are in already.
+    ASSERT_TRUE(DocumentoRegistra(1));
+    EXPECT_EQ(Valore(*admin, giacenza), "8");
+    EXPECT_EQ(Valore(*admin, "SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = 1"), "true");
+
+    // The same type of note typed by hand moves its stock when it is closed, once.
+    Connection cn(db->data());
+    cn.beginOrThrow();
+    Documento d;
+    d.IDTipoDocumento = 1001;
+    d.Numero = 77;
+    d.Data = QDateTime(kGiorno, QTime(0, 0));
+    d.IDFornitore = kDL;
+    const int id = DocumentoTestataAdd(cn, d);
+    DocumentoRiga r;
+    r.IDDocumento = id;
+    r.IDUscita = 101;
+    r.Qta = Currency(4);
+    DocumentoRigaAdd(cn, DocumentoApri(cn, id, "test"), r);
+    cn.commitOrThrow();
+    EXPECT_EQ(Valore(*admin, giacenza), "8");
+    ASSERT_TRUE(DocumentoRegistra(id));
+    ASSERT_TRUE(DocumentoRegistra(id));
+    EXPECT_EQ(Valore(*admin, giacenza), "12");
+}
+
+TEST_F(LoadersTest, AnImportInProgressNeverMakesAnotherWorkstationWait)
+{
+    const int uscite = 2000, note = 6, perNota = 999, righe = note * perNota;
+    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
+                        "FROM generate_series(1000, 1000 + ? - 1) g",
+                {uscite});
+    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
+                        "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g",
+                {uscite});
+    QList<QByteArray> linee;
+    for (int n = 0; n < note; ++n)
+        linee.append(InfoRivGen::RigaBC(bolla(9301 + n)));
+    for (int i = 0; i < righe; ++i)
+        linee.append(fo(bolla(9301 + i / perNota), i % perNota + 1, QStringLiteral("K%1").arg(1000 + i % uscite), 1));
+    const QString path = File(folder(), "grande.txt", linee);
+
+    // A customer's note at another workstation, begun before the import.
+    Connection altra(db->data());
+    ExecOrThrow(altra, "SET lock_timeout = '2s'");
+    Documento cliente;
+    cliente.IDTipoDocumento = 9;
+    cliente.Data = QDateTime(kGiorno, QTime(0, 0));
+    cliente.IDFornitore = 50;
+    cliente.Numero = ContatoreProssimoOrThrow(altra, "NumeroDDT");
+    const int numero = cliente.Numero;
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("NEVARI_PROGRAM_FOLDER", folder());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(NEVARI_IMPORTA_FILE, {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(), path, "10"});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QDeadlineTimer limite(120000);
+    int letti = 0;
+    QByteArray uscita;
+    while (letti < 500 && !limite.hasExpired() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(1000);
+        uscita += p.readAllStandardOutput();
+        letti = int(uscita.count("FO "));
+    }
+    ASSERT_GE(letti, 500) << uscita.right(500).constData();
+
+    // While the import writes its rows: a document, its row and its number, without waiting.
+    QElapsedTimer tempo;
+    tempo.start();
+    altra.beginOrThrow();
+    const int id = DocumentoTestataAdd(altra, cliente);
+    DocumentoRiga r;
+    r.IDDocumento = id;
+    r.IDUscita = 101;
+    r.Qta = Currency(1);
+    EXPECT_GT(DocumentoRigaAdd(altra, DocumentoApri(altra, id, "test"), r), 0);
+    ContatoreAvanzaSeProssimo(altra, "NumeroDDT", numero);
+    altra.commitOrThrow();
+    EXPECT_LT(tempo.elapsed(), 2000);
+    EXPECT_EQ(p.state(), QProcess::Running) << "the import ended before the other workstation wrote";
+    // The number taken meanwhile is the next one, without a gap.
+    EXPECT_EQ(ContatoreGet(altra, "NumeroDDT"), numero);
+
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM DocumentiRighe WHERE IDDocumento <> ?", {id}).toInt(), righe);
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM DocumentiRighe WHERE IDDocumento = ?", {id}).toInt(), 1);
 }
 
 }  // namespace

@@ -429,15 +429,21 @@ TEST_F(ContatoriImportTest, AnOlderDatabaseGoesOnFromItsCounters)
 {
     // A database from before the change, its counters already advanced.
     Connection admin(db->admin());
-    ExecOrThrow(admin, "DROP FUNCTION contatore_valore(text); DROP FUNCTION contatore_imposta(text, integer); "
-                       "DROP SEQUENCE contatore_iderrore; DROP SEQUENCE contatore_idoperazionelog; "
+    ExecOrThrow(admin, "DROP TRIGGER contatori_chiave_nuova ON Contatori; DROP FUNCTION contatori_chiave_nuova(); "
+                       "DROP FUNCTION contatore_chiave(text); DROP FUNCTION contatore_avanza_se_prossimo(text, integer); "
+                       "DROP FUNCTION contatore_sequenza_crea(text); "
+                       "DO $$ DECLARE s text; BEGIN FOR s IN SELECT Sequenza FROM Contatori WHERE Sequenza IS NOT NULL LOOP "
+                       "EXECUTE 'DROP SEQUENCE ' || s; END LOOP; END $$; "
+                       "DROP FUNCTION contatore_valore(text); DROP FUNCTION contatore_imposta(text, integer); "
                        "ALTER TABLE Contatori DROP COLUMN Sequenza; "
-                       "DELETE FROM VersioniDatabase WHERE Script = '0008_contatori_senza_attesa.sql'");
+                       "DELETE FROM VersioniDatabase WHERE Script IN ('0008_contatori_senza_attesa.sql', '0010_chiavi_da_sequenze.sql')");
     ExecOrThrow(admin, "UPDATE Contatori SET Valore = 77 WHERE Nome = 'IDErrore'");
     ExecOrThrow(admin, "UPDATE Contatori SET Valore = 41 WHERE Nome = 'IDOperazioneLog'");
+    ExecOrThrow(admin, "UPDATE Contatori SET Valore = 9 WHERE Nome = 'IDDocumento'");
     QStringList applicati;
     ASSERT_TRUE(DbScriptsApply(admin, NEVARI_DB_SCRIPTS, TestServer::dataUser(), &applicati));
     EXPECT_TRUE(applicati.contains("0008_contatori_senza_attesa.sql"));
+    EXPECT_TRUE(applicati.contains("0010_chiavi_da_sequenze.sql"));
     ConnectionPool::closeIdle();
 
     Connection cn(DataConnectionString());
@@ -445,8 +451,10 @@ TEST_F(ContatoriImportTest, AnOlderDatabaseGoesOnFromItsCounters)
     cn.beginOrThrow();
     EXPECT_EQ(ContatoreNext(cn, "IDErrore"), 78);
     EXPECT_EQ(ContatoreNext(cn, "IDOperazioneLog"), 42);
+    EXPECT_EQ(ContatoreNext(cn, "IDDocumento"), 10);
     cn.rollback();
     EXPECT_EQ(ContatoreNext(cn, "IDErrore"), 79);
+    EXPECT_EQ(ContatoreNext(cn, "IDDocumento"), 11);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
         Soggetto(*admin, 12, "DL", "Distribuzione Sud", "124");
     }
 
-    int contatore() { return ScalarOrThrow(*admin, "SELECT Valore FROM Contatori WHERE Nome = 'IDTipoDocumento'").toInt(); }
+    int contatore() { return ScalarOrThrow(*admin, "SELECT contatore_valore('IDTipoDocumento')").toInt(); }
     int tipiDL() { return ScalarOrThrow(*admin, "SELECT count(*) FROM TipiDocumento WHERE IDDL IS NOT NULL").toInt(); }
     // The rows of a distributor's note type, one text per row, by key.
     QStringList tipi(int IDDL, const QString& tipoBolla)
@@ -153,12 +153,10 @@ TEST_F(TipiDocumentoTest, AFailedCreationStoresNothingAndIsAFailure)
     EXPECT_EQ(RigheErrore(), prima + 1);
     EXPECT_TRUE(UltimaRigaErrore().contains("Sorgente:TipiDocumentoRowCreate")) << UltimaRigaErrore().toStdString();
     EXPECT_TRUE(tipi(10, "03").isEmpty());
-    EXPECT_EQ(contatore(), 1000) << "the keys are given back";
-    EXPECT_FALSE(TipiDocumentoRowCreate(10, "03", bc));
-
-    ExecOrThrow(*admin, "DELETE FROM TipiDocumento WHERE IDTipoDocumento = 1003");
+    // The keys the failed creation drew are not used again: the next one goes on past them.
     EXPECT_TRUE(TipiDocumentoRowCreate(10, "03", bc));
     EXPECT_EQ(tipi(10, "03").size(), 4);
+    EXPECT_GT(contatore(), 1003);
 }
 
 TEST_F(TipiDocumentoTest, KeysOfADistributorsTypesOfOneGroup)

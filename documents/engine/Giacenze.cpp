@@ -1,4 +1,4 @@
-#include "core/lookups/Giacenze.h"
+#include "documents/engine/Giacenze.h"
 
 #include "core/CNevari.h"
 #include "core/CUser.h"
@@ -8,6 +8,7 @@
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/lookups/LetturaChiamante.h"
+#include "documents/engine/Magazzino.h"
 #include "core/lookups/Lookups.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -41,17 +42,7 @@ QDateTime oggi()
     return QDateTime(Clock::today(), QTime(0, 0));
 }
 
-int utente()
-{
-    return (gApp && gApp->User) ? gApp->User->IDUser() : 0;
-}
 
-// The relative update of one issue's stock, kept without trailing zeros; false when the issue
-// has no row.
-bool aggiungiGiacenza(Connection& cn, int IDUscita, const QString& quantitaSql)
-{
-    return ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(Giacenza + ?::numeric) WHERE IDUscita = ?"), {quantitaSql, IDUscita}) > 0;
-}
 
 struct Richiesta {
     bool trovata = false;
@@ -86,7 +77,7 @@ int effetto(const QString& tipo, int copie)
 bool GiacenzaUpdate(Connection& cn, int IDUscita, const Currency& quantita)
 {
     try {
-        if (aggiungiGiacenza(cn, IDUscita, quantita.toSql()))
+        if (GiacenzaMuovi(cn, IDUscita, quantita.toSql()))
             return true;
         throw uscitaMancante(IDUscita, "GiacenzaUpdate");
     } catch (const std::exception& e) {
@@ -98,11 +89,7 @@ bool GiacenzaUpdate(Connection& cn, int IDUscita, const Currency& quantita)
 bool ValoriFSUpdate(Connection& cn, int IDUscita, const Currency& valore)
 {
     try {
-        const int n = ExecOrThrow(cn,
-                                  QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(?::numeric), CopieFornite = trim_scale(?::numeric), CopieRese = ?::numeric "
-                                                 "WHERE IDUscita = ?"),
-                                  {valore.toSql(), valore.toSql(), valore.toSql(), IDUscita});
-        if (n > 0)
+        if (GiacenzaValoriImposta(cn, IDUscita, valore.toSql()))
             return true;
         throw uscitaMancante(IDUscita, "ValoriFSUpdate");
     } catch (const std::exception& e) {
@@ -116,7 +103,7 @@ bool GiacenzaResetByME(Connection& cn, int IDUscita, int IDMancanzaEccedenza)
     try {
         const Richiesta r = richiestaLeggi(cn, IDMancanzaEccedenza);
         // Taking the effect back: a shortage gives its copies back to the stock.
-        if (aggiungiGiacenza(cn, IDUscita, QString::number(-effetto(r.tipo, r.copie))))
+        if (GiacenzaMuovi(cn, IDUscita, QString::number(-effetto(r.tipo, r.copie))))
             return true;
         throw uscitaMancante(IDUscita, "GiacenzaResetByME");
     } catch (const std::exception& e) {
@@ -166,7 +153,7 @@ int MancanzaEccedenzaAddNew(int IDDL, int IDMancanzaEccedenza, const QString& Ti
         int fornite = 0;
         if (!UscitaInfoGet(cn, IDUscita, giacenza, fornite))
             throw fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), nome);
-        const QVariantList valori{IDDL, CopieRichieste, IDUscita, IDDocumento, IDDocumentoRiga, oggi(), utente(), giacenza, fornite,
+        const QVariantList valori{IDDL, CopieRichieste, IDUscita, IDDocumento, IDDocumentoRiga, oggi(), IDUtenteCollegato(), giacenza, fornite,
                                   Nota, TipoRichiesta, chiave};
         if (esiste.isNull())
             ExecOrThrow(cn,

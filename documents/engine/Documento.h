@@ -48,7 +48,7 @@ struct TipoDocumento {
 struct Documento {
     int IDDocumento = 0;
     int IDTipoDocumento = 0;
-    int Numero = 0;
+    qint64 Numero = 0;
     QDateTime Data;
     QString Descrizione;
     int IDFornitore = 0;
@@ -102,11 +102,3 @@ struct DocumentoRiga {
 bool TipoDocumentoLoad(Connection& cn, int IDTipoDocumento, TipoDocumento& tipo);
 bool DocumentoLoad(Connection& cn, int IDDocumento, Documento& documento);
 bool DocumentoRigaLoad(Connection& cn, int IDDocumentoRiga, DocumentoRiga& riga);
-
-// Writes a new header on the caller's connection, inside its transaction: the key is the next
-// value of "IDDocumento"; the columns a writer gives at creation are written, the rest keep their
-// starting values. The new key, 0 on a failure (reported; the caller rolls back).
-int DocumentoTestataAdd(Connection& cn, const Documento& documento);
-// Writes a new row on the caller's connection: the key is the next value of "IDDocumentoRiga";
-// a NumeroRiga of 0 becomes the document's highest plus 1. The new key, 0 on a failure.
-int DocumentoRigaAdd(Connection& cn, const DocumentoRiga& riga);

@@ -2,7 +2,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
-#include "documents/Documento.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -20,7 +20,8 @@ TEST_F(DocumentoTest, ANewHeaderStartsWithItsFlagsFalseTotalsZeroAndLinksEmpty)
     d.IDFornitore = 5;
     const int id = DocumentoTestataAdd(cn, d);
     ASSERT_EQ(id, 1);
-    // Rows may be written before their header would need to exist, and number from 1.
+    // Rows number from 1.
+    const DocumentoAperto aperto = DocumentoApri(cn, id, QStringLiteral("Test"));
     DocumentoRiga nota;
     nota.IDDocumento = id;
     nota.Descrizione = "Consegna al mattino";
@@ -30,8 +31,8 @@ TEST_F(DocumentoTest, ANewHeaderStartsWithItsFlagsFalseTotalsZeroAndLinksEmpty)
     riga.IDCausaleMovimento = 21;
     riga.Qta = Currency::fromString("2,5");
     riga.PrezzoNetto = "1.234567";
-    EXPECT_EQ(DocumentoRigaAdd(cn, nota), 1);
-    EXPECT_EQ(DocumentoRigaAdd(cn, riga), 2);
+    EXPECT_EQ(DocumentoRigaAdd(cn, aperto, nota), 1);
+    EXPECT_EQ(DocumentoRigaAdd(cn, aperto, riga), 2);
     cn.commitOrThrow();
 
     Documento letto;
@@ -78,7 +79,7 @@ TEST_F(DocumentoTest, TheStartingTypesDecideAsTheProgramExpects)
         EXPECT_EQ(t.IDTipiSoggetto, QString::fromLatin1(c.soggetti));
         // Every type that names a counter finds it.
         if (!t.NomeContatore.isEmpty()) {
-            EXPECT_FALSE(ScalarOrThrow(cn, "SELECT Valore FROM Contatori WHERE Nome = ?", {t.NomeContatore}).isNull())
+            EXPECT_FALSE(ScalarOrThrow(cn, "SELECT contatore_valore(?)", {t.NomeContatore}).isNull())
                 << t.NomeContatore.toStdString();
         }
     }

@@ -1,6 +1,5 @@
-#include "documents/Documento.h"
+#include "documents/engine/Documento.h"
 
-#include "core/Contatori.h"
 #include "core/Logs.h"
 #include "platform/Connection.h"
 
@@ -33,11 +32,6 @@ std::optional<int> legame(const Query& q, const char* colonna)
 {
     const QVariant v = q.value(QString::fromLatin1(colonna));
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-}
-
-QVariant dataSql(const QDateTime& d)
-{
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
 }  // namespace
@@ -83,7 +77,7 @@ bool DocumentoLoad(Connection& cn, int IDDocumento, Documento& d)
             return false;
         d.IDDocumento = intero(q, "IDDocumento");
         d.IDTipoDocumento = intero(q, "IDTipoDocumento");
-        d.Numero = intero(q, "Numero");
+        d.Numero = q.value(QStringLiteral("Numero")).toLongLong();
         d.Data = data(q, "Data");
         d.Descrizione = testo(q, "Descrizione");
         d.IDFornitore = intero(q, "IDFornitore");
@@ -142,48 +136,5 @@ bool DocumentoRigaLoad(Connection& cn, int IDDocumentoRiga, DocumentoRiga& r)
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("DocumentoRigaLoad"), QString(), Failure::from(e));
         return false;
-    }
-}
-
-int DocumentoTestataAdd(Connection& cn, const Documento& d)
-{
-    try {
-        const int chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumento"));
-        ExecOrThrow(cn,
-                    QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore, "
-                                   "IDOperatore, Scadenza, CondizionePagamento, Note1, Note2, NumScontrino, DataScontrino) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {chiave, d.IDTipoDocumento, d.Numero, dataSql(d.Data), d.Descrizione, d.IDFornitore, d.IDOperatore,
-                     dataSql(d.Scadenza.isValid() ? d.Scadenza : QDateTime(QDate(1900, 1, 1), QTime(0, 0))), d.CondizionePagamento,
-                     d.Note1, d.Note2, d.NumScontrino, dataSql(d.DataScontrino)});
-        return chiave;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoTestataAdd"), QString(), Failure::from(e));
-        return 0;
-    }
-}
-
-int DocumentoRigaAdd(Connection& cn, const DocumentoRiga& r)
-{
-    try {
-        const int chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumentoRiga"));
-        int numero = r.NumeroRiga;
-        if (numero == 0)
-            numero = ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(MAX(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?"),
-                                   {r.IDDocumento})
-                         .toInt();
-        ExecOrThrow(cn,
-                    QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Descrizione, UM, "
-                                   "Qta, QtaRec, PrezzoNetto, PrezzoCopertina, IVA, IDCausaleMovimento, DataOraVendita, Spunta, "
-                                   "IDOperatore, Provenienza, IDCliente, IDDocRif, IDDocRigaRif) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {chiave, r.IDDocumento, numero, r.IDUscita, r.Descrizione, r.UM, r.Qta.toSql(), r.QtaRec.toSql(),
-                     r.PrezzoNetto.isEmpty() ? QStringLiteral("0") : r.PrezzoNetto,
-                     r.PrezzoCopertina.isEmpty() ? QStringLiteral("0") : r.PrezzoCopertina, r.IVA.toSql(), r.IDCausaleMovimento,
-                     dataSql(r.DataOraVendita), r.Spunta, r.IDOperatore, r.Provenienza, r.IDCliente, r.IDDocRif, r.IDDocRigaRif});
-        return chiave;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoRigaAdd"), QString(), Failure::from(e));
-        return 0;
     }
 }

@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "core/lookups/tests/DatiProva.h"
-#include "documents/DocumentoChiusura.h"
+#include "documents/engine/DocumentiMotore.h"
+#include "documents/engine/DocumentoChiusura.h"
 #include "platform/Clock.h"
 #include "tests/support/TestServer.h"
 
@@ -123,37 +124,38 @@ TEST_F(DocumentoChiusuraTest, CustomerRowsMoveTheStockInTheTransactionOfTheRowCh
     Connection cn(db->data());
     struct Passo {
         const char* nome;
-        QString qta;         // the row's new quantity; empty: the row is removed
-        QString precedente;  // the quantity before the change
+        QString qta;  // the row's new quantity; empty: the row is removed
         const char* giacenza;
     };
     const QList<Passo> passi = {
-        {"nuova riga di 3", "3", "0", "0"},
-        {"cambiata a 5", "5", "3", "-2"},
-        {"eliminata", "", "5", "3"},
-        {"nuova riga di 2,5", "2.5", "0", "0.5"},
-        {"cambiata a 3,5", "3.5", "2.5", "-0.5"},
-        {"eliminata", "", "3.5", "3"},
+        {"nuova riga di 3", "3", "0"},
+        {"cambiata a 5", "5", "-2"},
+        {"eliminata", "", "3"},
+        {"nuova riga di 2,5", "2.5", "0.5"},
+        {"cambiata a 3,5", "3.5", "-0.5"},
+        {"eliminata", "", "3"},
     };
-    RigaRimossa rimossa;
+    int chiave = 0;
     for (const Passo& p : passi) {
         SCOPED_TRACE(p.nome);
         cn.beginOrThrow();
-        int corrente = 0;
+        const DocumentoAperto d = DocumentoApri(cn, 1, QStringLiteral("Test"));
         if (p.qta.isEmpty()) {
-            rimossa = {500, p.precedente};
-            ExecOrThrow(cn, "DELETE FROM DocumentiRighe WHERE IDDocumentoRiga = 1");
-            EXPECT_TRUE(SetGiacenza(cn, 1, 1, "+", "0", &rimossa, &corrente));
-            EXPECT_EQ(rimossa.Qta, "0");  // used once
+            EXPECT_TRUE(DocumentoRigaDelete(cn, d, chiave));
+            chiave = 0;
         } else {
-            ExecOrThrow(cn,
-                        "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDUscita, Qta) VALUES (1, 1, 500, ?::numeric) "
-                        "ON CONFLICT (IDDocumentoRiga) DO UPDATE SET Qta = EXCLUDED.Qta",
-                        {p.qta});
-            EXPECT_TRUE(SetGiacenza(cn, 1, 1, "-", p.precedente, nullptr, &corrente));
+            DocumentoRiga r;
+            r.IDDocumento = 1;
+            r.IDUscita = 500;
+            r.Qta = Currency::fromString(p.qta);
+            if (chiave == 0) {
+                chiave = DocumentoRigaAdd(cn, d, r);
+            } else {
+                r.IDDocumentoRiga = chiave;
+                DocumentoRigaUpdate(cn, d, r);
+            }
         }
         cn.commitOrThrow();
-        EXPECT_EQ(corrente, 500);
         EXPECT_EQ(uscita(500).giacenza, p.giacenza);
     }
 }
@@ -163,12 +165,16 @@ TEST_F(DocumentoChiusuraTest, OnlyCustomerDocumentsWhoseTypeMovesStockMoveRowByR
     documento(1, 8);    // customer, type without stock
     documento(2, 107);  // supplier
     documento(3, 9);
-    riga(1, 1, 500, "4");
-    riga(2, 2, 500, "4");
-    riga(3, 3, 0, "4");  // a note row has no issue
     Connection cn(db->data());
-    for (int id : {1, 2, 3})
-        EXPECT_TRUE(SetGiacenza(cn, id, id, "-"));
+    cn.beginOrThrow();
+    for (int id : {1, 2, 3}) {
+        DocumentoRiga r;
+        r.IDDocumento = id;
+        r.IDUscita = id == 3 ? 0 : 500;  // a note row has no issue
+        r.Qta = Currency(4);
+        DocumentoRigaAdd(cn, DocumentoApri(cn, id, QStringLiteral("Test")), r);
+    }
+    cn.commitOrThrow();
     EXPECT_EQ(uscita(500).giacenza, "3");
     EXPECT_TRUE(DocModifyGiacenza(3));
     EXPECT_FALSE(DocModifyGiacenza(1));
@@ -181,12 +187,14 @@ TEST_F(DocumentoChiusuraTest, AFailedStockMovementTakesTheRowChangeBackWithIt)
     ExecOrThrow(*admin, "ALTER TABLE Uscite ADD CONSTRAINT giacenza_positiva CHECK (Giacenza >= 0)");
     Connection cn(db->data());
     cn.beginOrThrow();
-    ExecOrThrow(cn, "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDUscita, Qta) VALUES (1, 1, 500, 5)");
-    EXPECT_FALSE(SetGiacenza(cn, 1, 1, "-"));
+    DocumentoRiga r;
+    r.IDDocumento = 1;
+    r.IDUscita = 500;
+    r.Qta = Currency(5);
+    EXPECT_THROW(DocumentoRigaAdd(cn, DocumentoApri(cn, 1, QStringLiteral("Test")), r), Failure);
     EXPECT_FALSE(cn.commit());
     EXPECT_EQ(righe(1), 0);
     EXPECT_EQ(uscita(500).giacenza, "3");
-    EXPECT_EQ(RigheErrore(folder()).size(), 1);
 }
 
 }  // namespace

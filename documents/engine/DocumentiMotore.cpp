@@ -1,0 +1,476 @@
+#include "documents/engine/DocumentiMotore.h"
+
+#include "core/Comando.h"
+#include "core/Contatori.h"
+#include "documents/engine/Documento.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+
+namespace {
+
+Failure fallimento(const QString& testo, const QString& procedura)
+{
+    return Failure(QStringLiteral("-1"), testo, procedura);
+}
+
+QVariant dataSql(const QDateTime& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+QVariant dataSql(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+// The empty date stands for a date that is not there, written alike by every writer.
+QDateTime oVuota(const QDateTime& d)
+{
+    return d.isValid() ? d : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+// A link of 0 names nothing.
+QVariant legame(int chiave)
+{
+    return chiave == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(chiave);
+}
+
+QString decimale(const QString& testo)
+{
+    return testo.trimmed().isEmpty() ? QStringLiteral("0") : testo;
+}
+
+
+// The row's stock units for a type that moves stock at closing, as an expression over the row r
+// and its product p.
+const char* kUnitaGiacenza = "(CASE WHEN COALESCE(p.CoeffConv, 1) = 1 THEN r.Qta ELSE r.Qta / p.CoeffConv END)";
+
+int movimentoCodice(MovimentoGiacenza m)
+{
+    return m == MovimentoGiacenza::PerRiga ? 1 : m == MovimentoGiacenza::AllaChiusura ? 2 : 0;
+}
+
+// Brings a row's stock in line with its quantity: what the row must have moved now, less what
+// it had moved, goes to its issue. A row of a document that moves at closing and has not moved
+// yet waits for the closing.
+void rigaAllinea(Connection& cn, const DocumentoAperto& d, int IDDocumentoRiga)
+{
+    if (d.Movimento == MovimentoGiacenza::Nessuno)
+        return;
+    ExecOrThrow(cn,
+                QStringLiteral("WITH r AS (SELECT r.IDDocumentoRiga, r.IDUscita, r.GiacenzaMossa AS prima, "
+                               "CASE WHEN ? = 1 THEN -r.Qta "
+                               "WHEN r.GiacenzaMossa IS NOT NULL THEN CASE WHEN ? = '+' THEN 1 ELSE -1 END * %1 END AS dopo "
+                               "FROM DocumentiRighe r LEFT JOIN Uscite u ON u.IDUscita = r.IDUscita "
+                               "LEFT JOIN Prodotti p ON p.IDProd = u.IDProd "
+                               "WHERE r.IDDocumentoRiga = ? AND r.IDUscita <> 0), "
+                               "s AS (UPDATE Uscite s SET Giacenza = trim_scale(s.Giacenza + (r.dopo - COALESCE(r.prima, 0))) FROM r "
+                               "WHERE s.IDUscita = r.IDUscita AND r.dopo IS NOT NULL AND r.dopo <> COALESCE(r.prima, 0) RETURNING s.IDUscita) "
+                               "UPDATE DocumentiRighe x SET GiacenzaMossa = trim_scale(r.dopo) FROM r "
+                               "WHERE x.IDDocumentoRiga = r.IDDocumentoRiga AND r.dopo IS NOT NULL")
+                    .arg(QLatin1String(kUnitaGiacenza)),
+                {movimentoCodice(d.Movimento), d.ValorizzazioneMagazzino, IDDocumentoRiga});
+}
+
+DocumentoRiga rigaLeggi(const Query& q)
+{
+    DocumentoRiga r;
+    r.IDDocumentoRiga = q.value(0).toInt();
+    r.IDDocumento = q.value(1).toInt();
+    r.NumeroRiga = q.value(2).toInt();
+    r.IDUscita = q.value(3).toInt();
+    r.Qta = Currency::fromVariant(q.value(4));
+    r.QtaRec = Currency::fromVariant(q.value(5));
+    r.Descrizione = q.value(6).isNull() ? QString() : q.value(6).toString();
+    r.UM = q.value(7).isNull() ? QString() : q.value(7).toString();
+    r.PrezzoNetto = q.value(8).toString();
+    r.PrezzoCopertina = q.value(9).toString();
+    r.IVA = Currency::fromVariant(q.value(10));
+    r.IDCausaleMovimento = q.value(11).toInt();
+    r.DataOraVendita = q.value(12).isNull() ? QDateTime() : q.value(12).toDateTime();
+    r.Spunta = !q.value(13).isNull() && q.value(13).toBool();
+    r.IDOperatore = q.value(14).toInt();
+    r.Provenienza = q.value(15).isNull() ? QString() : q.value(15).toString();
+    r.IDCliente = q.value(16).toInt();
+    r.IDDocRif = q.value(17).toInt();
+    r.IDDocRigaRif = q.value(18).toInt();
+    return r;
+}
+
+const char* kRigaColonne =
+    "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA, "
+    "IDCausaleMovimento, DataOraVendita, Spunta, IDOperatore, Provenienza, IDCliente, IDDocRif, IDDocRigaRif";
+
+QVariantList rigaValori(const DocumentoRiga& r)
+{
+    return {r.IDUscita,
+            r.Qta.toSql(),
+            r.QtaRec.toSql(),
+            r.Descrizione,
+            r.UM,
+            decimale(r.PrezzoNetto),
+            decimale(r.PrezzoCopertina),
+            r.IVA.toSql(),
+            r.IDCausaleMovimento,
+            dataSql(r.DataOraVendita),
+            r.Spunta,
+            legame(r.IDOperatore),
+            r.Provenienza,
+            legame(r.IDCliente),
+            r.IDDocRif,
+            r.IDDocRigaRif};
+}
+
+// The stock the given rows had moved goes back to their issues.
+void giacenzaRestituisci(Connection& cn, const QString& righe, const QVariantList& valori)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza - m.q) FROM ("
+                               "SELECT IDUscita, SUM(GiacenzaMossa) AS q FROM DocumentiRighe WHERE %1 AND IDUscita <> 0 "
+                               "AND GiacenzaMossa IS NOT NULL GROUP BY IDUscita) m WHERE u.IDUscita = m.IDUscita AND m.q <> 0")
+                    .arg(righe),
+                valori);
+}
+
+// A row of a document that moves row by row, written before rows recorded what they moved, had
+// moved its quantity out of stock.
+void mossaRegistra(Connection& cn, const DocumentoAperto& d, const QString& righe, const QVariantList& valori)
+{
+    if (d.Movimento != MovimentoGiacenza::PerRiga)
+        return;
+    ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET GiacenzaMossa = -Qta WHERE %1 AND IDUscita <> 0 AND GiacenzaMossa IS NULL").arg(righe),
+                valori);
+}
+
+}  // namespace
+
+MovimentoGiacenza MovimentoDi(const QString& IDTipiSoggetto, bool AggiornaGiacenza)
+{
+    if (!AggiornaGiacenza)
+        return MovimentoGiacenza::Nessuno;
+    return IDTipiSoggetto == QLatin1String("CL") ? MovimentoGiacenza::PerRiga : MovimentoGiacenza::AllaChiusura;
+}
+
+bool GiacenzaMuovi(Connection& cn, int IDUscita, const QString& piu)
+{
+    return ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(Giacenza + ?::numeric) WHERE IDUscita = ?"),
+                       {decimale(piu), IDUscita}) > 0;
+}
+
+bool GiacenzaValoriImposta(Connection& cn, int IDUscita, const QString& valore)
+{
+    return ExecOrThrow(cn,
+                       QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(?::numeric), CopieFornite = trim_scale(?::numeric), "
+                                      "CopieRese = ?::numeric WHERE IDUscita = ?"),
+                       {decimale(valore), decimale(valore), decimale(valore), IDUscita}) > 0;
+}
+
+DocumentoAperto DocumentoBlocca(Connection& cn, int IDDocumento, const QString& procedura)
+{
+    Query q(cn,
+            QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
+                           "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
+                           "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d"),
+            {IDDocumento});
+    q.execOrThrow();
+    if (!q.next())
+        throw fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), procedura);
+    DocumentoAperto d;
+    d.IDDocumento = IDDocumento;
+    d.IDTipoDocumento = q.value(0).toInt();
+    d.IDFornitore = q.value(1).isNull() ? 0 : q.value(1).toInt();
+    d.Chiuso = !q.value(2).isNull() && q.value(2).toBool();
+    d.InfoRivDataInvio = q.value(3);
+    d.IDTipiSoggetto = q.value(4).isNull() ? QString() : q.value(4).toString();
+    d.ValorizzazioneMagazzino = q.value(5).isNull() ? QString() : q.value(5).toString();
+    d.Movimento = MovimentoDi(d.IDTipiSoggetto, !q.value(6).isNull() && q.value(6).toBool());
+    return d;
+}
+
+DocumentoAperto DocumentoApri(Connection& cn, int IDDocumento, const QString& procedura)
+{
+    DocumentoAperto d = DocumentoBlocca(cn, IDDocumento, procedura);
+    if (d.Chiuso)
+        throw fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento), procedura);
+    return d;
+}
+
+int DocumentoTestataAdd(Connection& cn, const Documento& d)
+{
+    const QVariant v = ScalarOrThrow(cn,
+                                     QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore, "
+                                                    "IDOperatore, Scadenza, CondizionePagamento, Note1, Note2, NumScontrino, DataScontrino) "
+                                                    "VALUES (%1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IDDocumento")
+                                         .arg(ContatoreNextSql()),
+                                     {QStringLiteral("IDDocumento"), d.IDTipoDocumento, d.Numero, dataSql(d.Data), d.Descrizione,
+                                      d.IDFornitore, d.IDOperatore, oVuota(d.Scadenza), d.CondizionePagamento, d.Note1, d.Note2,
+                                      d.NumScontrino, dataSql(d.DataScontrino)});
+    return v.toInt();
+}
+
+void DocumentoTrasportoSet(Connection& cn, int IDDocumento, const TrasportoDocumento& t)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE Documenti SET Vettore = ?, colli = ?::numeric, peso = ?::numeric, trasporto = ?, porto = ?, "
+                               "dataintrasporto = ?, oraintrasporto = ?, aspetto = ?, IncaricatoTrasporto = ? WHERE IDDocumento = ?"),
+                {t.Vettore, decimale(t.colli), decimale(t.peso), t.trasporto, t.porto, dataSql(t.dataintrasporto), t.oraintrasporto,
+                 t.aspetto, t.IncaricatoTrasporto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.IncaricatoTrasporto),
+                 IDDocumento});
+}
+
+void DocumentoBollaSet(Connection& cn, int IDDocumento, const TestataBolla& b)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE Documenti SET TotaleCopie = CAST(? AS numeric), TotaleImponibile = CAST(? AS numeric), "
+                               "TotaleBolla = CAST(? AS numeric), ValoreBolla = CAST(? AS numeric), TotaleFIEG = CAST(? AS numeric), "
+                               "TotaleAltri = CAST(? AS numeric), NumeroPacchi = ?, NumeroCeste = ?, NumeroTitoli = ?, Note = ?, "
+                               "TipoRecord = ? WHERE IDDocumento = ?"),
+                {decimale(b.TotaleCopie), decimale(b.TotaleBolla), decimale(b.TotaleBolla), decimale(b.ValoreBolla),
+                 decimale(b.TotaleFIEG), decimale(b.TotaleAltri), b.NumeroPacchi, b.NumeroCeste, b.NumeroTitoli, b.Note, b.TipoRecord,
+                 IDDocumento});
+}
+
+void DocumentoTotaliSet(Connection& cn, int IDDocumento, const QString& imponibile, const QString& iva, const QString& totale)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE Documenti SET TotaleImponibile = ?::numeric, TotaleIVA = ?::numeric, TotaleBolla = ?::numeric "
+                               "WHERE IDDocumento = ?"),
+                {decimale(imponibile), decimale(iva), decimale(totale), IDDocumento});
+}
+
+void DocumentoPagamentoSet(Connection& cn, int IDDocumento, bool pagato, const QDateTime& data, bool fatturaDifferita)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE Documenti SET Pagato = ?, DataPagamento = ? WHERE %1 = ?")
+                    .arg(fatturaDifferita ? QStringLiteral("IDFatturaDifferita") : QStringLiteral("IDDocumento")),
+                {pagato, dataSql(data), IDDocumento});
+}
+
+int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
+{
+    const QVariant v = ScalarOrThrow(
+        cn,
+        QStringLiteral("INSERT INTO DocumentiRighe (%1) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
+                       "(SELECT COALESCE(MAX(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?) END, "
+                       "?, trim_scale(CAST(? AS numeric)), trim_scale(CAST(? AS numeric)), ?, ?, CAST(? AS numeric), CAST(? AS numeric), "
+                       "trim_scale(CAST(? AS numeric)), ?, ?, ?, ?, ?, ?, ?, ? "
+                       "RETURNING IDDocumentoRiga")
+            .arg(QLatin1String(kRigaColonne), ContatoreNextSql()),
+        [&] {
+            QVariantList l{QStringLiteral("IDDocumentoRiga"), d.IDDocumento, r.NumeroRiga, r.NumeroRiga, d.IDDocumento};
+            l += rigaValori(r);
+            return l;
+        }());
+    const int chiave = v.toInt();
+    if (chiave == 0)
+        throw fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigaAdd"));
+    rigaAllinea(cn, d, chiave);
+    return chiave;
+}
+
+bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga)
+{
+    Query q(cn, QStringLiteral("SELECT %1 FROM DocumentiRighe WHERE IDDocumentoRiga = ? AND IDDocumento = ? FOR UPDATE").arg(QLatin1String(kRigaColonne)),
+            {IDDocumentoRiga, IDDocumento});
+    q.execOrThrow();
+    if (!q.next())
+        return false;
+    if (riga)
+        *riga = rigaLeggi(q);
+    return true;
+}
+
+void DocumentoRigaUpdate(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
+{
+    mossaRegistra(cn, d, QStringLiteral("IDDocumentoRiga = ?"), {r.IDDocumentoRiga});
+    // A row that changes its issue gives back what it had moved on the old one first.
+    {
+        Query q(cn, QStringLiteral("SELECT IDUscita, GiacenzaMossa FROM DocumentiRighe WHERE IDDocumentoRiga = ? FOR UPDATE"), {r.IDDocumentoRiga});
+        q.execOrThrow();
+        if (!q.next())
+            throw fallimento(QStringLiteral("Riga non trovata: ") + QString::number(r.IDDocumentoRiga), QStringLiteral("DocumentoRigaUpdate"));
+        if (q.value(0).toInt() != r.IDUscita && !q.value(1).isNull()) {
+            giacenzaRestituisci(cn, QStringLiteral("IDDocumentoRiga = ?"), {r.IDDocumentoRiga});
+            ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET GiacenzaMossa = NULL WHERE IDDocumentoRiga = ?"), {r.IDDocumentoRiga});
+        }
+    }
+    QVariantList valori = rigaValori(r);
+    valori.prepend(r.NumeroRiga);
+    valori.prepend(r.NumeroRiga);
+    valori.append(r.IDDocumentoRiga);
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE DocumentiRighe SET NumeroRiga = CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE NumeroRiga END, "
+                               "IDUscita = ?, Qta = trim_scale(CAST(? AS numeric)), QtaRec = trim_scale(CAST(? AS numeric)), Descrizione = ?, UM = ?, "
+                               "PrezzoNetto = CAST(? AS numeric), PrezzoCopertina = CAST(? AS numeric), IVA = trim_scale(CAST(? AS numeric)), "
+                               "IDCausaleMovimento = ?, DataOraVendita = ?, Spunta = ?, IDOperatore = ?, Provenienza = ?, IDCliente = ?, "
+                               "IDDocRif = ?, IDDocRigaRif = ? WHERE IDDocumentoRiga = ?"),
+                valori);
+    rigaAllinea(cn, d, r.IDDocumentoRiga);
+}
+
+void DocumentoRigaRiferimentoSet(Connection& cn, int IDDocumentoRiga, int IDDocRif, int IDDocRigaRif)
+{
+    ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET IDDocRif = ?, IDDocRigaRif = ? WHERE IDDocumentoRiga = ?"),
+                {IDDocRif, IDDocRigaRif, IDDocumentoRiga});
+}
+
+bool DocumentoRigaDelete(Connection& cn, const DocumentoAperto& d, int IDDocumentoRiga)
+{
+    mossaRegistra(cn, d, QStringLiteral("IDDocumentoRiga = ? AND IDDocumento = ?"), {IDDocumentoRiga, d.IDDocumento});
+    giacenzaRestituisci(cn, QStringLiteral("IDDocumentoRiga = ? AND IDDocumento = ?"), {IDDocumentoRiga, d.IDDocumento});
+    const int tolte = ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe WHERE IDDocumentoRiga = ? AND IDDocumento = ?"),
+                                  {IDDocumentoRiga, d.IDDocumento});
+    if (tolte == 0)
+        return false;
+    DocumentoRigheRinumera(cn, d.IDDocumento);
+    return true;
+}
+
+void DocumentoRigheRinumera(Connection& cn, int IDDocumento)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE DocumentiRighe r SET NumeroRiga = n.Nuovo FROM ("
+                               "SELECT IDDocumentoRiga, row_number() OVER (ORDER BY NumeroRiga, IDDocumentoRiga) AS Nuovo "
+                               "FROM DocumentiRighe WHERE IDDocumento = ?) n "
+                               "WHERE r.IDDocumentoRiga = n.IDDocumentoRiga AND r.NumeroRiga <> n.Nuovo"),
+                {IDDocumento});
+}
+
+bool DocumentoChiudi(Connection& cn, int IDDocumento, const QString& procedura)
+{
+    const DocumentoAperto d = DocumentoBlocca(cn, IDDocumento, procedura);
+    // Closed meanwhile by another workstation: its stock moved then.
+    if (d.Chiuso)
+        return false;
+    ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET FlagRegistrata = true WHERE IDDocumento = ?"), {IDDocumento});
+    if (d.Movimento != MovimentoGiacenza::AllaChiusura)
+        return true;
+    ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe WHERE IDDocumento = ? AND Qta = 0"), {IDDocumento});
+    // Computed by the server on exact numbers; a factor of 0 fails the division and with it the
+    // whole closing.
+    const bool carico = d.ValorizzazioneMagazzino == QLatin1String("+");
+    ExecOrThrow(cn,
+                QStringLiteral("WITH m AS (SELECT r.IDDocumentoRiga, r.IDUscita, trim_scale(%1) * CASE WHEN ? THEN 1 ELSE -1 END AS q "
+                               "FROM DocumentiRighe r JOIN Uscite u ON u.IDUscita = r.IDUscita LEFT JOIN Prodotti p ON p.IDProd = u.IDProd "
+                               "WHERE r.IDDocumento = ? AND r.IDUscita <> 0 AND r.GiacenzaMossa IS NULL FOR UPDATE OF r), "
+                               "s AS (SELECT IDUscita, SUM(q) AS q FROM m GROUP BY IDUscita), "
+                               "u AS (UPDATE Uscite x SET Giacenza = trim_scale(x.Giacenza + s.q), "
+                               "DataUscita = CASE WHEN ? THEN CAST(? AS timestamp) ELSE x.DataUscita END, "
+                               "CopieFornite = CASE WHEN ? THEN trim_scale(s.q) ELSE x.CopieFornite END "
+                               "FROM s WHERE x.IDUscita = s.IDUscita RETURNING x.IDUscita) "
+                               "UPDATE DocumentiRighe r SET GiacenzaMossa = trim_scale(m.q) FROM m WHERE r.IDDocumentoRiga = m.IDDocumentoRiga")
+                    .arg(QLatin1String(kUnitaGiacenza)),
+                {carico, IDDocumento, carico, QDateTime(Clock::today(), QTime(0, 0)), carico});
+    return true;
+}
+
+void DocumentoElimina(Connection& cn, const DocumentoAperto& d)
+{
+    mossaRegistra(cn, d, QStringLiteral("IDDocumento = ?"), {d.IDDocumento});
+    giacenzaRestituisci(cn, QStringLiteral("IDDocumento = ?"), {d.IDDocumento});
+    // What a summary document collected can be collected again; its link stays as it was.
+    if (d.IDTipoDocumento == TipoDocumentoFisso::FatturaDifferita)
+        ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Contabilizzato = false WHERE IDFatturaDifferita = ?"), {d.IDDocumento});
+    else if (d.IDTipoDocumento == TipoDocumentoFisso::EstrattoConto)
+        ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET Contabilizzato = false WHERE IDEstrattoConto = ?"), {d.IDDocumento});
+    ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe WHERE IDDocumento = ?"), {d.IDDocumento});
+    ExecOrThrow(cn, QStringLiteral("DELETE FROM Documenti WHERE IDDocumento = ?"), {d.IDDocumento});
+}
+
+// ---- The lines of a received delivery note ----
+
+struct CaricoBolla::Stato {
+    explicit Stato(Connection& cn) : comando(cn, sql()) {}
+    Comando comando;
+
+    // The issue and its title and the row in one statement: the issue's stock, supplied copies,
+    // prices and deposit-account state, the title made not sellable when copies arrive, and the
+    // row that records the copies it has moved.
+    static QString sql()
+    {
+        return QStringLiteral(
+                   "WITH x AS (UPDATE Uscite s SET NumeroDistribuzione = CAST(? AS numeric), IDAssociazione = ?, DataCons = CAST(? AS timestamp), "
+                   "PrezzoCopertinaEuroDistributore = CAST(? AS numeric), PrezzoNetto = CAST(? AS numeric), "
+                   "PrezzoCessione = CAST(? AS numeric), ScontoEdicola = CAST(? AS numeric), "
+                   "Giacenza = s.Giacenza + CAST(? AS numeric), CopieFornite = s.CopieFornite + CAST(? AS numeric), "
+                   "CopieCCdep = CASE CAST(? AS text) WHEN 'S' THEN COALESCE(s.CopieCCdep, 0) + CAST(? AS integer) "
+                   "WHEN 'N' THEN 0 ELSE s.CopieCCdep END, "
+                   "DataPresuntaFattCD = CASE CAST(? AS text) WHEN 'S' THEN CAST(? AS timestamp) WHEN 'N' THEN NULL "
+                   "ELSE s.DataPresuntaFattCD END, "
+                   "NumUsciteArr = CAST(? AS integer), MaggArr = CAST(? AS numeric), "
+                   "CopieArrivateInizialmenteInBolla = CASE WHEN COALESCE(s.CopieArrivateInizialmenteInBolla, 0) = 0 "
+                   "THEN CAST(? AS integer) ELSE s.CopieArrivateInizialmenteInBolla END "
+                   "WHERE s.IDUscita = (SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1) "
+                   "RETURNING s.IDUscita, s.DataUscita, s.IDProd, s.NumeroCopertina), "
+                   "t AS (UPDATE Prodotti p SET Vendibile = 0 FROM x WHERE p.IDProd = x.IDProd AND CAST(? AS integer) > 0 AND p.Vendibile <> 0 "
+                   "RETURNING p.IDProd), "
+                   "r AS (INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
+                   "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, Buono, "
+                   "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta, GiacenzaMossa) "
+                   "SELECT %1, ?, ?, x.IDUscita, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
+                   "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
+                   "left(btrim(COALESCE(p.Testata, '')) || ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50), "
+                   "CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false, CAST(? AS numeric) "
+                   "FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd RETURNING IDDocumentoRiga) "
+                   "SELECT x.IDUscita, x.DataUscita, x.IDProd, (SELECT count(*) FROM r) FROM x")
+            .arg(ContatoreNextSql());
+    }
+};
+
+CaricoBolla::CaricoBolla(Connection& cn) : s_(new Stato(cn)) {}
+
+CaricoBolla::~CaricoBolla()
+{
+    delete s_;
+}
+
+RigaBollaCaricata CaricoBolla::carica(const RigaBolla& r)
+{
+    const QString fornito = decimale(r.Fornito);
+    Comando& c = s_->comando;
+    c.esegui({r.NumeroDistribuzione,
+              r.IDAssociazione,
+              dataSql(r.DataConsegna),
+              decimale(r.PrezzoCopertina),
+              decimale(r.PrezzoNetto),
+              decimale(r.PrezzoCessione),
+              decimale(r.Sconto),
+              fornito,
+              fornito,
+              r.ContoDeposito,
+              r.Copie,
+              r.ContoDeposito,
+              dataSql(r.DataAddebitoCD),
+              r.NumeroUscitaPerArretrato,
+              decimale(r.MaggiorazioneArretrati),
+              r.Copie,
+              r.IDDL,
+              r.IDProdotto,
+              r.Copie,
+              QStringLiteral("IDDocumentoRiga"),
+              r.IDDocumento,
+              r.IDDL,
+              r.NumeroRiga,
+              fornito,
+              fornito,
+              decimale(r.PrezzoCopertina),
+              decimale(r.PrezzoNetto),
+              decimale(r.PrezzoCessione),
+              decimale(r.Sconto),
+              decimale(r.CompensoCompiegamento),
+              decimale(r.SviluppoNetto),
+              r.Buono,
+              r.ContoDeposito,
+              r.Note,
+              r.TipoRecord,
+              r.IDOperatore,
+              fornito});
+    RigaBollaCaricata esito;
+    if (!c.next())
+        return esito;
+    esito.Uscita = true;
+    esito.IDUscita = c.value(0).toInt();
+    esito.DataUscita = c.value(1).isNull() ? QDateTime() : c.value(1).toDateTime();
+    esito.IDProd = c.value(2).toInt();
+    return esito;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include "documents/engine/Documento.h"
+#include "documents/engine/Magazzino.h"
+
+class Connection;
+
+// The only writer of documents, their rows and the stock those rows move. Every procedure works
+// on the caller's connection inside its transaction and never commits or rolls back: a window's
+// save, a sale or an import file holds all of its steps, and they stand or fall together. A
+// failure is thrown (a Failure naming the procedure); the caller reports it and rolls back.
+
+// A document header locked until the caller's transaction ends, with what its type decides.
+struct DocumentoAperto {
+    int IDDocumento = 0;
+    int IDTipoDocumento = 0;
+    int IDFornitore = 0;
+    bool Chiuso = false;
+    QVariant InfoRivDataInvio;
+    QString IDTipiSoggetto;
+    QString ValorizzazioneMagazzino;
+    MovimentoGiacenza Movimento = MovimentoGiacenza::Nessuno;
+
+    bool PerClienti() const { return IDTipiSoggetto == QLatin1String("CL"); }
+};
+
+// Locks the header; "Documento non trovato: N" when there is none.
+DocumentoAperto DocumentoBlocca(Connection& cn, int IDDocumento, const QString& procedura);
+// The same, and "Documento chiuso: N" when it is closed: only an open document takes changes.
+DocumentoAperto DocumentoApri(Connection& cn, int IDDocumento, const QString& procedura);
+
+// A new header: the key is the next "IDDocumento"; the flags false, the totals 0. An empty due
+// date is written as the empty date 1900-01-01, as every writer does.
+int DocumentoTestataAdd(Connection& cn, const Documento& documento);
+
+// The transport data of a delivery note to a customer.
+struct TrasportoDocumento {
+    int Vettore = 0;
+    QString colli = QStringLiteral("0");  // exact decimal text
+    QString peso = QStringLiteral("0");
+    QString trasporto;
+    QString porto;
+    QDateTime dataintrasporto;
+    QString oraintrasporto;
+    QString aspetto;
+    QString IncaricatoTrasporto;  // empty: nobody named
+};
+void DocumentoTrasportoSet(Connection& cn, int IDDocumento, const TrasportoDocumento& t);
+
+// What a distributor's delivery note header carries besides the common columns; totals as exact
+// decimal text.
+struct TestataBolla {
+    QString TotaleCopie = QStringLiteral("0");
+    QString TotaleBolla = QStringLiteral("0");
+    QString ValoreBolla = QStringLiteral("0");
+    QString TotaleFIEG = QStringLiteral("0");
+    QString TotaleAltri = QStringLiteral("0");
+    qint64 NumeroPacchi = 0;
+    qint64 NumeroCeste = 0;
+    qint64 NumeroTitoli = 0;
+    QString Note;
+    QString TipoRecord;
+};
+// The note's taxable total and note total are both the distributor's note total.
+void DocumentoBollaSet(Connection& cn, int IDDocumento, const TestataBolla& b);
+
+// Stores the totals of a document; nothing for a document that does not exist.
+void DocumentoTotaliSet(Connection& cn, int IDDocumento, const QString& imponibile, const QString& iva, const QString& totale);
+// Paid or not, with its date: of the document, or of every document a deferred invoice collects.
+void DocumentoPagamentoSet(Connection& cn, int IDDocumento, bool pagato, const QDateTime& data, bool fatturaDifferita);
+
+// A new row of an open document: the key is the next "IDDocumentoRiga", a NumeroRiga of 0 becomes
+// the document's highest plus 1, and the stock moves with it as the document's type decides.
+int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& documento, const DocumentoRiga& riga);
+// Locks a row of the document; false when it is not there (or belongs to another document).
+bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga = nullptr);
+// Rewrites a row with what it is given (its key and document stay); the stock follows the new
+// quantity by the difference from what the row had moved.
+void DocumentoRigaUpdate(Connection& cn, const DocumentoAperto& documento, const DocumentoRiga& riga);
+// The row a copy came from remembers where it went.
+void DocumentoRigaRiferimentoSet(Connection& cn, int IDDocumentoRiga, int IDDocRif, int IDDocRigaRif);
+// Removes a row, gives back exactly the stock it had moved, and renumbers the rest 1, 2, 3 ...
+// False when the row was not there.
+bool DocumentoRigaDelete(Connection& cn, const DocumentoAperto& documento, int IDDocumentoRiga);
+// Gives the rows the numbers 1, 2, 3 ... in the order of their present numbers.
+void DocumentoRigheRinumera(Connection& cn, int IDDocumento);
+
+// Closes an open document: a type that moves stock at closing drops its rows of quantity 0 and
+// moves the rows that have not moved yet (a received note's rows entered stock when it was
+// imported). A document already closed is left as it is. False when it was closed already.
+bool DocumentoChiudi(Connection& cn, int IDDocumento, const QString& procedura);
+
+// Deletes a document with its rows, giving back the stock they had moved; what a summary
+// document had collected can be collected again.
+void DocumentoElimina(Connection& cn, const DocumentoAperto& documento);
+
+// A line of a distributor's delivery note: its issue is found by the distributor's product code;
+// the issue takes the supplied copies into stock, its prices and account state, and its title is
+// no longer sellable; the row records that it has moved those copies.
+struct RigaBolla {
+    int IDDocumento = 0;
+    int IDDL = 0;
+    QString IDProdotto;
+    qint64 NumeroRiga = 0;
+    QString Fornito = QStringLiteral("0");  // exact decimal text
+    qint64 Copie = 0;
+    qint64 NumeroDistribuzione = 0;
+    QString IDAssociazione;
+    QDate DataConsegna;
+    QString PrezzoCopertina = QStringLiteral("0");
+    QString PrezzoNetto = QStringLiteral("0");
+    QString PrezzoCessione = QStringLiteral("0");
+    QString Sconto = QStringLiteral("0");
+    QString ContoDeposito;
+    QDate DataAddebitoCD;
+    qint64 NumeroUscitaPerArretrato = 0;
+    QString MaggiorazioneArretrati = QStringLiteral("0");
+    QString CompensoCompiegamento = QStringLiteral("0");
+    QString SviluppoNetto = QStringLiteral("0");
+    QString Buono;
+    QString Note;
+    QString TipoRecord;
+    int IDOperatore = 0;
+};
+struct RigaBollaCaricata {
+    bool Uscita = false;  // false: no issue of that code, and nothing was written
+    int IDUscita = 0;
+    int IDProd = 0;
+    QDateTime DataUscita;
+};
+// Prepared once for all the lines of a file.
+class CaricoBolla {
+public:
+    explicit CaricoBolla(Connection& cn);
+    ~CaricoBolla();
+    RigaBollaCaricata carica(const RigaBolla& riga);
+
+private:
+    struct Stato;
+    Stato* s_;
+};
