@@ -23,6 +23,7 @@
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/DocumentiHelpers.h"
+#include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
 #include "documents/DocumentiScrittura.h"
@@ -241,9 +242,7 @@ void frmDocumenti::TipoFiltroImposta(int IDTipoDocumento)
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        TipoDocumento tipo;
-        if (TipoDocumentoLoad(cn, IDTipoDocumento, tipo))
-            mContabile = tipo.Contabile;
+        mContabile = TipoDocumentoIsContabile(cn, IDTipoDocumento);
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("TipoDocumentoIsContabile"), QString(), Failure::from(e));
     }

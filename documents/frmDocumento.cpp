@@ -19,6 +19,7 @@
 #include "core/OperazioniLog.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/DocumentiHelpers.h"
+#include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/DocumentoPrint.h"
 #include "core/lookups/ListaReport.h"
 #include "core/lookups/Lookups.h"
@@ -241,7 +242,7 @@ void frmDocumento::FormLoad()
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         int tipo = 0;
-        DocumentoGetIDTipoDocumento(cn, IDDocumento, tipo);
+        ::DocumentoGetIDTipoDocumento(cn, IDDocumento, tipo);
         if (tipo != 0 && !TipoDocumentoLoad(cn, tipo, mTipo))
             mTipo = TipoDocumento();
         mTipo.IDTipoDocumento = tipo;
@@ -300,18 +301,7 @@ void frmDocumento::colonneCrea()
     }
 }
 
-int frmDocumento::DocumentoGetIDTipoDocumento(Connection& cn, int id, int& IDTipoDocumento)
-{
-    try {
-        const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT IDTipoDocumento FROM Documenti WHERE IDDocumento = ?"), {id});
-        IDTipoDocumento = v.isNull() ? 0 : v.toInt();
-        return IDTipoDocumento;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoGetIDTipoDocumento"), QString(), Failure::from(e));
-        IDTipoDocumento = 0;
-        return 0;
-    }
-}
+
 
 bool frmDocumento::DocumentoTestataLoad(int id)
 {

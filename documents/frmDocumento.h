@@ -57,7 +57,6 @@ public:
     // Recomputes, shows and stores the totals; the row editor calls it after saving a row.
     Q_INVOKABLE bool DocumentiTotaliCalcolati(int IDDocumento);
 
-    int DocumentoGetIDTipoDocumento(Connection& cn, int IDDocumento, int& IDTipoDocumento);
     bool DocumentoTestataLoad(int IDDocumento);
     void DocumentoEnable();
     bool DocumentoRigheLoad(int IDDocumento);

@@ -14,6 +14,7 @@
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/lookups/DocumentiHelpers.h"
+#include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
 #include "core/lookups/NumeriTesto.h"
@@ -191,8 +192,7 @@ bool frmDocumentoCopiaRighe::DocumentiLoad(int IDTipoDocumentoDest)
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        TipoDocumento tipo;
-        const int sorgente = TipoDocumentoLoad(cn, IDTipoDocumentoDest, tipo) ? tipo.IDTipoDocSorgente : 0;
+        const int sorgente = TipoDocumentoSorgenteGet(cn, IDTipoDocumentoDest);
         // Only documents that still have rows to take over are offered.
         Query q(cn,
                 QStringLiteral("SELECT v.IDDocumento, v.DescrizioneTipoDoc, v.Numero, v.Data FROM vDocumenti v "

@@ -23,6 +23,7 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/lookups/DocumentiHelpers.h"
+#include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
@@ -67,29 +68,6 @@ QDateTime mezzanotte(const QDate& d)
     return QDateTime(d, QTime(0, 0));
 }
 
-// The party's usual payment type; 0 when it has none.
-int IDTipoPagamentoGet(int IDSoggetto)
-{
-    try {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT IDTipoPagamento FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"),
-                                         {IDSoggetto});
-        return v.isNull() ? 0 : v.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("IDTipoPagamentoGet"), QString(), Failure::from(e));
-        return 0;
-    }
-}
-
-// The payment type's description; empty when it has no row. Throws on a failure.
-QString TipoPagamentoGet(Connection& cn, int IDTipoPagamento)
-{
-    const QVariant v = ScalarOrThrow(
-        cn, QStringLiteral("SELECT Descrizione FROM TipiPagamento WHERE IDTipoPagamento = ? ORDER BY IDTipoPagamento LIMIT 1"), {IDTipoPagamento});
-    return v.isNull() ? QString() : v.toString();
-}
-
 QString numeroProposto(int numero)
 {
     return QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0'));
@@ -98,13 +76,6 @@ QString numeroProposto(int numero)
 }  // namespace
 
 // ---- The save and its lookups ----
-
-QString TipoDocumentoNomeContatore(Connection& cn, int IDTipoDocumento)
-{
-    const QVariant v = ScalarOrThrow(
-        cn, QStringLiteral("SELECT NomeContatore FROM TipiDocumento WHERE IDTipoDocumento = ? ORDER BY IDTipoDocumento LIMIT 1"), {IDTipoDocumento});
-    return v.isNull() ? QString() : v.toString();
-}
 
 int NumeroDocumentoGet(Connection& cn, const QString& nomeContatore)
 {
@@ -187,7 +158,7 @@ DocumentoNuovoEsito DocumentoNuovoSalva(Connection& cn, const DocumentoNuovoTest
 
         // The counter moves only when the document takes exactly its next number.
         if (tipo.ValorizzazioneMagazzino != QLatin1String("+") || t.IDTipoDocumento == TipoDocumentoFisso::SottoScorta) {
-            const QString contatore = TipoDocumentoNomeContatore(cn, t.IDTipoDocumento);
+            const QString contatore = TipoDocumentoNomeContatoreGet(t.IDTipoDocumento);
             if (!contatore.isEmpty()) {
                 ContatoreAvanzaSeProssimo(cn, contatore, t.Numero);
             }
@@ -404,7 +375,7 @@ void frmDocumentoNuovo::cboTipoDocumento_Click(int indice)
             TipoDocumento tipo;
             TipoDocumentoLoad(cn, IDTipoDocumento, tipo);
             mSegno = tipo.ValorizzazioneMagazzino;
-            mNomeContatore = TipoDocumentoNomeContatore(cn, IDTipoDocumento);
+            mNomeContatore = TipoDocumentoNomeContatoreGet(IDTipoDocumento);
             lblTipoPagamento->setVisible(tipo.Contabile);
             cboTipoPagamento->setVisible(tipo.Contabile);
             if (tipo.Contabile && mIDSoggetto != 0)

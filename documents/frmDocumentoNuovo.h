@@ -53,9 +53,8 @@ enum class DocumentoNuovoEsito {
 // numbering is locked, so two workstations saving at once never store the same number.
 DocumentoNuovoEsito DocumentoNuovoSalva(Connection& cn, const DocumentoNuovoTestata& testata, int* IDDocumento);
 
-// On the caller's connection: the type's counter name (empty when it has none or no row), and the
-// counter's next value (1 when the counter has no row). They throw on a failure.
-QString TipoDocumentoNomeContatore(Connection& cn, int IDTipoDocumento);
+// On the caller's connection: the counter's next value (1 when the counter has no row). Throws on
+// a failure.
 int NumeroDocumentoGet(Connection& cn, const QString& nomeContatore);
 // True when a document of the type has the number and a date within the year.
 bool NumeroDocumentoEsiste(Connection& cn, int IDTipoDocumento, int Numero, int anno);

@@ -23,17 +23,8 @@ struct DocumentoBolla {
     qint64 Numero = 0;
     QDate Data;
     QString Descrizione;
-    QString TipoRecord;
     // The note's totals as the header gives them (exact decimals); a created note has none.
-    QString TotaleCopie = QStringLiteral("0");
-    QString TotaleBolla = QStringLiteral("0");
-    QString ValoreBolla = QStringLiteral("0");
-    QString TotaleFIEG = QStringLiteral("0");
-    QString TotaleAltri = QStringLiteral("0");
-    qint64 NumeroPacchi = 0;
-    qint64 NumeroCeste = 0;
-    qint64 NumeroTitoli = 0;
-    QString Note;
+    TestataBolla Bolla;
 };
 
 // Through the documents engine, on the run's connection: the common columns, then what the
@@ -48,18 +39,7 @@ void documentoInsert(Connection& cn, const DocumentoBolla& d)
     testata.Descrizione = d.Descrizione;
     testata.IDOperatore = IDUtenteCollegato();
     const int chiave = DocumentoTestataAdd(cn, testata);
-    TestataBolla b;
-    b.TotaleCopie = d.TotaleCopie;
-    b.TotaleBolla = d.TotaleBolla;
-    b.ValoreBolla = d.ValoreBolla;
-    b.TotaleFIEG = d.TotaleFIEG;
-    b.TotaleAltri = d.TotaleAltri;
-    b.NumeroPacchi = d.NumeroPacchi;
-    b.NumeroCeste = d.NumeroCeste;
-    b.NumeroTitoli = d.NumeroTitoli;
-    b.Note = d.Note;
-    b.TipoRecord = d.TipoRecord;
-    DocumentoBollaSet(cn, chiave, b);
+    DocumentoBollaSet(cn, chiave, d.Bolla);
 }
 
 QString senzaBlankFinali(QString s)
@@ -146,16 +126,16 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
             d.Numero = numero;
             d.Data = data;
             d.Descrizione = r[u"Descrizione"].toString();
-            d.TipoRecord = r[u"TipoRecord"].toString();
-            d.TotaleCopie = r[u"TotaleCopieConsegnate"].toDecimal();
-            d.TotaleBolla = r[u"TotaleBollaDiConsegna"].toDecimal();
-            d.ValoreBolla = r[u"ValoreFondoBolla"].toDecimal();
-            d.TotaleFIEG = r[u"TotaleFIEG"].toDecimal();
-            d.TotaleAltri = r[u"TotaleAltri"].toDecimal();
-            d.NumeroPacchi = r[u"NumeroDeiPacchi"].toLongLong();
-            d.NumeroCeste = r[u"NumeroDelleCeste"].toLongLong();
-            d.NumeroTitoli = r[u"NumeroTitoliFornitiInBolla"].toLongLong();
-            d.Note = r[u"Note"].toString();
+            d.Bolla.TipoRecord = r[u"TipoRecord"].toString();
+            d.Bolla.TotaleCopie = r[u"TotaleCopieConsegnate"].toDecimal();
+            d.Bolla.TotaleBolla = r[u"TotaleBollaDiConsegna"].toDecimal();
+            d.Bolla.ValoreBolla = r[u"ValoreFondoBolla"].toDecimal();
+            d.Bolla.TotaleFIEG = r[u"TotaleFIEG"].toDecimal();
+            d.Bolla.TotaleAltri = r[u"TotaleAltri"].toDecimal();
+            d.Bolla.NumeroPacchi = r[u"NumeroDeiPacchi"].toLongLong();
+            d.Bolla.NumeroCeste = r[u"NumeroDelleCeste"].toLongLong();
+            d.Bolla.NumeroTitoli = r[u"NumeroTitoliFornitiInBolla"].toLongLong();
+            d.Bolla.Note = r[u"Note"].toString();
 
             const qint32 esistente =
                 ImportTrovato(DocumentoGetID(cn, IDDL, idTipo, numero, data), QStringLiteral("DocumentoGetID"));
@@ -193,7 +173,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
                     r2.IDTipoDocumento = tipoReso;
                     r2.Descrizione = QString::fromUtf8(reso.descrizione);
                     if (reso.tipoRecord)
-                        r2.TipoRecord = QString::fromLatin1(reso.tipoRecord);
+                        r2.Bolla.TipoRecord = QString::fromLatin1(reso.tipoRecord);
                     documentoInsert(cn, r2);
                 }
             }
@@ -259,7 +239,7 @@ void CInfoRivReader::creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoD
                 d.Numero = numerobolla;
                 d.Data = data;
                 d.Descrizione = doc.descrizione;
-                d.TipoRecord = QString::fromLatin1(doc.tipoRecord);
+                d.Bolla.TipoRecord = QString::fromLatin1(doc.tipoRecord);
                 documentoInsert(cn, d);
             }
             return true;

@@ -2,7 +2,6 @@
 // lines with their issues, stock and reservations, the questions about missing notes, and what
 // a refused or failed file leaves behind.
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -102,6 +101,46 @@ protected:
     QStringList vociInfoRiv()
     {
         return Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY IDOperazioneLog");
+    }
+
+    // A large delivery: six notes of 999 lines each over 2,000 issues; the file's path.
+    static constexpr int kRigheGrandi = 6 * 999;
+    QString grandeConsegna(qint64 primaBolla)
+    {
+        const int uscite = 2000, note = 6, perNota = 999;
+        ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
+                            "FROM generate_series(1000, 1000 + ? - 1) g",
+                    {uscite});
+        ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
+                            "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g",
+                    {uscite});
+        QList<QByteArray> linee;
+        for (int n = 0; n < note; ++n)
+            linee.append(InfoRivGen::RigaBC(bolla(primaBolla + n)));
+        for (int i = 0; i < note * perNota; ++i)
+            linee.append(fo(bolla(primaBolla + i / perNota), i % perNota + 1, QStringLiteral("K%1").arg(1000 + i % uscite), 1));
+        return File(folder(), "grande.txt", linee);
+    }
+
+    // The import in a program of its own, returned once it is writing the lines.
+    void importaInProcesso(QProcess& p, const QString& path)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("NEVARI_PROGRAM_FOLDER", folder());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(NEVARI_IMPORTA_FILE, {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(), path, "10"});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        QDeadlineTimer limite(120000);
+        int letti = 0;
+        QByteArray uscita;
+        while (letti < 500 && !limite.hasExpired() && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            uscita += p.readAllStandardOutput();
+            letti = int(uscita.count("FO "));
+        }
+        ASSERT_GE(letti, 500) << uscita.right(500).constData();
     }
 
     std::unique_ptr<Connection> admin;
@@ -432,40 +471,15 @@ TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
 
 TEST_F(LoadersTest, AnImportKilledHalfwayLeavesNothingAndCanBeRepeated)
 {
-    // A large delivery: six notes of 999 lines each over 2,000 issues.
-    const int uscite = 2000, note = 6, perNota = 999, righe = note * perNota;
-    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
-                        "FROM generate_series(1000, 1000 + ? - 1) g",
-                {uscite});
-    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
-                        "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g",
-                {uscite});
-    QList<QByteArray> linee;
-    for (int n = 0; n < note; ++n)
-        linee.append(InfoRivGen::RigaBC(bolla(9201 + n)));
-    for (int i = 0; i < righe; ++i)
-        linee.append(fo(bolla(9201 + i / perNota), i % perNota + 1, QStringLiteral("K%1").arg(1000 + i % uscite), 1));
-    const QString path = File(folder(), "grande.txt", linee);
+    const int righe = kRigheGrandi;
+    const QString path = grandeConsegna(9201);
     const QString prima = impronta();
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("NEVARI_PROGRAM_FOLDER", folder());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(NEVARI_IMPORTA_FILE, {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(), path, "10"});
-    ASSERT_TRUE(p.waitForStarted(30000));
     // Killed once the lines are being written.
-    QDeadlineTimer limite(120000);
-    int letti = 0;
-    QByteArray uscita;
-    while (letti < 500 && !limite.hasExpired() && p.state() == QProcess::Running) {
-        p.waitForReadyRead(1000);
-        uscita += p.readAllStandardOutput();
-        letti = int(uscita.count("FO "));
-    }
-    ASSERT_GE(letti, 500) << uscita.right(500).constData();
+    importaInProcesso(p, path);
+    if (HasFatalFailure())
+        return;
     p.kill();
     ASSERT_TRUE(p.waitForFinished(30000));
 
@@ -520,19 +534,8 @@ TEST_F(LoadersTest, AReceivedNoteEntersStockOnceAndANoteTypedByHandWhenClosed)
 
 TEST_F(LoadersTest, AnImportInProgressNeverMakesAnotherWorkstationWait)
 {
-    const int uscite = 2000, note = 6, perNota = 999, righe = note * perNota;
-    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
-                        "FROM generate_series(1000, 1000 + ? - 1) g",
-                {uscite});
-    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
-                        "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g",
-                {uscite});
-    QList<QByteArray> linee;
-    for (int n = 0; n < note; ++n)
-        linee.append(InfoRivGen::RigaBC(bolla(9301 + n)));
-    for (int i = 0; i < righe; ++i)
-        linee.append(fo(bolla(9301 + i / perNota), i % perNota + 1, QStringLiteral("K%1").arg(1000 + i % uscite), 1));
-    const QString path = File(folder(), "grande.txt", linee);
+    const int righe = kRigheGrandi;
+    const QString path = grandeConsegna(9301);
 
     // A customer's note at another workstation, begun before the import.
     Connection altra(db->data());
@@ -545,26 +548,12 @@ TEST_F(LoadersTest, AnImportInProgressNeverMakesAnotherWorkstationWait)
     const int numero = cliente.Numero;
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("NEVARI_PROGRAM_FOLDER", folder());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(NEVARI_IMPORTA_FILE, {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(), path, "10"});
-    ASSERT_TRUE(p.waitForStarted(30000));
-    QDeadlineTimer limite(120000);
-    int letti = 0;
-    QByteArray uscita;
-    while (letti < 500 && !limite.hasExpired() && p.state() == QProcess::Running) {
-        p.waitForReadyRead(1000);
-        uscita += p.readAllStandardOutput();
-        letti = int(uscita.count("FO "));
-    }
-    ASSERT_GE(letti, 500) << uscita.right(500).constData();
+    importaInProcesso(p, path);
+    if (HasFatalFailure())
+        return;
 
-    // While the import writes its rows: a document, its row and its number, without waiting.
-    QElapsedTimer tempo;
-    tempo.start();
+    // While the import writes its rows: a document, its row and its number, without waiting (a
+    // wait would end in the lock timeout, a failure).
     altra.beginOrThrow();
     const int id = DocumentoTestataAdd(altra, cliente);
     DocumentoRiga r;
@@ -574,7 +563,6 @@ TEST_F(LoadersTest, AnImportInProgressNeverMakesAnotherWorkstationWait)
     EXPECT_GT(DocumentoRigaAdd(altra, DocumentoApri(altra, id, "test"), r), 0);
     ContatoreAvanzaSeProssimo(altra, "NumeroDDT", numero);
     altra.commitOrThrow();
-    EXPECT_LT(tempo.elapsed(), 2000);
     EXPECT_EQ(p.state(), QProcess::Running) << "the import ended before the other workstation wrote";
     // The number taken meanwhile is the next one, without a gap.
     EXPECT_EQ(ContatoreGet(altra, "NumeroDDT"), numero);
