@@ -3,7 +3,8 @@
 // driver, each statement prepared once.
 //   bench_import_bolle [--benchmark_filter=...]
 // Ten notes of 500 FO lines over 2,000 issues, imported through the whole run (header loader,
-// line loader, commit); the figures and their ratio are printed at the end.
+// line loader, commit); the figures and their ratio are printed at the end. A 20,000-line
+// delivery is also imported into a rows table with empty and with full statistics.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ constexpr int kPerNota = 500;
 constexpr int kRighe = kNote * kPerNota;
 
 QString gFile;
+QString gFileGrande;
+TestDatabase* gDb = nullptr;
 
 void seed(Connection& cn)
 {
@@ -48,15 +51,16 @@ void reset(Connection& cn)
     ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = 0, CopieFornite = 0, CopieArrivateInizialmenteInBolla = 0"));
 }
 
-QString writeFile(const QString& folder)
+QString writeFile(const QString& folder, int note = kNote, const QString& nome = QStringLiteral("bolle.txt"))
 {
+    const int righe = note * kPerNota;
     QByteArray bytes;
     InfoRivGen::Bolla b;
-    for (int n = 0; n < kNote; ++n) {
+    for (int n = 0; n < note; ++n) {
         b.numero = 5000 + n;
         bytes += InfoRivGen::RigaBC(b) + "\r\n";
     }
-    for (int i = 0; i < kRighe; ++i) {
+    for (int i = 0; i < righe; ++i) {
         InfoRivGen::RigaFornito r;
         r.bolla = b;
         r.bolla.numero = 5000 + i / kPerNota;
@@ -66,7 +70,7 @@ QString writeFile(const QString& folder)
         r.k = i % 16;
         bytes += InfoRivGen::RigaFO(r) + "\r\n";
     }
-    const QString path = folder + QStringLiteral("/bolle.txt");
+    const QString path = folder + QLatin1Char('/') + nome;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -136,7 +140,36 @@ void Pavimento(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
+// A 20,000-line delivery into a rows table whose statistics say it is empty (a fresh or restored
+// shop database: arg 0) and into one that holds 200,000 rows of other documents (arg 1): the
+// time must not depend on the statistics.
+void GrandeConsegna(benchmark::State& state)
+{
+    Connection admin(gDb->admin());
+    CInfoRivDomande nessuno;
+    nessuno.sino = [](const QString&, const QString&) { return false; };
+    nessuno.avviso = [](const QString&, int, const QString&) {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset(admin);
+        if (state.range(0) == 1)
+            ExecOrThrow(admin, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) "
+                                              "SELECT 5000000 + g, 900000 + g / 100, g % 100 + 1, 1000 + g % 2000, 1 "
+                                              "FROM generate_series(1, 200000) g"));
+        ExecOrThrow(admin, QStringLiteral("ANALYZE DocumentiRighe"));
+        ExecOrThrow(admin, QStringLiteral("ANALYZE Documenti"));
+        state.ResumeTiming();
+        CInfoRivReader r(nessuno);
+        r.Initialize(gFileGrande);
+        r.ReaderOpen(10);
+        if (r.SaveToDB() != 0)
+            state.SkipWithError("import failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 40 * kPerNota);
+}
+
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Keeps the lines per second of each benchmark for the closing comparison.
@@ -166,13 +199,16 @@ int main(int argc, char** argv)
     Riepilogo riepilogo;
     {
         TestDatabase db;
+        gDb = &db;
         {
             Connection admin(db.admin());
             seed(admin);
         }
         gFile = writeFile(folder.path());
+        gFileGrande = writeFile(folder.path(), 40, QStringLiteral("grande.txt"));
         benchmark::RunSpecifiedBenchmarks(&riepilogo);
         ConnectionPool::closeIdle();
+        gDb = nullptr;
     }
     double import = 0, floor = 0;
     for (const auto& [name, rate] : riepilogo.rates) {
@@ -181,6 +217,11 @@ int main(int argc, char** argv)
         if (name.rfind("Pavimento", 0) == 0)
             floor = rate;
     }
+    const auto vuota = riepilogo.rates.find("GrandeConsegna/0/iterations:2/real_time");
+    const auto piena = riepilogo.rates.find("GrandeConsegna/1/iterations:2/real_time");
+    if (vuota != riepilogo.rates.end() && piena != riepilogo.rates.end())
+        std::printf("\n20.000 righe: statistiche vuote %.0f righe/s, tabella piena %.0f righe/s, rapporto %.2f\n", vuota->second,
+                    piena->second, piena->second / vuota->second);
     if (import > 0 && floor > 0)
         std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor, floor / import);
     delete gApp;
