@@ -5,10 +5,17 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
+#include "platform/Currency.h"
+#include "platform/MsgBox.h"
+
+#include <limits>
 
 QDialog* FinestraPrepara(const char* procedura, const QString& nome, const QList<FinestraCampo>& campi)
 {
@@ -77,4 +84,20 @@ QDateEdit* CalendarioCrea(QWidget* owner, const char* nome)
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
     return d;
+}
+
+bool InteroCasellaLeggi(QLineEdit* box, int* valore)
+{
+    Currency numero;
+    if (!NumeroCasellaLeggi(box, false, &numero))
+        return false;
+    const int64_t intero = numero.toIntegerEven();
+    if (intero > std::numeric_limits<int>::max() || intero < std::numeric_limits<int>::min()) {
+        MsgBox(QStringLiteral("Il valore inserito è troppo grande: \"%1\".").arg(box->text()), vbExclamation, ProgramTitle());
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        return false;
+    }
+    *valore = int(intero);
+    return true;
 }

@@ -8,6 +8,7 @@
 class QDateEdit;
 class QDialog;
 class QGroupBox;
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 
@@ -26,6 +27,10 @@ QDialog* FinestraPrepara(const char* procedura, const QString& nome, const QList
 QDialog* UscitaPickerPrepara(const char* procedura, const QList<FinestraCampo>& campi);
 // Shows the prepared window modally; true when it answers ret True. Nothing for nullptr.
 bool FinestraModaleRet(QDialog* dialogo);
+
+// A whole-number box read as typed (NumeroCasellaLeggi without decimals), also refused when it
+// does not fit an int; false after telling the user, with the focus back in the box.
+bool InteroCasellaLeggi(QLineEdit* box, int* valore);
 
 // The text of a party box before a party is chosen.
 QString SoggettoNessunoTesto();

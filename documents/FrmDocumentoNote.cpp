@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
@@ -32,7 +31,7 @@ Failure fallimento(const QString& testo)
 
 }  // namespace
 
-FrmDocumentoNote::FrmDocumentoNote(QWidget* parent) : QDialog(parent)
+FrmDocumentoNote::FrmDocumentoNote(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("FrmDocumentoNote"));
     setWindowTitle(QStringLiteral("Nota"));
@@ -69,11 +68,14 @@ FrmDocumentoNote::FrmDocumentoNote(QWidget* parent) : QDialog(parent)
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FrmDocumentoNote::showEvent(QShowEvent* event)
+QWidget* FrmDocumentoNote::PrimoCampo() const
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormLoad();
+    return TxtNota;
+}
+
+void FrmDocumentoNote::Caricamento()
+{
+    FormLoad();
 }
 
 void FrmDocumentoNote::FormLoad()

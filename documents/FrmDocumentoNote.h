@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QPushButton;
 // "Nota": adds a free-text note row to a document or changes one. A note row has no issue, no
 // movement reason, quantities and prices 0, and its text in Descrizione. The opener sets the
 // fields and shows the window modally; the fields outlive the window.
-class FrmDocumentoNote : public QDialog {
+class FrmDocumentoNote : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(bool ret MEMBER ret)
     Q_PROPERTY(int IDDocumento MEMBER IDDocumento)
@@ -33,7 +33,8 @@ public:
     bool SaveNote();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
+    QWidget* PrimoCampo() const override;
 
 private:
     void FormLoad();

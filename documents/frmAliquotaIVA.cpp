@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
@@ -17,7 +16,7 @@
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
 
-frmAliquotaIVA::frmAliquotaIVA(QWidget* parent) : QDialog(parent)
+frmAliquotaIVA::frmAliquotaIVA(QWidget* parent) : FinestraDialogo(parent)
 {
     setWindowTitle(QStringLiteral("Evento"));
     setModal(true);
@@ -50,11 +49,8 @@ frmAliquotaIVA::frmAliquotaIVA(QWidget* parent) : QDialog(parent)
     });
 }
 
-void frmAliquotaIVA::showEvent(QShowEvent* event)
+void frmAliquotaIVA::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     ret = false;
     AliquotaLoad();
 }
@@ -82,9 +78,14 @@ bool frmAliquotaIVA::AliquotaLoad()
 bool frmAliquotaIVA::AliquotaSave()
 {
     try {
-        QString aliquota;
-        if (!NumeroInizialeSql(txtAliquota->text(), &aliquota))
-            throw Failure(QStringLiteral("22003"), QStringLiteral("Aliquota fuori dai limiti"), QStringLiteral("AliquotaSave"));
+        // Plain digits without trailing zeros: "4,5" is stored as 4.5, as typed.
+        QString aliquota = mAliquota.toSql();
+        if (aliquota.contains(QLatin1Char('.'))) {
+            while (aliquota.endsWith(QLatin1Char('0')))
+                aliquota.chop(1);
+            if (aliquota.endsWith(QLatin1Char('.')))
+                aliquota.chop(1);
+        }
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -110,6 +111,9 @@ void frmAliquotaIVA::cmdSave_Click()
         MsgBox(QStringLiteral("E' necessario completare l'inserimento dati"), vbExclamation, ProgramTitle());
         return;
     }
+    // The rate as typed, or nothing saved.
+    if (!NumeroCasellaLeggi(txtAliquota, true, &mAliquota))
+        return;
     if (AliquotaSave()) {
         ret = true;
         accept();

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
+#include "platform/Currency.h"
 
 class QLineEdit;
 class QPushButton;
 
 // The editor of one VAT code.
-class frmAliquotaIVA : public QDialog {
+class frmAliquotaIVA : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmAliquotaIVA(QWidget* parent = nullptr);
@@ -23,8 +24,10 @@ public:
     bool AliquotaSave();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
 
 private:
     void cmdSave_Click();
+
+    Currency mAliquota;  // the rate read from its box by the save
 };

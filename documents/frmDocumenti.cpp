@@ -6,13 +6,13 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -87,7 +87,7 @@ bool invio(const QKeyEvent* k)
 
 }  // namespace
 
-frmDocumenti::frmDocumenti(QWidget* parent) : QDialog(parent)
+frmDocumenti::frmDocumenti(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmDocumenti"));
     setModal(true);
@@ -100,6 +100,8 @@ frmDocumenti::frmDocumenti(QWidget* parent) : QDialog(parent)
     LblTipoDoc->setObjectName(QStringLiteral("LblTipoDoc"));
     CboTipoDoc = new QComboBox(this);
     CboTipoDoc->setObjectName(QStringLiteral("CboTipoDoc"));
+    // As wide as its longest type, for each party type's list of types.
+    CboTipoDoc->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     LblSoggetto = new QLabel(QStringLiteral("Soggetto F8:"), this);
     LblSoggetto->setObjectName(QStringLiteral("LblSoggetto"));
     txtSoggetti = new QLineEdit(SoggettoNessunoTesto(), this);
@@ -120,6 +122,9 @@ frmDocumenti::frmDocumenti(QWidget* parent) : QDialog(parent)
                                     QStringLiteral("Scadenza"), QStringLiteral("Pagato"), QStringLiteral("Ragione Sociale")},
                                    {1000, 500, 1200, 1000, 1000, 1000, 2000, 1200, 1200, 2500});
     lvwDocumenti->setObjectName(QStringLiteral("lvwDocumenti"));
+    // No heading is cut ("Condizioni Pagamento").
+    for (int c = 0; c < lvwDocumenti->columnCount(); ++c)
+        lvwDocumenti->setColumnWidth(c, qMax(lvwDocumenti->columnWidth(c), lvwDocumenti->header()->sectionSizeHint(c)));
     lblTotaleRecord = new QLabel(this);
     lblTotaleRecord->setObjectName(QStringLiteral("lblTotaleRecord"));
 
@@ -176,11 +181,9 @@ frmDocumenti::frmDocumenti(QWidget* parent) : QDialog(parent)
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmDocumenti::showEvent(QShowEvent* event)
+void frmDocumenti::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormLoad();
+    FormLoad();
 }
 
 void frmDocumenti::FormLoad()
@@ -209,10 +212,9 @@ void frmDocumenti::FormLoad()
     ItemSelect(nullptr);
 }
 
-void frmDocumenti::done(int r)
+void frmDocumenti::Chiusura()
 {
     mIDSoggetto = 0;
-    QDialog::done(r);
 }
 
 void frmDocumenti::DocumentiInitialize()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDate>
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -39,7 +39,7 @@ struct DocumentoElenco {
 // Mode 1 it is the customer card ("Scheda cliente"). The opener sets the fields and shows it
 // modally; IDOperatore and ValorizzazioneMagazzino are accepted from the menus and not used,
 // since the window sets its own filters at every opening.
-class frmDocumenti : public QDialog {
+class frmDocumenti : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(int Mode MEMBER Mode)
     Q_PROPERTY(QString IDTipoSoggetto MEMBER IDTipoSoggetto)
@@ -88,10 +88,10 @@ public:
     bool DocumentoDelete(int IDDocumento);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int r) override;
+    void Chiusura() override;
 
 private:
     void FormLoad();

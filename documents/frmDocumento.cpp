@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -83,7 +82,7 @@ bool invio(int tasto)
 
 }  // namespace
 
-frmDocumento::frmDocumento(QWidget* parent) : QDialog(parent)
+frmDocumento::frmDocumento(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmDocumento"));
     setWindowTitle(QStringLiteral("Documento"));
@@ -209,16 +208,19 @@ frmDocumento::frmDocumento(QWidget* parent) : QDialog(parent)
 
 frmDocumento::~frmDocumento() = default;
 
-void frmDocumento::showEvent(QShowEvent* event)
+QWidget* frmDocumento::PrimoCampo() const
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormLoad();
+    // The barcode box: a document is filled by reading its products.
+    return txtBarcode;
 }
 
-void frmDocumento::done(int result)
+void frmDocumento::Caricamento()
 {
-    QDialog::done(result);
+    FormLoad();
+}
+
+void frmDocumento::Chiusura()
+{
     IDDocumento = 0;
 }
 

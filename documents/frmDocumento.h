@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 #include <memory>
 
 #include "documents/engine/Documento.h"
@@ -19,7 +19,7 @@ class ReportEngine;
 // are added, changed and removed here; a closed document takes no new row by any path. The row
 // editor saves a row together with the stock movement it causes, so this window moves stock
 // itself only for the rows it writes or removes on its own.
-class frmDocumento : public QDialog {
+class frmDocumento : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(int IDDocumento MEMBER IDDocumento)
     Q_PROPERTY(bool ret MEMBER ret)
@@ -90,10 +90,11 @@ public:
     bool Registrato() const { return mFlagRegistrata; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
+    QWidget* PrimoCampo() const override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int result) override;
+    void Chiusura() override;
 
 private:
     void FormLoad();

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -66,7 +65,7 @@ double numero(const QVariant& v)
 
 }  // namespace
 
-frmDocumentoCopiaRighe::frmDocumentoCopiaRighe(QWidget* parent) : QDialog(parent)
+frmDocumentoCopiaRighe::frmDocumentoCopiaRighe(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmDocumentoCopiaRighe"));
     setWindowTitle(QStringLiteral("Documento Copia Righe"));
@@ -119,11 +118,9 @@ frmDocumentoCopiaRighe::frmDocumentoCopiaRighe(QWidget* parent) : QDialog(parent
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmDocumentoCopiaRighe::showEvent(QShowEvent* event)
+void frmDocumentoCopiaRighe::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormLoad();
+    FormLoad();
 }
 
 void frmDocumentoCopiaRighe::FormLoad()

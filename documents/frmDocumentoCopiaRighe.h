@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 #include <QString>
 
 class QComboBox;
@@ -15,7 +15,7 @@ class QTreeWidgetItem;
 // a document of another type is marked as taken over and is not offered again. Each row is copied
 // in a transaction of its own, together with the stock movement that the new row causes in a
 // customer document whose type moves stock, so the opener corrects no stock afterwards.
-class frmDocumentoCopiaRighe : public QDialog {
+class frmDocumentoCopiaRighe : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(bool ret MEMBER ret)
     Q_PROPERTY(int IDDocumentoDest MEMBER IDDocumentoDest)
@@ -41,7 +41,7 @@ public:
     int DocumentiRigheTotalSelected() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
 
 private:
     void FormLoad();

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -176,7 +175,7 @@ DocumentoNuovoEsito DocumentoNuovoSalva(Connection& cn, const DocumentoNuovoTest
 
 // ---- The window ----
 
-frmDocumentoNuovo::frmDocumentoNuovo(QWidget* parent) : QDialog(parent)
+frmDocumentoNuovo::frmDocumentoNuovo(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmDocumentoNuovo"));
     setWindowTitle(QStringLiteral("Nuovo Documento"));
@@ -297,11 +296,14 @@ frmDocumentoNuovo::frmDocumentoNuovo(QWidget* parent) : QDialog(parent)
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmDocumentoNuovo::showEvent(QShowEvent* event)
+QWidget* frmDocumentoNuovo::PrimoCampo() const
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormLoad();
+    return cboTipoDocumento;
+}
+
+void frmDocumentoNuovo::Caricamento()
+{
+    FormLoad();
 }
 
 void frmDocumentoNuovo::FormLoad()
@@ -516,8 +518,7 @@ DocumentoNuovoTestata frmDocumentoNuovo::testata(int numero) const
 bool frmDocumentoNuovo::SaveDocumentoTestata()
 {
     mNumeroUsato = false;
-    int numero = 0;
-    NumeroInizialeIntero(txtNumero->text(), &numero);
+    const int numero = mNumero;
     Connection cn;
     if (!cn.open(DataConnectionString())) {
         ErrorReport(QStringLiteral("SaveDocumentoTestata"), QString(), cn.lastFailure());
@@ -540,11 +541,14 @@ void frmDocumentoNuovo::cmdSave_Click()
         return;
     }
     int numero = 0;
-    // A number too large for a document is no number at all.
-    if (!NumeroInizialeIntero(txtNumero->text(), &numero) || (mSegno == QLatin1String("+") && numero == 0)) {
+    const bool vuoto = txtNumero->text().trimmed().isEmpty();
+    if (!vuoto && !InteroCasellaLeggi(txtNumero, &numero))
+        return;  // the number as typed, or none: the user was told why
+    if (vuoto || (mSegno == QLatin1String("+") && numero == 0)) {
         MsgBox(QStringLiteral("E' necessario specificare il numero documento"), vbExclamation, ProgramTitle());
         return;
     }
+    mNumero = numero;
     if (NumeroDocumentoExist(IDTipoDocumento, numero)) {
         MsgBox(duplicato, vbExclamation, QStringLiteral("Attenzione"));
         return;

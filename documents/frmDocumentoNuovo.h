@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDate>
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 #include <QString>
 
 class Connection;
@@ -62,7 +62,7 @@ bool NumeroDocumentoEsiste(Connection& cn, int IDTipoDocumento, int Numero, int 
 // "Nuovo Documento": chooses the type, the party, the number and the date of a new document,
 // saves its header and opens the document editor on it. The opener sets IDTipoSoggetto and reads
 // IDTipoDocumento back after the window has closed.
-class frmDocumentoNuovo : public QDialog {
+class frmDocumentoNuovo : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(QString IDTipoSoggetto MEMBER IDTipoSoggetto)
     Q_PROPERTY(int IDTipoDocumento MEMBER IDTipoDocumento)
@@ -109,7 +109,8 @@ public:
     bool SaveDocumentoTestata();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
+    QWidget* PrimoCampo() const override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -129,4 +130,5 @@ private:
     QString mNomeContatore;
     int mIDDocumento = 0;
     bool mNumeroUsato = false;  // the last save found the number taken meanwhile
+    int mNumero = 0;            // the number read from its box by the save
 };

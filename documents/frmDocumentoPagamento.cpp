@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
@@ -16,7 +15,7 @@
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
-frmDocumentoPagamento::frmDocumentoPagamento(QWidget* parent) : QDialog(parent)
+frmDocumentoPagamento::frmDocumentoPagamento(QWidget* parent) : FinestraDialogo(parent)
 {
     setWindowTitle(QStringLiteral("Pagamento"));
     setModal(true);
@@ -60,11 +59,9 @@ frmDocumentoPagamento::frmDocumentoPagamento(QWidget* parent) : QDialog(parent)
     chkPagato_Click();
 }
 
-void frmDocumentoPagamento::showEvent(QShowEvent* event)
+void frmDocumentoPagamento::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        DocumentoPagamentoLoad();
+    DocumentoPagamentoLoad();
 }
 
 void frmDocumentoPagamento::chkPagato_Click()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -10,7 +10,7 @@ class QPushButton;
 
 // Whether one document has been paid, and when. A deferred invoice carries its delivery notes
 // with it: they take the same mark and date in the same transaction.
-class frmDocumentoPagamento : public QDialog {
+class frmDocumentoPagamento : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmDocumentoPagamento(QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ public:
     bool DocumentoPagamentoSave();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
 
 private:
     void chkPagato_Click();

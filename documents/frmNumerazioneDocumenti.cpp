@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,8 +15,9 @@
 #include "core/lookups/ListaReport.h"
 #include "documents/frmNumerazioneDocumento.h"
 #include "platform/Connection.h"
+#include "platform/MsgBox.h"
 
-frmNumerazioneDocumenti::frmNumerazioneDocumenti(QWidget* parent) : QDialog(parent)
+frmNumerazioneDocumenti::frmNumerazioneDocumenti(QWidget* parent) : FinestraDialogo(parent)
 {
     setModal(true);
     HelpContextSet(this, 407);
@@ -36,18 +36,16 @@ frmNumerazioneDocumenti::frmNumerazioneDocumenti(QWidget* parent) : QDialog(pare
     buttons->addWidget(cmdChiudi);
     layout->addLayout(buttons);
 
-    connect(lvwNumerazioneDocumenti, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { mNome = ListaReportChiave(item); });
+    // The chosen counter follows the row under the cursor, by click or by keyboard.
+    connect(lvwNumerazioneDocumenti, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { mNome = item ? ListaReportChiave(item) : QString(); });
     connect(lvwNumerazioneDocumenti, &QTreeWidget::itemDoubleClicked, this, [this] { NumerazioneDocumentoShow(); });
     connect(cmdModify, &QPushButton::clicked, this, [this] { NumerazioneDocumentoShow(); });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmNumerazioneDocumenti::showEvent(QShowEvent* event)
+void frmNumerazioneDocumenti::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     setWindowTitle(ProgramTitle() + QStringLiteral(" - Gestione Numerazione Documenti"));
     mNome.clear();
     NumerazioneDocumentiLoad();
@@ -75,8 +73,13 @@ void frmNumerazioneDocumenti::NumerazioneDocumentiLoad()
 
 void frmNumerazioneDocumenti::NumerazioneDocumentoShow()
 {
-    if (!lvwNumerazioneDocumenti->currentItem())
+    // The row under the cursor is the one shown, clicked or reached by the keyboard.
+    QTreeWidgetItem* riga = lvwNumerazioneDocumenti->currentItem();
+    if (!riga) {
+        MsgBox(QStringLiteral("Scegliere nell'elenco la numerazione da visualizzare."), vbInformation, windowTitle());
         return;
+    }
+    mNome = ListaReportChiave(riga);
     auto* editor = WindowRegistry::get<frmNumerazioneDocumento>(QStringLiteral("frmNumerazioneDocumento"));
     if (!editor)
         return;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QPushButton;
 class QTreeWidget;
 
 // The counters that number documents, with their values.
-class frmNumerazioneDocumenti : public QDialog {
+class frmNumerazioneDocumenti : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmNumerazioneDocumenti(QWidget* parent = nullptr);
@@ -22,7 +22,7 @@ public:
     void NumerazioneDocumentoShow();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
 
 private:
     QString mNome;

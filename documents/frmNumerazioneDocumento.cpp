@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
@@ -13,10 +12,11 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/lookups/NumeriTesto.h"
+#include "documents/DocumentiFinestre.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
-frmNumerazioneDocumento::frmNumerazioneDocumento(QWidget* parent) : QDialog(parent)
+frmNumerazioneDocumento::frmNumerazioneDocumento(QWidget* parent) : FinestraDialogo(parent)
 {
     setWindowTitle(QStringLiteral("Numerazione Documento"));
     setModal(true);
@@ -51,11 +51,8 @@ frmNumerazioneDocumento::frmNumerazioneDocumento(QWidget* parent) : QDialog(pare
     });
 }
 
-void frmNumerazioneDocumento::showEvent(QShowEvent* event)
+void frmNumerazioneDocumento::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     ret = false;
     NumerazioneDocumentoLoad();
 }
@@ -97,11 +94,13 @@ bool frmNumerazioneDocumento::NumerazioneDocumentoSave()
 void frmNumerazioneDocumento::cmdSave_Click()
 {
     int valore = 0;
-    const bool ok = NumeroInizialeIntero(txtValore->text(), &valore);
-    if (!ok || (valore == 0 && txtValore->text() != QLatin1String("0"))) {
+    if (txtValore->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("E' necessario inserire un numero valido"), vbExclamation, ProgramTitle());
         return;
     }
+    // The value as typed, or nothing saved.
+    if (!InteroCasellaLeggi(txtValore, &valore))
+        return;
     mValore = valore;
     if (NumerazioneDocumentoSave()) {
         ret = true;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QLineEdit;
 class QPushButton;
 
 // The value of one document counter, set by hand.
-class frmNumerazioneDocumento : public QDialog {
+class frmNumerazioneDocumento : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmNumerazioneDocumento(QWidget* parent = nullptr);
@@ -23,7 +23,7 @@ public:
     bool NumerazioneDocumentoSave();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
 
 private:
     void cmdSave_Click();

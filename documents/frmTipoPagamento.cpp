@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
@@ -14,10 +13,11 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/lookups/NumeriTesto.h"
+#include "documents/DocumentiFinestre.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
-frmTipoPagamento::frmTipoPagamento(QWidget* parent) : QDialog(parent)
+frmTipoPagamento::frmTipoPagamento(QWidget* parent) : FinestraDialogo(parent)
 {
     setModal(true);
     txtDescrizione = new QLineEdit(this);
@@ -52,11 +52,8 @@ frmTipoPagamento::frmTipoPagamento(QWidget* parent) : QDialog(parent)
     });
 }
 
-void frmTipoPagamento::showEvent(QShowEvent* event)
+void frmTipoPagamento::Caricamento()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     setWindowTitle(QStringLiteral("TipoPagamenti"));
     ret = false;
     TipoPagamentiLoad();
@@ -87,9 +84,7 @@ bool frmTipoPagamento::TipoPagamentiLoad()
 bool frmTipoPagamento::TipoPagamentiSave()
 {
     try {
-        int giorni = 0;
-        if (!NumeroInizialeIntero(txtGiorni->text(), &giorni))
-            throw Failure(QStringLiteral("22003"), QStringLiteral("Numero di giorni fuori dai limiti"), QStringLiteral("TipoPagamentiSave"));
+        const int giorni = mGiorni;
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -116,6 +111,9 @@ void frmTipoPagamento::cmdSave_Click()
         MsgBox(QStringLiteral("E' necessario inserire una descrizione"), vbExclamation, ProgramTitle());
         return;
     }
+    // The days as typed, or nothing saved.
+    if (!InteroCasellaLeggi(txtGiorni, &mGiorni))
+        return;
     if (TipoPagamentiSave()) {
         ret = true;
         accept();

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
 // The editor of one payment term.
-class frmTipoPagamento : public QDialog {
+class frmTipoPagamento : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmTipoPagamento(QWidget* parent = nullptr);
@@ -26,8 +26,10 @@ public:
     bool TipoPagamentiSave();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
 
 private:
     void cmdSave_Click();
+
+    int mGiorni = 0;  // the days read from their box by the save
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
@@ -121,17 +123,34 @@ TEST_F(TabelleTest, SavingVatCodes)
     auto* lista = WindowRegistry::get<frmAliquoteIVA>("frmAliquoteIVA");
     auto* editor = WindowRegistry::get<frmAliquotaIVA>("frmAliquotaIVA");
     lista->show();
+    // A rate is saved as typed, or refused with the reason and nothing saved.
     struct Caso { const char* descrizione; const char* aliquota; const char* salvata; };
-    const Caso casi[] = {{"Solo descrizione", "", "0"}, {"Virgola", "10,5", "10"}, {"Punto", "12.5", "12.5"}, {"Lettere", "abc", "0"}};
+    const Caso casi[] = {{"Solo descrizione", "", "0"},     {"Virgola", "10,5", "10.5"}, {"Quattro e mezzo", "4,5", "4.5"},
+                         {"Punto", "12.5", "12.5"},          {"Lettere", "abc", nullptr}, {"Lettera in mezzo", "9x0", nullptr},
+                         {"Due virgole", "1,2,3", nullptr}};
     int chiave = 5;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.descrizione);
+        MsgBoxScript::clearShown();
         nellEditor(editor, [&] {
             editor->txtDescrizione->setText(c.descrizione);
             editor->txtAliquota->setText(c.aliquota);
             QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+            if (!c.salvata) {
+                EXPECT_TRUE(editor->isVisible());
+                EXPECT_EQ(editor->focusWidget(), editor->txtAliquota);
+            }
         }, editor->cmdChiudi);
         QTest::mouseClick(lista->cmdNuovo, Qt::LeftButton);
+        if (!c.salvata) {
+            EXPECT_FALSE(editor->ret);
+            ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+            EXPECT_EQ(MsgBoxScript::shown()[0].text, QStringLiteral("Il valore inserito non è valido: \"%1\".\nScrivere solo cifre, con "
+                                                                    "la virgola per i decimali (al massimo quattro).")
+                                                         .arg(QString::fromLatin1(c.aliquota)));
+            EXPECT_EQ(scalare("SELECT count(*) FROM IVA WHERE IDIva > ?", {chiave}).toInt(), 0);
+            continue;
+        }
         ASSERT_TRUE(editor->ret);
         ++chiave;
         EXPECT_EQ(scalare("SELECT Aliquota::text FROM IVA WHERE IDIva = ?", {chiave}).toString(), QString::fromLatin1(c.salvata));
@@ -150,6 +169,31 @@ TEST_F(TabelleTest, SavingVatCodes)
     EXPECT_EQ(MsgBoxScript::shown().last().title, ProgramTitle());
 }
 
+TEST_F(TabelleTest, TheVatEditorOpenedAgainStartsOnTheDescriptionAndASpaceSavesNothing)
+{
+    auto* lista = WindowRegistry::get<frmAliquoteIVA>("frmAliquoteIVA");
+    auto* editor = WindowRegistry::get<frmAliquotaIVA>("frmAliquotaIVA");
+    lista->show();
+    const int prima = scalare("SELECT count(*) FROM IVA").toInt();
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        nellEditor(editor, [&] {
+            EXPECT_EQ(editor->focusWidget(), editor->txtDescrizione);
+            EXPECT_TRUE(editor->txtDescrizione->text().isEmpty());
+            EXPECT_EQ(editor->txtAliquota->text(), QStringLiteral("0"));
+            EXPECT_GE(editor->width(), LarghezzaTitolo(editor->windowTitle()));
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Space);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->txtDescrizione->text(), QStringLiteral(" "));
+            // The save button keeps the focus it takes, until the next showing.
+            editor->cmdSave->setFocus();
+        }, editor->cmdChiudi);
+        QTest::mouseClick(lista->cmdNuovo, Qt::LeftButton);
+        EXPECT_FALSE(editor->ret);
+    }
+    EXPECT_EQ(scalare("SELECT count(*) FROM IVA").toInt(), prima);
+}
+
 // ---- Payment terms ----
 
 TEST_F(TabelleTest, PaymentTerms)
@@ -160,13 +204,15 @@ TEST_F(TabelleTest, PaymentTerms)
     EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 4"));
     EXPECT_EQ(lista->Selezionato(), 1);
 
-    struct Caso { const char* descrizione; const char* giorni; bool fineMese; int salvati; };
-    const Caso casi[] = {{"Solo descrizione", "0", false, 0}, {"Virgola", "30,5", true, 30}, {"Mezzo pari", "30.5", false, 30},
-                         {"Mezzo dispari", "31.5", false, 32}, {"Negativo", "-5", false, -5}, {"Lettere", "abc", false, 0},
-                         {"   ", "10", false, 10}};
+    // Days are saved as typed, or refused with the reason and nothing saved.
+    struct Caso { const char* descrizione; const char* giorni; bool fineMese; std::optional<int> salvati; };
+    const Caso casi[] = {{"Solo descrizione", "0", false, 0},  {"Virgola", "30,5", true, {}},     {"Punto", "30.5", false, {}},
+                         {"Lettera in mezzo", "9x0", false, {}}, {"Negativo", "-5", false, -5},    {"Lettere", "abc", false, {}},
+                         {"Troppi", "99999999999", false, {}},   {"   ", "10", false, 10},        {"Vuoto", "", false, 0}};
     int chiave = 4;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.descrizione);
+        MsgBoxScript::clearShown();
         nellEditor(editor, [&] {
             editor->txtDescrizione->setText(c.descrizione);
             editor->txtGiorni->setText(c.giorni);
@@ -174,12 +220,21 @@ TEST_F(TabelleTest, PaymentTerms)
             QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
         }, editor->cmdChiudi);
         QTest::mouseClick(lista->cmdNuovo, Qt::LeftButton);
+        if (!c.salvati) {
+            EXPECT_FALSE(editor->ret);
+            ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+            EXPECT_TRUE(MsgBoxScript::shown()[0].text.startsWith(QStringLiteral("Il valore inserito ")));
+            EXPECT_TRUE(MsgBoxScript::shown()[0].text.contains(QString::fromLatin1(c.giorni)));
+            Connection a(db->admin());
+            EXPECT_EQ(ContatoreGet(a, "IDTipoPagamento"), chiave);
+            continue;
+        }
         ASSERT_TRUE(editor->ret);
         ++chiave;
-        EXPECT_EQ(scalare("SELECT giorni FROM TipiPagamento WHERE IDTipoPagamento = ?", {chiave}).toInt(), c.salvati);
+        EXPECT_EQ(scalare("SELECT giorni FROM TipiPagamento WHERE IDTipoPagamento = ?", {chiave}).toInt(), *c.salvati);
         EXPECT_EQ(scalare("SELECT finemese FROM TipiPagamento WHERE IDTipoPagamento = ?", {chiave}).toBool(), c.fineMese);
     }
-    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 11"));
+    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 8"));
 
     // New, then Chiudi: no key used, the list not refilled.
     nellEditor(editor, [] {}, editor->cmdChiudi);
@@ -214,7 +269,7 @@ TEST_F(TabelleTest, PaymentTerms)
     EXPECT_EQ(MsgBoxScript::shown()[0].text, "Sei sicuro di voler procedre con l'operazione?");
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Elimina TipoPagamento");
     EXPECT_EQ(scalare("SELECT count(*) FROM TipiPagamento WHERE IDTipoPagamento = 1").toInt(), 0);
-    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 10"));
+    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 7"));
 }
 
 TEST_F(TabelleTest, AnEmptyPaymentTermsTable)
@@ -254,9 +309,10 @@ TEST_F(TabelleTest, SettingACounterByHand)
     clicDDT();
     ASSERT_EQ(lista->NomeSelezionato(), QStringLiteral("NumeroDDT"));
 
+    // The value as typed, or refused with the reason and the counter left as it is.
     struct Caso { const char* testo; int valore; bool accettato; };
-    const Caso casi[] = {{"abc", 41, false}, {"", 41, false}, {"12abc", 12, true}, {"-3", -3, true}, {"2,5", 2, true},
-                         {"2.5", 2, true},   {"3.5", 4, true},  {"0", 0, true}};
+    const Caso casi[] = {{"abc", 41, false}, {"", 41, false},  {"12abc", 41, false}, {"9x0", 41, false}, {"-3", -3, true},
+                         {"2,5", -3, false}, {"3.5", -3, false}, {"12", 12, true},     {"0", 0, true}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.testo);
         MsgBoxScript::clearShown();
@@ -270,7 +326,11 @@ TEST_F(TabelleTest, SettingACounterByHand)
         EXPECT_EQ(editor->ret, c.accettato);
         if (!c.accettato) {
             ASSERT_EQ(MsgBoxScript::shown().size(), 1);
-            EXPECT_EQ(MsgBoxScript::shown()[0].text, "E' necessario inserire un numero valido");
+            if (*c.testo)
+                EXPECT_EQ(MsgBoxScript::shown()[0].text,
+                          QStringLiteral("Il valore inserito non è valido: \"%1\".\nScrivere solo cifre.").arg(QString::fromLatin1(c.testo)));
+            else
+                EXPECT_EQ(MsgBoxScript::shown()[0].text, "E' necessario inserire un numero valido");
         }
         EXPECT_EQ(ContatoreGet(a, "NumeroDDT"), c.valore);
     }
@@ -282,22 +342,38 @@ TEST_F(TabelleTest, SettingACounterByHand)
     EXPECT_EQ(lista->lvwNumerazioneDocumenti->topLevelItem(r)->text(1), QStringLiteral("0"));
 }
 
-TEST_F(TabelleTest, WithNoRowClickedTheEditorOpensEmptyAndSavesNothing)
+TEST_F(TabelleTest, ViewShowsTheRowUnderTheCursorOrSaysWhichToChoose)
 {
     auto* lista = WindowRegistry::get<frmNumerazioneDocumenti>("frmNumerazioneDocumenti");
     auto* editor = WindowRegistry::get<frmNumerazioneDocumento>("frmNumerazioneDocumento");
+    Connection a(db->admin());
+    ContatoreSet(a, "NumeroDDT", 41);
     lista->show();
-    lista->lvwNumerazioneDocumenti->setCurrentItem(lista->lvwNumerazioneDocumenti->topLevelItem(0));
-    const QString prima = colonna(lista->lvwNumerazioneDocumenti, 1).join(",");
+    EXPECT_GE(lista->width(), LarghezzaTitolo(lista->windowTitle()));
+
+    // No row under the cursor: the list says what to do and opens nothing.
+    lista->lvwNumerazioneDocumenti->setCurrentItem(nullptr);
+    bool aperto = false;
+    nellEditor(editor, [&] { aperto = editor->isVisible(); }, editor->cmdChiudi);
+    QTest::mouseClick(lista->cmdModify, Qt::LeftButton);
+    QCoreApplication::processEvents();  // the editor's step runs now if it never opened
+    EXPECT_FALSE(aperto);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Scegliere nell'elenco la numerazione da visualizzare.");
+
+    // The row reached by the keyboard, never clicked, is the one shown and saved.
+    const int riga = int(colonna(lista->lvwNumerazioneDocumenti, 0).indexOf("NumeroDDT"));
+    lista->lvwNumerazioneDocumenti->setCurrentItem(lista->lvwNumerazioneDocumenti->topLevelItem(riga));
     nellEditor(editor, [&] {
-        EXPECT_TRUE(editor->txtDescrizione->text().isEmpty());
-        EXPECT_TRUE(editor->txtValore->text().isEmpty());
-        editor->txtValore->setText("5");
+        EXPECT_EQ(editor->txtDescrizione->text(), QStringLiteral("NumeroDDT"));
+        EXPECT_EQ(editor->txtValore->text(), QStringLiteral("41"));
+        EXPECT_GE(editor->width(), LarghezzaTitolo(editor->windowTitle()));
+        editor->txtValore->setText("50");
         QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
     }, editor->cmdChiudi);
     QTest::mouseClick(lista->cmdModify, Qt::LeftButton);
     EXPECT_TRUE(editor->ret);
-    EXPECT_EQ(colonna(lista->lvwNumerazioneDocumenti, 1).join(","), prima);
+    EXPECT_EQ(ContatoreGet(a, "NumeroDDT"), 50);
 }
 
 }  // namespace

@@ -3,12 +3,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -332,6 +338,9 @@ TEST_F(frmDocumentiTest, WhatTheSaveRefusesBeforeWritingAnything)
         {"nessun tipo", "CL", 0, "Bar", "1", "E' necessario selezionare un tipo documento", ProgramTitle()},
         {"carico senza numero", "FO", 107, "Cart", "", "E' necessario specificare il numero documento", ProgramTitle()},
         {"carico con numero 0", "FO", 120, "Cart", "0", "E' necessario specificare il numero documento", ProgramTitle()},
+        // The number as typed, or refused with the reason.
+        {"numero con lettere", "FO", 107, "Cart", "12abc", "Il valore inserito non è valido: \"12abc\".\nScrivere solo cifre.", ProgramTitle()},
+        {"numero con la virgola", "FO", 107, "Cart", "3,5", "Il valore inserito non è valido: \"3,5\".\nScrivere solo cifre.", ProgramTitle()},
         {"nessun soggetto", "CL", 9, "", "7", "E' necessario selezionare un soggetto", ProgramTitle()},
     };
     for (const Caso& c : casi) {
@@ -540,6 +549,34 @@ TEST_F(frmDocumentiTest, OpeningAsTheListAndAsTheCustomerCard)
     EXPECT_FALSE(elenco->cmdEstrattoConto->isEnabled());
     EXPECT_FALSE(elenco->cmdEstrattoConto->toolTip().isEmpty());
     EXPECT_EQ(HelpContextGet(elenco), 260);
+    elenco->reject();
+}
+
+TEST_F(frmDocumentiTest, TheTypeComboShowsItsLongestTypeAndNoHeadingIsCut)
+{
+    elencoApri(0);
+    const QFontMetrics fm(elenco->CboTipoDoc->font());
+    for (int opzione : {0, 2}) {
+        SCOPED_TRACE(opzione);
+        elenco->optSoggetto[opzione]->click();
+        QApplication::processEvents();
+        if (QLayout* l = elenco->layout())
+            l->activate();
+        ASSERT_GT(elenco->CboTipoDoc->count(), 0);
+        QStyleOptionComboBox o;
+        o.initFrom(elenco->CboTipoDoc);
+        const QRect testo =
+            elenco->CboTipoDoc->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, elenco->CboTipoDoc);
+        for (int i = 0; i < elenco->CboTipoDoc->count(); ++i)
+            EXPECT_LE(fm.horizontalAdvance(elenco->CboTipoDoc->itemText(i)), testo.width()) << elenco->CboTipoDoc->itemText(i).toStdString();
+    }
+    // Every column as it comes back when shown (the payment ones by an accounting type).
+    QHeaderView* intestazione = elenco->lvwDocumenti->header();
+    for (int c = 0; c < elenco->lvwDocumenti->columnCount(); ++c)
+        elenco->lvwDocumenti->setColumnHidden(c, false);
+    for (int c = 0; c < elenco->lvwDocumenti->columnCount(); ++c)
+        EXPECT_GE(elenco->lvwDocumenti->columnWidth(c), intestazione->sectionSizeHint(c))
+            << elenco->lvwDocumenti->headerItem()->text(c).toStdString();
     elenco->reject();
 }
 
