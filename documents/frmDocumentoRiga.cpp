@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
@@ -90,7 +89,7 @@ int intero(const QVariant& v)
 
 }  // namespace
 
-frmDocumentoRiga::frmDocumentoRiga(QWidget* parent) : QDialog(parent)
+frmDocumentoRiga::frmDocumentoRiga(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmDocumentoRiga"));
     setWindowTitle(QStringLiteral("Documento Riga"));
@@ -189,11 +188,15 @@ frmDocumentoRiga::frmDocumentoRiga(QWidget* parent) : QDialog(parent)
     optPrezzi[1]->setChecked(true);
 }
 
-void frmDocumentoRiga::showEvent(QShowEvent* event)
+QWidget* frmDocumentoRiga::PrimoCampo() const
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormLoad();
+    // The quantity: the product of the row is already chosen.
+    return txtQta;
+}
+
+void frmDocumentoRiga::Caricamento()
+{
+    FormLoad();
 }
 
 void frmDocumentoRiga::FormLoad()
@@ -234,13 +237,13 @@ PrezziRigaTesti frmDocumentoRiga::testi() const
             cboIva->currentText()};
 }
 
-void frmDocumentoRiga::testiScrivi(const PrezziRigaTesti& t)
+void frmDocumentoRiga::testiScrivi(const PrezziRigaTesti& t, const QLineEdit* digitata)
 {
     // Only what changed is written, so the box being typed in keeps its cursor otherwise.
     const QList<QPair<QLineEdit*, QString>> caselle = {
         {txtPrezzoNetto, t.N}, {txtPrezzoIvato, t.G}, {txtPrezzoNettoTotale, t.NT}, {txtPrezzoIvatoTotale, t.GT}};
     for (const auto& [box, testo] : caselle)
-        if (box->text() != testo)
+        if (box != digitata && box->text() != testo)
             box->setText(testo);
 }
 
@@ -262,6 +265,19 @@ void frmDocumentoRiga::totaliDaUnitari()
         txtPrezzoIvatoTotale->setText(FormatImporto(q * g));
 }
 
+namespace {
+
+// The box holds a comma outside what typing would replace.
+bool virgolaDoppia(const QLineEdit* box)
+{
+    QString resta = box->text();
+    if (box->hasSelectedText())
+        resta.remove(box->selectionStart(), int(box->selectedText().size()));
+    return resta.contains(QLatin1Char(','));
+}
+
+}  // namespace
+
 bool frmDocumentoRiga::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched == txtQta) {
@@ -271,9 +287,16 @@ bool frmDocumentoRiga::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->text() == QLatin1String(".")) {
-            txtQta->insert(QStringLiteral(","));
+            if (!virgolaDoppia(txtQta))
+                txtQta->insert(QStringLiteral(","));
             return true;
         }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // A number has one decimal comma: a second one is refused.
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && static_cast<QKeyEvent*>(event)->text() == QLatin1String(",") && virgolaDoppia(box))
+            return true;
     } else if (event->type() == QEvent::KeyRelease) {
         PrezziRigaTesti t = testi();
         bool fatto = false;
@@ -287,8 +310,9 @@ bool frmDocumentoRiga::eventFilter(QObject* watched, QEvent* event)
             fatto = PrezziRiga::NettoTotaleCambiato(t);
         else if (!bloccato() && watched == txtPrezzoIvatoTotale)
             fatto = PrezziRiga::IvatoTotaleCambiato(t);
+        // The box being typed in keeps what was typed (it is formatted on leaving it); the others follow.
         if (fatto)
-            testiScrivi(t);
+            testiScrivi(t, qobject_cast<QLineEdit*>(watched));
     } else if (event->type() == QEvent::FocusOut) {
         // Leaving a box for another control of the window; a list, a message or another
         // window taking the focus for a while is no leaving.
@@ -299,6 +323,14 @@ bool frmDocumentoRiga::eventFilter(QObject* watched, QEvent* event)
             else if (watched == txtPrezzoNetto || watched == txtPrezzoIvato) {
                 auto* box = static_cast<QLineEdit*>(watched);
                 const QString nuovo = PrezziRiga::PrezzoLasciato(box->text());
+                if (nuovo != box->text())
+                    box->setText(nuovo);
+            } else if (watched == txtPrezzoNettoTotale || watched == txtPrezzoIvatoTotale) {
+                // The format the typing put off.
+                PrezziRigaTesti t = testi();
+                PrezziRiga::Formatta(t);
+                auto* box = static_cast<QLineEdit*>(watched);
+                const QString nuovo = box == txtPrezzoNettoTotale ? t.NT : t.GT;
                 if (nuovo != box->text())
                     box->setText(nuovo);
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 #include <optional>
 
 class QComboBox;
@@ -14,7 +14,7 @@ struct PrezziRigaTesti;
 // fields and shows the window modally; the fields outlive the window. Saving writes the row in
 // one transaction together with the stock movement that the row causes in a customer document
 // whose type moves stock, so the opener corrects no stock afterwards.
-class frmDocumentoRiga : public QDialog {
+class frmDocumentoRiga : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(bool ret MEMBER ret)
     Q_PROPERTY(int IDDocumento MEMBER IDDocumento)
@@ -56,7 +56,8 @@ public:
     void FormataTXT();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
+    QWidget* PrimoCampo() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,7 +69,8 @@ private:
     void pubblicazioneBlocca(int IDUscitaRiga);
     bool bloccato() const;
     PrezziRigaTesti testi() const;
-    void testiScrivi(const PrezziRigaTesti& t);
+    // Writes the price boxes but the one being typed in (digitata), which keeps what was typed.
+    void testiScrivi(const PrezziRigaTesti& t, const QLineEdit* digitata = nullptr);
     void totaliDaUnitari();
 
     QStackedWidget* stkNetto;

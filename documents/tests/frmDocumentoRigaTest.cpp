@@ -172,11 +172,12 @@ TEST_F(frmDocumentoRigaTest, ThePriceExamplesTypedIntoTheBoxes)
         QStringList dopo;  // Q, N, G, NT, GT
     };
     const QList<Caso> casi = {
-        {"netto unitario 10", "2", "22", &frmDocumentoRiga::txtPrezzoNetto, false, "10", {"2", "10,000000", "12,20", "20,000000", "24,40"}},
-        {"ivato unitario 12,2", "1", "22", &frmDocumentoRiga::txtPrezzoIvato, false, "12,2", {"1", "10,000000", "12,20", "10,000000", "12,20"}},
-        {"netto totale 30", "3", "10", &frmDocumentoRiga::txtPrezzoNettoTotale, true, "30", {"3", "10,000000", "11,00", "30,000000", "33,00"}},
-        {"ivato totale 61", "5", "22", &frmDocumentoRiga::txtPrezzoIvatoTotale, true, "61", {"5", "10,000000", "12,20", "50,000000", "61,00"}},
-        {"netto a sette decimali", "1", "0", &frmDocumentoRiga::txtPrezzoNetto, false, "1,2345678", {"1", "1,234568", "1,23", "1,234568", "1,23"}},
+        // The box typed in keeps what was typed; the others follow, formatted.
+        {"netto unitario 10", "2", "22", &frmDocumentoRiga::txtPrezzoNetto, false, "10", {"2", "10", "12,20", "20,000000", "24,40"}},
+        {"ivato unitario 12,2", "1", "22", &frmDocumentoRiga::txtPrezzoIvato, false, "12,2", {"1", "10,000000", "12,2", "10,000000", "12,20"}},
+        {"netto totale 30", "3", "10", &frmDocumentoRiga::txtPrezzoNettoTotale, true, "30", {"3", "10,000000", "11,00", "30", "33,00"}},
+        {"ivato totale 61", "5", "22", &frmDocumentoRiga::txtPrezzoIvatoTotale, true, "61", {"5", "10,000000", "12,20", "50,000000", "61"}},
+        {"netto a sette decimali", "1", "0", &frmDocumentoRiga::txtPrezzoNetto, false, "1,2345678", {"1", "1,2345678", "1,23", "1,234568", "1,23"}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -218,6 +219,48 @@ TEST_F(frmDocumentoRigaTest, ThePriceExamplesTypedIntoTheBoxes)
     EXPECT_EQ(rigaSalvata(w->IDDocumentoRiga)["prezzonetto"].toString(), "1.235");
     EXPECT_EQ(rigaSalvata(w->IDDocumentoRiga)["idcausalemovimento"].toInt(), 0);  // not a customer sale
     EXPECT_EQ(giacenza(2000), "10");                                              // moves at closing
+}
+
+TEST_F(frmDocumentoRigaTest, ThePriceTypedKeyByKeyStaysAsTypedAndASecondCommaIsRefused)
+{
+    apri(1, 0, "-", 2000);
+    scegliAliquota("22");
+    w->txtQta->setText("2");
+    struct Caso {
+        const char* nome;
+        QLineEdit* frmDocumentoRiga::*casella;
+        bool totali;
+        const char* tasti;
+        QStringList dopo;  // Q, N, G, NT, GT while the box has the focus
+        QString lasciato;  // the box once left
+    };
+    const QList<Caso> casi = {
+        {"ivato totale", &frmDocumentoRiga::txtPrezzoIvatoTotale, true, "15,25", {"2", "6,250000", "7,63", "12,500000", "15,25"}, "15,25"},
+        {"ivato totale, due virgole", &frmDocumentoRiga::txtPrezzoIvatoTotale, true, "15,,2,5", {"2", "6,250000", "7,63", "12,500000", "15,25"}, "15,25"},
+        {"ivato unitario", &frmDocumentoRiga::txtPrezzoIvato, false, "12,2", {"2", "10,000000", "12,2", "20,000000", "24,40"}, "12,200"},
+        {"netto totale", &frmDocumentoRiga::txtPrezzoNettoTotale, true, "3,5", {"2", "1,750000", "2,14", "3,5", "4,27"}, "3,500000"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        w->optPrezzi[c.totali ? 1 : 0]->click();
+        QLineEdit* box = w->*c.casella;
+        box->setFocus(Qt::TabFocusReason);
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(c.tasti));
+        EXPECT_EQ(prezzi(), c.dopo);
+        lascia(box);
+        EXPECT_EQ(box->text(), c.lasciato);
+    }
+    // A comma typed over the selected comma replaces it.
+    w->txtPrezzoIvatoTotale->setText("15,25");
+    w->txtPrezzoIvatoTotale->setSelection(2, 1);
+    QTest::keyClick(w->txtPrezzoIvatoTotale, ',');
+    EXPECT_EQ(w->txtPrezzoIvatoTotale->text(), "15,25");
+    // The quantity takes one comma too, from the comma or the point key.
+    w->txtQta->setText("1,5");
+    QTest::keyClick(w->txtQta, '.');
+    QTest::keyClick(w->txtQta, ',');
+    EXPECT_EQ(w->txtQta->text(), "1,5");
 }
 
 TEST_F(frmDocumentoRigaTest, APublicationsPricesAreLockedButItsQuantityStillCounts)
