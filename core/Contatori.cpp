@@ -74,3 +74,14 @@ void ContatoreSetOrThrow(Connection& cn, const QString& nome, int valore)
 {
     ScalarOrThrow(cn, QStringLiteral("SELECT contatore_imposta(?, ?)"), {nome, valore});
 }
+
+QList<int> ContatoreChiaviOrThrow(Connection& cn, const QString& nome, int n)
+{
+    Query q(cn, QStringLiteral("SELECT k FROM contatore_chiavi(?, ?) AS k ORDER BY k"), {nome, n});
+    q.execOrThrow();
+    QList<int> chiavi;
+    chiavi.reserve(n);
+    while (q.next())
+        chiavi.append(q.value(0).toInt());
+    return chiavi;
+}

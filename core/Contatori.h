@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class Connection;
@@ -20,6 +21,9 @@ int ContatoreNextOrThrow(Connection& cn, const QString& nome);
 // The SQL expression that takes a key of the counter bound at its "?" inside a statement of the
 // caller's; a counter that does not exist fails the statement.
 QString ContatoreNextSql();
+
+// Keys of an internal counter, a block of n at once (ascending); a counter without keys throws.
+QList<int> ContatoreChiaviOrThrow(Connection& cn, const QString& nome, int n);
 
 // The number the counter would give next (1 when it does not exist).
 int ContatoreProssimoOrThrow(Connection& cn, const QString& nome);

@@ -163,9 +163,9 @@ bool CInfoRivTable::quickLook(QByteArrayView line)
         } else if (bytes == 0x2020202020202020ULL || bytes == 0x3030303030303030ULL) {
             f.n_ = EmptyDay;
         } else {
+            // A date that is no date reads as the empty date: it never refuses its line.
             QDate day;
-            if (!R::DataCampo(QByteArrayView(p + d.offset, 8), &day))
-                return false;
+            R::DataCampo(QByteArrayView(p + d.offset, 8), &day);
             f.n_ = day.toJulianDay();
             f.remember(bytes, f.n_);
         }
@@ -251,9 +251,9 @@ bool CInfoRivTable::parseLine(const InfoRivTracciato* t, qint64 fullLength, bool
                 f.n_ = EmptyDay;
             } else {
                 QDate d;
-                ok = R::DataCampo(raw, &d);
+                R::DataCampo(raw, &d);
                 f.n_ = d.toJulianDay();
-                if (ok && raw.size() == 8)
+                if (raw.size() == 8)
                     f.remember(bytes, f.n_);
             }
             f.s_ = 0;
@@ -284,7 +284,7 @@ bool CInfoRivTable::parseLine(const InfoRivTracciato* t, qint64 fullLength, bool
             QDate d;
             ok = R::Ora(R::Mid(line, 28, 2), R::Mid(line, 30, 2), &ora);
             if (c.lettura == L::DataOraRil)
-                ok = R::DataCampo(R::Mid(line, 20, 8), &d) && ok;
+                R::DataCampo(R::Mid(line, 20, 8), &d);
             f.n_ = d.isValid() ? d.toJulianDay() : 0;
             f.s_ = ora.isValid() ? ora.msecsSinceStartOfDay() : 0;
             f.gen_ = gen;

@@ -380,8 +380,24 @@ void DocumentoElimina(Connection& cn, const DocumentoAperto& d)
 // ---- The lines of a received delivery note ----
 
 struct CaricoBolla::Stato {
-    explicit Stato(Connection& cn) : comando(cn, sql()) {}
+    explicit Stato(Connection& cn) : cn(cn), comando(cn, sql())
+    {
+        // The statement's plan does not depend on its values: planned once, not once per line.
+        ExecOrThrow(cn, QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan"));
+    }
+    Connection& cn;
     Comando comando;
+    // Row keys a block at a time: one call per thousand lines instead of one per line.
+    QList<int> chiavi;
+    qsizetype prossima = 0;
+    int chiave()
+    {
+        if (prossima >= chiavi.size()) {
+            chiavi = ContatoreChiaviOrThrow(cn, QStringLiteral("IDDocumentoRiga"), 1000);
+            prossima = 0;
+        }
+        return chiavi.at(prossima++);
+    }
 
     // The issue and its title and the row in one statement: the issue's stock, supplied copies,
     // prices and deposit-account state, the title made not sellable when copies arrive, and the
@@ -407,13 +423,12 @@ struct CaricoBolla::Stato {
                    "r AS (INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
                    "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, Buono, "
                    "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta, GiacenzaMossa) "
-                   "SELECT %1, ?, ?, x.IDUscita, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
+                   "SELECT CAST(? AS integer), ?, ?, x.IDUscita, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
                    "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
                    "left(btrim(COALESCE(p.Testata, '')) || ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50), "
                    "CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false, CAST(? AS numeric) "
                    "FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd RETURNING IDDocumentoRiga) "
-                   "SELECT x.IDUscita, x.DataUscita, x.IDProd, (SELECT count(*) FROM r) FROM x")
-            .arg(ContatoreNextSql());
+                   "SELECT x.IDUscita, x.DataUscita, x.IDProd, (SELECT count(*) FROM r) FROM x");
     }
 };
 
@@ -447,7 +462,7 @@ RigaBollaCaricata CaricoBolla::carica(const RigaBolla& r)
               r.IDDL,
               r.IDProdotto,
               r.Copie,
-              QStringLiteral("IDDocumentoRiga"),
+              s_->chiave(),
               r.IDDocumento,
               r.IDDL,
               r.NumeroRiga,

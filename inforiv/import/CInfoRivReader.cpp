@@ -16,6 +16,7 @@
 #include "core/OperazioniLog.h"
 #include "inforiv/CInfoRivLineReader.h"
 #include "inforiv/CInfoRivTable.h"
+#include "inforiv/import/InfoRivBolle.h"
 #include "inforiv/InfoRivLetture.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
 #include "platform/Connection.h"
@@ -398,6 +399,19 @@ qint32 CInfoRivReader::SaveToDB()
         if (!ImportInitialize()) {
             ErrorReport(QStringLiteral("SaveToDB"), kBolleDuplicate);
             return fallito(nullptr);
+        }
+        // Records of a type this version cannot apply yet refuse the file whole: passed over, a
+        // later import of the same file would skip them as already held, and they would be lost.
+        for (const Passo& passo : passi) {
+            const CInfoRivTable* t = passo.codice ? Table(QString::fromLatin1(passo.codice)) : nullptr;
+            if (!passo.carica && t && t->RecordCount() > 0) {
+                const QString testo = QStringLiteral("Il file contiene record di tipo ") + QString::fromLatin1(passo.codice) +
+                                      QStringLiteral(" che questa versione non sa ancora importare: il file ") + mFilePathName +
+                                      QStringLiteral(" non è stato importato ed è rimasto com'era.");
+                InfoRivBolle::Avvisa(domande_, testo, vbExclamation, QStringLiteral("Importazione"));
+                ErrorReport(QStringLiteral("SaveToDB"), testo);
+                return fallito(nullptr);
+            }
         }
         for (const Passo& passo : passi) {
             Eventi();

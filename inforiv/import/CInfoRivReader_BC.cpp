@@ -119,6 +119,13 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
             }
             const QDate data = r[u"DataBolla"].toDate();
             const qint64 numero = r[u"NumeroBolla"].toLongLong();
+            // A damaged date reads as the empty date: the note still imports, and nobody misses it.
+            if (data == QDate(1900, 1, 1)) {
+                const QString testo = QStringLiteral("Data della bolla non valida (DataBolla) nel file ") + mFilePathName +
+                                      QStringLiteral(": bolla ") + QString::number(numero);
+                LogInfoRivError(IDDL, testo, tb->Key(), tb->TableBuffer(), QStringLiteral("0"));
+                ErrorReport(kBCLoad, testo);
+            }
 
             DocumentoBolla d;
             d.IDTipoDocumento = idTipo;

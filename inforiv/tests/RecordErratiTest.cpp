@@ -111,8 +111,8 @@ TEST_F(RecordErratiTest, ARefusedLineIsRecordedAndNeverReadAsAnotherLinesValues)
     const Caso cases[] = {
         {"wrong length", "BC", {good(bc[0]), bad(resized(bc[1].bytes, 134)), good(bc[2])}, others, true, {LengthMsg, ""}, false},
         {"FO of the wrong length", "FO", {good(fo[0]), good(fo[1]), bad(resized(fo[2].bytes, 200))}, others, true, {LengthMsg, ""}, true},
-        {"invalid date", "FB", {bad(patched(fb[0].bytes, 10, "31022004")), good(fb[1]), good(fb[2])}, others, true, {mismatch("DataBolla")}, false},
-        {"invalid date and time", "RL", {good(rl[0]), bad(patched(rl[1].bytes, 20, "20041340")), good(rl[2])}, others, true,
+        // A date that is no date reads as the empty date: its line is not refused.
+        {"invalid time", "RL", {good(rl[0]), bad(patched(rl[1].bytes, 28, "2599")), good(rl[2])}, others, true,
          {mismatch("DataRicRilevamento")}, false},
         {"strict number", "BC", {good(bc[0]), bad(patched(bc[1].bytes, 20, "12345ABCDE")), good(bc[2])}, others, true,
          {mismatch("NumeroBolla")}, false},

@@ -311,8 +311,9 @@ TEST_F(TabellaTest, ReadingsOfSingleFields)
         {"AP", patched(ap, 45, "05032004"), true, "DataUscita", QDate(2004, 3, 5), 0},
         {"AP", patched(ap, 45, "        "), true, "DataUscita", QDate(1900, 1, 1), 0},
         {"AP", patched(ap, 45, "00000000"), true, "DataUscita", QDate(1900, 1, 1), 0},
-        {"AP", patched(ap, 45, "\xff\xff\xff\xff\xff\xff\xff\xff"), false, "", {}, 1},
-        {"AP", patched(ap, 45, "31022004"), false, "", {}, 1},
+        // A date that is no date, whatever its 8 characters, reads as the empty date.
+        {"AP", patched(ap, 45, "\xff\xff\xff\xff\xff\xff\xff\xff"), true, "DataUscita", QDate(1900, 1, 1), 0},
+        {"AP", patched(ap, 45, "31022004"), true, "DataUscita", QDate(1900, 1, 1), 0},
         {"AP", patched(ap, 28, "000012345"), true, "CodiceTestata", "000012345", 0},
         {"AP", patched(ap, 53, "  Due parole    xyz "), true, "Titolo", "Due parole    xyz", 0},
         {"AP", patched(ap, 10, "ABC               "), true, "IDProdotto", "ABC               ", 0},
@@ -368,8 +369,8 @@ TEST_F(TabellaTest, ReadingsOfSingleFields)
         {"@FO", resized(fox, 152), true, "UltNum", "", 1},
         {"@FO", resized(fox, 155), true, "UltNum", QString::fromLatin1(fox.mid(152, 3)), 1},
         {"@FO", resized(fox, 5), true, "CodiceTestata", "000000000", 4},
-        // A line cut inside a date: what is left of it is no date.
-        {"@FO", resized(fox, 150), false, "", {}, 1},
+        // A line cut inside a date: what is left of it is no date, and reads as the empty date.
+        {"@FO", resized(fox, 150), true, "DataFinePromozione", QDate(1900, 1, 1), 1},
     };
     int lines = 0;
     for (const Case& c : cases) {

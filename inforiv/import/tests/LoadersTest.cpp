@@ -377,8 +377,6 @@ TEST_F(LoadersTest, ARepeatedLineNumberIsPassedOverWhole)
     EXPECT_EQ(Valore(*admin, "SELECT Giacenza::text || '|' || CopieFornite::text FROM Uscite WHERE IDUscita = 101"), "8|15");
     EXPECT_EQ(Valore(*admin, "SELECT NumeroUscite FROM Prenotazioni WHERE IDPrenotazione = 301"), "4");
     EXPECT_TRUE(contiene(righeErrore(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
-    // The key the second line did not use is given back.
-    EXPECT_EQ(Valore(*admin, "SELECT contatore_valore('IDDocumentoRiga')"), "1");
 }
 
 TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
@@ -571,6 +569,44 @@ TEST_F(LoadersTest, AnImportInProgressNeverMakesAnotherWorkstationWait)
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM DocumentiRighe WHERE IDDocumento <> ?", {id}).toInt(), righe);
     EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM DocumentiRighe WHERE IDDocumento = ?", {id}).toInt(), 1);
+}
+
+TEST_F(LoadersTest, ADamagedDateReadsAsTheEmptyDateAndTheNoteStillImports)
+{
+    // A date the loaders never read, damaged: the line applies all the same.
+    const Bolla b = bolla(4000000003LL);
+    QByteArray riga = fo(b, 1, "P000100001", 5);
+    riga.replace(131, 8, "31022025");
+    // A note header whose own date is damaged: it imports, with an error record naming the field.
+    Bolla rotta = bolla(4000000004LL);
+    QByteArray testata = InfoRivGen::RigaBC(rotta);
+    testata.replace(9, 8, "31022025");
+    const QString path = File(folder(), "bolla.txt", {InfoRivGen::RigaBC(b), riga, testata});
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+    EXPECT_EQ(Valore(*admin, "SELECT Giacenza::text FROM Uscite WHERE IDUscita = 101"), "8");
+    EXPECT_EQ(Righe(*admin, "SELECT Numero, Data::date FROM Documenti WHERE Numero = 4000000004 ORDER BY IDDocumento LIMIT 1"),
+              QStringList{"4000000004|1900-01-01"});
+    const QStringList errori = Righe(*admin, "SELECT o.Messaggio, e.TipoRecordErrato FROM Errori e JOIN OperazioniLog o "
+                                             "ON o.IDOperazioneLog = e.IDOperazioneLog ORDER BY e.IDErrore");
+    ASSERT_EQ(errori.size(), 1);
+    EXPECT_TRUE(errori[0].contains("DataBolla") && errori[0].contains(path) && errori[0].endsWith("|BC")) << errori[0].toStdString();
+    EXPECT_TRUE(contiene(righeErrore(), "DataBolla")) << righeErrore().join("; ").toStdString();
+}
+
+TEST_F(LoadersTest, AFileWithRecordsThatCannotBeAppliedYetIsRefusedWhole)
+{
+    const Bolla b = bolla(4000000005LL);
+    InfoRivGen::Parametri p;
+    const QByteArray fu = InfoRivGen::Genera("FU", p, 1).first().bytes;
+    const QString path = File(folder(), "bolla.txt", {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fu});
+    const QString prima = impronta();
+    Copione copione;
+    EXPECT_EQ(Importa(path, copione.domande_()), 2);
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(copione.avvisi.size(), 1);
+    EXPECT_TRUE(copione.avvisi[0].contains("record di tipo FU")) << copione.avvisi[0].toStdString();
 }
 
 }  // namespace
