@@ -1,19 +1,94 @@
 // Operations-log entries per second, and the cost of the connection pool: one key from a
 // counter with its commit on an "own connection" per operation against the same on a held one.
+// The scan lookups over 500,000 issues of 50,000 titles. Each beside its floor: the same
+// statement prepared once through libpq on a held connection (BM_Floor*), and QtSql's own
+// prepared query (BM_QtPrepared*: values sent formatted into an EXECUTE text).
 #include <QApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include "core/CNevari.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/Globals.h"
 #include "core/OperazioniLog.h"
+#include "core/lookups/Lookups.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 TestDatabase* database = nullptr;
+constexpr int kUscite = 500000;
+
+// Each issue's full code is its own; two issues share each 13-digit code (their add-ons differ).
+QString codiceCompleto(int id)
+{
+    return QStringLiteral("977%1%2").arg(id / 2, 10, 10, QLatin1Char('0')).arg(id % 2 ? 5 : 2, 2, 10, QLatin1Char('0'));
+}
+
+QString codice13(int id)
+{
+    return codiceCompleto(id).left(13);
+}
+
+int nextId()
+{
+    static quint32 x = 12345;
+    x = x * 1103515245u + 12345u;
+    return 1 + int((x >> 8) % kUscite);
+}
+
+void catalogue()
+{
+    Connection cn(database->admin());
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata) SELECT g, 'Testata ' || g FROM generate_series(1, 50000) g"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, DataUscita, BarcodeAddon) "
+                                   "SELECT g, 1 + g % 50000, (g % 52)::text, timestamp '2020-01-01' + g * interval '10 minutes', "
+                                   "'977' || lpad((g / 2)::text, 10, '0') || CASE WHEN g % 2 = 1 THEN '05' ELSE '02' END "
+                                   "FROM generate_series(1, %1) g").arg(kUscite));
+    ExecOrThrow(cn, QStringLiteral("ANALYZE Prodotti; ANALYZE Uscite"));
+}
+
+// A libpq connection of the data account, held for the whole benchmark.
+struct Pq {
+    PGconn* c = nullptr;
+    Pq()
+    {
+        const ConnectionParams p = DataConnectionString();
+        const QByteArray host = p.host().toUtf8(), port = QByteArray::number(p.port()), db = p.database.toUtf8(), user = p.user.toUtf8(),
+                         pw = p.password.toUtf8();
+        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(), pw.constData(), nullptr};
+        c = PQconnectdbParams(keys, values, 0);
+    }
+    ~Pq() { PQfinish(c); }
+    bool prepare(const char* sql)
+    {
+        PGresult* r = PQprepare(c, "s", sql, 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+    int exec(const QByteArray& value)
+    {
+        const char* v[] = {value.constData()};
+        PGresult* r = PQexecPrepared(c, "s", 1, v, nullptr, nullptr, 0);
+        const int rows = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : (PQresultStatus(r) == PGRES_COMMAND_OK ? 1 : -1);
+        PQclear(r);
+        return rows;
+    }
+};
+
+const char* kScanSql = "SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1";
+const char* kScanSqlPq = "SELECT IDUscita FROM vUscite WHERE BarcodeAddon = $1 ORDER BY IDUscita LIMIT 1";
+const char* kEan13Sql =
+    "SELECT IDUscita, Testata, NumeroCopertina, DataUscita, BarcodeAddon, UscitaDL FROM vUscite "
+    "WHERE lower(left(BarcodeAddon::text, 13)) = lower(?) ORDER BY DataUscita DESC NULLS LAST, IDUscita DESC";
+const char* kEan13SqlPq =
+    "SELECT IDUscita, Testata, NumeroCopertina, DataUscita, BarcodeAddon, UscitaDL FROM vUscite "
+    "WHERE lower(left(BarcodeAddon::text, 13)) = lower($1) ORDER BY DataUscita DESC NULLS LAST, IDUscita DESC";
 
 void takeKey(Connection& cn)
 {
@@ -53,6 +128,93 @@ static void BM_ContatoreNextHeldConnection(benchmark::State& state)
 }
 BENCHMARK(BM_ContatoreNextHeldConnection)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// What the sale calls for a scan: its own pooled connection, one statement.
+static void BM_ScanGetIDUscita(benchmark::State& state)
+{
+    Connection unused;
+    for (auto _ : state)
+        if (getIDUscita(unused, codiceCompleto(nextId())) == 0)
+            state.SkipWithError("codice non trovato");
+}
+BENCHMARK(BM_ScanGetIDUscita)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the document editor's scan needs: the first issue and whether there is another.
+static void BM_ScanUsciteByBarcode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Connection cn(DataConnectionString());
+        if (UsciteByBarcode(cn, codiceCompleto(nextId())).IDUscita == 0)
+            state.SkipWithError("codice non trovato");
+    }
+}
+BENCHMARK(BM_ScanUsciteByBarcode)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_FloorScanLibpq(benchmark::State& state)
+{
+    Pq pq;
+    if (!pq.prepare(kScanSqlPq))
+        state.SkipWithError(PQerrorMessage(pq.c));
+    for (auto _ : state)
+        if (pq.exec(codiceCompleto(nextId()).toUtf8()) != 1)
+            state.SkipWithError("codice non trovato");
+}
+BENCHMARK(BM_FloorScanLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_QtPreparedScan(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    q.prepare(QString::fromLatin1(kScanSql));
+    for (auto _ : state) {
+        q.bindValue(0, codiceCompleto(nextId()));
+        if (!q.exec() || !q.next())
+            state.SkipWithError("codice non trovato");
+    }
+}
+BENCHMARK(BM_QtPreparedScan)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The 13-digit search of the codes window: both issues of a code, all their columns.
+static void BM_Ean13Search(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Connection cn(DataConnectionString());
+        Query q(cn, QString::fromLatin1(kEan13Sql), {codice13(nextId())});
+        q.execOrThrow();
+        int n = 0;
+        while (q.next())
+            ++n;
+        if (n != 2)
+            state.SkipWithError("due uscite attese");
+    }
+}
+BENCHMARK(BM_Ean13Search)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_FloorEan13Libpq(benchmark::State& state)
+{
+    Pq pq;
+    if (!pq.prepare(kEan13SqlPq))
+        state.SkipWithError(PQerrorMessage(pq.c));
+    for (auto _ : state)
+        if (pq.exec(codice13(nextId()).toUtf8()) != 2)
+            state.SkipWithError("due uscite attese");
+}
+BENCHMARK(BM_FloorEan13Libpq)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor of an operations-log entry: one insert of the same row, its key counted here.
+static void BM_FloorOneInsertLibpq(benchmark::State& state)
+{
+    Pq pq;
+    if (!pq.prepare("INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
+                    "VALUES ($1, 0, 'BENCH', 'voce di prova', localtimestamp)"))
+        state.SkipWithError(PQerrorMessage(pq.c));
+    static int key = 100000000;
+    for (auto _ : state)
+        if (pq.exec(QByteArray::number(++key)) != 1)
+            state.SkipWithError(PQerrorMessage(pq.c));
+}
+BENCHMARK(BM_FloorOneInsertLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -63,6 +225,7 @@ int main(int argc, char** argv)
     {
         TestDatabase db;
         database = &db;
+        catalogue();
         benchmark::RunSpecifiedBenchmarks();
         ConnectionPool::closeIdle();
     }

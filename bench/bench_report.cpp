@@ -1,6 +1,10 @@
 // Pages per second of the report renderer: 10,000 rows grouped by distributor, laid out on
-// pages and written to a PDF file, and the layout alone.
+// pages and written to a PDF file (through the held pages of the preview, and a page at a time
+// straight into the file), beside the floor: the same texts drawn straight into a PDF file by
+// hand, with no renderer at all.
 #include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -10,77 +14,9 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportTemplate.h"
 
-namespace {
-const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
-<report page="A4" margins="15 12 15 12">
-  <font family="DejaVu Sans" size="9"/>
-  <total name="CopieGruppo" field="Copie" reset="Distributore"/>
-  <total name="ValoreGruppo" field="Valore" reset="Distributore"/>
-  <total name="CopieTotali" field="Copie"/>
-  <sort field="Testata"/>
-  <group name="Distributore" field="Distributore">
-    <header height="8"><text x="0" y="1" w="180" h="6" bold="1">Distributore: {Distributore}</text></header>
-    <footer height="8">
-      <text x="0" y="1" w="100" h="6" bold="1">Totale {Distributore}</text>
-      <field x="100" y="1" w="30" h="6" value="#CopieGruppo" format="number" decimals="0" align="right"/>
-      <field x="140" y="1" w="40" h="6" value="#ValoreGruppo" align="right"/>
-    </footer>
-  </group>
-  <pageheader height="12">
-    <text x="0" y="0" w="180" h="6" size="11" bold="1">ELENCO USCITE</text>
-    <text x="0" y="6" w="70" h="5">Testata</text>
-    <text x="70" y="6" w="20" h="5">Numero</text>
-    <text x="90" y="6" w="25" h="5">Data</text>
-    <text x="115" y="6" w="20" h="5" align="right">Copie</text>
-    <text x="135" y="6" w="20" h="5" align="right">Prezzo</text>
-    <text x="155" y="6" w="25" h="5" align="right">Valore</text>
-    <line x1="0" y1="11.5" x2="180" y2="11.5"/>
-  </pageheader>
-  <detail height="5">
-    <field x="0" y="0" w="70" h="5" value="Testata"/>
-    <field x="70" y="0" w="20" h="5" value="Numero"/>
-    <field x="90" y="0" w="25" h="5" value="DataUscita"/>
-    <field x="115" y="0" w="20" h="5" value="Copie" align="right"/>
-    <field x="135" y="0" w="20" h="5" value="Prezzo" align="right"/>
-    <field x="155" y="0" w="25" h="5" value="Valore" align="right"/>
-  </detail>
-  <pagefooter height="8"><text x="0" y="2" w="180" h="5" align="right">Pagina {$PageNumber} di {$PageCount}</text></pagefooter>
-  <reportfooter height="10">
-    <text x="0" y="2" w="100" h="6" bold="1">Totale generale</text>
-    <field x="100" y="2" w="30" h="6" value="#CopieTotali" format="number" decimals="0" align="right"/>
-  </reportfooter>
-</report>)";
+#include "bench/ReportBenchData.h"
 
-RecordSet rows(int n)
-{
-    RecordSet rs;
-    rs.addField(QStringLiteral("Distributore"));
-    rs.addField(QStringLiteral("Testata"));
-    rs.addField(QStringLiteral("Numero"));
-    rs.addField(QStringLiteral("DataUscita"), FieldType::Data);
-    rs.addField(QStringLiteral("Copie"), FieldType::Intero);
-    rs.addField(QStringLiteral("Prezzo"), FieldType::Numero);
-    rs.addField(QStringLiteral("Valore"), FieldType::Numero);
-    QRandomGenerator rng(7);
-    for (int i = 0; i < n; ++i) {
-        const int copies = int(rng.bounded(1, 300));
-        const int cents = int(rng.bounded(50, 1500));
-        rs.addRow({QStringLiteral("Distributore %1").arg(rng.bounded(8)), QStringLiteral("Testata di prova %1").arg(i),
-                   QString::number(rng.bounded(1, 52)), QDate(2024, 1, 1).addDays(rng.bounded(365)), copies,
-                   QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')),
-                   QStringLiteral("%1.%2").arg(copies * cents / 100).arg(copies * cents % 100, 2, 10, QLatin1Char('0'))});
-    }
-    return rs;
-}
-
-ReportTemplate& tpl()
-{
-    static ReportTemplate t;
-    static const bool parsed = ReportTemplate::parse(kTemplate, QStringLiteral("Bench.rpt"), &t);
-    (void)parsed;
-    return t;
-}
-}  // namespace
+using namespace ReportBench;
 
 static void BM_ReportLayout(benchmark::State& state)
 {
@@ -114,6 +50,104 @@ static void BM_ReportToPdf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_ReportToPdfStreamed(benchmark::State& state)
+{
+    const RecordSet data = rows(int(state.range(0)));
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        if (!ReportRenderPdf(tpl(), data, {}, dir.filePath(QStringLiteral("bench.pdf")), QStringLiteral("Bench"))) {
+            state.SkipWithError("PDF non scritto");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReportToPdfStreamed)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the texts of the same pages drawn straight into the PDF (rows sorted by
+// distributor and title, headings, rows, totals and page footers at the template's places).
+static void BM_FloorDirectDrawing(benchmark::State& state)
+{
+    const RecordSet data = rows(int(state.range(0)));
+    QList<int> order(data.rowCount());
+    for (int i = 0; i < data.rowCount(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = data.value(a, 0).toString().compare(data.value(b, 0).toString(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : data.value(a, 1).toString().compare(data.value(b, 1).toString(), Qt::CaseInsensitive) < 0;
+    });
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QPdfWriter writer(dir.filePath(QStringLiteral("floor.pdf")));
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter p(&writer);
+        const double k = writer.logicalDpiX() / 25.4;
+        QFont font(QStringLiteral("DejaVu Sans"), 9);
+        QFont bold = font;
+        bold.setBold(true);
+        auto text = [&](double x, double y, double w, double h, const QString& s, int align = Qt::AlignLeft) {
+            p.drawText(QRectF((12 + x) * k, y * k, w * k, h * k), align | Qt::AlignVCenter | Qt::TextDontClip, s);
+        };
+        int page = 1;
+        double y = 15;
+        auto header = [&] {
+            p.setFont(bold);
+            text(0, y, 180, 6, QStringLiteral("ELENCO USCITE"));
+            p.setFont(font);
+            text(0, y + 6, 70, 5, QStringLiteral("Testata"));
+            text(70, y + 6, 20, 5, QStringLiteral("Numero"));
+            text(90, y + 6, 25, 5, QStringLiteral("Data"));
+            text(115, y + 6, 20, 5, QStringLiteral("Copie"), Qt::AlignRight);
+            text(135, y + 6, 20, 5, QStringLiteral("Prezzo"), Qt::AlignRight);
+            text(155, y + 6, 25, 5, QStringLiteral("Valore"), Qt::AlignRight);
+            p.drawLine(QPointF(12 * k, (y + 11.5) * k), QPointF(192 * k, (y + 11.5) * k));
+            y += 12;
+        };
+        auto footer = [&] { text(0, 297 - 15 - 8 + 2, 180, 5, QStringLiteral("Pagina %1 di %2").arg(page).arg(999), Qt::AlignRight); };
+        auto room = [&](double h) {
+            if (y + h > 297 - 15 - 8) {
+                footer();
+                writer.newPage();
+                ++page;
+                y = 15;
+                header();
+            }
+        };
+        header();
+        QString group;
+        for (const int r : std::as_const(order)) {
+            if (data.value(r, 0).toString() != group) {
+                if (!group.isEmpty()) {
+                    room(8);
+                    p.setFont(bold);
+                    text(0, y + 1, 100, 6, QStringLiteral("Totale ") + group);
+                    p.setFont(font);
+                    y += 8;
+                }
+                group = data.value(r, 0).toString();
+                room(13);
+                p.setFont(bold);
+                text(0, y + 1, 180, 6, QStringLiteral("Distributore: ") + group);
+                p.setFont(font);
+                y += 8;
+            }
+            room(5);
+            text(0, y, 70, 5, data.value(r, 1).toString());
+            text(70, y, 20, 5, data.value(r, 2).toString());
+            text(90, y, 25, 5, data.value(r, 3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            text(115, y, 20, 5, data.value(r, 4).toString(), Qt::AlignRight);
+            text(135, y, 20, 5, data.value(r, 5).toString().replace(QLatin1Char('.'), QLatin1Char(',')), Qt::AlignRight);
+            text(155, y, 25, 5, data.value(r, 6).toString().replace(QLatin1Char('.'), QLatin1Char(',')), Qt::AlignRight);
+            y += 5;
+        }
+        footer();
+        p.end();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FloorDirectDrawing)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -125,13 +125,15 @@ void frmBarcodes::Form_Load()
         if (vendita)
             Vendite = false;
         QString sql = QStringLiteral("SELECT IDUscita, Testata, NumeroCopertina, DataUscita, BarcodeAddon, UscitaDL FROM vUscite WHERE ");
-        sql += ean13 ? QStringLiteral("BarcodeAddon LIKE ?") : QStringLiteral("BarcodeAddon = ?");
+        // A 13-digit code finds the issues whose code begins with it (any add-on), on the index
+        // of the codes' first 13 characters.
+        sql += ean13 ? QStringLiteral("lower(left(BarcodeAddon::text, 13)) = lower(?)") : QStringLiteral("BarcodeAddon = ?");
         if (vendita)
             sql += QStringLiteral(" AND CopieFornite > 0");
         sql += (ean13 && !vendita) ? QStringLiteral(" ORDER BY DataUscita DESC NULLS LAST, IDUscita DESC") : QStringLiteral(" ORDER BY IDUscita");
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        Query q(cn, sql, {ean13 ? LikeEscape(codice) + QLatin1Char('%') : codice});
+        Query q(cn, sql, {codice});
         q.execOrThrow();
         while (q.next()) {
             const QString id = q.value(0).toString();

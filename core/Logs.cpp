@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -28,16 +30,48 @@ QString rigaUnica(const QString& text)
     return QString(text).replace(aCapo, QStringLiteral(" "));
 }
 
-// Appends one line, opened and closed at once. A log that cannot be written is skipped:
-// logging never takes the caller down with it.
+// The log files stay open while the program runs and each line is flushed at once, so that a
+// line is on disk even if the program stops right after. A file removed or moved meanwhile is
+// opened anew. A log that cannot be written is skipped: logging never takes the caller down.
+struct OpenLogs {
+    QMutex mutex;
+    QHash<QString, QFile*> files;
+    ~OpenLogs() { qDeleteAll(files); }
+};
+
+OpenLogs& openLogs()
+{
+    static OpenLogs logs;
+    return logs;
+}
+
 void appendLine(const QString& path, const QString& text)
 {
     try {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
         const QString line = Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(' ') + rigaUnica(text) + QLatin1Char('\n');
-        f.write(line.toUtf8());
+        OpenLogs& logs = openLogs();
+        QMutexLocker lock(&logs.mutex);
+        QFile* f = logs.files.value(path);
+        if (f && !QFileInfo::exists(path)) {
+            logs.files.remove(path);
+            delete f;
+            f = nullptr;
+        }
+        if (!f) {
+            // Yesterday's files and those of another program folder are done with.
+            if (logs.files.size() >= 8) {
+                qDeleteAll(logs.files);
+                logs.files.clear();
+            }
+            f = new QFile(path);
+            if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) {
+                delete f;
+                return;
+            }
+            logs.files.insert(path, f);
+        }
+        f->write(line.toUtf8());
+        f->flush();
     } catch (...) {
     }
 }

@@ -18,25 +18,19 @@ int loggedUser()
 
 int OperazioneLogAdd(const QString& tipo, const QString& messaggio)
 {
+    // One statement: a type not yet known is registered by the same statement (two workstations
+    // may register it at once: the first one wins), and the key comes from the entries' counter.
+    static const QString sql = QStringLiteral(
+        "WITH tipo AS (INSERT INTO TipiOperazioniLog (IDTipoOperazione, Descrizione) "
+        "SELECT ?::citext, ?::text WHERE NOT EXISTS (SELECT 1 FROM TipiOperazioniLog WHERE IDTipoOperazione = ?::citext) "
+        "ON CONFLICT DO NOTHING) "
+        "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
+        "VALUES (contatore_update('IDOperazioneLog'), ?, ?, ?, ?) RETURNING IDOperazioneLog");
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        const QVariant known = ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM TipiOperazioniLog WHERE IDTipoOperazione = ?"), {tipo});
-        if (known.isNull()) {
-            // Two workstations may register the same new type at once: the first one wins.
-            ExecOrThrow(cn,
-                        QStringLiteral("INSERT INTO TipiOperazioniLog (IDTipoOperazione, Descrizione) VALUES (?, ?) "
-                                       "ON CONFLICT DO NOTHING"),
-                        {tipo, messaggio});
-        }
-        cn.beginOrThrow();
-        const int id = ContatoreNextOrThrow(cn, QStringLiteral("IDOperazioneLog"));
-        ExecOrThrow(cn,
-                    QStringLiteral("INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
-                                   "VALUES (?, ?, ?, ?, ?)"),
-                    {id, loggedUser(), tipo, messaggio, Clock::now()});
-        cn.commitOrThrow();
-        return id;
+        const QVariant id = ScalarOrThrow(cn, sql, {tipo, messaggio, tipo, loggedUser(), tipo, messaggio, Clock::now()});
+        return id.toInt();
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("LogApp"), QString(), Failure::from(e));
         return 0;

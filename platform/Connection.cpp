@@ -16,13 +16,25 @@ struct Idle {
     qint64 since;  // ms since the pool's clock started
 };
 
+// The statements prepared on one connection, by their SQL text. A statement is in use while
+// a Query holds it too.
+struct Statements {
+    QHash<QString, std::shared_ptr<QSqlQuery>> bySql;
+    QHash<QString, quint64> lastUse;
+    quint64 tick = 0;
+    bool unclean = false;  // a statement could not be freed: the connection is not pooled again
+};
+
 struct Pool {
     QHash<QString, QList<Idle>> idle;  // by key
+    QHash<QString, Statements> statements;  // by connection name
+    QHash<QString, const QSqlQuery*> lastRun;  // by connection name: the statement sent last
     QHash<QString, QString> keyOf;     // connection name -> key
     QHash<QString, QString> dbOf;      // connection name -> database
     int sequence = 0;
     int opens = 0;
     int maxIdle = 4;
+    int maxPrepared = 200;
     int lockTimeoutMs = 30000;
     QElapsedTimer clock;
     Pool() { clock.start(); }
@@ -79,6 +91,9 @@ Failure failureOf(const QSqlError& e, const QString& source)
 void discard(const QString& name)
 {
     Pool& p = pool();
+    // Its statements go first, while the connection they belong to is still there.
+    p.lastRun.remove(name);
+    p.statements.remove(name);
     p.keyOf.remove(name);
     p.dbOf.remove(name);
     {
@@ -87,6 +102,86 @@ void discard(const QString& name)
             db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+PGTransactionStatusType transactionStatus(const QSqlDatabase& db)
+{
+    PGconn* c = pgHandle(db);
+    return c ? PQtransactionStatus(c) : PQTRANS_UNKNOWN;
+}
+
+void closeIdleOfKey(const QString& key)
+{
+    Pool& p = pool();
+    const QList<Idle> list = p.idle.take(key);
+    for (const Idle& i : list)
+        discard(i.name);
+}
+
+struct Preparation {
+    std::shared_ptr<QSqlQuery> query;  // empty: the caller prepares a statement of its own
+    QSqlError error;                   // the server refused to prepare it
+};
+
+// The connection's prepared statement for sql, prepared now when it is new.
+Preparation prepared(const QSqlDatabase& db, const QString& sql)
+{
+    Pool& p = pool();
+    Statements& st = p.statements[db.connectionName()];
+    Preparation r;
+    if (auto it = st.bySql.constFind(sql); it != st.bySql.cend()) {
+        if (it.value().use_count() == 1) {  // not in use by another query of the same text
+            st.lastUse[sql] = ++st.tick;
+            r.query = it.value();
+        }
+        return r;
+    }
+    if (st.bySql.size() >= p.maxPrepared) {
+        // A statement freed inside a failed transaction would stay on the server.
+        if (transactionStatus(db) != PQTRANS_IDLE && transactionStatus(db) != PQTRANS_INTRANS)
+            return r;
+        QString oldest;
+        quint64 oldestUse = 0;
+        for (auto it = st.bySql.cbegin(); it != st.bySql.cend(); ++it) {
+            const quint64 use = st.lastUse.value(it.key());
+            if (it.value().use_count() == 1 && (oldest.isNull() || use < oldestUse)) {
+                oldest = it.key();
+                oldestUse = use;
+            }
+        }
+        if (oldest.isNull())
+            return r;
+        st.bySql.remove(oldest);
+        st.lastUse.remove(oldest);
+    }
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q->prepare(sql)) {
+        r.error = q->lastError();
+        return r;
+    }
+    st.bySql.insert(sql, q);
+    st.lastUse.insert(sql, ++st.tick);
+    r.query = q;
+    return r;
+}
+
+void forgetPrepared(const QString& connection, const QString& sql)
+{
+    Pool& p = pool();
+    auto it = p.statements.find(connection);
+    if (it != p.statements.end()) {
+        it->bySql.remove(sql);
+        it->lastUse.remove(sql);
+    }
+}
+
+// Whether a failure says that the server no longer has the prepared statement as it was.
+bool staleStatement(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("26000") || code == QLatin1String("0A000");
 }
 
 }  // namespace
@@ -140,7 +235,7 @@ Connection::~Connection()
 }
 
 Connection::Connection(Connection&& o) noexcept
-    : name_(std::move(o.name_)), params_(std::move(o.params_)), failure_(std::move(o.failure_))
+    : name_(std::move(o.name_)), params_(std::move(o.params_)), failure_(std::move(o.failure_)), reused_(o.reused_)
 {
     o.name_.clear();
 }
@@ -152,6 +247,7 @@ Connection& Connection::operator=(Connection&& o) noexcept
         name_ = std::move(o.name_);
         params_ = std::move(o.params_);
         failure_ = std::move(o.failure_);
+        reused_ = o.reused_;
         o.name_.clear();
     }
     return *this;
@@ -162,6 +258,7 @@ bool Connection::open(const ConnectionParams& params)
     close();
     params_ = params;
     failure_ = Failure();
+    reused_ = false;
     Pool& p = pool();
     const QString key = keyFor(params);
 
@@ -176,6 +273,7 @@ bool Connection::open(const ConnectionParams& params)
         }
         if (ok) {
             name_ = item.name;
+            reused_ = true;
             return true;
         }
         discard(item.name);
@@ -238,11 +336,16 @@ void Connection::close()
         QSqlDatabase db = QSqlDatabase::database(name, false);
         PGconn* c = pgHandle(db);
         if (healthy(db)) {
+            // Rows of a statement left unread are dropped, then an open transaction.
+            if (PQtransactionStatus(c) == PQTRANS_ACTIVE) {
+                while (PGresult* r = PQgetResult(c))
+                    PQclear(r);
+            }
             if (PQtransactionStatus(c) != PQTRANS_IDLE) {
                 QSqlQuery q(db);
                 q.exec(QStringLiteral("ROLLBACK"));
             }
-            keep = PQtransactionStatus(c) == PQTRANS_IDLE;
+            keep = PQtransactionStatus(c) == PQTRANS_IDLE && !p.statements.value(name).unclean;
         }
     }
     const QString key = p.keyOf.value(name);
@@ -269,12 +372,59 @@ bool Connection::execRaw(const QString& sql)
         failure_ = Failure(QStringLiteral("-1"), QStringLiteral("Connessione non aperta"), QStringLiteral("Connection"));
         return false;
     }
-    QSqlQuery q(database());
-    if (!q.exec(sql)) {
-        failure_ = failureOf(q.lastError(), QStringLiteral("Connection"));
-        return false;
+    const bool wasIdle = transactionStatus(database()) == PQTRANS_IDLE;
+    QSqlError error;
+    {
+        QSqlQuery q(database());
+        if (q.exec(sql)) {
+            noteSuccess();
+            return true;
+        }
+        error = q.lastError();
     }
-    return true;
+    if (replaceIfDropped(wasIdle)) {
+        QSqlQuery q(database());
+        if (q.exec(sql)) {
+            noteSuccess();
+            return true;
+        }
+        error = q.lastError();
+    }
+    if (isOpen())
+        failure_ = failureOf(error, QStringLiteral("Connection"));
+    return false;
+}
+
+bool Connection::replaceIfDropped(bool wasIdle)
+{
+    if (!reused_ || !wasIdle || !isOpen())
+        return false;
+    // A server that stopped sends its farewell first: the connection still looks open until it
+    // is used once more.
+    PGconn* c = pgHandle(database());
+    if (c && PQstatus(c) == CONNECTION_OK) {
+        PGresult* probe = PQexec(c, "SELECT 1");
+        const bool alive = PQresultStatus(probe) == PGRES_TUPLES_OK;
+        PQclear(probe);
+        if (alive)
+            return false;
+    }
+    // The server dropped it while it waited in the pool; the others waiting beside it went the
+    // same way.
+    Pool& p = pool();
+    const QString key = p.keyOf.value(name_);
+    const QString old = name_;
+    name_.clear();
+    discard(old);
+    closeIdleOfKey(key);
+    const ConnectionParams params = params_;
+    return open(params);
+}
+
+void Connection::markUnclean()
+{
+    if (!name_.isEmpty())
+        pool().statements[name_].unclean = true;
 }
 
 bool Connection::beginTransaction()
@@ -355,10 +505,46 @@ int Connection::lockTimeoutMs()
 
 // ---- Query
 
-Query::Query(Connection& cn, const QString& sql) : cn_(&cn), sql_(sql), q_(cn.database())
+Query::Query(Connection& cn, const QString& sql) : cn_(&cn), sql_(sql), q_(cn.database()), qOn_(cn.database().connectionName())
 {
     q_.setForwardOnly(true);
     q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+Query::~Query()
+{
+    release();
+    forgetOwnStatement();
+}
+
+void Query::release()
+{
+    if (!cached_)
+        return;
+    // Rows left unread of the statement sent last are dropped now, as a statement of its own
+    // does when it ends: until then the server's answer (a failure too) is not complete, and the
+    // transaction does not show its state.
+    Pool& p = pool();
+    if (p.lastRun.value(qOn_) == cached_.get()) {
+        p.lastRun.remove(qOn_);
+        if (PGconn* c = pgHandle(QSqlDatabase::database(qOn_, false)); c && PQtransactionStatus(c) == PQTRANS_ACTIVE) {
+            while (PGresult* r = PQgetResult(c))
+                PQclear(r);
+        }
+    }
+    cached_.reset();
+}
+
+// q_'s own prepared statement is about to be freed: inside a failed transaction the server
+// refuses that, and the statement would stay on the pooled connection.
+void Query::forgetOwnStatement()
+{
+    if (!ownPrepared_)
+        return;
+    ownPrepared_ = false;
+    const QSqlDatabase db = QSqlDatabase::database(qOn_, false);
+    if (transactionStatus(db) == PQTRANS_INERROR && pool().keyOf.contains(qOn_))
+        pool().statements[qOn_].unclean = true;
 }
 
 Query::Query(Connection& cn, const QString& sql, const QVariantList& values) : Query(cn, sql)
@@ -398,6 +584,62 @@ Query& Query::bind(const QVariantList& values)
     return *this;
 }
 
+bool Query::execOnce()
+{
+    release();
+    stale_ = false;
+    const QSqlDatabase db = cn_->database();
+    if (qOn_ != db.connectionName()) {
+        forgetOwnStatement();
+        q_ = QSqlQuery(db);
+        q_.setForwardOnly(true);
+        q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        qOn_ = db.connectionName();
+    }
+    pool().lastRun.insert(qOn_, &q_);
+    if (values_.isEmpty()) {
+        forgetOwnStatement();
+        if (q_.exec(sql_))
+            return true;
+        failure_ = failureOf(q_.lastError(), QStringLiteral("Query"));
+        return false;
+    }
+    Preparation p = prepared(db, sql_);
+    if (p.error.isValid()) {
+        failure_ = failureOf(p.error, QStringLiteral("Query"));
+        return false;
+    }
+    if (p.query) {
+        cached_ = std::move(p.query);
+        for (int i = 0; i < values_.size(); ++i)
+            cached_->bindValue(i, toSqlValue(values_.at(i)));
+        const bool ok = cached_->exec();
+        pool().lastRun.insert(qOn_, cached_.get());
+        if (ok)
+            return true;
+        const QSqlError e = cached_->lastError();
+        failure_ = failureOf(e, QStringLiteral("Query"));
+        if (staleStatement(e)) {
+            release();
+            forgetPrepared(qOn_, sql_);
+            stale_ = true;
+        }
+        return false;
+    }
+    // The cached statement is in use by another query of the same text: one of its own.
+    forgetOwnStatement();
+    bool ok = q_.prepare(sql_);
+    if (ok) {
+        ownPrepared_ = true;
+        for (const QVariant& v : values_)
+            q_.addBindValue(toSqlValue(v));
+        ok = q_.exec();
+    }
+    if (!ok)
+        failure_ = failureOf(q_.lastError(), QStringLiteral("Query"));
+    return ok;
+}
+
 bool Query::exec()
 {
     failure_ = Failure();
@@ -406,19 +648,17 @@ bool Query::exec()
         cn_->setFailure(failure_);
         return false;
     }
-    bool ok;
-    if (values_.isEmpty()) {
-        ok = q_.exec(sql_);
+    const bool wasIdle = transactionStatus(cn_->database()) == PQTRANS_IDLE;
+    bool ok = execOnce();
+    if (!ok && stale_ && wasIdle)
+        ok = execOnce();  // prepared anew for what the server now has
+    else if (!ok && cn_->replaceIfDropped(wasIdle))
+        ok = execOnce();
+    if (ok) {
+        cn_->noteSuccess();
     } else {
-        ok = q_.prepare(sql_);
-        if (ok) {
-            for (const QVariant& v : values_)
-                q_.addBindValue(toSqlValue(v));
-            ok = q_.exec();
-        }
-    }
-    if (!ok) {
-        failure_ = failureOf(q_.lastError(), QStringLiteral("Query"));
+        if (!cn_->isOpen())
+            failure_ = cn_->lastFailure();
         cn_->setFailure(failure_);
     }
     return ok;
@@ -433,40 +673,40 @@ Query& Query::execOrThrow()
 
 bool Query::next()
 {
-    return q_.next();
+    return raw().next();
 }
 
 bool Query::first()
 {
-    return q_.next();
+    return raw().next();
 }
 
 QVariant Query::value(const QString& column) const
 {
-    const int i = q_.record().indexOf(column);
+    const int i = active().record().indexOf(column);
     if (i < 0)
         throw Failure(QStringLiteral("-1"), QStringLiteral("Colonna non trovata: ") + column, QStringLiteral("Query"));
-    return q_.value(i);
+    return active().value(i);
 }
 
 QVariant Query::value(int index) const
 {
-    return q_.value(index);
+    return active().value(index);
 }
 
 int Query::columnCount() const
 {
-    return q_.record().count();
+    return active().record().count();
 }
 
 QString Query::columnName(int index) const
 {
-    return q_.record().fieldName(index);
+    return active().record().fieldName(index);
 }
 
 int Query::rowsAffected() const
 {
-    return q_.numRowsAffected();
+    return active().numRowsAffected();
 }
 
 QVariant ScalarOrThrow(Connection& cn, const QString& sql, const QVariantList& values)
@@ -532,5 +772,15 @@ int idleCount()
 void setMaxIdlePerKey(int n)
 {
     pool().maxIdle = qMax(0, n);
+}
+
+int preparedCount(const Connection& cn)
+{
+    return pool().statements.value(cn.database().connectionName()).bySql.size();
+}
+
+void setMaxPreparedPerConnection(int n)
+{
+    pool().maxPrepared = qMax(0, n);
 }
 }  // namespace ConnectionPool

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 #include "platform/Failure.h"
 
@@ -24,7 +25,10 @@ struct ConnectionParams {
 };
 
 // One open connection for one operation. Taken from a small pool and given back when
-// it goes out of scope; an open transaction is rolled back first.
+// it goes out of scope; an open transaction is rolled back first. Each pooled connection
+// keeps its statements with bound values prepared on the server, by their SQL text, for as
+// long as it lives. A pooled connection that the server dropped meanwhile (a restart) is
+// replaced by a fresh one at its first statement when no transaction had begun.
 class Connection {
 public:
     Connection() = default;
@@ -62,20 +66,34 @@ public:
     static void setLockTimeoutMs(int ms);
     static int lockTimeoutMs();
 
+    // A statement of this connection failed because the connection itself is gone, before any
+    // other statement succeeded and outside a transaction: the connection is exchanged for a fresh
+    // one and true is returned, so that the caller sends the statement once more.
+    bool replaceIfDropped(bool wasIdle);
+    void noteSuccess() { reused_ = false; }
+    // Its server-side state may hold something unknown (a statement the server never freed):
+    // it is closed instead of going back to the pool.
+    void markUnclean();
+
 private:
     bool execRaw(const QString& sql);
 
     QString name_;
     ConnectionParams params_;
     Failure failure_;
+    bool reused_ = false;  // taken from the pool and not yet used successfully
 };
 
 // A statement with bound values. Values are bound in the order of the "?" placeholders.
 // Numeric columns come back as exact text; read them with Currency::fromVariant.
+// A statement with values is prepared once per pooled connection and then only executed.
 class Query {
 public:
     Query(Connection& cn, const QString& sql);
     Query(Connection& cn, const QString& sql, const QVariantList& values);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
 
     Query& bind(const QVariant& value);
     Query& bind(const QVariantList& values);
@@ -90,17 +108,26 @@ public:
     int columnCount() const;
     QString columnName(int index) const;
     int rowsAffected() const;
-    bool isActive() const { return q_.isActive(); }
+    bool isActive() const { return active().isActive(); }
 
     const Failure& failure() const { return failure_; }
-    QSqlQuery& raw() { return q_; }
+    QSqlQuery& raw() { return cached_ ? *cached_ : q_; }
 
     static QVariant toSqlValue(const QVariant& v);
 
 private:
+    const QSqlQuery& active() const { return cached_ ? *cached_ : q_; }
+    bool execOnce();
+    void release();
+    void forgetOwnStatement();
+
     Connection* cn_;
     QString sql_;
     QSqlQuery q_;
+    QString qOn_;                         // the connection q_ belongs to
+    bool ownPrepared_ = false;            // q_ holds a statement prepared on the server
+    std::shared_ptr<QSqlQuery> cached_;   // the connection's prepared statement, while in use here
+    bool stale_ = false;                  // the server no longer knew the cached statement
     QVariantList values_;
     Failure failure_;
 };
@@ -148,4 +175,7 @@ void closeIdle(const QString& database = QString());
 int opensAttempted();
 int idleCount();
 void setMaxIdlePerKey(int n);
+// Statements kept prepared on the connection of cn, and at most how many one connection keeps.
+int preparedCount(const Connection& cn);
+void setMaxPreparedPerConnection(int n);
 }

@@ -337,6 +337,20 @@ int getIDUscita(Connection&, const QString& barcode)
     });
 }
 
+UsciteDaBarcode UsciteByBarcode(Connection& cn, const QString& barcode)
+{
+    return sulChiamante(cn, [&] {
+        Query q(cn, QStringLiteral("SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 2"), {barcode});
+        q.execOrThrow();
+        UsciteDaBarcode r;
+        if (q.next()) {
+            r.IDUscita = intero(q.value(0), QStringLiteral("IDUscita"));
+            r.altre = q.next();
+        }
+        return r;
+    });
+}
+
 int getIDUscitaByDataUscita(Connection&, int IDProd, const QDateTime& dataUscita)
 {
     return lookup("getIDUscitaByDataUscita", 0, [&] {

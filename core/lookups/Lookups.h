@@ -50,6 +50,13 @@ double GetCoefficenteConversione(Connection& cn, int IDProd);
 int getIDProd(Connection& cn, int IDUscita);
 int GetGiacenza(Connection& cn, int IDUscita);
 int getIDUscita(Connection& cn, const QString& barcode);
+// A scanned code's issues in one statement: the first by key, and whether another issue has
+// the same code too (the caller then lets the user choose). Nothing found: key 0. Throws Failure.
+struct UsciteDaBarcode {
+    int IDUscita = 0;
+    bool altre = false;
+};
+UsciteDaBarcode UsciteByBarcode(Connection& cn, const QString& barcode);
 int getIDUscitaByDataUscita(Connection& cn, int IDProd, const QDateTime& dataUscita);
 QString getImponibile(Connection& cn, int IDUscita);
 int getIVA(Connection& cn, int IDIva);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -88,4 +89,20 @@ TEST_F(LogsTest, LogFolderIsCreatedByTheFirstLine)
     EXPECT_FALSE(QDir(folder() + "/LOGS").exists());
     LogErrorWrite("x");
     EXPECT_TRUE(QFile::exists(folder() + "/LOGS/Errore_2026_12_16.txt"));
+}
+
+TEST_F(LogsTest, TheLogStaysOpenEachLineIsOnDiskAndARemovedFileIsMadeAgain)
+{
+    LogInfoRivWrite("prima");
+    const QString path = folder() + "/LOGS/InfoRiv_2026_12_16.LOG";
+    // Open in this process, and the line already readable from outside.
+    bool aperto = false;
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        aperto = aperto || fd.symLinkTarget() == QFileInfo(path).canonicalFilePath();
+    EXPECT_TRUE(aperto);
+    EXPECT_EQ(readLog("InfoRiv_2026_12_16.LOG"), "16/12/2026 10:15:30 prima\n");
+
+    ASSERT_TRUE(QFile::remove(path));
+    LogInfoRivWrite("seconda");
+    EXPECT_EQ(readLog("InfoRiv_2026_12_16.LOG"), "16/12/2026 10:15:30 seconda\n");
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,25 +122,49 @@ CInfoRivTable* CInfoRivReader::OpenTable(const QString& Key)
 
 bool CInfoRivReader::FileTestChar(const QString& FilePath)
 {
-    // The file is single-byte text: its bytes are cleaned as they are, never decoded. The clean
-    // copy takes the place of the received file only once it is completely written, so a
-    // failure leaves the file as it came.
+    // The file is single-byte text: its bytes are cleaned as they are, never decoded, a piece at
+    // a time. A file without NUL bytes is left as it is; otherwise the clean copy takes the place
+    // of the received file only once it is completely written, so a failure leaves the file as
+    // it came.
     auto guasto = [&](const QFileDevice& f, const QString& cosa) {
         return Failure(QString::number(int(f.error())), cosa + QLatin1Char(' ') + FilePath + QStringLiteral(": ") + f.errorString(),
                        QStringLiteral("FileTestChar"));
     };
+    constexpr qint64 kPezzo = 1 << 20;
     try {
         QFile in(FilePath);
         if (!in.open(QIODevice::ReadOnly))
             throw guasto(in, QStringLiteral("Impossibile leggere"));
-        QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            throw guasto(in, QStringLiteral("Impossibile leggere"));
-        in.close();
-        bytes.replace('\0', ' ');
+        QByteArray pezzo(kPezzo, Qt::Uninitialized);
+        qint64 primoNul = -1;
+        for (qint64 letti = 0; primoNul < 0;) {
+            const qint64 n = in.read(pezzo.data(), kPezzo);
+            if (n < 0)
+                throw guasto(in, QStringLiteral("Impossibile leggere"));
+            if (n == 0)
+                break;
+            if (const void* nul = std::memchr(pezzo.constData(), '\0', size_t(n)))
+                primoNul = letti + (static_cast<const char*>(nul) - pezzo.constData());
+            letti += n;
+        }
+        if (primoNul < 0)
+            return true;
 
         QSaveFile out(FilePath);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        if (!out.open(QIODevice::WriteOnly) || !in.seek(0))
+            throw guasto(out, QStringLiteral("Impossibile riscrivere"));
+        for (;;) {
+            const qint64 n = in.read(pezzo.data(), kPezzo);
+            if (n < 0)
+                throw guasto(in, QStringLiteral("Impossibile leggere"));
+            if (n == 0)
+                break;
+            std::replace(pezzo.data(), pezzo.data() + n, '\0', ' ');
+            if (out.write(pezzo.constData(), n) != n)
+                throw guasto(out, QStringLiteral("Impossibile riscrivere"));
+        }
+        in.close();
+        if (!out.commit())
             throw guasto(out, QStringLiteral("Impossibile riscrivere"));
         return true;
     } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <algorithm>
 
 #include "platform/Clock.h"
@@ -246,12 +248,33 @@ public:
         return missing;
     }
 
-    void layout()
+    // Lays the pages out twice: first only to count them (band heights alone decide where a page
+    // ends), then handing each page to the sink as it is complete, with the page count known.
+    bool run(ReportPageSink& sink, Failure* failure)
     {
         order_.resize(d_.rowCount());
         for (int i = 0; i < d_.rowCount(); ++i)
             order_[i] = i;
         sortRows();
+        sink_ = nullptr;
+        layout();
+        pageCount_ = page_;
+        sink_ = &sink;
+        layout();
+        if (failed_ && failure)
+            *failure = failure_;
+        return !failed_;
+    }
+
+private:
+    void layout()
+    {
+        for (TotalState& s : totals_)
+            s = TotalState();
+        page_ = 0;
+        lastRow_ = -1;
+        y_ = bodyTop_ = 0;
+        ops_.clear();
         const int first = order_.isEmpty() ? -1 : order_.first();
         startPage(first, true);
         const int groups = int(t_.groups.size());
@@ -289,73 +312,86 @@ public:
         endPage();
     }
 
-    void draw(ReportPages* out) const
+    void drawPage()
     {
-        const double k = ReportPage::pixelsPerMm();
-        const QString count = QString::number(pages_.size());
-        for (const QList<Op>& ops : pages_) {
-            ReportPage& page = out->addPage(t_.pageSizeMm);
-            QPainter* p = page.painter();
-            const QFont* font = nullptr;
-            QColor pen;
-            QHash<const ReportElement*, QFontMetricsF> metrics;
-            for (const Op& op : ops) {
-                const ReportElement& e = *op.el;
-                switch (e.kind) {
-                case ReportElement::Line: {
-                    p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::FlatCap));
-                    pen = QColor();
-                    p->drawLine(QPointF((op.left + e.rect.left()) * k, (op.top + e.rect.top()) * k),
-                                QPointF((op.left + e.rect.right()) * k, (op.top + e.rect.bottom()) * k));
-                    break;
-                }
-                case ReportElement::Box: {
-                    if (e.penWidth > 0)
-                        p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-                    else
-                        p->setPen(Qt::NoPen);
-                    pen = QColor();
-                    p->setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
-                    p->drawRect(QRectF((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
-                                       e.rect.height() * k));
-                    p->setBrush(Qt::NoBrush);
-                    break;
-                }
-                default: {
-                    if (op.text.isEmpty())
-                        break;
-                    if (font != &e.font) {
-                        p->setFont(e.font);
-                        font = &e.font;
-                    }
-                    if (pen != e.color) {
-                        p->setPen(e.color);
-                        pen = e.color;
-                    }
-                    const QRectF r((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
-                                   e.rect.height() * k);
-                    QString text = op.text;
-                    if (op.pageCount)
-                        text.replace(kPageCountMark, count);
-                    int flags = e.flags;
-                    if (!(flags & Qt::TextWordWrap)) {
-                        auto m = metrics.find(&e);
-                        if (m == metrics.end())
-                            m = metrics.insert(&e, QFontMetricsF(e.font, p->device()));
-                        // Measured only when it might not fit: measuring costs a layout.
-                        if (text.size() * m->maxWidth() > r.width() && m->horizontalAdvance(text) > r.width())
-                            text = m->elidedText(text, Qt::ElideRight, r.width());
-                        flags |= Qt::TextDontClip;
-                    }
-                    p->drawText(r, flags, text);
-                }
-                }
+        if (failed_)
+            return;
+        QPainter* p = nullptr;
+        if (!sink_->beginPage(t_.pageSizeMm, &p, &failure_)) {
+            failed_ = true;
+            return;
+        }
+        if (p)
+            drawOps(p);
+        if (!sink_->endPage(&failure_))
+            failed_ = true;
+    }
+
+    void drawOps(QPainter* p)
+    {
+        // In the device's own pixels: each text is shaped for the device it ends up on.
+        const double k = p->device()->logicalDpiX() / 25.4;
+        if (metricsDevice_ != p->device()) {
+            metrics_.clear();
+            metricsDevice_ = p->device();
+        }
+        const QString count = QString::number(pageCount_);
+        const QFont* font = nullptr;
+        QColor pen;
+        for (const Op& op : std::as_const(ops_)) {
+            const ReportElement& e = *op.el;
+            switch (e.kind) {
+            case ReportElement::Line: {
+                p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::FlatCap));
+                pen = QColor();
+                p->drawLine(QPointF((op.left + e.rect.left()) * k, (op.top + e.rect.top()) * k),
+                            QPointF((op.left + e.rect.right()) * k, (op.top + e.rect.bottom()) * k));
+                break;
             }
-            page.picture();  // ends the drawing: the page's painter is not kept
+            case ReportElement::Box: {
+                if (e.penWidth > 0)
+                    p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                else
+                    p->setPen(Qt::NoPen);
+                pen = QColor();
+                p->setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
+                p->drawRect(QRectF((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
+                                   e.rect.height() * k));
+                p->setBrush(Qt::NoBrush);
+                break;
+            }
+            default: {
+                if (op.text.isEmpty())
+                    break;
+                if (font != &e.font) {
+                    p->setFont(e.font);
+                    font = &e.font;
+                }
+                if (pen != e.color) {
+                    p->setPen(e.color);
+                    pen = e.color;
+                }
+                const QRectF r((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
+                               e.rect.height() * k);
+                QString text = op.text;
+                if (op.pageCount)
+                    text.replace(kPageCountMark, count);
+                int flags = e.flags;
+                if (!(flags & Qt::TextWordWrap)) {
+                    auto m = metrics_.find(&e);
+                    if (m == metrics_.end())
+                        m = metrics_.insert(&e, QFontMetricsF(e.font, p->device()));
+                    // Measured only when it might not fit: measuring costs a layout.
+                    if (text.size() * m->maxWidth() > r.width() && m->horizontalAdvance(text) > r.width())
+                        text = m->elidedText(text, Qt::ElideRight, r.width());
+                    flags |= Qt::TextDontClip;
+                }
+                p->drawText(r, flags, text);
+            }
+            }
         }
     }
 
-private:
     QVariant value(const ReportRef& r, int row) const
     {
         switch (r.kind) {
@@ -371,7 +407,7 @@ private:
         }
         case ReportRef::Special:
             if (r.index == ReportRef::PageNumber)
-                return QVariant(int(pages_.size()));
+                return QVariant(page_);
             if (r.index == ReportRef::PrintDate)
                 return QVariant(printDate_);
             return QVariant(QString(kPageCountMark));
@@ -484,7 +520,8 @@ private:
 
     void startPage(int row, bool first)
     {
-        pages_.append(QList<Op>());
+        ++page_;
+        ops_.clear();
         y_ = t_.marginsMm.top();
         if (first && t_.reportHeader.present)
             emitBand(t_.reportHeader, row);
@@ -499,6 +536,8 @@ private:
         const int row = lastRow_ >= 0 ? lastRow_ : (order_.isEmpty() ? -1 : order_.first());
         if (t_.pageFooter.present)
             emitAt(t_.pageFooter, row, t_.pageSizeMm.height() - t_.marginsMm.bottom() - t_.pageFooter.height);
+        if (sink_)
+            drawPage();
     }
 
     void place(const ReportBand& b, int row, double needed = 0)
@@ -521,7 +560,9 @@ private:
 
     void emitAt(const ReportBand& b, int row, double top)
     {
-        QList<Op>& ops = pages_.last();
+        if (!sink_)
+            return;  // counting the pages: nothing is drawn
+        QList<Op>& ops = ops_;
         for (const ReportElement& e : b.elements) {
             if (!test(e.visible, row))
                 continue;
@@ -538,7 +579,14 @@ private:
     QVariantList formulas_;
     QList<TotalState> totals_;
     QList<int> order_;
-    QList<QList<Op>> pages_;
+    QList<Op> ops_;  // the page being laid out
+    int page_ = 0;   // pages begun
+    int pageCount_ = 0;
+    ReportPageSink* sink_ = nullptr;  // none while counting
+    bool failed_ = false;
+    Failure failure_;
+    QHash<const ReportElement*, QFontMetricsF> metrics_;
+    const QPaintDevice* metricsDevice_ = nullptr;
     double y_ = 0;
     double bodyTop_ = 0;
     int lastRow_ = -1;
@@ -584,8 +632,127 @@ QString ReportFormatDate(const QVariant& value, bool withTime)
     return dt.toString(withTime ? QStringLiteral("dd/MM/yyyy HH:mm") : QStringLiteral("dd/MM/yyyy"));
 }
 
-bool ReportRender(const ReportTemplate& tpl, const RecordSet& data, const QHash<QString, QVariant>& formulas,
-                  ReportPages* pages, Failure* failure)
+namespace {
+class PicturesSink : public ReportPageSink {
+public:
+    explicit PicturesSink(ReportPages* pages) : pages_(pages) {}
+    bool beginPage(const QSizeF& sizeMm, QPainter** painter, Failure*) override
+    {
+        if (!page_)
+            pages_->clear();  // the pages of an earlier print, once this one has its first page
+        page_ = &pages_->addPage(sizeMm);
+        *painter = page_->painter();
+        return true;
+    }
+    bool endPage(Failure*) override
+    {
+        page_->picture();  // ends the drawing: the page's painter is not kept
+        return true;
+    }
+
+private:
+    ReportPages* pages_;
+    ReportPage* page_ = nullptr;
+};
+
+class PdfSink : public ReportPageSink {
+public:
+    PdfSink(const QString& path, const QString& title) : path_(path), writer_(path)
+    {
+        writer_.setTitle(title);
+        writer_.setCreator(QStringLiteral("Nevari"));
+        writer_.setResolution(1200);
+    }
+    bool beginPage(const QSizeF& sizeMm, QPainter** painter, Failure* failure) override
+    {
+        writer_.setPageLayout(ReportPageLayout(sizeMm));
+        if (pages_ == 0 ? !painter_.begin(&writer_) : !writer_.newPage()) {
+            *failure = Failure(QStringLiteral("75"),
+                               pages_ == 0 ? QStringLiteral("Impossibile scrivere il file PDF \"%1\"").arg(path_)
+                                           : QStringLiteral("Impossibile scrivere la pagina %1 del file PDF \"%2\"").arg(pages_ + 1).arg(path_),
+                               QStringLiteral("ReportRender"));
+            return false;
+        }
+        ++pages_;
+        *painter = &painter_;
+        return true;
+    }
+    bool endPage(Failure*) override { return true; }
+    bool finish(Failure* failure)
+    {
+        if (painter_.isActive() && !painter_.end()) {
+            if (failure)
+                *failure = Failure(QStringLiteral("75"), QStringLiteral("Impossibile completare il file PDF \"%1\"").arg(path_),
+                                   QStringLiteral("ReportRender"));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QString path_;
+    QPdfWriter writer_;
+    QPainter painter_;
+    int pages_ = 0;
+};
+
+class PrinterSink : public ReportPageSink {
+public:
+    explicit PrinterSink(QPrinter* printer) : printer_(printer) {}
+    bool beginPage(const QSizeF& sizeMm, QPainter** painter, Failure* failure) override
+    {
+        ++page_;
+        // A range chosen in the printer dialog; 0 and 0 is every page.
+        if ((printer_->fromPage() > 0 && page_ < printer_->fromPage()) || (printer_->toPage() > 0 && page_ > printer_->toPage())) {
+            *painter = nullptr;
+            return true;
+        }
+        bool ok;
+        if (printed_ == 0) {
+            printer_->setFullPage(true);
+            printer_->setPageLayout(ReportPageLayout(sizeMm));
+            ok = painter_.begin(printer_);
+            if (!ok)
+                *failure = Failure(QStringLiteral("482"),
+                                   QStringLiteral("Impossibile avviare la stampa sulla stampante \"%1\"")
+                                       .arg(printer_->printerName().isEmpty() ? printer_->outputFileName() : printer_->printerName()),
+                                   QStringLiteral("ReportRender"));
+        } else {
+            printer_->setPageLayout(ReportPageLayout(sizeMm));
+            ok = printer_->newPage();
+            if (!ok)
+                *failure = Failure(QStringLiteral("482"),
+                                   QStringLiteral("Errore durante la stampa della pagina %1: la stampa è stata interrotta").arg(page_),
+                                   QStringLiteral("ReportRender"));
+        }
+        if (!ok)
+            return false;
+        ++printed_;
+        *painter = &painter_;
+        return true;
+    }
+    bool endPage(Failure*) override { return true; }
+    bool finish(Failure* failure)
+    {
+        if ((painter_.isActive() && !painter_.end()) || printer_->printerState() == QPrinter::Error) {
+            if (failure)
+                *failure = Failure(QStringLiteral("482"), QStringLiteral("Errore durante la stampa: la stampa non è stata completata"),
+                                   QStringLiteral("ReportRender"));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QPrinter* printer_;
+    QPainter painter_;
+    int page_ = 0;
+    int printed_ = 0;
+};
+}  // namespace
+
+bool ReportRenderTo(const ReportTemplate& tpl, const RecordSet& data, const QHash<QString, QVariant>& formulas,
+                    ReportPageSink& sink, Failure* failure)
 {
     Renderer r(tpl, data, formulas);
     const QString missing = r.resolve();
@@ -596,10 +763,30 @@ bool ReportRender(const ReportTemplate& tpl, const RecordSet& data, const QHash<
                                QStringLiteral("ReportRender"));
         return false;
     }
-    r.layout();
-    pages->clear();
-    r.draw(pages);
-    return true;
+    return r.run(sink, failure);
+}
+
+bool ReportRender(const ReportTemplate& tpl, const RecordSet& data, const QHash<QString, QVariant>& formulas,
+                  ReportPages* pages, Failure* failure)
+{
+    PicturesSink sink(pages);
+    return ReportRenderTo(tpl, data, formulas, sink, failure);
+}
+
+bool ReportRenderPdf(const ReportTemplate& tpl, const RecordSet& data, const QHash<QString, QVariant>& formulas,
+                     const QString& path, const QString& title, Failure* failure)
+{
+    PdfSink sink(path, title);
+    const bool ok = ReportRenderTo(tpl, data, formulas, sink, failure);
+    return sink.finish(ok ? failure : nullptr) && ok;
+}
+
+bool ReportRenderPrinter(const ReportTemplate& tpl, const RecordSet& data, const QHash<QString, QVariant>& formulas,
+                         QPrinter* printer, Failure* failure)
+{
+    PrinterSink sink(printer);
+    const bool ok = ReportRenderTo(tpl, data, formulas, sink, failure);
+    return sink.finish(ok ? failure : nullptr) && ok;
 }
 
 QString ReportMissingColumn(const ReportTemplate& tpl, const QList<RecordSetField>& fields)

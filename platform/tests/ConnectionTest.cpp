@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <unistd.h>
+
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "tests/support/TestServer.h"
@@ -56,6 +61,15 @@ TEST_F(ConnectionTest, CommitOfAFailedTransactionIsAFailure)
     EXPECT_FALSE(Query(cn, "INSERT INTO t VALUES (1)").exec());
     EXPECT_FALSE(cn.commit());
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM t").toInt(), 0);
+
+    // The same with a statement of values, kept prepared on the connection.
+    for (int round = 0; round < 2; ++round) {
+        cn.beginOrThrow();
+        ExecOrThrow(cn, "INSERT INTO t VALUES (?)", {1});
+        EXPECT_THROW(ExecOrThrow(cn, "INSERT INTO t VALUES (?)", {1}), Failure);
+        EXPECT_FALSE(cn.commit());
+        EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM t WHERE id >= ?", {0}).toInt(), 0);
+    }
 }
 
 TEST_F(ConnectionTest, PoolReusesConnectionsAndKeepsAccountsApart)
@@ -93,6 +107,194 @@ TEST_F(ConnectionTest, ALockIsNeverWaitedForEndlessly)
     EXPECT_EQ(q.failure().numero, "55P03");
     a.rollback();
     Connection::setLockTimeoutMs(saved);
+    ConnectionPool::closeIdle();
+}
+
+namespace {
+// Statements prepared on the server for the session of cn.
+int serverPrepared(Connection& cn)
+{
+    Query q(cn, "SELECT count(*) FROM pg_prepared_statements");
+    q.execOrThrow();
+    q.next();
+    return q.value(0).toInt();
+}
+}  // namespace
+
+TEST_F(ConnectionTest, AStatementWithValuesIsPreparedOncePerConnection)
+{
+    ConnectionPool::closeIdle();
+    const QString sql = "SELECT ?::int * 2";
+    for (int i = 1; i <= 12; ++i) {
+        Connection cn(db->data());
+        EXPECT_EQ(ScalarOrThrow(cn, sql, {i}).toInt(), i * 2);
+    }
+    Connection cn(db->data());
+    EXPECT_EQ(ConnectionPool::preparedCount(cn), 1);
+    Query q(cn, "SELECT generic_plans + custom_plans FROM pg_prepared_statements WHERE statement LIKE '%* 2%'");
+    q.execOrThrow();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 12);
+    EXPECT_FALSE(q.next());
+
+    // Two queries of the same text at once each read their own rows.
+    ExecOrThrow(cn, "CREATE TEMP TABLE t AS SELECT g AS id FROM generate_series(1, 5) g");
+    Query outer(cn, "SELECT id FROM t WHERE id >= ? ORDER BY id", {4});
+    outer.execOrThrow();
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.value(0).toInt(), 4);
+    Query inner(cn, "SELECT id FROM t WHERE id >= ? ORDER BY id", {2});
+    inner.execOrThrow();
+    ASSERT_TRUE(inner.next());
+    EXPECT_EQ(inner.value(0).toInt(), 2);
+    EXPECT_EQ(outer.value(0).toInt(), 4);
+}
+
+TEST_F(ConnectionTest, AStatementTheServerChangedIsPreparedAgain)
+{
+    ConnectionPool::closeIdle();
+    Connection cn(db->admin());
+    ExecOrThrow(cn, "CREATE TABLE t (id integer, a text)");
+    ExecOrThrow(cn, "INSERT INTO t VALUES (1, 'x')");
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT * FROM t WHERE id = ?", {1}).toInt(), 1);
+    ExecOrThrow(cn, "ALTER TABLE t ADD COLUMN b text");
+    Query q(cn, "SELECT * FROM t WHERE id = ?", {1});
+    ASSERT_TRUE(q.exec()) << q.failure().descrizione.toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.columnCount(), 3);
+    ExecOrThrow(cn, "DEALLOCATE ALL");
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT a FROM t WHERE id = ?", {1}).toString(), "x");
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT a FROM t WHERE id = ?", {1}).toString(), "x");
+}
+
+TEST_F(ConnectionTest, AConnectionGoesBackToThePoolWithoutStatementsOfFailedSaves)
+{
+    ConnectionPool::closeIdle();
+    {
+        Connection cn(db->admin());
+        ExecOrThrow(cn, "CREATE TABLE t (id integer PRIMARY KEY, v text)");
+        ExecOrThrow(cn, "INSERT INTO t VALUES (1, 'a')");
+    }
+    auto failedSave = [&](int i) {
+        Connection cn(db->admin());
+        cn.beginOrThrow();
+        ExecOrThrow(cn, "UPDATE t SET v = ? WHERE id = ?", {QString::number(i), 1});
+        // Two statements of the same text at once: the second has one of its own.
+        Query a(cn, "SELECT v FROM t WHERE id = ?", {1});
+        a.execOrThrow();
+        Query b(cn, "SELECT v FROM t WHERE id = ?", {1});
+        b.execOrThrow();
+        EXPECT_FALSE(Query(cn, "INSERT INTO t VALUES (?, ?)", {1, "dup"}).exec());
+        EXPECT_FALSE(Query(cn, QString("SELECT %1 + ?").arg(i), {1}).exec());  // refused: the transaction failed
+    };
+    failedSave(0);
+    int afterOne = 0;
+    {
+        Connection cn(db->admin());
+        afterOne = serverPrepared(cn);
+        EXPECT_EQ(afterOne, ConnectionPool::preparedCount(cn));
+    }
+    for (int i = 1; i <= 50; ++i)
+        failedSave(i);
+    Connection cn(db->admin());
+    EXPECT_LE(serverPrepared(cn), afterOne);
+    EXPECT_EQ(serverPrepared(cn), ConnectionPool::preparedCount(cn));
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT v FROM t WHERE id = ?", {1}).toString(), "a");
+}
+
+namespace {
+// A server of the test's own, on a socket in a folder of its own, that the test may restart.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        pgbin_ = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).value(0);
+        pgbin_ = "/usr/lib/postgresql/" + pgbin_ + "/bin/";
+        dir_.setAutoRemove(true);
+        if (geteuid() == 0)
+            run({"chown", "postgres", dir_.path()});
+        ok_ = asPostgres({pgbin_ + "initdb", "-D", data(), "-U", "postgres", "--auth=trust", "-E", "UTF8"}) &&
+              asPostgres({pgbin_ + "pg_ctl", "-D", data(), "-w", "-l", dir_.path() + "/log", "-o",
+                          "-p 5432 -k " + dir_.path() + " -c listen_addresses= -c fsync=off", "start"});
+    }
+    ~OwnServer()
+    {
+        asPostgres({pgbin_ + "pg_ctl", "-D", data(), "-m", "immediate", "stop"});
+    }
+    bool ok() const { return ok_; }
+    ConnectionParams params() const { return {dir_.path(), "postgres", "postgres", {}}; }
+    bool restartAtOnce()
+    {
+        return asPostgres({pgbin_ + "pg_ctl", "-D", data(), "-m", "immediate", "stop"}) &&
+               asPostgres({pgbin_ + "pg_ctl", "-D", data(), "-w", "-l", dir_.path() + "/log", "-o",
+                           "-p 5432 -k " + dir_.path() + " -c listen_addresses= -c fsync=off", "start"});
+    }
+
+private:
+    QString data() const { return dir_.path() + "/pgdata"; }
+    static bool run(QStringList args)
+    {
+        QProcess p;
+        const QString program = args.takeFirst();
+        p.start(program, args);
+        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    static bool asPostgres(QStringList args)
+    {
+        if (geteuid() == 0)
+            args = QStringList{"runuser", "-u", "postgres", "--"} + args;
+        return run(args);
+    }
+    QString pgbin_;
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
+}  // namespace
+
+TEST(ConnectionRestartTest, APooledConnectionDroppedByARestartIsReplacedOnce)
+{
+    OwnServer server;
+    ASSERT_TRUE(server.ok());
+    {
+        Connection cn(server.params());
+        ASSERT_TRUE(cn.isOpen()) << cn.lastFailure().descrizione.toStdString();
+        ExecOrThrow(cn, "CREATE TABLE IF NOT EXISTS parti (id integer, nome text)");
+        ExecOrThrow(cn, "INSERT INTO parti VALUES (1, 'Rossi'), (2, 'Bianchi')");
+        EXPECT_EQ(ScalarOrThrow(cn, "SELECT nome FROM parti WHERE id = ?", {1}).toString(), "Rossi");
+    }
+    {
+        Connection other(server.params());  // a second one waiting in the pool
+        Connection cn(server.params());
+    }
+    ASSERT_GE(ConnectionPool::idleCount(), 2);
+    ASSERT_TRUE(server.restartAtOnce());
+
+    // The next list loads: its statement goes to a fresh connection.
+    {
+        Connection cn(server.params());
+        Query q(cn, "SELECT nome FROM parti WHERE id >= ? ORDER BY id", {1});
+        ASSERT_TRUE(q.exec()) << q.failure().descrizione.toStdString();
+        QStringList nomi;
+        while (q.next())
+            nomi << q.value(0).toString();
+        EXPECT_EQ(nomi, QStringList({"Rossi", "Bianchi"}));
+    }
+    {
+        Connection cn(server.params());
+        EXPECT_TRUE(cn.beginTransaction()) << cn.lastFailure().descrizione.toStdString();
+        cn.rollback();
+    }
+
+    // Inside a transaction nothing is sent again: the work done so far is lost, and said so.
+    {
+        Connection cn(server.params());
+        cn.beginOrThrow();
+        ExecOrThrow(cn, "INSERT INTO parti VALUES (?, ?)", {3, "Verdi"});
+        ASSERT_TRUE(server.restartAtOnce());
+        EXPECT_FALSE(Query(cn, "INSERT INTO parti VALUES (?, ?)", {4, "Neri"}).exec());
+    }
+    Connection cn(server.params());
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM parti").toInt(), 2);
     ConnectionPool::closeIdle();
 }
 

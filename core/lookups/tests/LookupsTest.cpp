@@ -165,6 +165,24 @@ TEST_F(LookupsTest, AFailingLookupLeavesTheCallersTransactionUsable)
     EXPECT_EQ(ScalarOrThrow(admin, "SELECT Testata FROM Prodotti WHERE IDProd = 200").toString(), QStringLiteral("Nuovo"));
 }
 
+TEST_F(LookupsTest, AScannedCodeGivesItsFirstIssueAndWhetherAnotherHasItInOneStatement)
+{
+    Connection cn(DataConnectionString());
+    UsciteDaBarcode r = UsciteByBarcode(cn, QStringLiteral("977123456789012345"));
+    EXPECT_EQ(r.IDUscita, 1000);
+    EXPECT_FALSE(r.altre);
+    {
+        Connection a(db->admin());
+        ExecOrThrow(a, "UPDATE Uscite SET BarcodeAddon = '977123456789012345' WHERE IDUscita IN (1003, 999)");
+    }
+    r = UsciteByBarcode(cn, QStringLiteral("977123456789012345"));
+    EXPECT_EQ(r.IDUscita, 999);
+    EXPECT_TRUE(r.altre);
+    r = UsciteByBarcode(cn, QStringLiteral("000"));
+    EXPECT_EQ(r.IDUscita, 0);
+    EXPECT_FALSE(r.altre);
+}
+
 TEST_F(LookupsTest, ExtendedDescriptionDependsOnTheProductType)
 {
     Connection cn(DataConnectionString());

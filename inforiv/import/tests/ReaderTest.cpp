@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ReaderProva.h"
 #include "core/Globals.h"
@@ -93,11 +94,31 @@ TEST_F(ReaderTest, NulBytesBecomeBlanksAndNothingElseChanges)
     EXPECT_EQ(int(QFile::permissions(f) & QFileDevice::Permissions(0x7077)),
               int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
 
-    // Without NULs: the same bytes. No temporary copy is left beside the file.
+    // Without NULs: the same bytes, the file not written again. No temporary copy is left
+    // beside the file.
+    struct stat prima {};
+    ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &prima), 0);
     ASSERT_TRUE(r.FileTestChar(f));
     EXPECT_EQ(leggi(f), pulito);
+    struct stat dopo {};
+    ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &dopo), 0);
+    EXPECT_EQ(dopo.st_ino, prima.st_ino);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"nul.DAT"});
     EXPECT_TRUE(righeErrore().isEmpty());
+}
+
+TEST_F(ReaderTest, NulBytesFarIntoALargeFileAreFoundAndCleaned)
+{
+    // Read a piece at a time: NULs on either side of a piece's end and in the last byte.
+    QByteArray dati(3 * (1 << 20) + 17, 'A');
+    for (qsizetype at : {qsizetype(1 << 20) - 1, qsizetype(1 << 20), qsizetype(2 * (1 << 20) + 5), dati.size() - 1})
+        dati[at] = '\0';
+    const QString f = scrivi(percorso("grande.DAT"), dati);
+    CInfoRivReader r;
+    ASSERT_TRUE(r.FileTestChar(f));
+    QByteArray atteso = dati;
+    atteso.replace('\0', ' ');
+    EXPECT_TRUE(leggi(f) == atteso);
 }
 
 TEST_F(ReaderTest, OffsetsAreLineIndexesOfTheWholeFileAndCountsAreLinesOfTheType)

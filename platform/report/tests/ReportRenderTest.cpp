@@ -11,6 +11,9 @@
 #include "platform/report/ReportPages.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrint.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportTemplate.h"
+#include <QPrinter>
 #include "platform/report/tests/ReportTestSupport.h"
 #include "tests/support/TestServer.h"
 
@@ -276,6 +279,45 @@ TEST_F(ReportRenderTest, GroupedReportSpansPagesWithHeadingsNumbersAndTotalsThat
     EXPECT_EQ(whole.captured(2).toInt(), 2000);
     EXPECT_EQ(count, 2000);
     EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("Testata [0-9]{4}"))), 2000);
+}
+
+TEST_F(ReportRenderTest, PagesWrittenAsTheyAreLaidOutAreThoseOfThePreview)
+{
+    RecordSet rows;
+    rows.addField(QStringLiteral("Distributore"));
+    rows.addField(QStringLiteral("Testata"));
+    rows.addField(QStringLiteral("Copie"), FieldType::Intero);
+    rows.addField(QStringLiteral("Prezzo"), FieldType::Numero);
+    for (int i = 0; i < 700; ++i)
+        rows.addRow({QStringLiteral("Distributore %1").arg(i % 3), QStringLiteral("Testata %1").arg(i, 4, 10, QLatin1Char('0')),
+                     i % 37 + 1, QStringLiteral("1.%1").arg(i % 90 + 10)});
+    ReportTemplate tpl;
+    Failure f;
+    ASSERT_TRUE(ReportTemplate::load(folder() + QStringLiteral("/Rpt/ReportGruppi.rpt"), &tpl, &f)) << f.descrizione.toStdString();
+
+    ReportPages held;
+    ASSERT_TRUE(ReportRender(tpl, rows, {}, &held, &f));
+    ASSERT_TRUE(held.writePdf(folder() + QStringLiteral("/anteprima.pdf"), QStringLiteral("Uscite"), &f));
+    const QStringList expected = PdfPages(folder() + QStringLiteral("/anteprima.pdf"));
+    ASSERT_GT(expected.size(), 5);
+
+    ASSERT_TRUE(ReportRenderPdf(tpl, rows, {}, folder() + QStringLiteral("/diretto.pdf"), QStringLiteral("Uscite"), &f))
+        << f.descrizione.toStdString();
+    EXPECT_EQ(PdfPages(folder() + QStringLiteral("/diretto.pdf")), expected);
+
+    // On the printer, only the range chosen.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder() + QStringLiteral("/stampante.pdf"));
+    printer.setFromTo(2, 4);
+    ASSERT_TRUE(ReportRenderPrinter(tpl, rows, {}, &printer, &f)) << f.descrizione.toStdString();
+    EXPECT_EQ(PdfPages(folder() + QStringLiteral("/stampante.pdf")), expected.mid(1, 3));
+
+    // A template reading a column the data lacks draws nothing, and says which.
+    RecordSet lacking;
+    lacking.addField(QStringLiteral("Testata"));
+    EXPECT_FALSE(ReportRenderPdf(tpl, lacking, {}, folder() + QStringLiteral("/manca.pdf"), QStringLiteral("Uscite"), &f));
+    EXPECT_TRUE(f.descrizione.contains(QStringLiteral("Distributore"))) << f.descrizione.toStdString();
 }
 
 }  // namespace
