@@ -623,25 +623,19 @@ int frmDocumento::DocumentiRigheBarcodeSearch(int id, const QString& codice)
 
 int frmDocumento::NewBarcodeSearch(const QString& codice)
 {
-    int quante = 0;
-    int prima = 0;
+    UsciteDaBarcode trovate;
     try {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        quante = ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM vUscite WHERE BarcodeAddon = ?"), {codice}).toInt();
-        if (quante < 2) {
-            const QVariant v =
-                ScalarOrThrow(cn, QStringLiteral("SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1"), {codice});
-            prima = v.isNull() ? 0 : v.toInt();
-        }
+        trovate = UsciteByBarcode(cn, codice);
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("NewBarcodeSearch"), QString(), Failure::from(e));
         return 0;
     }
-    if (quante < 2) {
-        if (prima == 0)
+    if (!trovate.altre) {
+        if (trovate.IDUscita == 0)
             MsgBox(QStringLiteral("Barcode Non Trovato"), vbExclamation, QStringLiteral("Barcode"));
-        return prima;
+        return trovate.IDUscita;
     }
     QDialog* scelta = FinestraPrepara("NewBarcodeSearch", QStringLiteral("frmBarcodes"), {{"BarCode", codice}});
     if (!FinestraModaleRet(scelta))
