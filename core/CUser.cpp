@@ -22,8 +22,11 @@ bool CUser::Login(const QString& pUsername, const QString& pPassword)
                 QStringLiteral("SELECT IDUtente, Password, Amministratore FROM Utenti WHERE Username = ? ORDER BY IDUtente"),
                 {pUsername});
         q.execOrThrow();
+        bool hashChecked = false;
         while (q.next()) {
-            if (!PasswordHashCheck(pPassword, q.value(QStringLiteral("Password")).toString()))
+            const QString hash = q.value(QStringLiteral("Password")).toString();
+            hashChecked = hashChecked || PasswordHashUsable(hash);
+            if (!PasswordHashCheck(pPassword, hash))
                 continue;
             name_ = pUsername;
             idUser_ = q.value(QStringLiteral("IDUtente")).toInt();
@@ -31,6 +34,10 @@ bool CUser::Login(const QString& pUsername, const QString& pPassword)
             gIDUtente = idUser_;
             return true;
         }
+        // An unknown name, or one without a password, costs a hash too: the time of the
+        // answer must not tell which names exist.
+        if (!hashChecked)
+            PasswordHashDummyCheck(pPassword);
         return false;
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("Login"), QString(), Failure::from(e));

@@ -48,7 +48,17 @@ bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRo
             const QString role = QuoteIdentifier(dataRole);
             ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
             ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
-            ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO ") + role);
+            // Only the functions of the scripts: the extension's belong to the server's superuser,
+            // which the administrator account is not, and PUBLIC may run them already.
+            Query f(cn, QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                       "WHERE n.nspname = 'public' AND p.proowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) "
+                                       "ORDER BY 1"));
+            f.execOrThrow();
+            QStringList funzioni;
+            while (f.next())
+                funzioni << f.value(0).toString();
+            for (const QString& funzione : funzioni)
+                ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION ") + funzione + QStringLiteral(" TO ") + role);
         }
         return true;
     } catch (const std::exception& e) {

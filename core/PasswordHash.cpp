@@ -19,9 +19,22 @@ QString PasswordHashMake(const QString& password)
     return QString::fromLatin1(h);
 }
 
+bool PasswordHashUsable(const QString& hash)
+{
+    return hash.startsWith(QLatin1Char('$'));
+}
+
+bool PasswordHashDummyCheck(const QString& password)
+{
+    // Made once with this program's own settings, so that it costs as much as a real one.
+    static const QString dummy = PasswordHashMake(QStringLiteral("nessun utente"));
+    PasswordHashCheck(password, dummy);
+    return false;
+}
+
 bool PasswordHashCheck(const QString& password, const QString& hash)
 {
-    if (hash.isEmpty() || !hash.startsWith(QLatin1Char('$')))
+    if (!PasswordHashUsable(hash))
         return false;
     struct crypt_data data;
     std::memset(&data, 0, sizeof data);

@@ -58,10 +58,10 @@ if ! as_pg "$pgbin/pg_ctl" -D "$pgdata" status >/dev/null 2>&1; then
 fi
 
 psql_su() { as_pg "$pgbin/psql" -h "$data/run" -p "$PORT" -U "$superuser" -d postgres -v ON_ERROR_STOP=1 -qAt "$@"; }
-if [ -z "$(psql_su -c "SELECT 1 FROM pg_roles WHERE rolname = 'nevari_admin'")" ]; then
-  psql_su -c "CREATE ROLE nevari_admin LOGIN SUPERUSER PASSWORD '$ADMIN_PASSWORD'" \
-          -c "CREATE ROLE nevari_dati LOGIN PASSWORD '$DATA_PASSWORD'"
-fi
+# Every start brings the accounts to their rights (an older set-up made the administrator a
+# superuser); the passwords go on standard input, never on a command line.
+printf '\\set admin_pw %s\n\\set data_pw %s\n' "$ADMIN_PASSWORD" "$DATA_PASSWORD" |
+  cat - "$top/scripts/db_accounts.sql" | psql_su -X -f - >/dev/null
 
 first_admin=""
 if [ ! -f "$data/admin-set" ]; then

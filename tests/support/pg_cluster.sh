@@ -6,6 +6,7 @@
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state folder}
+top=$(cd "$(dirname "$0")/../.." && pwd)
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
 as_pg() {
@@ -45,9 +46,10 @@ start)
   as_pg "$pgbin/pg_ctl" -D "$data/pgdata" -l "$data/server.log" -w \
     -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
     start >/dev/null
-  as_pg "$pgbin/psql" -h "$data" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
-    -c "CREATE ROLE nevari_admin LOGIN SUPERUSER PASSWORD '$admin_pw'" \
-    -c "CREATE ROLE nevari_dati LOGIN PASSWORD '$data_pw'"
+  # The passwords go on standard input: a command line is readable by every local user.
+  printf '\\set admin_pw %s\n\\set data_pw %s\n' "$admin_pw" "$data_pw" |
+    cat - "$top/scripts/db_accounts.sql" |
+    as_pg "$pgbin/psql" -h "$data" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q -X -f - >/dev/null
   NEVARI_DB_ADMIN_PASSWORD="$admin_pw" NEVARI_PROGRAM_FOLDER="$data" "$bindir/NevariDb" \
     --server "127.0.0.1:$port" --admin-user nevari_admin --database tmpl_nevari --data-user nevari_dati \
     --scripts "$bindir/db" --create >/dev/null
