@@ -1,9 +1,26 @@
 #include "platform/Currency.h"
 
 #include <cmath>
+#include <limits>
+
+#include "platform/Failure.h"
 
 namespace {
 __extension__ typedef __int128 i128;
+
+[[noreturn]] void overflow(const QString& what)
+{
+    throw Failure(QStringLiteral("6"), QStringLiteral("Overflow: ") + what, QStringLiteral("Currency"));
+}
+
+int64_t checked(i128 v, const char* what)
+{
+    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+        overflow(QString::fromLatin1(what));
+    return int64_t(v);
+}
+
+enum class Reading { Number, NotANumber, TooLarge };
 
 int64_t pow10(int n)
 {
@@ -29,7 +46,7 @@ int64_t divEven(i128 num, i128 den)
     const i128 twice = r * 2;
     if (twice > den || (twice == den && (q & 1)))
         q += 1;
-    return int64_t(q);
+    return checked(q, "divisione");
 }
 
 int64_t divHalfUp(i128 num, i128 den)
@@ -42,21 +59,33 @@ int64_t divHalfUp(i128 num, i128 den)
     i128 q = num / den;
     if ((num % den) * 2 >= den)
         q += 1;
-    return int64_t(neg ? -q : q);
+    return checked(neg ? -q : q, "arrotondamento");
 }
+
+Reading read(const QString& input, Currency* out);
 }  // namespace
 
 Currency Currency::fromDouble(double d)
 {
-    return fromRaw(int64_t(std::nearbyint(d * Scale)));
+    const double scaled = std::nearbyint(d * Scale);
+    // 2^63 is exactly representable; anything at or beyond it (or not a number) does not fit.
+    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0))
+        overflow(QString::number(d));
+    return fromRaw(int64_t(scaled));
 }
 
 bool Currency::parse(const QString& input, Currency* out)
 {
+    return read(input, out) == Reading::Number;
+}
+
+namespace {
+Reading read(const QString& input, Currency* out)
+{
     QString t = input.trimmed();
     t.remove(QLatin1Char(' '));
     if (t.isEmpty())
-        return false;
+        return Reading::NotANumber;
     bool neg = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
         neg = t.startsWith(QLatin1Char('-'));
@@ -84,13 +113,15 @@ bool Currency::parse(const QString& input, Currency* out)
     if (decimal.isNull())
         intPart.remove(QLatin1Char('.'));
     if (intPart.isEmpty() && fracPart.isEmpty())
-        return false;
+        return Reading::NotANumber;
     for (QChar c : intPart + fracPart)
-        if (!c.isDigit())
-            return false;
-    if (intPart.size() > 14)
-        return false;
-    i128 raw = intPart.isEmpty() ? 0 : i128(intPart.toLongLong()) * Scale;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Reading::NotANumber;
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
+    if (intPart.size() > Currency::MaxIntegerDigits)
+        return Reading::TooLarge;
+    i128 raw = intPart.isEmpty() ? 0 : i128(intPart.toLongLong()) * Currency::Scale;
     if (!fracPart.isEmpty()) {
         // Exact to the fourth decimal; further digits round half to even.
         QString digits = fracPart.left(18);
@@ -102,14 +133,23 @@ bool Currency::parse(const QString& input, Currency* out)
             raw += divEven(frac, pow10(n - 4));
     }
     if (out)
-        *out = fromRaw(int64_t(neg ? -raw : raw));
-    return true;
+        *out = Currency::fromRaw(int64_t(neg ? -raw : raw));
+    return Reading::Number;
 }
+}  // namespace
 
 Currency Currency::fromString(const QString& text)
 {
     Currency c;
-    return parse(text, &c) ? c : Currency();
+    switch (read(text, &c)) {
+    case Reading::Number:
+        return c;
+    case Reading::TooLarge:
+        overflow(text.left(40));
+    case Reading::NotANumber:
+        break;
+    }
+    return Currency();
 }
 
 Currency Currency::fromVariant(const QVariant& v)
@@ -126,7 +166,9 @@ Currency Currency::fromVariant(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return fromRaw(v.toLongLong() * Scale);
+        if (v.metaType().id() == QMetaType::ULongLong && v.toULongLong() > uint64_t(std::numeric_limits<int64_t>::max()))
+            overflow(v.toString());
+        return fromRaw(checked(i128(v.toLongLong()) * Scale, "intero"));
     default:
         return fromString(v.toString());
     }
@@ -165,6 +207,26 @@ Currency Currency::roundedHalfUp(int decimals) const
 int64_t Currency::toIntegerEven() const
 {
     return divEven(v_, Scale);
+}
+
+Currency Currency::operator-() const
+{
+    return fromRaw(checked(-i128(v_), "segno"));
+}
+
+Currency Currency::operator+(Currency o) const
+{
+    return fromRaw(checked(i128(v_) + o.v_, "somma"));
+}
+
+Currency Currency::operator-(Currency o) const
+{
+    return fromRaw(checked(i128(v_) - o.v_, "differenza"));
+}
+
+Currency Currency::operator*(int n) const
+{
+    return fromRaw(checked(i128(v_) * n, "prodotto"));
 }
 
 Currency Currency::operator*(Currency o) const

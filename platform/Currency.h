@@ -6,6 +6,8 @@
 
 // Exact money: a fixed-point amount with four decimals, like the classic currency type.
 // Products and quotients are rounded half to even at the fourth decimal.
+// A value or a result beyond the range (about 922 thousand billion) is an overflow: a Failure
+// with number "6" is thrown, never a wrong or zero amount. Procedures catch it at their boundary.
 class Currency {
 public:
     static constexpr int64_t Scale = 10000;
@@ -16,8 +18,11 @@ public:
     static Currency fromDouble(double d);
     // Parses "1234.5", "-0,25", "1.234,50" (Italian grouping), "1,234.50"; false when not a number.
     static bool parse(const QString& text, Currency* out);
-    static Currency fromString(const QString& text);  // 0 when not a number
-    // From a database value (exact text under high precision, or a number).
+    // The largest whole number that every input holds: 14 digits.
+    static constexpr int MaxIntegerDigits = 14;
+    // 0 when not a number; an overflow when it is a number too large to hold.
+    static Currency fromString(const QString& text);
+    // From a database value (exact text under high precision, or a number); an overflow as above.
     static Currency fromVariant(const QVariant& v);
 
     constexpr int64_t raw() const { return v_; }
@@ -33,15 +38,15 @@ public:
     // Whole number, half to even.
     int64_t toIntegerEven() const;
 
-    Currency operator-() const { return fromRaw(-v_); }
-    Currency operator+(Currency o) const { return fromRaw(v_ + o.v_); }
-    Currency operator-(Currency o) const { return fromRaw(v_ - o.v_); }
+    Currency operator-() const;
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
     Currency operator*(Currency o) const;
-    Currency operator*(int n) const { return fromRaw(v_ * n); }
+    Currency operator*(int n) const;
     Currency operator/(Currency o) const;  // division by zero gives 0
     Currency operator/(int n) const { return *this / Currency(n); }
-    Currency& operator+=(Currency o) { v_ += o.v_; return *this; }
-    Currency& operator-=(Currency o) { v_ -= o.v_; return *this; }
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
     auto operator<=>(const Currency&) const = default;
     bool isZero() const { return v_ == 0; }
 

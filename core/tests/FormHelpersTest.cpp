@@ -22,6 +22,7 @@
 
 #include "core/CCommandParameter.h"
 #include "core/FormHelpers.h"
+#include "core/NumeriDigitati.h"
 #include "core/Logs.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
@@ -871,3 +872,49 @@ TEST_F(FormHelpersTest, ABoxThatHoldsNoNumberIsRefusedWithAMessage)
 }
 
 #include "FormHelpersTest.moc"
+
+// Quantities and prices typed by hand: a number within its bound, or a message saying why not.
+TEST(NumeriDigitatiTest, AQuantityOrPriceIsReadWithinItsBoundOrRefusedWithTheReason)
+{
+    const QString nonNumero = "Inserire solo cifre, con la virgola per i decimali.";
+    const QString oltre = "Il valore non può superare 99.999.";
+    struct Caso { const char* testo; bool letto; const char* sql; QString motivo; };
+    const QList<Caso> casi = {
+        {"12", true, "12.0000", ""},
+        {"-3", true, "-3.0000", ""},
+        {"2,5", true, "2.5000", ""},
+        {"99999", true, "99999.0000", ""},
+        {"-99.999,00", true, "-99999.0000", ""},
+        {"99999,5", false, "", oltre},
+        {"100000", false, "", oltre},
+        {"-100000", false, "", oltre},
+        {"8012345678901", false, "", oltre},          // a barcode scanned into the box
+        {"12345678901234567890", false, "", oltre},   // beyond any amount
+        {"1e9", false, "", nonNumero},
+        {"", false, "", nonNumero},
+        {"12abc", false, "", nonNumero},
+        {"1,2,3", false, "", nonNumero},
+    };
+    for (const Caso& c : casi) {
+        Currency v = Currency(7);
+        QString messaggio;
+        EXPECT_EQ(QuantitaDigitataLeggi(QString::fromUtf8(c.testo), &v, &messaggio), c.letto) << c.testo;
+        if (c.letto) {
+            EXPECT_EQ(v.toSql(), c.sql) << c.testo;
+            EXPECT_TRUE(messaggio.isEmpty());
+        } else {
+            EXPECT_EQ(v.toSql(), "7.0000") << c.testo;  // nothing of it is read
+            EXPECT_TRUE(messaggio.startsWith("Valore della quantità non valido: \"")) << messaggio.toStdString();
+            EXPECT_TRUE(messaggio.endsWith("\n" + c.motivo)) << messaggio.toStdString();
+        }
+    }
+    QString messaggio;
+    Currency v;
+    EXPECT_TRUE(QuantitaDigitataLeggi("9999", &v, &messaggio, 9999));
+    EXPECT_FALSE(QuantitaDigitataLeggi("10000", &v, &messaggio, 9999));
+    EXPECT_EQ(messaggio, "Valore della quantità non valido: \"10000\".\nIl valore non può superare 9.999.");
+    EXPECT_TRUE(PrezzoDigitatoLeggi("1.234,56", &v, &messaggio));
+    EXPECT_EQ(v.toSql(), "1234.5600");
+    EXPECT_FALSE(PrezzoDigitatoLeggi("123456789012345", &v, &messaggio));
+    EXPECT_EQ(messaggio, "Valore del prezzo non valido: \"123456789012345\".\nIl valore non può superare 999.999.");
+}

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "platform/Currency.h"
+#include "platform/Failure.h"
 
 TEST(Currency, ParsesTheFormsUsersAndTheServerWrite)
 {
@@ -44,4 +51,42 @@ TEST(Currency, ReadsDatabaseValuesOfEveryShape)
     EXPECT_EQ(Currency::fromVariant(QVariant(3)).raw(), 30000);
     EXPECT_EQ(Currency::fromVariant(QVariant(0.1)).raw(), 1000);
     EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
+}
+
+// An amount too large to hold is an overflow, never 0 or a wrapped value.
+TEST(Currency, AnOverflowIsAFailureNeverAWrongAmount)
+{
+    const Currency max = Currency::fromRaw(std::numeric_limits<int64_t>::max());
+    const Currency min = Currency::fromRaw(std::numeric_limits<int64_t>::min());
+    const Currency big = Currency::fromString("99999999999999");
+    struct Case { const char* what; std::function<Currency()> f; };
+    const Case cases[] = {
+        {"15 digits as text", [] { return Currency::fromString("123456789012345.00"); }},
+        {"20 digits as text", [] { return Currency::fromString("12345678901234567890"); }},
+        {"a database numeric", [] { return Currency::fromVariant(QVariant(QString("123456789012345.0000"))); }},
+        {"a database bigint", [] { return Currency::fromVariant(QVariant(qlonglong(1) << 60)); }},
+        {"an unsigned", [] { return Currency::fromVariant(QVariant(qulonglong(-1))); }},
+        {"a double", [] { return Currency::fromDouble(1e300); }},
+        {"not a number", [] { return Currency::fromDouble(std::nan("")); }},
+        {"a sum", [&] { return max + Currency::fromRaw(1); }},
+        {"a difference", [&] { return min - Currency::fromRaw(1); }},
+        {"the sign", [&] { return -min; }},
+        {"a product", [&] { return big * big; }},
+        {"a product by a count", [&] { return big * 100000; }},
+        {"a quotient", [&] { return big / Currency::fromString("0.0001"); }},
+        {"a sum in place", [&] { Currency c = max; c += big; return c; }},
+    };
+    for (const Case& c : cases) {
+        try {
+            const Currency v = c.f();
+            ADD_FAILURE() << c.what << " gave " << v.toSql().toStdString();
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.numero, "6") << c.what;
+        }
+    }
+    // The largest amounts that fit still add up exactly, and what is no number stays 0.
+    EXPECT_EQ((big + big).toSql(), "199999999999998.0000");
+    EXPECT_EQ(Currency::fromString("00000000000000000012,5").toSql(), "12.5000");
+    EXPECT_EQ(Currency::fromString("1e9").raw(), 0);
+    EXPECT_EQ(Currency::fromString("١٢").raw(), 0);
 }
