@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "core/ConnectionStrings.h"
+#include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "parties/Soggetti.h"
 #include "platform/Connection.h"
@@ -65,6 +66,5 @@ QString RicercaContienePattern(const QString& testo)
 void RicercaErrore(const QString& procedura, const Failure& failure, const QString& titolo)
 {
     ErrorReport(procedura, QString(), failure);
-    MsgBox(QStringLiteral("Errore nella lettura dei dati: la ricerca non è stata completata. Riprovare o chiudere la finestra."),
-           vbExclamation, titolo);
+    RicercaNonCompletata(titolo);
 }

@@ -642,6 +642,12 @@ bool NumeroCasellaLeggi(QLineEdit* box, bool decimali, Currency* valore, const Q
     return false;
 }
 
+void RicercaNonCompletata(const QString& titolo)
+{
+    MsgBox(QStringLiteral("Errore nella lettura dei dati: la ricerca non è stata completata. Riprovare o chiudere la finestra."),
+           vbExclamation, titolo);
+}
+
 void ValorePositivoCheckInstall(QLineEdit* box, int minimo, int massimo)
 {
     if (!box)

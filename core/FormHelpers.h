@@ -62,6 +62,10 @@ bool NumeroCasellaValore(const QString& testo, bool decimali, Currency* valore);
 // answer is false.
 bool NumeroCasellaLeggi(QLineEdit* box, bool decimali, Currency* valore, const QString& titolo = QString());
 
+// A list that could not be read: the window has emptied it (no stale entry can be picked) and
+// this tells the user, with the window's title.
+void RicercaNonCompletata(const QString& titolo);
+
 // ---- Formats (Italian separators: "1.234,50") ----
 
 QString FormatImporto(double value);    // "#,##0.00"

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RecordInUso.h"
 
 namespace {
 QString dateTag()
@@ -154,6 +155,7 @@ void ErrorReport(const QString& procedure, const QString& detail)
 
 void ErrorReport(const QString& procedure, const QString& detail, const Failure& failure)
 {
+    RecordInUsoRegistra(failure);
     const QString line = QStringLiteral("ERROR:\t") + ErroreTestoGet(procedure, failure) + QLatin1Char(' ') + detail;
     LogAppWrite(line);
     LogErrorWrite(line);

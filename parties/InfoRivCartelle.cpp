@@ -12,10 +12,10 @@
 namespace {
 
 // A trade code comes from the party register and from received files: it becomes a folder
-// name only when it cannot reach outside the base folder.
+// name only when it is letters, digits, "-" and "_".
 bool nomeCartellaValido(const QString& procedura, const QString& nome)
 {
-    if (IsPlainFileName(nome))
+    if (IsSafeFolderName(nome))
         return true;
     ErrorReport(procedura, QString(),
                 Failure(QStringLiteral("52"), QStringLiteral("Codice distributore non valido come nome di cartella: ") + nome, procedura));

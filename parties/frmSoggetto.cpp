@@ -30,6 +30,7 @@
 #include "parties/frmMovimenti.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -521,6 +522,14 @@ void frmSoggetto::cmdSave_Click()
             MsgBox(QString::fromLatin1(c.messaggio), vbExclamation);
             return;
         }
+    }
+    // The trade code names the distributor's exchange folder.
+    if (tipoE(IDTipoSoggetto, "DL") && !txtCodFIEG->text().isEmpty() && !IsSafeFolderName(txtCodFIEG->text())) {
+        MsgBox(QStringLiteral("Il Codice FIEG dà il nome alla cartella dei flussi del distributore: può contenere solo lettere, "
+                              "cifre, \"-\" e \"_\"."),
+               vbExclamation);
+        txtCodFIEG->setFocus(Qt::OtherFocusReason);
+        return;
     }
     if (tipoE(IDTipoSoggetto, "DL") && !FolderSave(txtINputFolder->text(), txtOutFolder->text()))
         MsgBox(QStringLiteral("Le cartelle non sono state salvate"), vbExclamation);

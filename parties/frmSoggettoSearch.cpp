@@ -219,9 +219,11 @@ void frmSoggettoSearch::TestateLoadEx(QListWidget* cboRagioneSociale, const QStr
         }
         sql += QStringLiteral(" AND RagioneSociale LIKE ? ORDER BY RagioneSociale, IDSoggetto");
         valori << strSearch;
+        // Emptied first: a list that fails to load must offer nothing stale to pick.
+        cboRagioneSociale->clear();
+        lblTotaleTitoli->setText(QStringLiteral("Totale records : 0"));
         Query q(cn, sql, valori);
         q.execOrThrow();
-        cboRagioneSociale->clear();
         while (q.next()) {
             const QString nome = q.value(1).isNull() ? QString() : q.value(1).toString();
             auto* item = new QListWidgetItem(nome.trimmed(), cboRagioneSociale);
@@ -231,7 +233,11 @@ void frmSoggettoSearch::TestateLoadEx(QListWidget* cboRagioneSociale, const QStr
             cboRagioneSociale->setCurrentRow(0);
         lblTotaleTitoli->setText(QStringLiteral("Totale records : ") + QString::number(lstComboBox->count()));
     } catch (const std::exception& e) {
+        cboRagioneSociale->clear();
+        IDSoggetto = 0;
+        lblTotaleTitoli->setText(QStringLiteral("Totale records : 0"));
         ErrorReport(QStringLiteral("TestateLoadEx"), QString(), Failure::from(e));
+        RicercaNonCompletata(windowTitle());
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <libpq-fe.h>
 
+#include "platform/RecordInUso.h"
+
 namespace {
 
 struct Idle {
@@ -35,7 +37,7 @@ struct Pool {
     int opens = 0;
     int maxIdle = 4;
     int maxPrepared = 200;
-    int lockTimeoutMs = 30000;
+    int lockTimeoutMs = kAttesaBreveMs;  // a window's save; long runs set their own
     QElapsedTimer clock;
     Pool() { clock.start(); }
 };
@@ -733,7 +735,9 @@ QString QuoteIdentifier(const QString& name)
 
 QString LikeEscape(const QString& text)
 {
+    // Control characters are no part of a name and the server refuses a NUL in a value.
     QString s = text;
+    s.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     s.replace(QLatin1Char('%'), QLatin1String("\\%"));
     s.replace(QLatin1Char('_'), QLatin1String("\\_"));

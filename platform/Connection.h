@@ -165,7 +165,7 @@ int ExecOrThrow(Connection& cn, const QString& sql, const QVariantList& values =
 // Quotes a name (database, role) for a statement that cannot take it as a parameter.
 QString QuoteIdentifier(const QString& name);
 
-// Escapes "%", "_" and "\" of a user's search text for LIKE.
+// Escapes "%", "_" and "\" of a user's search text for LIKE, without its control characters.
 QString LikeEscape(const QString& text);
 
 namespace ConnectionPool {

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "platform/RecordInUso.h"
+
 namespace {
 struct Script {
     bool active = false;
@@ -52,8 +54,10 @@ QWidget* parentWidget()
 }
 }  // namespace
 
-MsgBoxResult MsgBox(const QString& text, int style, const QString& title)
+MsgBoxResult MsgBox(const QString& shownText, int style, const QString& title)
 {
+    // A generic failure whose cause was a record held at another workstation says so.
+    const QString text = RecordInUsoTesto(shownText);
     Script& s = script();
     if (s.active) {
         s.shown.append({text, appTitle(title), style & 7, style & 0x70});

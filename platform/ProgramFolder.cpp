@@ -44,3 +44,16 @@ bool IsPlainFileName(const QString& name)
         return false;
     return true;
 }
+
+bool IsSafeFolderName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ammesso = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
+        if (!ammesso)
+            return false;
+    }
+    return true;
+}

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
+#include "platform/RecordInUso.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(BadgeTest, ATopUpWaitsForTheMovementBeingWrittenElsewhere)
     EXPECT_THROW(BadgeRicarica(12, Currency(5)), Failure);
     altro.commitOrThrow();
     EXPECT_EQ(BadgeRicarica(12, Currency(5)), 2);
-    Connection::setLockTimeoutMs(30000);
+    Connection::setLockTimeoutMs(kAttesaBreveMs);
     EXPECT_EQ(conta("SELECT count(*) FROM BadgeRighe"), 2);
 }
 

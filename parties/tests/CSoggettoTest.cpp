@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "parties/CSoggetto.h"
 #include "parties/tests/PartiesTest.h"
+#include "platform/RecordInUso.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(CSoggettoTest, ASaveThatCannotLockTheRowFails)
     s.setRagioneSociale("Bianchi Srl");
     EXPECT_FALSE(s.Save());
     altro.rollback();
-    Connection::setLockTimeoutMs(30000);
+    Connection::setLockTimeoutMs(kAttesaBreveMs);
     EXPECT_EQ(colonna("RagioneSociale", 3).toString(), "Bianchi");
     EXPECT_TRUE(errori().contains("Sorgente:SoggettoSave"));
 }

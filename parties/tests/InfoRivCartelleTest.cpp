@@ -28,6 +28,16 @@ TEST_F(InfoRivCartelleTest, PathsJoinTheBaseFolderAndThePlainTradeCode)
         {"/srv/Flussi", "12/3", "", "", ""},
         {"/srv/Flussi", "12\\3", "", "", ""},
         {"/srv/Flussi", "", "", "", ""},
+        // Only letters, digits, "-" and "_" make a folder name.
+        {"/srv/Flussi", "DL-01_a", "/srv/Flussi/DL-01_a", "/srv/Flussi/DL-01_a/INPUT", "/srv/Flussi/DL-01_a/OUTPUT"},
+        {"/srv/Flussi", "12 3", "", "", ""},
+        {"/srv/Flussi", " 123", "", "", ""},
+        {"/srv/Flussi", "12\n3", "", "", ""},
+        {"/srv/Flussi", "*", "", "", ""},
+        {"/srv/Flussi", "$(id)", "", "", ""},
+        {"/srv/Flussi", "`id`", "", "", ""},
+        {"/srv/Flussi", "..", "", "", ""},
+        {"/srv/Flussi", "città", "", "", ""},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.base) + " " + c.codice);

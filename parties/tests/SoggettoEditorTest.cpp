@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include "parties/frmfidelity.h"
 #include "parties/tests/PartiesTest.h"
 #include "platform/MsgBox.h"
+#include "platform/RecordInUso.h"
 #include "tests/support/FtpServer.h"
 
 namespace {
@@ -187,7 +190,7 @@ TEST_F(SoggettoEditorTest, TheChecksRunInOrderAndTheFirstThatFailsSavesNothing)
         std::function<void(frmSoggetto*)> prepara;
         const char* messaggio;
     };
-    const std::vector<Caso> casi = {
+    std::vector<Caso> casi = {
         {"CL", [](frmSoggetto*) {}, "E' necessario specificare la ragione Sociale "},
         {"ED", [](frmSoggetto* w) { w->txtRagioneSociale->setText("Edicola"); }, "E' necessario specificare la Partita IVA"},
         {"DL", [](frmSoggetto* w) { w->txtRagioneSociale->setText("D"); }, "E' necessario specificare il Codice Edicola "},
@@ -225,6 +228,15 @@ TEST_F(SoggettoEditorTest, TheChecksRunInOrderAndTheFirstThatFailsSavesNothing)
          },
          "E' Necessario specificare la cartella di Output"},
     };
+    // A trade code that cannot name a folder.
+    for (const char* codice : {"12 3", "12\n3", "*", "$(id)", "../x", "DL\t1"})
+        casi.push_back({"DL",
+                        [this, codice](frmSoggetto* w) {
+                            distributore(w);
+                            w->txtCodFIEG->setText(QString::fromUtf8(codice));
+                        },
+                        "Il Codice FIEG dà il nome alla cartella dei flussi del distributore: può contenere solo lettere, cifre, "
+                        "\"-\" e \"_\"."});
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.messaggio);
         MsgBoxScript::clearShown();
@@ -253,6 +265,40 @@ TEST_F(SoggettoEditorTest, AFailedRecordSaveKeepsTheWindowOpen)
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->ret);
     EXPECT_EQ(w->txtRagioneSociale->text(), "Rossi");
+}
+
+// A party that another workstation is saving: the save waits a few seconds at most and says why.
+TEST_F(SoggettoEditorTest, APartyHeldAtAnotherWorkstationIsReportedInUseWithinTheShortWait)
+{
+    ConnectionPool::closeIdle();
+    esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (7, 'CL', 'Rossi')");
+    Connection altro(db->admin());
+    altro.beginOrThrow();
+    ExecOrThrow(altro, "SELECT 1 FROM Soggetti WHERE IDSoggetto = 7 FOR UPDATE");
+    frmSoggetto* w = apri(7, "CL");
+    w->txtRagioneSociale->setText("Rossi Srl");
+    QElapsedTimer t;
+    t.start();
+    w->cmdSave_Click();
+    EXPECT_LT(t.elapsed(), kAttesaBreveMs + 4000);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il record è in uso presso un'altra postazione.\nRiprovare tra qualche istante.");
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Salva Soggetto");
+    EXPECT_TRUE(w->isVisible());
+    altro.rollback();
+
+    // Once the other workstation is done, the same save goes through; a later failure of
+    // another kind shows the generic text again.
+    MsgBoxScript::clearShown();
+    w->cmdSave_Click();
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    EXPECT_EQ(scalare("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = 7").toString(), "Rossi Srl");
+    esegui("DELETE FROM Contatori WHERE Nome = 'IDSoggetto'");
+    frmSoggetto* nuovo = apri(0, "CL");
+    nuovo->txtRagioneSociale->setText("Bianchi");
+    nuovo->cmdSave_Click();
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile completare l'operazione.");
 }
 
 TEST_F(SoggettoEditorTest, TheInitialFtpPathLosesOneSeparatorAtEachEnd)

@@ -13,6 +13,7 @@
 #include "parties/frmSoggetto.h"
 #include "parties/frmSoggettoSearch.h"
 #include "parties/tests/PartiesTest.h"
+#include "platform/MsgBox.h"
 
 namespace {
 
@@ -84,6 +85,33 @@ TEST_F(SoggettoSearchTest, TypingListsTheMatchingNamesAndSelezionaReturnsTheFirs
     EXPECT_EQ(chiave, 13);
     EXPECT_EQ(casella->text(), "Rosa Gialla");
     EXPECT_TRUE(picker->ret);
+}
+
+// Control characters typed or pasted are no part of the search; a list that cannot be read is
+// emptied and says so, so that nothing stale can be picked.
+TEST_F(SoggettoSearchTest, ControlCharactersAreIgnoredAndAListThatFailsIsEmptiedWithAMessage)
+{
+    QStringList conNul, dopoGuasto;
+    QString totale;
+    scegli([&] {
+        picker->txtComboBox->setText(QString("Ros") + QChar(0) + QChar('\t') + "si C");
+        tasto(picker->txtComboBox, Qt::Key_End);
+        conNul = voci();
+        Connection admin(db->admin());
+        ExecOrThrow(admin, "ALTER TABLE Soggetti RENAME TO Soggetti_guasta");
+        digita("a");
+        dopoGuasto = voci();
+        totale = picker->lblTotaleTitoli->text();
+        ExecOrThrow(admin, "ALTER TABLE Soggetti_guasta RENAME TO Soggetti");
+        QTest::mouseClick(picker->CmdConfirm, Qt::LeftButton);
+    });
+    EXPECT_EQ(conNul, QStringList{"Rossi Carlo"});
+    EXPECT_TRUE(dopoGuasto.isEmpty());
+    EXPECT_EQ(totale, "Totale records : 0");
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text,
+              "Errore nella lettura dei dati: la ricerca non è stata completata. Riprovare o chiudere la finestra.");
+    EXPECT_NE(chiave, 14);
 }
 
 // The caller chooses the parties offered through fixed conditions, never through a query text;
