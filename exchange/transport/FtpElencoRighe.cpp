@@ -9,10 +9,10 @@ namespace {
 // Server names are UTF-8 (RFC 2640); older servers send their own 8-bit code page.
 QString nomeDa(const QByteArray& raw)
 {
-    QByteArray bytes = raw;
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
+    // A name with a NUL is no name: cut there it would be another file's.
+    if (raw.contains('\0'))
+        return QString();
+    const QByteArray& bytes = raw;
     const QString utf8 = QString::fromUtf8(bytes);
     if (!utf8.contains(QChar::ReplacementCharacter))
         return utf8;
@@ -90,18 +90,78 @@ std::optional<Voce> DaList(const QByteArray& riga)
     return v;
 }
 
-QList<Voce> Leggi(const QByteArray& elenco, bool mlsd)
+namespace {
+
+// A line of the listing's own form, whether or not it names a file ("total 12", the folder
+// itself): what is not is the rest of the line before, cut by a line break in a name.
+bool rigaDiElenco(const QByteArray& riga, bool mlsd)
+{
+    if (mlsd) {
+        const qsizetype spazio = riga.indexOf(' ');
+        return spazio > 0 && riga.left(spazio).contains('=');
+    }
+    static const QRegularExpression forma(QStringLiteral(
+        R"(^(?:total\s+\d+|[-dlbcps]\S{9}\S*\s+\d+\s+.*|\d{2}-\d{2}-\d{2,4}\s+\d{1,2}:\d{2}.*)$)"));
+    return forma.match(QString::fromLatin1(riga)).hasMatch();
+}
+
+}  // namespace
+
+QList<Voce> Leggi(const QByteArray& elenco, bool mlsd, QList<QByteArray>* scartate)
 {
     QList<Voce> voci;
-    for (QByteArray riga : elenco.split('\n')) {
-        if (riga.endsWith('\r'))
+    // libcurl receives a listing as text and turns every CR LF, and every CR alone, into LF:
+    // a name with a line break arrives as an entry cut short followed by a line of no form.
+    const bool crlf = elenco.contains("\r\n");
+    QByteArray precedente;     // the last line that gave an entry
+    bool precedenteVoce = false;
+    qsizetype inizio = 0;
+    while (inizio < elenco.size()) {
+        qsizetype fine = elenco.indexOf(crlf ? "\r\n" : "\n", inizio);
+        if (fine < 0)
+            fine = elenco.size();
+        QByteArray riga = elenco.mid(inizio, fine - inizio);
+        inizio = fine + (crlf ? 2 : 1);
+        if (!crlf && riga.endsWith('\r'))
             riga.chop(1);
         if (riga.isEmpty())
             continue;
-        if (auto v = mlsd ? DaMlsd(riga) : DaList(riga))
+        if (riga.contains('\r') || riga.contains('\n') || riga.contains('\0')) {
+            if (scartate)
+                scartate->append(riga);
+            precedenteVoce = false;
+            continue;
+        }
+        if (!rigaDiElenco(riga, mlsd)) {
+            if (precedenteVoce) {
+                voci.removeLast();
+                riga = precedente + '\n' + riga;
+            }
+            if (scartate)
+                scartate->append(riga);
+            precedenteVoce = false;
+            continue;
+        }
+        const auto v = mlsd ? DaMlsd(riga) : DaList(riga);
+        precedenteVoce = v.has_value();
+        precedente = riga;
+        if (v)
             voci.append(*v);
     }
     return voci;
+}
+
+QString RigaPerLog(const QByteArray& riga)
+{
+    QByteArray testo;
+    for (const char c : riga) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            testo += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            testo += c;
+    }
+    return QString::fromUtf8(testo);
 }
 
 bool FiltroCorrisponde(const QString& nome, const QString& filtro)

@@ -21,8 +21,13 @@ std::optional<Voce> DaMlsd(const QByteArray& riga);
 // One LIST line. No entry for lines that name no file ("total 12") or for "." and "..".
 std::optional<Voce> DaList(const QByteArray& riga);
 
-// Every entry of a whole listing, in the server's order.
-QList<Voce> Leggi(const QByteArray& elenco, bool mlsd);
+// Every entry of a whole listing, in the server's order. Lines end with CR LF (LF alone when the
+// server's CR LF did not reach us). A name that holds a CR, an LF or a NUL names no file that
+// could be fetched by that name: its entry is skipped and, when scartate is given, its line (or
+// the entry cut short by the break and the rest of the name after it) is kept there.
+QList<Voce> Leggi(const QByteArray& elenco, bool mlsd, QList<QByteArray>* scartate = nullptr);
+// A listing line for a log: control characters as "\xNN", so one line stays one line.
+QString RigaPerLog(const QByteArray& riga);
 
 // The search pattern of a listing: "*" any run of characters, "?" one character, case
 // ignored; "*.*" and "*" match every name, dotted or not.

@@ -256,7 +256,10 @@ struct cFTP::Impl {
         const CURLcode rc = curl_easy_perform(curl);
         if (rc == CURLE_OK)
             return true;
+        // The server's refusal says what went wrong; libcurl's text is only its reading of it.
         QString description = localError;
+        if (description.isEmpty())
+            description = refusal;
         if (description.isEmpty())
             description = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
         failurePending = true;
@@ -312,7 +315,7 @@ struct cFTP::Impl {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onListing);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
         if (perform(folder)) {
-            voci = FtpElencoRighe::Leggi(received, true);
+            voci = leggiElenco(true);
             return true;
         }
         long code = 0;
@@ -327,8 +330,19 @@ struct cFTP::Impl {
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
         if (!perform(folder))
             return false;
-        voci = FtpElencoRighe::Leggi(received, false);
+        voci = leggiElenco(false);
         return true;
+    }
+
+    // The entries of the listing received; names that hold a line break or a NUL are logged.
+    QList<FtpElencoRighe::Voce> leggiElenco(bool mlsd)
+    {
+        QList<QByteArray> scartate;
+        QList<FtpElencoRighe::Voce> voci = FtpElencoRighe::Leggi(received, mlsd, &scartate);
+        for (const QByteArray& riga : scartate)
+            LogAppWrite(QStringLiteral("FTP: voce dell'elenco scartata, il nome contiene caratteri di controllo: ") +
+                        FtpElencoRighe::RigaPerLog(riga));
+        return voci;
     }
 
     bool fetch(const QString& server, const QString& local)

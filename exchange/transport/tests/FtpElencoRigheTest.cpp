@@ -73,6 +73,40 @@ TEST(FtpElencoRighe, AWholeListingKeepsTheServersOrder)
     EXPECT_EQ(voci[1].nome, "A.DAT");
 }
 
+// A name that holds CR, LF or NUL would be read as another name: it is skipped and kept aside.
+TEST(FtpElencoRighe, NamesWithLineBreaksOrNulAreSkippedNotCut)
+{
+    const QByteArray nul = QByteArray("type=file;size=3; evil") + '\0' + QByteArray("name\r\n");
+    struct Caso { QByteArray elenco; bool mlsd; QStringList nomi; int scartate; };
+    const QList<Caso> casi = {
+        {"type=file;size=1; A.DAT\r\ntype=file;size=2; evil\nname\r\ntype=file;size=3; B.DAT\r\n", true, {"A.DAT", "B.DAT"}, 1},
+        {"type=file;size=2; evil\rname\r\n", true, {}, 1},
+        {nul + "type=file;size=1; A.DAT\r\n", true, {"A.DAT"}, 1},
+        {"-rw-r--r--   1 ftp ftp 5 Dec 16 21:20 evil\nname\r\n-rw-r--r--   1 ftp ftp 5 Dec 16 21:20 ok.dat\r\n", false, {"ok.dat"}, 1},
+        // A listing whose CR LF became LF on the way, as libcurl delivers it: the entry cut
+        // short by the break goes, with the rest of its name.
+        {"type=file;size=1; A.DAT\ntype=file;size=2; evil\nname\ntype=file;size=3; B.DAT\n", true, {"A.DAT", "B.DAT"}, 1},
+        {"type=cdir; .\ntype=file;size=2; evil\nna\nme\n", true, {}, 2},
+        {"total 2\n-rw-r--r--   1 ftp ftp 5 Dec 16 21:20 evil\nname\n-rw-r--r--   1 ftp ftp 5 Dec 16 21:20 ok.dat\n", false,
+         {"ok.dat"}, 1},
+        {"12-16-26  09:20PM   1234 evil\nname\n12-16-26  09:20PM   12 ok.dat\n", false, {"ok.dat"}, 1},
+        {"type=file;size=1; A.DAT\ntype=file;size=1; B.DAT\n", true, {"A.DAT", "B.DAT"}, 0},
+    };
+    for (const Caso& c : casi) {
+        QList<QByteArray> scartate;
+        QStringList nomi;
+        for (const auto& v : Leggi(c.elenco, c.mlsd, &scartate))
+            nomi << v.nome;
+        EXPECT_EQ(nomi, c.nomi) << c.elenco.constData();
+        EXPECT_EQ(scartate.size(), c.scartate) << c.elenco.constData();
+    }
+    EXPECT_FALSE(DaMlsd(nul.left(nul.size() - 2)).has_value());
+    EXPECT_EQ(RigaPerLog("type=file; evil\nname\r"), "type=file; evil\\x0aname\\x0d");
+    QList<QByteArray> scartate;
+    Leggi("type=file;size=2; evil\nname\n", true, &scartate);
+    EXPECT_EQ(scartate, QList<QByteArray>{"type=file;size=2; evil\nname"});
+}
+
 TEST(FtpElencoRighe, SearchPatterns)
 {
     struct Case {

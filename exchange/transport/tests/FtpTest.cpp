@@ -388,9 +388,34 @@ TEST_F(FtpTest, GetFileReplacesTheLocalFileOnlyWhenTheWholeFileArrived)
     EXPECT_EQ(readFile(target), "vecchio");
     EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Get File manca.bin from Server\n"));
     EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::GetFile"));
+    // The server's own reply names the cause, not libcurl's reading of it.
+    EXPECT_TRUE(errorLog().contains("Descrizione: 550 /manca.bin is not retrievable.")) << errorLog().toStdString();
+    EXPECT_FALSE(errorLog().contains("RETR response")) << errorLog().toStdString();
 
     EXPECT_FALSE(ftp.GetFile("nuovo.bin", local + "/non/esiste/file.bin", 2));
     EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden), QStringList{"file.bin"});
+}
+
+// A file name with a line break would be listed as another name: it is left out and logged.
+TEST_F(FtpTest, AListingLeavesOutNamesWithLineBreaks)
+{
+    server->write("buono.dat", "1");
+    server->write("evil", "un altro file");
+    server->write("evil\nname", "nome ostile");
+    server->write("a\rb.dat", "nome ostile");
+    cFTP ftp;
+    ASSERT_TRUE(connect(ftp));
+    auto elenco = ftp.GetDirectoryList();
+    ASSERT_NE(elenco, nullptr);
+    QStringList nomi;
+    for (const auto& r : elenco->Righe())
+        nomi << r.Name;
+    nomi.sort();
+    EXPECT_EQ(nomi, QStringList({"buono.dat", "evil"}));
+    EXPECT_TRUE(appLog().contains("evil\\x0aname")) << appLog().toStdString();
+    // libcurl hands the CR on as an LF.
+    EXPECT_TRUE(appLog().contains("a\\x0ab.dat")) << appLog().toStdString();
+    EXPECT_FALSE(appLog().contains("evil\nname"));
 }
 
 TEST_F(FtpTest, ADownloadBrokenHalfWayLeavesNoTruncatedFile)
