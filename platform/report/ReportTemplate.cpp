@@ -5,9 +5,17 @@
 #include <QPageSize>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 #include "platform/Failure.h"
 
 namespace {
+
+// Bounds of a template's numbers: positions and sizes in millimetres (ten metres either way),
+// font sizes in points, line widths in millimetres.
+constexpr double kMaxMm = 10000;
+constexpr double kMaxPoints = 1000;
+constexpr double kMaxPen = 100;
 
 // A fault of the template's text: the line and what is wrong.
 struct SyntaxError {
@@ -47,7 +55,9 @@ private:
     QString attr(const char* name) const { return xml_.attributes().value(QLatin1String(name)).toString(); }
     bool has(const char* name) const { return xml_.attributes().hasAttribute(QLatin1String(name)); }
 
-    double number(const char* name, double fallback)
+    // Every number of a template lies in its range: "inf", "nan" and 1e308 are numbers to
+    // toDouble, and a drawing or a conversion to int would go wrong with them.
+    double number(const char* name, double fallback, double min = -kMaxMm, double max = kMaxMm)
     {
         if (!has(name))
             return fallback;
@@ -55,7 +65,18 @@ private:
         const double v = attr(name).trimmed().toDouble(&ok);
         if (!ok)
             fail(QStringLiteral("l'attributo %1=\"%2\" non è un numero").arg(QLatin1String(name), attr(name)));
+        if (!(v >= min && v <= max))
+            fail(QStringLiteral("l'attributo %1=\"%2\" è fuori dall'intervallo da %3 a %4")
+                     .arg(QLatin1String(name), attr(name), QString::number(min), QString::number(max)));
         return v;
+    }
+
+    int whole(const char* name, int fallback, int min, int max)
+    {
+        const double v = number(name, fallback, min, max);
+        if (v != std::floor(v))
+            fail(QStringLiteral("l'attributo %1=\"%2\" non è un numero intero").arg(QLatin1String(name), attr(name)));
+        return int(v);
     }
 
     bool flag(const char* name, bool fallback)
@@ -88,7 +109,7 @@ private:
         if (has("family"))
             f.setFamily(attr("family"));
         if (has("size")) {
-            const double size = number("size", 9);
+            const double size = number("size", 9, 0, kMaxPoints);
             if (size <= 0)
                 fail(QStringLiteral("dimensione del carattere non valida"));
             f.setPointSizeF(size);
@@ -280,9 +301,7 @@ private:
             e.font = font(t_->font);
             e.flags = alignment();
             e.format = format();
-            e.decimals = int(number("decimals", -1));
-            if (e.decimals > 4)
-                fail(QStringLiteral("al massimo 4 decimali"));
+            e.decimals = whole("decimals", -1, -1, 4);
             e.blankZero = flag("blankzero", false);
             if (e.kind == ReportElement::Field) {
                 if (!has("value"))
@@ -297,11 +316,11 @@ private:
         if (name == QLatin1String("line")) {
             e.kind = ReportElement::Line;
             e.rect = QRectF(QPointF(number("x1", 0), number("y1", 0)), QPointF(number("x2", 0), number("y2", 0)));
-            e.penWidth = number("width", 0.2);
+            e.penWidth = number("width", 0.2, 0, kMaxPen);
         } else if (name == QLatin1String("box")) {
             e.kind = ReportElement::Box;
             e.rect = box();
-            e.penWidth = number("width", 0.2);
+            e.penWidth = number("width", 0.2, 0, kMaxPen);
             e.fill = color("fill", QColor());
         } else {
             fail(QStringLiteral("elemento sconosciuto: <%1>").arg(name.toString()));
@@ -365,7 +384,7 @@ private:
             for (const QString& x : m) {
                 bool ok = false;
                 v.append(x.toDouble(&ok));
-                if (!ok)
+                if (!ok || !(v.last() >= 0 && v.last() <= kMaxMm))
                     fail(QStringLiteral("margini non validi: \"%1\"").arg(attr("margins")));
             }
             if (v.size() == 1)
