@@ -8,6 +8,11 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
 #include "core/shell/Impostazioni.h"
@@ -71,49 +76,83 @@ QString versioneLeggi(const QString& path)
     return versione;
 }
 
-QByteArray sha256(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw fileMancante(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        throw Failure(kFileNonTrovato, QStringLiteral("Impossibile leggere ") + path, QStringLiteral("AggiornamentoDaServer"));
-    return hash.result().toHex();
-}
+// One file of the share and where it goes.
+struct FileAggiornato {
+    QString nome;          // path inside the share
+    QString destinazione;  // path in the program folder
+    bool eseguibile;
+    QString preparato;     // its verified copy in the staging folder
+};
 
-// Copies one file of the share: beside the destination first, then checked, then in place.
-void copiaVerificata(const QString& share, const QString& nome, const QString& destinazione, const Somme& somme,
-                     bool eseguibile)
+// Copies one file of the share into the staging folder, hashing the bytes as they are copied,
+// so that what is checked is what will be put in place. A link is not followed.
+void preparaVerificato(const QString& share, FileAggiornato& file, const QString& preparazione, int numero,
+                       const Somme& somme)
 {
-    const QString sorgente = share + QLatin1Char('/') + nome;
-    if (!QFileInfo(sorgente).isFile())
+    const QString sorgente = share + QLatin1Char('/') + file.nome;
+    const int fd = ::open(QFile::encodeName(sorgente).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         throw fileMancante(sorgente);
-    const QString parziale = destinazione + QStringLiteral(".part");
-    QFile::remove(parziale);
-    if (!QFile::copy(sorgente, parziale))
-        throw Failure(kFileNonTrovato, QStringLiteral("Impossibile copiare ") + sorgente + QStringLiteral(" in ") + parziale,
-                      QStringLiteral("AggiornamentoDaServer"));
-    const auto atteso = somme.constFind(nome);
-    if (atteso == somme.constEnd() || sha256(parziale) != atteso.value()) {
-        QFile::remove(parziale);
-        throw Failure(kControlloFallito, nome, QStringLiteral("AggiornamentoDaServer"));
     }
-    QFile copia(parziale);
-    QFile::Permissions permessi = copia.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (eseguibile)
+    QFile in;
+    in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    file.preparato = preparazione + QLatin1Char('/') + QString::number(numero);
+    QFile out(file.preparato);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Failure(kFileNonTrovato, QStringLiteral("Impossibile scrivere ") + file.preparato, QStringLiteral("AggiornamentoDaServer"));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray blocco;
+    while (!(blocco = in.read(1 << 16)).isEmpty()) {
+        hash.addData(blocco);
+        if (out.write(blocco) != blocco.size())
+            throw Failure(kFileNonTrovato, QStringLiteral("Impossibile scrivere ") + file.preparato,
+                          QStringLiteral("AggiornamentoDaServer"));
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush())
+        throw Failure(kFileNonTrovato, QStringLiteral("Impossibile copiare ") + sorgente, QStringLiteral("AggiornamentoDaServer"));
+    const auto atteso = somme.constFind(file.nome);
+    if (atteso == somme.constEnd() || hash.result().toHex() != atteso.value())
+        throw Failure(kControlloFallito, file.nome, QStringLiteral("AggiornamentoDaServer"));
+    QFile::Permissions permessi = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (file.eseguibile)
         permessi |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    copia.setPermissions(permessi);
-    QFile::remove(destinazione);
-    if (!QFile::rename(parziale, destinazione))
-        throw Failure(kFileNonTrovato, QStringLiteral("Impossibile sostituire ") + destinazione,
-                      QStringLiteral("AggiornamentoDaServer"));
+    out.setPermissions(permessi);
 }
 
 void cartellaCrea(const QString& path)
 {
     if (!QDir().mkpath(path))
         throw Failure(kPercorsoNonTrovato, QStringLiteral("Impossibile creare ") + path, QStringLiteral("AggiornamentoDaServer"));
+}
+
+// The staging folder, removed with whatever it holds when the update ends either way.
+struct Preparazione {
+    QString path;
+    explicit Preparazione(const QString& p) : path(p)
+    {
+        QDir(path).removeRecursively();
+        cartellaCrea(path);
+    }
+    ~Preparazione() { QDir(path).removeRecursively(); }
+};
+
+// Every file is verified into the staging folder first; only then is each renamed over the
+// old one (the same file system, so the old file is never missing). A failure before that
+// point leaves the program folder as it was.
+void aggiorna(const QString& share, QList<FileAggiornato>& files, const Somme& somme, const QString& programFolder)
+{
+    const Preparazione preparazione(programFolder + QStringLiteral("/Aggiornamenti/.preparazione"));
+    for (int i = 0; i < files.size(); ++i)
+        preparaVerificato(share, files[i], preparazione.path, i, somme);
+    for (const FileAggiornato& file : files) {
+        cartellaCrea(QFileInfo(file.destinazione).absolutePath());
+        if (::rename(QFile::encodeName(file.preparato).constData(), QFile::encodeName(file.destinazione).constData()) != 0)
+            throw Failure(kFileNonTrovato, QStringLiteral("Impossibile sostituire ") + file.destinazione,
+                          QStringLiteral("AggiornamentoDaServer"));
+    }
 }
 
 }  // namespace
@@ -129,24 +168,29 @@ bool AggiornamentoDaServer()
         const Somme somme = sommeLeggi(share + QStringLiteral("/SHA256SUMS"));
 
         const QString programFolder = ProgramFolder();
-        const QString cartellaVersione = programFolder + QStringLiteral("/Aggiornamenti/") + versione;
-        cartellaCrea(cartellaVersione);
-        copiaVerificata(share, QStringLiteral("Nevari"), cartellaVersione + QStringLiteral("/Nevari"), somme, true);
-
+        QList<FileAggiornato> files;
+        files.append({QStringLiteral("Nevari"), programFolder + QStringLiteral("/Aggiornamenti/") + versione + QStringLiteral("/Nevari"),
+                      true, QString()});
         const QString rptShare = share + QStringLiteral("/Rpt");
-        if (!QFileInfo(rptShare).isDir())
+        if (!QFileInfo(rptShare).isDir() || QFileInfo(rptShare).isSymLink())
             throw Failure(kPercorsoNonTrovato, QStringLiteral("Impossibile trovare il percorso: ") + rptShare,
                           QStringLiteral("AggiornamentoDaServer"));
-        QDirIterator it(rptShare, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        // Links are not followed: a linked template or folder is left out, and said so.
+        QDirIterator it(rptShare, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            const QString relativo = QDir(share).relativeFilePath(it.filePath());
-            const QString destinazione = programFolder + QLatin1Char('/') + relativo;
-            cartellaCrea(QFileInfo(destinazione).absolutePath());
-            copiaVerificata(share, relativo, destinazione, somme, false);
+            const QFileInfo info = it.fileInfo();
+            const QString relativo = QDir(share).relativeFilePath(info.filePath());
+            if (info.isSymLink()) {
+                LogAppWrite(QStringLiteral("Aggiornamento: collegamento non seguito: ") + relativo);
+                continue;
+            }
+            if (info.isFile())
+                files.append({relativo, programFolder + QLatin1Char('/') + relativo, false, QString()});
         }
-
-        copiaVerificata(share, QStringLiteral("NevariUpdate"), programFolder + QStringLiteral("/NevariUpdate"), somme, true);
+        files.append({QStringLiteral("NevariUpdate"), programFolder + QStringLiteral("/NevariUpdate"), true, QString()});
+        aggiorna(share, files, somme, programFolder);
 
         if (!ProgrammaAvvia(programFolder + QStringLiteral("/NevariUpdate"), QStringList(), programFolder))
             throw Failure(kFileNonTrovato, QStringLiteral("Impossibile avviare ") + programFolder + QStringLiteral("/NevariUpdate"),

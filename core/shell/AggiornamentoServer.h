@@ -16,9 +16,11 @@
 //                   Empty lines and lines starting with "#" are skipped.
 //
 // The program goes to "Aggiornamenti/<version>" of the program folder, the templates onto the
-// program folder's Rpt, the updater into the program folder. Each file is copied beside its
-// destination, checked against its listed checksum and only then put in place; a file that is
-// not listed or does not match stops the update before the updater is started.
+// program folder's Rpt, the updater into the program folder. Every file is first copied into a
+// staging folder of the program folder and checked against its listed checksum; a file that is
+// not listed or does not match stops the update with nothing in the program folder changed.
+// Only when all are verified is each renamed over the file it replaces. Links in the share are
+// not followed: a linked program or updater is missing, a linked template is left out.
 //
 // True when the updater has been started.
 bool AggiornamentoDaServer();

@@ -102,7 +102,7 @@ TEST_F(AggiornamentoTest, UpdateFromTheShareCopiesChecksAndStartsTheUpdaterOnlyW
         std::function<void(Share&)> prepara;
         bool riuscito;
         QString messaggio;   // empty: no message
-        bool programma;      // the new program lies in Aggiornamenti/1.29.19
+        bool programma;      // the new program lies in Aggiornamenti/1.29.19: only when all went well
     };
     const QList<Caso> casi = {
         {"completa", [](Share& s) { s.completa(); }, true, "", true},
@@ -112,7 +112,7 @@ TEST_F(AggiornamentoTest, UpdateFromTheShareCopiesChecksAndStartsTheUpdaterOnlyW
              QFile::remove(s.path + "/NevariUpdate");
              s.elenco({"Nevari", "Rpt/Report.rpt", "Rpt/Etichette/Scaffale.rpt"});
          },
-         false, "", true},
+         false, "", false},
         {"updater alterato",
          [](Share& s) {
              s.completa();
@@ -120,7 +120,7 @@ TEST_F(AggiornamentoTest, UpdateFromTheShareCopiesChecksAndStartsTheUpdaterOnlyW
          },
          false,
          "Aggiornamento annullato: il file \"NevariUpdate\" del Server non corrisponde al codice di controllo indicato in SHA256SUMS.",
-         true},
+         false},
         {"report fuori elenco",
          [](Share& s) {
              s.completa();
@@ -128,7 +128,7 @@ TEST_F(AggiornamentoTest, UpdateFromTheShareCopiesChecksAndStartsTheUpdaterOnlyW
          },
          false,
          "Aggiornamento annullato: il file \"Rpt/Aggiunto.rpt\" del Server non corrisponde al codice di controllo indicato in SHA256SUMS.",
-         true},
+         false},
         {"programma alterato",
          [](Share& s) {
              s.completa();
@@ -189,6 +189,7 @@ TEST_F(AggiornamentoTest, UpdateFromTheShareCopiesChecksAndStartsTheUpdaterOnlyW
         while (it.hasNext())
             EXPECT_FALSE(it.next().endsWith(".part")) << c.nome << " " << it.filePath().toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder() + "/fuori")) << c.nome;
+        EXPECT_FALSE(QFileInfo::exists(dir + "/Aggiornamenti/.preparazione")) << c.nome;
         if (c.riuscito) {
             EXPECT_EQ(leggi(dir + "/Rpt/Report.rpt"), "report nuovo");
             EXPECT_EQ(leggi(dir + "/Rpt/Etichette/Scaffale.rpt"), "etichette nuove");
@@ -198,10 +199,66 @@ TEST_F(AggiornamentoTest, UpdateFromTheShareCopiesChecksAndStartsTheUpdaterOnlyW
         } else {
             // The updater in place is the old one: only it could have been started, and it was not.
             EXPECT_EQ(leggi(dir + "/NevariUpdate"), "updater vecchio") << c.nome;
+            EXPECT_EQ(leggi(dir + "/Rpt/Report.rpt"), "report vecchio") << c.nome;
+            EXPECT_FALSE(QFileInfo::exists(dir + "/Rpt/Etichette")) << c.nome;
+            EXPECT_FALSE(QFileInfo::exists(dir + "/Aggiornamenti/1.29.19")) << c.nome;
             const QString errori = leggi(dir + "/LOGS/Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt");
             EXPECT_TRUE(errori.contains("Sorgente:Controllare Condivisione Nevari su Server")) << c.nome;
         }
     }
+}
+
+// A share whose twelfth of twenty templates fails its checksum, or that offers links.
+TEST_F(AggiornamentoTest, AHalfBadShareChangesNothingAndLinksAreNotFollowed)
+{
+    Share share{server->path() + "/share", folder() + "/avviato"};
+    share.completa();
+    QStringList nomi = {"Nevari", "NevariUpdate", "Rpt/Report.rpt", "Rpt/Etichette/Scaffale.rpt"};
+    for (int i = 1; i <= 20; ++i) {
+        const QString nome = QString("Rpt/T%1.rpt").arg(i, 2, 10, QChar('0'));
+        scrivi(share.path + "/" + nome, "modello nuovo " + nome.toUtf8());
+        nomi << nome;
+    }
+    share.elenco(nomi);
+    scrivi(share.path + "/Rpt/T12.rpt", "modello alterato");
+    const QString dir = postazione("postazione", share.path);
+    for (int i = 1; i <= 20; ++i)
+        scrivi(dir + QString("/Rpt/T%1.rpt").arg(i, 2, 10, QChar('0')), "modello vecchio");
+
+    EXPECT_FALSE(AggiornamentoDaServer());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text,
+              "Aggiornamento annullato: il file \"Rpt/T12.rpt\" del Server non corrisponde al codice di controllo indicato in SHA256SUMS.");
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(leggi(dir + QString("/Rpt/T%1.rpt").arg(i, 2, 10, QChar('0'))), "modello vecchio") << i;
+    EXPECT_EQ(leggi(dir + "/NevariUpdate"), "updater vecchio");
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Aggiornamenti/1.29.19"));
+    EXPECT_TRUE(QDir(dir + "/Aggiornamenti").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // A template that links outside the share is left out, even with a matching checksum.
+    const QString segreto = server->path() + "/segreto.txt";
+    scrivi(segreto, "dati di un altro");
+    scrivi(share.path + "/Rpt/T12.rpt", "modello nuovo Rpt/T12.rpt");
+    ASSERT_TRUE(QFile::link(segreto, share.path + "/Rpt/Collegato.rpt"));
+    ASSERT_TRUE(QFile::link(server->path(), share.path + "/Rpt/Cartella"));
+    share.elenco(nomi + QStringList{"Rpt/Collegato.rpt"});
+    MsgBoxScript::clearShown();
+    EXPECT_TRUE(AggiornamentoDaServer());
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    EXPECT_EQ(leggi(dir + "/Rpt/T12.rpt"), "modello nuovo Rpt/T12.rpt");
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Rpt/Collegato.rpt"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Rpt/Cartella"));
+    EXPECT_FALSE(MarcatoreAttendi(share.marcatore).isEmpty());
+    QFile::remove(share.marcatore);
+
+    // A linked program is no program.
+    AggiornamentoAvviatoReset();
+    const QString altrove = server->path() + "/Nevari";
+    ASSERT_TRUE(QFile::rename(share.path + "/Nevari", altrove));
+    ASSERT_TRUE(QFile::link(altrove, share.path + "/Nevari"));
+    scrivi(share.path + "/VERSIONE", "1.29.20\n");
+    EXPECT_FALSE(AggiornamentoDaServer());
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Aggiornamenti/1.29.20"));
 }
 
 TEST_F(AggiornamentoTest, TheSameVersionTwiceReusesItsFolderAndTellsTheUpdateWindow)
