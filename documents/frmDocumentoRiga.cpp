@@ -20,6 +20,7 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/NumeriDigitati.h"
 #include "core/OperazioniLog.h"
 #include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/Lookups.h"
@@ -508,6 +509,13 @@ void frmDocumentoRiga::CmdConfirm_Click()
     }
     if (txtPrezzoIvato->text().isEmpty()) {
         MsgBox(QStringLiteral("E' necessario inserire il Prezzo di Vendita"), vbExclamation, QStringLiteral("Errore Inserimento"));
+        return;
+    }
+    // A number the boxes cannot take is refused with its reason, before anything is written.
+    QString motivo;
+    if (!QuantitaDigitataLeggi(txtQta->text(), nullptr, &motivo) || !PrezzoDigitatoLeggi(txtPrezzoIvato->text(), nullptr, &motivo) ||
+        (!txtPrezzoNetto->text().isEmpty() && !PrezzoDigitatoLeggi(txtPrezzoNetto->text(), nullptr, &motivo))) {
+        MsgBox(motivo, vbExclamation, QStringLiteral("Errore Inserimento"));
         return;
     }
     if (DocumentoRigaSave()) {

@@ -295,7 +295,14 @@ TEST_F(frmDocumentoRigaTest, InputChecksKeepTheWindowOpen)
     const QList<Caso> casi = {
         {"senza descrizione", [](frmDocumentoRiga* f) { f->txtDescrizione->clear(); }, "E' necessario inserire una Descrizione", "Errore Inserimento"},
         {"senza prezzo ivato", [](frmDocumentoRiga* f) { f->txtPrezzoIvato->clear(); }, "E' necessario inserire il Prezzo di Vendita", "Errore Inserimento"},
-        {"quantità non numerica", [](frmDocumentoRiga* f) { f->txtQta->setText("tre"); }, "Impossibile completare l'operazione", "Resa Extra Salva"},
+        {"quantità non numerica", [](frmDocumentoRiga* f) { f->txtQta->setText("tre"); },
+         "Valore della quantità non valido: \"tre\".\nInserire solo cifre, con la virgola per i decimali.", "Errore Inserimento"},
+        {"quantità in esponente", [](frmDocumentoRiga* f) { f->txtQta->setText("1e9"); },
+         "Valore della quantità non valido: \"1e9\".\nInserire solo cifre, con la virgola per i decimali.", "Errore Inserimento"},
+        {"quantità di 20 cifre", [](frmDocumentoRiga* f) { f->txtQta->setText("12345678901234567890"); },
+         "Valore della quantità non valido: \"12345678901234567890\".\nIl valore non può superare 99.999.", "Errore Inserimento"},
+        {"codice a barre nella quantità", [](frmDocumentoRiga* f) { f->txtQta->setText("8012345678901"); },
+         "Valore della quantità non valido: \"8012345678901\".\nIl valore non può superare 99.999.", "Errore Inserimento"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

@@ -21,6 +21,7 @@
 #include "inforiv/InfoRivLetture.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
 #include "platform/Connection.h"
+#include "platform/RecordInUso.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -360,6 +361,7 @@ qint32 CInfoRivReader::SaveToDB()
     try {
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
+        AttesaLungaImposta(cn);  // a long run waits for another workstation's locks longer than a window
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("SaveToDB"), QStringLiteral("Impossibile aprire la connessione dell'importazione"), Failure::from(e));
         return 2;
