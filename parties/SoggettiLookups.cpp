@@ -5,6 +5,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/lookups/LetturaChiamante.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -36,17 +37,6 @@ std::optional<QVariant> primoValoreProprio(const QString& sql, const QVariantLis
 std::optional<QVariant> primoValoreChiamante(Connection& cn, const QString& sql, const QVariantList& valori)
 {
     return SulChiamante(cn, [&] { return primoValore(cn, sql, valori); });
-}
-
-template <class T, class F>
-T lookup(const char* nome, T seErrore, F&& f)
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
-        return seErrore;
-    }
 }
 
 int intero(const QVariant& v, const char* colonna)
@@ -88,7 +78,7 @@ int chiaveIntera(const QVariant& v)
 
 QString descrizioneTipo(const char* nome, const QString& IDTipoSoggetto)
 {
-    return lookup(nome, QString(), [&] {
+    return LookupConfine(nome, QString(), [&] {
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT Descrizione FROM TipiSoggetto WHERE IDTipoSoggetto = ? ORDER BY IDTipoSoggetto LIMIT 1"),
             {IDTipoSoggetto});
@@ -100,7 +90,7 @@ QString descrizioneTipo(const char* nome, const QString& IDTipoSoggetto)
 
 QString GetIDTipoSoggettoByDoc(int IDDocumento)
 {
-    return lookup("GetIDTipoSoggettoByDoc", QStringLiteral("0"), [&] {
+    return LookupConfine("GetIDTipoSoggettoByDoc", QStringLiteral("0"), [&] {
         const auto v = primoValoreProprio(QStringLiteral("SELECT t.IDTipiSoggetto FROM Documenti d "
                                                          "JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento "
                                                          "WHERE d.IDDocumento = ? ORDER BY d.IDDocumento LIMIT 1"),
@@ -111,7 +101,7 @@ QString GetIDTipoSoggettoByDoc(int IDDocumento)
 
 int GetIDClienteByIDDocRiga(int IDDocumentoRiga)
 {
-    return lookup("GetIDClienteByIDDocRiga", 0, [&] {
+    return LookupConfine("GetIDClienteByIDDocRiga", 0, [&] {
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT IDCliente FROM DocumentiRighe WHERE IDDocumentoRiga = ? ORDER BY IDDocumentoRiga LIMIT 1"),
             {IDDocumentoRiga});
@@ -121,7 +111,7 @@ int GetIDClienteByIDDocRiga(int IDDocumentoRiga)
 
 int GetIDClienteByIDDocumento(int IDDocumento)
 {
-    return lookup("GetIDClienteByIDDocumento", 0, [&] {
+    return LookupConfine("GetIDClienteByIDDocumento", 0, [&] {
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT IDFornitore FROM Documenti WHERE IDDocumento = ? ORDER BY IDDocumento LIMIT 1"), {IDDocumento});
         return v ? intero(*v, "IDFornitore") : 0;
@@ -130,7 +120,7 @@ int GetIDClienteByIDDocumento(int IDDocumento)
 
 QString GetClienteRagioneSociale(const QVariant& IDSoggetto)
 {
-    return lookup("GetClienteRagioneSociale", QString(), [&] {
+    return LookupConfine("GetClienteRagioneSociale", QString(), [&] {
         const int id = chiaveIntera(IDSoggetto);
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {id});
@@ -140,7 +130,7 @@ QString GetClienteRagioneSociale(const QVariant& IDSoggetto)
 
 int SoggettoIDTipoPagamentoGet(Connection& cn, int IDSoggetto)
 {
-    return lookup("SoggettoIDTipoPagamentoGet", 0, [&] {
+    return LookupConfine("SoggettoIDTipoPagamentoGet", 0, [&] {
         const auto v = primoValoreChiamante(
             cn, QStringLiteral("SELECT IDTipoPagamento FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
         return v ? intero(*v, "IDTipoPagamento") : 0;
@@ -149,7 +139,7 @@ int SoggettoIDTipoPagamentoGet(Connection& cn, int IDSoggetto)
 
 int SoggettoDocumentoRiepilogativoGet(Connection& cn, int IDSoggetto)
 {
-    return lookup("SoggettoDocumentoRiepilogativoGet", 0, [&] {
+    return LookupConfine("SoggettoDocumentoRiepilogativoGet", 0, [&] {
         const auto v = primoValoreChiamante(
             cn, QStringLiteral("SELECT DocumentoRiepilogo FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
         return v ? intero(*v, "DocumentoRiepilogo") : 0;
@@ -158,7 +148,7 @@ int SoggettoDocumentoRiepilogativoGet(Connection& cn, int IDSoggetto)
 
 QString SoggettoRagionesocialeGet(Connection& cn, int IDSoggetto)
 {
-    return lookup("SoggettoRagionesocialeGet", QString(), [&] {
+    return LookupConfine("SoggettoRagionesocialeGet", QString(), [&] {
         const auto v = primoValoreChiamante(
             cn, QStringLiteral("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
         return (!v || v->isNull()) ? QString() : v->toString();

@@ -74,23 +74,11 @@ QString dataONull(const QVariant& v)
     return v.isNull() ? QString() : DataTesto(v.toDateTime());
 }
 
-// A lookup's boundary: a failure is reported under the lookup's name and gives its value.
-template <class T, class F>
-T lookup(const char* nome, T seErrore, F&& f)
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
-        return seErrore;
-    }
-}
-
 }  // namespace
 
 QString GetDataBolla(int IDDocumento)
 {
-    return lookup("GetDataBolla", QString(), [&] {
+    return LookupConfine("GetDataBolla", QString(), [&] {
         const Riga r = leggiPropria("Data", "Documenti", "IDDocumento", IDDocumento);
         return r ? DataTesto(nonNull(r->at(0), "Data").toDateTime()) : QString();
     });
@@ -98,7 +86,7 @@ QString GetDataBolla(int IDDocumento)
 
 QString getBollaDescrizione(Connection& cn, int IDDocumento)
 {
-    return lookup("getBollaDescrizione", QString(), [&] {
+    return LookupConfine("getBollaDescrizione", QString(), [&] {
         const Riga r = documento(cn, "Descrizione, Data", IDDocumento);
         return r ? testoONull(r->at(0)) + QStringLiteral("   Del:  ") + dataONull(r->at(1)) : QString();
     });
@@ -106,7 +94,7 @@ QString getBollaDescrizione(Connection& cn, int IDDocumento)
 
 QString DocumentoGetTitolo(Connection& cn, int IDDocumento)
 {
-    return lookup("DocumentoGetTitolo", QString(), [&] {
+    return LookupConfine("DocumentoGetTitolo", QString(), [&] {
         const Riga r = documento(cn, "IDTipoDocumento, Numero, Data", IDDocumento);
         if (!r)
             return QString();
@@ -117,7 +105,7 @@ QString DocumentoGetTitolo(Connection& cn, int IDDocumento)
 
 int DocumentoGetIDTipoDocumento(Connection& cn, int IDDocumento)
 {
-    return lookup("DocumentoGetIDTipoDocumento", 0, [&] {
+    return LookupConfine("DocumentoGetIDTipoDocumento", 0, [&] {
         const Riga r = documento(cn, "IDTipoDocumento", IDDocumento);
         return r ? nonNull(r->at(0), "IDTipoDocumento").toInt() : 0;
     });
@@ -125,7 +113,7 @@ int DocumentoGetIDTipoDocumento(Connection& cn, int IDDocumento)
 
 bool DocumentoInfoRivSended(int IDDocumento)
 {
-    return lookup("DocumentoInfoRivSended", false, [&] {
+    return LookupConfine("DocumentoInfoRivSended", false, [&] {
         const Riga r = leggiPropria("InfoRivDataInvio", "Documenti", "IDDocumento", IDDocumento);
         // The empty date is no send stamp, as for the document list and the stock procedures.
         return r && !r->at(0).isNull() && r->at(0).toDateTime() != QDateTime(QDate(1900, 1, 1), QTime(0, 0));
@@ -134,7 +122,7 @@ bool DocumentoInfoRivSended(int IDDocumento)
 
 QString TipoDocumentoGet(Connection& cn, int IDTipoDocumento)
 {
-    return lookup("TipoDocumentoGet", QString(), [&] {
+    return LookupConfine("TipoDocumentoGet", QString(), [&] {
         const Riga r = tipoDocumento(cn, "Descrizione", IDTipoDocumento);
         return r ? testoONull(r->at(0)) : QString();
     });
@@ -142,7 +130,7 @@ QString TipoDocumentoGet(Connection& cn, int IDTipoDocumento)
 
 bool TipoDocumentoIsContabile(Connection& cn, int IDTipoDocumento)
 {
-    return lookup("TipoDocumentoIsContabile", false, [&] {
+    return LookupConfine("TipoDocumentoIsContabile", false, [&] {
         const Riga r = tipoDocumento(cn, "Contabile", IDTipoDocumento);
         return r && nonNull(r->at(0), "Contabile").toBool();
     });
@@ -150,7 +138,7 @@ bool TipoDocumentoIsContabile(Connection& cn, int IDTipoDocumento)
 
 bool TipoDocumentoModificaGiacenza(Connection& cn, int IDTipoDocumento)
 {
-    return lookup("TipoDocumentoModificaGiacenza", false, [&] {
+    return LookupConfine("TipoDocumentoModificaGiacenza", false, [&] {
         const Riga r = tipoDocumento(cn, "AggiornaGiacenza", IDTipoDocumento);
         return r && nonNull(r->at(0), "AggiornaGiacenza").toBool();
     });
@@ -158,7 +146,7 @@ bool TipoDocumentoModificaGiacenza(Connection& cn, int IDTipoDocumento)
 
 int TipoDocumentoSorgenteGet(Connection& cn, int IDTipoDocumento)
 {
-    return lookup("TipoDocumentoSorgenteGet", 0, [&] {
+    return LookupConfine("TipoDocumentoSorgenteGet", 0, [&] {
         const Riga r = tipoDocumento(cn, "IDTipoDocSorgente", IDTipoDocumento);
         return r ? nonNull(r->at(0), "IDTipoDocSorgente").toInt() : 0;
     });
@@ -172,7 +160,7 @@ QString TipoDocumentoValorizzazioneGet(Connection& cn, int IDTipoDocumento)
 
 QString TipoDocumentoNomeContatoreGet(int IDTipoDocumento)
 {
-    return lookup("TipoDocumentoNomeContatoreGet", QString(), [&] {
+    return LookupConfine("TipoDocumentoNomeContatoreGet", QString(), [&] {
         const Riga r = leggiPropria("NomeContatore", "TipiDocumento", "IDTipoDocumento", IDTipoDocumento);
         return r ? testoONull(r->at(0)) : QString();
     });
@@ -189,7 +177,7 @@ void TipoDocumentoTipiSoggettoGet(Connection& cn, int IDTipoDocumento, QStringLi
 
 QString TipoPagamentoGet(Connection& cn, int IDTipoPagamento)
 {
-    return lookup("TipoPagamentoGet", QStringLiteral("0"), [&] {
+    return LookupConfine("TipoPagamentoGet", QStringLiteral("0"), [&] {
         const Riga r = tipoPagamento(cn, "Descrizione", IDTipoPagamento);
         return r ? testoONull(r->at(0)) : QString();
     });
@@ -197,7 +185,7 @@ QString TipoPagamentoGet(Connection& cn, int IDTipoPagamento)
 
 int TipoPagamentoGiorniGet(Connection& cn, int IDTipoPagamento)
 {
-    return lookup("TipoPagamentoGiorniGet", 0, [&] {
+    return LookupConfine("TipoPagamentoGiorniGet", 0, [&] {
         const Riga r = tipoPagamento(cn, "giorni", IDTipoPagamento);
         return r ? nonNull(r->at(0), "giorni").toInt() : 0;
     });
@@ -205,7 +193,7 @@ int TipoPagamentoGiorniGet(Connection& cn, int IDTipoPagamento)
 
 int IDTipoPagamentoGet(int IDSoggetto)
 {
-    return lookup("IDTipoPagamentoGet", 0, [&] {
+    return LookupConfine("IDTipoPagamentoGet", 0, [&] {
         const Riga r = soggetto("IDTipoPagamento", IDSoggetto);
         return (r && !r->at(0).isNull()) ? r->at(0).toInt() : 0;
     });
@@ -213,7 +201,7 @@ int IDTipoPagamentoGet(int IDSoggetto)
 
 int GetDocumentoRiepilogativo(int IDSoggetto)
 {
-    return lookup("GetDocumentoRiepilogativo", 0, [&] {
+    return LookupConfine("GetDocumentoRiepilogativo", 0, [&] {
         const Riga r = soggetto("DocumentoRiepilogo", IDSoggetto);
         return (r && !r->at(0).isNull()) ? r->at(0).toInt() : 0;
     });

@@ -4,6 +4,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/lookups/LetturaChiamante.h"
 #include "core/lookups/NumeriTesto.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
@@ -87,18 +88,6 @@ QString numeroTesto(const QVariant& v, const QString& colonna)
     return NumeroTestoRegionale(v);
 }
 
-// A lookup's boundary: a failure is reported under the lookup's name and gives its value.
-template <class T, class F>
-T lookup(const char* nome, T seErrore, F&& f)
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
-        return seErrore;
-    }
-}
-
 // A missing row that the lookup reports without a failure being handled.
 void assenzaSegnalata(const char* nome)
 {
@@ -119,7 +108,7 @@ bool TipoProdottoIsEditoriale(int IDTipoProdotto)
 
 QString getTestataDescrizioneIDProd(Connection& cn, int IDProd)
 {
-    return lookup("getTestataDescrizioneIDProd", QString(), [&] {
+    return LookupConfine("getTestataDescrizioneIDProd", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Testata FROM vProdotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
         return r ? testo(r->at(0), QStringLiteral("Testata")) : QString();
     });
@@ -127,7 +116,7 @@ QString getTestataDescrizioneIDProd(Connection& cn, int IDProd)
 
 QString getTestataDescrizione(Connection& cn, int IDUscita)
 {
-    return lookup("getTestataDescrizione", QString(), [&] {
+    return LookupConfine("getTestataDescrizione", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Testata FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         return r ? testo(r->at(0), QStringLiteral("Testata")) : QString();
     });
@@ -135,7 +124,7 @@ QString getTestataDescrizione(Connection& cn, int IDUscita)
 
 QString getUscitaDescrizioneEstesa(Connection& cn, int IDUscita)
 {
-    return lookup("getUscitaDescrizioneEstesa", QString(), [&] {
+    return LookupConfine("getUscitaDescrizioneEstesa", QString(), [&] {
         const Riga r = primaRiga(cn,
                                  QStringLiteral("SELECT Testata, NumeroCopertina, IDTipoProdotto FROM vUscite "
                                                 "WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
@@ -151,7 +140,7 @@ QString getUscitaDescrizioneEstesa(Connection& cn, int IDUscita)
 
 QString getCodiceInforete(Connection& cn, int IDUscita)
 {
-    return lookup("getCodiceInforete", QString(), [&] {
+    return LookupConfine("getCodiceInforete", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT CodiceInfoRete FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         return r ? testo(r->at(0), QStringLiteral("CodiceInforete")) : QString();
     });
@@ -159,7 +148,7 @@ QString getCodiceInforete(Connection& cn, int IDUscita)
 
 QString getUscitaDescrizione(Connection& cn, int IDUscita)
 {
-    return lookup("getUscitaDescrizione", QString(), [&] {
+    return LookupConfine("getUscitaDescrizione", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT NumeroCopertina FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         return r ? testo(r->at(0), QStringLiteral("NumeroCopertina")) : QString();
     });
@@ -167,7 +156,7 @@ QString getUscitaDescrizione(Connection& cn, int IDUscita)
 
 QString DLCodiceFIEGGet(int IDSoggetto)
 {
-    return lookup("DLCodiceFIEGGet", QString(), [&] {
+    return LookupConfine("DLCodiceFIEGGet", QString(), [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT CodiceFIEG FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
         if (!r)
             return QString();
@@ -179,7 +168,7 @@ QString DLCodiceFIEGGet(int IDSoggetto)
 
 bool UscitaInfoGet(Connection& cn, int IDUscita, int& Giacenza, int& CopieFornite)
 {
-    return lookup("UscitaInfoGet", false, [&] {
+    return LookupConfine("UscitaInfoGet", false, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Giacenza, CopieFornite FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r) {
             assenzaSegnalata("UscitaInfoGet");
@@ -195,7 +184,7 @@ bool UscitaInfoGet(Connection& cn, int IDUscita, int& Giacenza, int& CopieFornit
 
 int getDLUscita(Connection& cn, int IDUscita)
 {
-    return lookup("getDLUscita", 0, [&] {
+    return LookupConfine("getDLUscita", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT IDDL FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         return r ? intero(r->at(0), QStringLiteral("IDDL")) : 0;
     });
@@ -203,7 +192,7 @@ int getDLUscita(Connection& cn, int IDUscita)
 
 QString getDLDescrizioneByIDProd(int IDProd)
 {
-    return lookup("getDLDescrizioneByIDProd", QStringLiteral("0"), [&] {
+    return LookupConfine("getDLDescrizioneByIDProd", QStringLiteral("0"), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const Riga prodotto = primaRiga(cn, QStringLiteral("SELECT IDDL FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
@@ -217,7 +206,7 @@ QString getDLDescrizioneByIDProd(int IDProd)
 
 QDateTime getDataUscita(Connection& cn, int IDProd)
 {
-    return lookup("getDataUscita", DataZero(), [&] {
+    return LookupConfine("getDataUscita", DataZero(), [&] {
         const Riga r = primaRiga(cn,
                                  QStringLiteral("SELECT DataUscita FROM Uscite WHERE IDProd = ? "
                                                 "ORDER BY DataUscita DESC NULLS LAST, IDUscita LIMIT 1"),
@@ -232,7 +221,7 @@ QDateTime getDataUscita(Connection& cn, int IDProd)
 
 QString EditoreGet(Connection& cn, int IDSoggetto)
 {
-    return lookup("EditoreGet", QStringLiteral("0"), [&] {
+    return LookupConfine("EditoreGet", QStringLiteral("0"), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
         return r ? testo(r->at(0), QStringLiteral("RagioneSociale")) : QString();
     });
@@ -240,7 +229,7 @@ QString EditoreGet(Connection& cn, int IDSoggetto)
 
 void ControlEsaurito(Connection& cn, int IDUscita)
 {
-    lookup("ControlEsaurito", 0, [&] {
+    LookupConfine("ControlEsaurito", 0, [&] {
         return sulChiamante(cn, [&] {
             const QVariant esaurito = ScalarOrThrow(cn, QStringLiteral("SELECT Esaurito FROM Uscite WHERE IDUscita = ? FOR UPDATE"), {IDUscita});
             if (!esaurito.isNull() && esaurito.toBool())
@@ -252,7 +241,7 @@ void ControlEsaurito(Connection& cn, int IDUscita)
 
 QString GetFornito(Connection& cn, int IDUscita)
 {
-    return lookup("GetFornito", QString(), [&] {
+    return LookupConfine("GetFornito", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT CopieFornite FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r)
             throw rigaMancante();
@@ -262,7 +251,7 @@ QString GetFornito(Connection& cn, int IDUscita)
 
 QString GetUMV(Connection& cn, int IDUscita)
 {
-    return lookup("GetUMV", QString(), [&] {
+    return LookupConfine("GetUMV", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT UMV FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r)
             throw rigaMancante();
@@ -272,7 +261,7 @@ QString GetUMV(Connection& cn, int IDUscita)
 
 int GetIDTipoProdotto(int IDProd)
 {
-    return lookup("GetIDTipoProdotto", 0, [&] {
+    return LookupConfine("GetIDTipoProdotto", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT IDTipoProdotto FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
         return r ? intero(r->at(0), QStringLiteral("IDTipoProdotto")) : 0;
     });
@@ -280,7 +269,7 @@ int GetIDTipoProdotto(int IDProd)
 
 QString GetDescrizioneTipoProdotto(int IDTipoProdotto)
 {
-    return lookup("GetDescrizioneTipoProdotto", QString(), [&] {
+    return LookupConfine("GetDescrizioneTipoProdotto", QString(), [&] {
         const Riga r = primaRigaPropria(
             QStringLiteral("SELECT Descrizione FROM TipiProdotto WHERE IDTipoProdotto = ? ORDER BY IDTipoProdotto LIMIT 1"), {IDTipoProdotto});
         return r ? testo(r->at(0), QStringLiteral("Descrizione")) : QString();
@@ -289,7 +278,7 @@ QString GetDescrizioneTipoProdotto(int IDTipoProdotto)
 
 int GetCausale(int IDDocumento, int IDUscita)
 {
-    return lookup("GetCausale", 0, [&] {
+    return LookupConfine("GetCausale", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT IDCausaleMovimento FROM vDettaglioRigaDocumento "
                                                        "WHERE IDDocumento = ? AND IDUscita = ? ORDER BY IDDocumentoRiga LIMIT 1"),
                                         {IDDocumento, IDUscita});
@@ -299,7 +288,7 @@ int GetCausale(int IDDocumento, int IDUscita)
 
 double GetCoefficenteConversione(Connection& cn, int IDProd)
 {
-    return lookup("GetCoefficenteConversione", 1.0, [&] {
+    return LookupConfine("GetCoefficenteConversione", 1.0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT CoeffConv FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
         if (!r)
             return 1.0;
@@ -311,7 +300,7 @@ double GetCoefficenteConversione(Connection& cn, int IDProd)
 
 int getIDProd(Connection& cn, int IDUscita)
 {
-    return lookup("getIDProd", 0, [&] {
+    return LookupConfine("getIDProd", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT IDProd FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         return r ? intero(r->at(0), QStringLiteral("IDProd")) : 0;
     });
@@ -319,7 +308,7 @@ int getIDProd(Connection& cn, int IDUscita)
 
 int GetGiacenza(Connection& cn, int IDUscita)
 {
-    return lookup("GetGiacenza", 0, [&] {
+    return LookupConfine("GetGiacenza", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Giacenza FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         return r ? intero(r->at(0), QStringLiteral("Giacenza")) : 0;
     });
@@ -327,7 +316,7 @@ int GetGiacenza(Connection& cn, int IDUscita)
 
 int getIDUscita(Connection&, const QString& barcode)
 {
-    return lookup("getIDUscita", 0, [&] {
+    return LookupConfine("getIDUscita", 0, [&] {
         // Codes are stored right-trimmed: the argument is compared the same way.
         QString codice = barcode;
         while (codice.endsWith(QLatin1Char(' ')))
@@ -353,7 +342,7 @@ UsciteDaBarcode UsciteByBarcode(Connection& cn, const QString& barcode)
 
 int getIDUscitaByDataUscita(Connection&, int IDProd, const QDateTime& dataUscita)
 {
-    return lookup("getIDUscitaByDataUscita", 0, [&] {
+    return LookupConfine("getIDUscitaByDataUscita", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT IDUscita FROM Uscite WHERE IDProd = ? AND DataUscita = ? "
                                                        "ORDER BY IDUscita LIMIT 1"),
                                         {IDProd, dataUscita});
@@ -363,7 +352,7 @@ int getIDUscitaByDataUscita(Connection&, int IDProd, const QDateTime& dataUscita
 
 QString getImponibile(Connection& cn, int IDUscita)
 {
-    return lookup("getImponibile", QStringLiteral("0"), [&] {
+    return LookupConfine("getImponibile", QStringLiteral("0"), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT PrezzoNetto FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         return r ? numeroTesto(r->at(0), QStringLiteral("PrezzoNetto")) : QStringLiteral("0");
     });
@@ -371,7 +360,7 @@ QString getImponibile(Connection& cn, int IDUscita)
 
 int getIVA(Connection&, int IDIva)
 {
-    return lookup("getIVA", 0, [&] {
+    return LookupConfine("getIVA", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT Aliquota FROM IVA WHERE IDIva = ? ORDER BY IDIva LIMIT 1"), {IDIva});
         return r ? intero(r->at(0), QStringLiteral("Aliquota")) : 0;
     });
@@ -379,7 +368,7 @@ int getIVA(Connection&, int IDIva)
 
 int getAgio(Connection&, int IDProd)
 {
-    return lookup("getAgio", 0, [&] {
+    return LookupConfine("getAgio", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT agio FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
         return r ? intero(r->at(0), QStringLiteral("agio")) : 0;
     });
@@ -387,7 +376,7 @@ int getAgio(Connection&, int IDProd)
 
 int getIvaProdotto(Connection& cn, int IDUscita)
 {
-    return lookup("getIvaProdotto", 0, [&] {
+    return LookupConfine("getIvaProdotto", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT IDIva FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r)
             return 0;
@@ -400,7 +389,7 @@ void getFascicoloGuida(Connection& cn, int IDUscita)
     // The count ends as the index of the last entry stored, also when the read fails half-way.
     gUsciteAbbinateCount = 0;
     QStringList trovate;
-    lookup("getFascicoloGuida", 0, [&] {
+    LookupConfine("getFascicoloGuida", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT FascicoloGuidaPaccotti FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         const QString guida = r ? testoONull(r->at(0)) : QString();
         if (guida.isEmpty() || guida == QLatin1String("00000000000000"))
@@ -427,7 +416,7 @@ namespace {
 QString testoVUsciteSegnalato(const char* nome, Connection& cn, int IDUscita, const QString& colonna, bool nullVuoto,
                               bool numero, const QString& seAssente, const QString& seErrore)
 {
-    return lookup(nome, seErrore, [&] {
+    return LookupConfine(nome, seErrore, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
                                  {IDUscita});
         if (!r) {
@@ -442,7 +431,7 @@ QString testoVUsciteSegnalato(const char* nome, Connection& cn, int IDUscita, co
 
 QString prezzo(const char* nome, Connection& cn, int IDUscita, const QString& vista, const QString& colonna)
 {
-    return lookup(nome, QStringLiteral("0"), [&] {
+    return LookupConfine(nome, QStringLiteral("0"), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM ") + vista +
                                          QStringLiteral(" WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
                                  {IDUscita});
