@@ -10,7 +10,6 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
-#include "core/lookups/DocumentiHelpers.h"
 #include "platform/Clock.h"
 #include "documents/DocumentiScrittura.h"
 #include "platform/Connection.h"

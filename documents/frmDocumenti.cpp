@@ -22,7 +22,6 @@
 #include "core/Help.h"
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
-#include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"

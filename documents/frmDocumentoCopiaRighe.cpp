@@ -12,7 +12,6 @@
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
-#include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"

@@ -22,7 +22,6 @@
 #include "core/Logs.h"
 #include "core/NumeriDigitati.h"
 #include "core/OperazioniLog.h"
-#include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"

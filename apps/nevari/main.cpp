@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "catalogue/CatalogueWindows.h"
-#include "core/shell/modNevari.h"
+#include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
 #include "parties/PartiesWindows.h"
 #include "maintenance/MaintenanceWindows.h"

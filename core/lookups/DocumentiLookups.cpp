@@ -4,7 +4,6 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
-#include "core/lookups/DocumentiHelpers.h"
 #include "core/lookups/LetturaChiamante.h"
 #include "platform/Connection.h"
 
@@ -205,4 +204,26 @@ int GetDocumentoRiepilogativo(int IDSoggetto)
         const Riga r = soggetto("DocumentoRiepilogo", IDSoggetto);
         return (r && !r->at(0).isNull()) ? r->at(0).toInt() : 0;
     });
+}
+
+QString DataTesto(const QDateTime& data)
+{
+    if (!data.isValid())
+        return QString();
+    QString t = data.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (data.time() != QTime(0, 0))
+        t += QLatin1Char(' ') + data.time().toString(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+QDateTime DataDaTesto(const QString& testo)
+{
+    const QString t = testo.trimmed();
+    for (const char* formato : {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                                "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(formato));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime();
 }

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 class Connection;
+
+// A date as the documents' helpers give it in text: "dd/MM/yyyy", followed by " HH:mm:ss" only
+// when the time is not midnight. An invalid date gives the empty text.
+QString DataTesto(const QDateTime& data);
+// Reads such a text back ("15/01/2024", "15/01/2024 10:30:00", "2024-01-15" also); an invalid
+// QDateTime when the text is not a date.
+QDateTime DataDaTesto(const QString& testo);
 
 // One-value lookups over documents, document types, payment terms and a party's payment
 // settings. Each reads the first row with the given key: a missing row gives the lookup's own

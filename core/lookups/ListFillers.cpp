@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <functional>
 
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/NumeriTesto.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -498,4 +500,57 @@ void TipiPagamentoLoad(QComboBox* lista, std::optional<int> IDTipoPagamento)
     };
     VociCombo v(lista);
     riempi(v, r);
+}
+
+bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int> IDDocumento, std::optional<bool> soloNonRegistrate)
+{
+    if (!lista)
+        return false;
+    QString sql = QStringLiteral("SELECT IDDocumento, Data, Descrizione FROM vBolleDiCarico");
+    QStringList condizioni;
+    QVariantList valori;
+    if (IDFornitore != 0) {
+        condizioni << QStringLiteral("IDFornitore = ?");
+        valori << IDFornitore;
+    }
+    if (soloNonRegistrate.value_or(false))
+        condizioni << QStringLiteral("NOT FlagRegistrata");
+    if (!condizioni.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY Data DESC NULLS LAST, IDDocumento DESC");
+
+    int selezione = -1;
+    bool ok = true;
+    {
+        const QSignalBlocker blocco(lista);
+        try {
+            lista->clear();
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            Query q(cn, sql, valori);
+            q.execOrThrow();
+            if (tutti)
+                lista->addItem(QStringLiteral("(tutti)"), 0);
+            while (q.next()) {
+                const QVariant chiave = q.value(0);
+                if (chiave.isNull())
+                    throw Failure(QStringLiteral("-1"), QStringLiteral("Valore Null nella colonna IDDocumento"), QStringLiteral("BolleLoad"));
+                const QVariant data = q.value(1);
+                const QVariant descrizione = q.value(2);
+                lista->addItem(DataTesto(data.isNull() ? QDateTime() : data.toDateTime()) + QLatin1Char(' ') +
+                                   (descrizione.isNull() ? QString() : descrizione.toString()),
+                               chiave.toInt());
+                if (IDDocumento && *IDDocumento == chiave.toInt())
+                    selezione = lista->count() - 1;
+                QCoreApplication::processEvents();
+            }
+        } catch (const std::exception& e) {
+            ErrorReport(QStringLiteral("BolleLoad"), sql, Failure::from(e));
+            ok = false;
+        }
+        lista->setCurrentIndex(-1);
+    }
+    if (selezione >= 0)
+        lista->setCurrentIndex(selezione);
+    return ok;
 }

@@ -66,3 +66,11 @@ void UsciteLoadControlloData(QComboBox* lista, int IDProd, std::optional<int> ID
 void UsciteLoadControlloData(QListWidget* lista, int IDProd, std::optional<int> IDUscita = std::nullopt);
 // The payment terms by description; the first is selected when no key matches.
 void TipiPagamentoLoad(QComboBox* lista, std::optional<int> IDTipoPagamento = std::nullopt);
+
+// Fills the combo with the received delivery notes, newest first, each as its date, a blank and
+// its description, with its IDDocumento as item data: those of one supplier unless IDFornitore
+// is 0, only the ones not registered when soloNonRegistrate is true. "(tutti)" with key 0 comes
+// first when tutti is set. The note of IDDocumento is selected. Pending events run after each
+// note. False on a failure (reported with the query), the entries added so far staying.
+bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int> IDDocumento = std::nullopt,
+               std::optional<bool> soloNonRegistrate = std::nullopt);

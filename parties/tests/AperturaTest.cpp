@@ -8,8 +8,8 @@
 
 #include "core/CNevari.h"
 #include "core/Globals.h"
-#include "core/shell/Finestre.h"
-#include "core/shell/Openers.h"
+#include "shell/Finestre.h"
+#include "shell/Openers.h"
 #include "parties/frmMovimenti.h"
 #include "parties/frmSoggetti.h"
 #include "parties/frmSoggetto.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/MainMenu.h"
+#include "shell/MainMenu.h"
 
 // The touch menu: seven group buttons and, for each group, its column of sub-buttons. Each
 // sub-button runs an opener of the main menu after its permission, like the menu bar.

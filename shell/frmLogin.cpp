@@ -1,4 +1,4 @@
-#include "core/shell/frmLogin.h"
+#include "shell/frmLogin.h"
 
 #include <QComboBox>
 #include <QFileInfo>

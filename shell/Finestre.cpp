@@ -1,4 +1,4 @@
-#include "core/shell/Finestre.h"
+#include "shell/Finestre.h"
 
 #include <QDialog>
 #include <QEvent>

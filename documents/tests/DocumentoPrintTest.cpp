@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "core/lookups/DocumentoPrint.h"
+#include "documents/DocumentoPrint.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/support/TestServer.h"

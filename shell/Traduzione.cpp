@@ -1,4 +1,4 @@
-#include "core/shell/Traduzione.h"
+#include "shell/Traduzione.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

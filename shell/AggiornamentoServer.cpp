@@ -1,4 +1,4 @@
-#include "core/shell/AggiornamentoServer.h"
+#include "shell/AggiornamentoServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,8 +15,8 @@
 
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
-#include "core/shell/Impostazioni.h"
-#include "core/shell/ProgrammiEsterni.h"
+#include "shell/Impostazioni.h"
+#include "shell/ProgrammiEsterni.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"

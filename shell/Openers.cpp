@@ -1,4 +1,4 @@
-#include "core/shell/Openers.h"
+#include "shell/Openers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,12 +14,12 @@
 #include "core/Help.h"
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
-#include "core/shell/AggiornamentoServer.h"
-#include "core/shell/Finestre.h"
-#include "core/shell/Impostazioni.h"
-#include "core/shell/MainMenu.h"
-#include "core/shell/ProgrammiEsterni.h"
-#include "core/shell/frmNevariMain.h"
+#include "shell/AggiornamentoServer.h"
+#include "shell/Finestre.h"
+#include "shell/Impostazioni.h"
+#include "shell/MainMenu.h"
+#include "shell/ProgrammiEsterni.h"
+#include "shell/frmNevariMain.h"
 #include "platform/Connection.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"

@@ -1,4 +1,4 @@
-#include "core/shell/TouchMenu.h"
+#include "shell/TouchMenu.h"
 
 namespace TouchMenu {
 

@@ -1,4 +1,4 @@
-#include "core/shell/tests/Sostituti.h"
+#include "shell/tests/Sostituti.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -2,22 +2,12 @@
 
 #include <QDateTime>
 #include <QString>
-#include <optional>
 
 class Connection;
-class QComboBox;
 
-// Helpers of every screen that works on documents: the totals of a sale from its rows, the
-// row numbers of a document, the due date of a payment term, the returns documents that belong
-// to a delivery note, and the combo box of the received delivery notes. They keep nothing
+// Helpers of every screen that works on documents: the row numbers of a document, the due date
+// of a payment term, the returns documents that belong to a delivery note. They keep nothing
 // between calls. A helper that takes a connection runs on it; the others open their own.
-
-// A date as the documents' helpers give it in text: "dd/MM/yyyy", followed by " HH:mm:ss" only
-// when the time is not midnight. An invalid date gives the empty text.
-QString DataTesto(const QDateTime& data);
-// Reads such a text back ("15/01/2024", "15/01/2024 10:30:00", "2024-01-15" also); an invalid
-// QDateTime when the text is not a date.
-QDateTime DataDaTesto(const QString& testo);
 
 // The document's highest row number plus 1 (1 for a document without rows), read on the
 // caller's connection so that its uncommitted rows count; 0 on a failure.
@@ -39,11 +29,3 @@ int getCodiceBollaReso(Connection& cn, int IDDocumento);
 // The distributor's declared-returns document ("RI" group of the same note type) of a note: same
 // number and date. 0 when there is none or on a failure.
 int getIDBollaResa(int IDDocumento, int IDDL);
-
-// Fills the combo with the received delivery notes, newest first, each as its date, a blank and
-// its description, with its IDDocumento as item data: those of one supplier unless IDFornitore
-// is 0, only the ones not registered when soloNonRegistrate is true. "(tutti)" with key 0 comes
-// first when tutti is set. The note of IDDocumento is selected. Pending events run after each
-// note. False on a failure (reported with the query), the entries added so far staying.
-bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int> IDDocumento = std::nullopt,
-               std::optional<bool> soloNonRegistrate = std::nullopt);

@@ -1,4 +1,4 @@
-#include "core/shell/Impostazioni.h"
+#include "shell/Impostazioni.h"
 
 #include <QSettings>
 

@@ -1,11 +1,11 @@
-#include "core/shell/ProgrammiEsterni.h"
+#include "shell/ProgrammiEsterni.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "core/shell/Impostazioni.h"
+#include "shell/Impostazioni.h"
 
 bool ProgrammaAvvia(const QString& programma, const QStringList& argomenti, const QString& cartella)
 {

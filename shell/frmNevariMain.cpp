@@ -1,4 +1,4 @@
-#include "core/shell/frmNevariMain.h"
+#include "shell/frmNevariMain.h"
 
 #include <algorithm>
 
@@ -26,12 +26,12 @@
 #include "core/Registratori.h"
 #include "core/Versione.h"
 #include "core/WindowRegistry.h"
-#include "core/shell/AggiornamentoServer.h"
-#include "core/shell/Finestre.h"
-#include "core/shell/MainMenu.h"
-#include "core/shell/Openers.h"
-#include "core/shell/TouchMenu.h"
-#include "core/shell/frmLogin.h"
+#include "shell/AggiornamentoServer.h"
+#include "shell/Finestre.h"
+#include "shell/MainMenu.h"
+#include "shell/Openers.h"
+#include "shell/TouchMenu.h"
+#include "shell/frmLogin.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialPortSetup.h"

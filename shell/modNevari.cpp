@@ -1,4 +1,4 @@
-#include "core/shell/modNevari.h"
+#include "shell/modNevari.h"
 
 #include <QWidget>
 
@@ -9,10 +9,10 @@
 #include "core/Logs.h"
 #include "core/DbStartup.h"
 #include "core/WindowRegistry.h"
-#include "core/shell/frmAbout.h"
-#include "core/shell/frmLogin.h"
-#include "core/shell/frmNevariMain.h"
-#include "core/shell/Traduzione.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLogin.h"
+#include "shell/frmNevariMain.h"
+#include "shell/Traduzione.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
 

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "core/WindowRegistry.h"
-#include "core/shell/Finestre.h"
-#include "core/shell/tests/Sostituti.h"
+#include "shell/Finestre.h"
+#include "shell/tests/Sostituti.h"
 #include "platform/Failure.h"
 #include "tests/support/TestServer.h"
 

@@ -1,4 +1,4 @@
-#include "core/shell/frmAbout.h"
+#include "shell/frmAbout.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -10,8 +10,8 @@
 #include "core/Globals.h"
 #include "core/Help.h"
 #include "core/Versione.h"
-#include "core/shell/Impostazioni.h"
-#include "core/shell/ProgrammiEsterni.h"
+#include "shell/Impostazioni.h"
+#include "shell/ProgrammiEsterni.h"
 #include "platform/MsgBox.h"
 
 namespace {

@@ -3,7 +3,8 @@
 #include <QComboBox>
 #include <QSignalSpy>
 
-#include "core/lookups/DocumentiHelpers.h"
+#include "core/lookups/ListFillers.h"
+#include "documents/engine/DocumentiHelpers.h"
 #include "documents/engine/DocumentiRicalcolo.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/tests/DatiProva.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "core/shell/Traduzione.h"
+#include "shell/Traduzione.h"
 
 namespace {
 

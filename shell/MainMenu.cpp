@@ -1,4 +1,4 @@
-#include "core/shell/MainMenu.h"
+#include "shell/MainMenu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "core/lookups/DocumentoPrint.h"
+#include "documents/DocumentoPrint.h"
 
 #include <QSet>
 

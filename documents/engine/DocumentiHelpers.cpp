@@ -1,11 +1,9 @@
-#include "core/lookups/DocumentiHelpers.h"
+#include "documents/engine/DocumentiHelpers.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QSignalBlocker>
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/LetturaChiamante.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
@@ -34,28 +32,6 @@ int prossimaRiga(Connection& cn, int IDDocumento)
 }
 
 }  // namespace
-
-QString DataTesto(const QDateTime& data)
-{
-    if (!data.isValid())
-        return QString();
-    QString t = data.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (data.time() != QTime(0, 0))
-        t += QLatin1Char(' ') + data.time().toString(QStringLiteral("HH:mm:ss"));
-    return t;
-}
-
-QDateTime DataDaTesto(const QString& testo)
-{
-    const QString t = testo.trimmed();
-    for (const char* formato : {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                                "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd"}) {
-        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(formato));
-        if (d.isValid())
-            return d;
-    }
-    return QDateTime();
-}
 
 qint16 DocumentoNumeroRigaNew(Connection& cn, int IDDocumento)
 {
@@ -155,56 +131,4 @@ int getIDBollaResa(int IDDocumento, int IDDL)
         ErrorReport(QStringLiteral("getIDBollaResa"), QString(), Failure::from(e));
         return 0;
     }
-}
-
-bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int> IDDocumento, std::optional<bool> soloNonRegistrate)
-{
-    if (!lista)
-        return false;
-    QString sql = QStringLiteral("SELECT IDDocumento, Data, Descrizione FROM vBolleDiCarico");
-    QStringList condizioni;
-    QVariantList valori;
-    if (IDFornitore != 0) {
-        condizioni << QStringLiteral("IDFornitore = ?");
-        valori << IDFornitore;
-    }
-    if (soloNonRegistrate.value_or(false))
-        condizioni << QStringLiteral("NOT FlagRegistrata");
-    if (!condizioni.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY Data DESC NULLS LAST, IDDocumento DESC");
-
-    int selezione = -1;
-    bool ok = true;
-    {
-        const QSignalBlocker blocco(lista);
-        try {
-            lista->clear();
-            Connection cn = propria();
-            Query q(cn, sql, valori);
-            q.execOrThrow();
-            if (tutti)
-                lista->addItem(QStringLiteral("(tutti)"), 0);
-            while (q.next()) {
-                const QVariant chiave = q.value(0);
-                if (chiave.isNull())
-                    throw fallimento(QStringLiteral("Valore Null nella colonna IDDocumento"), "BolleLoad");
-                const QVariant data = q.value(1);
-                const QVariant descrizione = q.value(2);
-                lista->addItem(DataTesto(data.isNull() ? QDateTime() : data.toDateTime()) + QLatin1Char(' ') +
-                                   (descrizione.isNull() ? QString() : descrizione.toString()),
-                               chiave.toInt());
-                if (IDDocumento && *IDDocumento == chiave.toInt())
-                    selezione = lista->count() - 1;
-                QCoreApplication::processEvents();
-            }
-        } catch (const std::exception& e) {
-            ErrorReport(QStringLiteral("BolleLoad"), sql, Failure::from(e));
-            ok = false;
-        }
-        lista->setCurrentIndex(-1);
-    }
-    if (selezione >= 0)
-        lista->setCurrentIndex(selezione);
-    return ok;
 }

@@ -10,9 +10,9 @@
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/shell/AggiornamentoServer.h"
-#include "core/shell/Impostazioni.h"
-#include "core/shell/tests/Sostituti.h"
+#include "shell/AggiornamentoServer.h"
+#include "shell/Impostazioni.h"
+#include "shell/tests/Sostituti.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
