@@ -73,3 +73,10 @@ function(nevari_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pgserver)
   endif()
 endfunction()
+
+# A library's tests folder, left out when the tests are not built.
+macro(nevari_tests)
+  if(NEVARI_TESTS)
+    add_subdirectory(tests)
+  endif()
+endmacro()

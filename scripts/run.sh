@@ -9,13 +9,10 @@
 # Data folder: $NEVARI_DATA, else /var/lib/nevari for root and ~/.local/share/nevari for others.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/deps.sh"
+"$top/scripts/deps.sh" run
 build=${NEVARI_RUN_BUILD_DIR:-$top/build-run}
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEVARI_BENCH=OFF >/dev/null
-fi
 echo "Compilazione del programma in $build"
-ninja -C "$build" -j "${NEVARI_JOBS:-$(nproc)}" Nevari NevariDb
+NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb
 bin="$build/bin"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 

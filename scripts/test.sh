@@ -3,7 +3,7 @@
 # server on a free loopback port and remove it afterwards.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/deps.sh"
+"$top/scripts/deps.sh" test
 "$top/scripts/build.sh"
 build=${NEVARI_BUILD_DIR:-$top/build}
 cd "$build"

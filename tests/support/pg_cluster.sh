@@ -13,6 +13,14 @@ as_pg() {
   if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
+# The process that started the server (ctest, or a test program on its own). A second test run
+# in the same build folder must not take the server of a run that is still going.
+other_owner() {
+  local owner
+  owner=$(cat "$state/owner" 2>/dev/null) || return 1
+  [ -n "$owner" ] && [ "$owner" != "$PPID" ] && kill -0 "$owner" 2>/dev/null
+}
+
 stop() {
   if [ -f "$state/datadir" ]; then
     data=$(cat "$state/datadir")
@@ -24,13 +32,22 @@ stop() {
 
 case "$cmd" in
 stop)
+  if other_owner; then
+    echo "Il server di prova di $state appartiene a un'altra esecuzione dei test (processo $(cat "$state/owner")): lasciato acceso" >&2
+    exit 0
+  fi
   stop
   ;;
 start)
   bindir=${3:?bin folder}
+  if other_owner; then
+    echo "Un'altra esecuzione dei test usa il server di prova di $state (processo $(cat "$state/owner")): attendere che finisca o usare un'altra cartella di compilazione" >&2
+    exit 1
+  fi
   stop
   mkdir -p "$state"
   chmod 700 "$state"
+  echo "$PPID" >"$state/owner"
   data=$(mktemp -d /tmp/nevari-pg.XXXXXX)
   echo "$data" >"$state/datadir"
   [ "$(id -u)" = 0 ] && chown postgres "$data"
