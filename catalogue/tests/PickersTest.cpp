@@ -21,10 +21,12 @@
 #include "catalogue/frmUscitaSearch.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/frmDocumentoRiga.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -87,18 +89,8 @@ protected:
         DbTest::TearDown();
     }
 
-    // Runs the action inside the modal wait of the window about to be shown (its load may let
-    // pending events run before that wait has begun), then shows it; a window still open after
-    // the action is closed with its "Chiudi".
-    static void inAttesa(QObject* contesto, std::function<void()> azione, int livello)
-    {
-        QTimer::singleShot(0, contesto, [=] {
-            if (QThread::currentThread()->loopLevel() <= livello)
-                inAttesa(contesto, azione, livello);
-            else
-                azione();
-        });
-    }
+    // Runs the action inside the modal wait of the window about to be shown, then shows it; a
+    // window still open after the action is closed with its "Chiudi".
     static void apri(QDialog* w, QPushButton* chiudi, std::function<void()> azione)
     {
         inAttesa(w, [w, chiudi, azione] {
@@ -250,7 +242,7 @@ TEST_F(PickersTest, ADatabaseFailureIsToldAndThePickerStaysOpen)
         });
         EXPECT_TRUE(aperta);
         EXPECT_GT(dopo, 0);
-        EXPECT_TRUE(RigheErrore(folder()).join('\n').contains(g.procedura));
+        EXPECT_TRUE(ErrorLogLines().join('\n').contains(g.procedura));
         MsgBoxScript::uninstall();
     }
     // Each failure was told once, with the message of the picker.
@@ -691,7 +683,7 @@ TEST_F(BarcodesTest, ASingleIssueIsChosenAtOnceAndAFailureIsTold)
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
     EXPECT_EQ(MsgBoxScript::shown()[0].text, kErroreLettura);
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Barcodes");
-    EXPECT_TRUE(RigheErrore(folder()).join('\n').contains("Form_Load"));
+    EXPECT_TRUE(ErrorLogLines().join('\n').contains("Form_Load"));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include "catalogue/CTitolo.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -31,7 +32,7 @@ protected:
     QVariant colonna(const QString& nome, int id)
     {
         Connection a(db->admin());
-        return ScalarOrThrow(a, QStringLiteral("SELECT %1 FROM Prodotti WHERE IDProd = ?").arg(nome), {id});
+        return Colonna(a, "Prodotti", "IDProd", id, nome);
     }
 
     int voci(const QString& tipo)
@@ -70,7 +71,7 @@ TEST_F(TitoloTest, SavingAnImportedTitleKeepsItsCodesAndClearsItsFlag)
     EXPECT_TRUE(t.InfoRiv);
     EXPECT_FALSE(t.CampiModificabili());
     EXPECT_EQ(t.Pubblicazione50, QStringLiteral("Si"));
-    EXPECT_EQ(t.Editore, QStringLiteral("Editrice Alfa")) << readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt").toStdString();
+    EXPECT_EQ(t.Editore, QStringLiteral("Editrice Alfa")) << ErrorLogText().toStdString();
     EXPECT_EQ(t.Scortaminima, QStringLiteral("2,5"));
     // Lists filled from the shop's tables: the segment 77 and the sub-publisher 0 match no row.
     t.IDPeriodicita.selezionato = 3;
@@ -135,7 +136,7 @@ TEST_F(TitoloTest, AFailedSaveKeepsNothing)
     Connection a(db->admin());
     EXPECT_EQ(ScalarOrThrow(a, "SELECT count(*) FROM Prodotti").toInt(), 1);
     EXPECT_EQ(voci("PROD_UPD"), 0);
-    EXPECT_TRUE(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt").contains("Sorgente:TitoloSave"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:TitoloSave"));
 }
 
 TEST_F(TitoloTest, ACounterThatGivesNoKeyFailsTheSave)

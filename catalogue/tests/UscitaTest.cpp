@@ -3,7 +3,7 @@
 #include "catalogue/CUscita.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "platform/Clock.h"
 #include "tests/support/TestServer.h"
 
@@ -30,7 +30,7 @@ protected:
     QVariant colonna(const QString& nome, int id)
     {
         Connection a(db->admin());
-        return ScalarOrThrow(a, QStringLiteral("SELECT %1 FROM Uscite WHERE IDUscita = ?").arg(nome), {id});
+        return Colonna(a, "Uscite", "IDUscita", id, nome);
     }
 
     // A new issue as the editor fills it for a title without issues.

@@ -5,6 +5,7 @@
 #include "core/CNevari.h"
 #include "core/ConfigFile.h"
 #include "core/Globals.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(ConfigTest, RequiredItemsAndBadValuesFailTheLoad)
     const QByteArray good = QByteArray("<Nevari debug=\"0\" terminal=\"T\" inforivMaster=\"0\" toolbarShow=\"1\">") + kDbElements + "</Nevari>";
     write(path(), QByteArray(good).replace("<DBPassword></DBPassword>", ""));
     EXPECT_FALSE(ConfigLoad(path())) << "missing DBPassword";
-    EXPECT_TRUE(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt")
+    EXPECT_TRUE(ErrorLogText()
                     .contains(": manca o non è valido \"DBPassword\"\n"));
     write(path(), QByteArray(good).replace("Nevari", "Altro"));
     EXPECT_FALSE(ConfigLoad(path())) << "no root";
@@ -104,7 +105,7 @@ TEST_F(ConfigTest, MalformedOrMissingFileChangesNothing)
     EXPECT_FALSE(ConfigLoad(folder() + "/manca.xml"));
     EXPECT_EQ(gTerminal, "prima");
     // Each failure is one error line that names the file and what is wrong with it.
-    const QString log = readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt");
+    const QString log = ErrorLogText();
     EXPECT_EQ(log.count("ERROR:\t"), 2);
     EXPECT_TRUE(log.contains("ERROR:\tImpossibile caricare " + path() + ": il file non si legge o non è XML valido\n"));
     EXPECT_TRUE(log.contains("ERROR:\tImpossibile caricare " + folder() + "/manca.xml: il file non esiste\n"));
@@ -146,7 +147,7 @@ TEST_F(ConfigTest, DatabaseNameSaveWithoutTheAttributeWritesNothing)
     gApp->Name = "NEVX";
     ConfigDataBaseNameSave();
     EXPECT_EQ(read(path()), original);
-    EXPECT_TRUE(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt").contains("ERROR:\t"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\t"));
 }
 
 TEST_F(ConfigTest, SaveWritesAllOrNothing)

@@ -6,6 +6,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/DbStartup.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 class CountersTest : public DbTest {};
@@ -65,7 +66,7 @@ TEST_F(CountersTest, ACounterThatGivesNoKeyIsMinusOneWithoutAReport)
         ExecOrThrow(admin, "DROP FUNCTION contatore_update(text)");
     }
     EXPECT_EQ(ContatoreNext(cn, "IDProd"), -1);
-    EXPECT_TRUE(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt").isEmpty());
+    EXPECT_TRUE(ErrorLogText().isEmpty());
 }
 
 TEST_F(CountersTest, GetAndSet)

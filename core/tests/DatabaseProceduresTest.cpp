@@ -5,12 +5,10 @@
 #include "core/DbStartup.h"
 #include "core/Globals.h"
 #include "core/Parametri.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
-class DatabaseProceduresTest : public DbTest {
-protected:
-    QString errorLog() const { return readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt"); }
-};
+class DatabaseProceduresTest : public DbTest {};
 
 TEST_F(DatabaseProceduresTest, ParametersByNumberOrByDescription)
 {
@@ -26,11 +24,11 @@ TEST_F(DatabaseProceduresTest, ParametersByNumberOrByDescription)
     EXPECT_FALSE(SetParametro(99, "", "x"));
     Connection cn(db->admin());
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM Parametri WHERE IDParametro = 99").toInt(), 0);
-    EXPECT_TRUE(errorLog().isEmpty());
+    EXPECT_TRUE(ErrorLogText().isEmpty());
 
     ExecOrThrow(cn, "UPDATE Parametri SET Valore = NULL WHERE IDParametro = 3");
     EXPECT_EQ(GetParametro(3), "");
-    EXPECT_TRUE(errorLog().contains("Sorgente:GetParametro"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:GetParametro"));
 }
 
 TEST_F(DatabaseProceduresTest, DistributorCountAndWarmUp)
@@ -41,7 +39,7 @@ TEST_F(DatabaseProceduresTest, DistributorCountAndWarmUp)
                     "(1, 'DL', 'Distribuzione Nord'), (2, 'dl', 'Sud'), (3, 'CL', 'Rossi'), (4, 'ED', 'Edicola Centrale')");
     EXPECT_EQ(GetNumDL(), 2);
     SQLHeating();
-    EXPECT_TRUE(errorLog().isEmpty());
+    EXPECT_TRUE(ErrorLogText().isEmpty());
     EXPECT_EQ(gApp->EdicolaRagioneSociale(), "Edicola Centrale");
     EXPECT_EQ(gApp->Edicola(cn), 4);
 }
@@ -61,7 +59,7 @@ TEST_F(DatabaseProceduresTest, ServerCheckWithRightAndWrongAccounts)
     gDBAdminPassword = TestServer::adminPassword();
     gDBServerName = "127.0.0.1:1";
     EXPECT_FALSE(gApp->ConnectionCheck());
-    const QString log = errorLog();
+    const QString log = ErrorLogText();
     EXPECT_EQ(log.count("Sorgente:ConnectionCheck"), 2);
     EXPECT_FALSE(log.contains("sbagliata"));
     EXPECT_FALSE(log.contains(TestServer::adminPassword()));

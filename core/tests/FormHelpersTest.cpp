@@ -27,22 +27,15 @@
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/ErrorLog.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TestServer.h"
-
-// Readable failure messages.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
 const QColor kYellow(0xFF, 0xFF, 0xC0);
 
-class FormHelpersTest : public ProgramFolderTest {
-protected:
-    QString errorLog() const { return readLog(QFileInfo(LogErrorPathGet()).fileName()); }
-};
+class FormHelpersTest : public ProgramFolderTest {};
 
 QColor baseOf(const QWidget* w)
 {
@@ -347,7 +340,7 @@ TEST_F(FormHelpersTest, DataSQLFormatTable)
     };
     for (const auto& [text, sql] : cases)
         EXPECT_EQ(DataSQLFormat(QString(text)), sql) << text;
-    EXPECT_TRUE(errorLog().contains("Sorgente:DataSQLFormat"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:DataSQLFormat"));
 }
 
 // ---- texts ----
@@ -405,7 +398,7 @@ TEST_F(FormHelpersTest, ParametriSplitRefusesTextsItCannotSplit)
         EXPECT_FALSE(ParametriSplit(text, params)) << text;
         EXPECT_EQ(params.Count(), 0) << text;
     }
-    EXPECT_EQ(errorLog().count("Sorgente:ParametriSplit"), 4);
+    EXPECT_EQ(ErrorLogText().count("Sorgente:ParametriSplit"), 4);
 }
 
 // ---- grid cells ----
@@ -484,8 +477,8 @@ TEST_F(FormHelpersTest, GridCellsAreFoundByCaption)
         EXPECT_EQ(ItemGetProperty(grid, 3, "Barcode"), "");
         EXPECT_EQ(ItemGetProperty(grid, -1, "Barcode"), "");
     }
-    EXPECT_EQ(errorLog().count("Sorgente:ItemSetProperty"), 3);
-    EXPECT_EQ(errorLog().count("Sorgente:ItemGetProperty"), 6);
+    EXPECT_EQ(ErrorLogText().count("Sorgente:ItemSetProperty"), 3);
+    EXPECT_EQ(ErrorLogText().count("Sorgente:ItemGetProperty"), 6);
 }
 
 TEST_F(FormHelpersTest, GridCellsThroughTheView)
@@ -740,7 +733,7 @@ TEST_F(FormHelpersShellTest, WebOpensOnlyWebAddresses)
     ASSERT_EQ(opened.urls.size(), 2);
     EXPECT_EQ(opened.urls[0], QUrl("https://www.esempio.it/supporto"));
     EXPECT_EQ(opened.urls[1], QUrl("http://www.esempio.it"));
-    EXPECT_EQ(errorLog().count("Sorgente:Web"), 2);
+    EXPECT_EQ(ErrorLogText().count("Sorgente:Web"), 2);
 }
 
 TEST_F(FormHelpersShellTest, ShellExecuteOpenHandsLocalFilesAndFoldersToTheDesktop)
@@ -761,7 +754,7 @@ TEST_F(FormHelpersShellTest, ShellExecuteOpenHandsLocalFilesAndFoldersToTheDeskt
     ShellExecuteOpen("//server/condivisa/file.txt", "open", "", "", 1);
     ShellExecuteOpen("smb://server/condivisa/file.txt", "open", "", "", 1);
     EXPECT_EQ(opened.urls.size(), 3);
-    EXPECT_EQ(errorLog().count("Sorgente:ShellExecuteOpen"), 4);
+    EXPECT_EQ(ErrorLogText().count("Sorgente:ShellExecuteOpen"), 4);
 }
 
 TEST_F(FormHelpersShellTest, ShellExecuteOpenRunsAProgramWithItsParametersInTheFolder)
@@ -789,7 +782,7 @@ TEST_F(FormHelpersTest, CalcolatriceShowStartsTheCalculatorWithTheValue)
     qputenv("PATH", path);
     ASSERT_TRUE(started);
     EXPECT_EQ(readText(out), "-e\n1234,5\n");
-    EXPECT_TRUE(errorLog().contains("Nessuna calcolatrice installata"));
+    EXPECT_TRUE(ErrorLogText().contains("Nessuna calcolatrice installata"));
     // Without a calculator the caller learns why, to tell the user.
     EXPECT_FALSE(senza);
     EXPECT_EQ(motivo, "Su questo computer non è installata nessuna calcolatrice.");

@@ -6,12 +6,10 @@
 #include "core/Globals.h"
 #include "core/OperazioniLog.h"
 #include "core/PasswordHash.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
-class OperazioniLogTest : public DbTest {
-protected:
-    QString errorLog() const { return readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt"); }
-};
+class OperazioniLogTest : public DbTest {};
 
 TEST_F(OperazioniLogTest, ANewTypeIsRegisteredOnceWithItsFirstMessage)
 {
@@ -53,7 +51,7 @@ TEST_F(OperazioniLogTest, ACounterWithoutKeyFailsTheEntryInsteadOfWritingMinusOn
     EXPECT_EQ(OperazioneLogAdd("PROVA", "x"), 0);
     Connection cn(db->admin());
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM OperazioniLog").toInt(), 0);
-    EXPECT_TRUE(errorLog().contains("Sorgente:LogApp"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:LogApp"));
 }
 
 TEST_F(OperazioniLogTest, RejectedRecordKeepsItsDetailEvenWhenTheEntryFails)

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Registratori.h"
 #include "platform/Clock.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 class RegistratoriEventiTest : public DbTest {
@@ -46,7 +47,7 @@ TEST_F(RegistratoriEventiTest, RegisterSettingsAreReadByPosition)
 
     setRows({"COM3", "9600,n,8,1", "0", "1"}, "RCH");
     EXPECT_FALSE(ControlloRegistratori());
-    EXPECT_TRUE(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt").contains("Sorgente:ControlloRegistratori"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:ControlloRegistratori"));
 }
 
 TEST_F(RegistratoriEventiTest, DepartmentOfAProductType)

@@ -12,22 +12,11 @@
 #include "core/CUser.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestServer.h"
-
-// Runs the action inside the modal wait begun after the given loop level: a window's load may let
-// pending events run before that wait has begun.
-inline void inAttesa(QObject* contesto, std::function<void()> azione, int livello = QThread::currentThread()->loopLevel())
-{
-    QTimer::singleShot(0, contesto, [=] {
-        if (QThread::currentThread()->loopLevel() <= livello)
-            inAttesa(contesto, azione, livello);
-        else
-            azione();
-    });
-}
 
 // What the document window tests start from: the clock at adesso (a fixture may move it before
 // or during a test), user 1 at work, the customer 30 "Bar Centrale", and the administrator's

@@ -4,8 +4,9 @@
 #include <memory>
 #include <tuple>
 
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "documents/DocumentiTotali.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -92,7 +93,7 @@ TEST_F(DocumentiTotaliTest, RowsAreValuedRoundedToCentsAndTheVatAddedRowByRow)
         EXPECT_EQ(salvati(id), c.salvati);
         ++id;
     }
-    EXPECT_TRUE(RigheErrore(folder()).isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(DocumentiTotaliTest, AFactorOfZeroStopsTheRecomputationAndLeavesTheStoredTotals)
@@ -104,7 +105,7 @@ TEST_F(DocumentiTotaliTest, AFactorOfZeroStopsTheRecomputationAndLeavesTheStored
     EXPECT_FALSE(DocumentiTotaliCalcolati(1, etichette));
     EXPECT_EQ(impo.text(), "prima");
     EXPECT_EQ(salvati(1), QStringList({"7", "1", "8"}));
-    EXPECT_EQ(RigheErrore(folder()).size(), 1);
+    EXPECT_EQ(ErrorLogLines().size(), 1);
 }
 
 TEST_F(DocumentiTotaliTest, NoTotalDriftsByACentOverTenThousandRowsOfMixedRates)

@@ -8,6 +8,7 @@
 #include "documents/DocumentoPrint.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 TEST(AliquoteIvaFormule, FiveSmallestDistinctRatesThenMinusOne)
@@ -131,5 +132,5 @@ TEST_F(DocumentoPrintTest, FailuresSayWhyAndLogNoPrint)
         EXPECT_TRUE(MsgBoxScript::shown()[0].text.startsWith("Impossibile stampare il documento.")) << c.name;
         EXPECT_EQ(docPrnEntries(), 0) << c.name;
     }
-    EXPECT_EQ(readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt").count("Sorgente:DocumentoPrint"), 3);
+    EXPECT_EQ(ErrorLogText().count("Sorgente:DocumentoPrint"), 3);
 }

@@ -15,6 +15,7 @@
 #include "documents/frmDocumentoCopiaRighe.h"
 #include "documents/tests/DocumentiProva.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 
 using namespace DatiProva;
 
@@ -287,7 +288,7 @@ TEST_P(NoteRifiutateTest, NothingIsWrittenAndTheWindowSaysSo)
     EXPECT_EQ(MsgBoxScript::shown()[0].icon, vbExclamation);
     EXPECT_EQ(tutteLeRighe(), prima);
     EXPECT_TRUE(operazioniEMessaggi().isEmpty());
-    EXPECT_FALSE(RigheErrore(folder()).filter("SaveNote").isEmpty());
+    EXPECT_FALSE(ErrorLogLines().filter("SaveNote").isEmpty());
     nota->reject();
 }
 
@@ -496,7 +497,7 @@ TEST_P(CopieRifiutateTest, TheRowIsNotCopiedAndTheWindowSaysSo)
         EXPECT_EQ(rigaSalvata(201)["iddocrigarif"].toString(), rigaPrima);
     }
     EXPECT_EQ(giacenza(2000), c.giacenza);
-    EXPECT_FALSE(RigheErrore(folder()).filter("DocumentoRigaCopy").isEmpty());
+    EXPECT_FALSE(ErrorLogLines().filter("DocumentoRigaCopy").isEmpty());
     copia->reject();
 }
 

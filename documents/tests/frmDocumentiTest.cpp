@@ -38,6 +38,7 @@
 #include "parties/frmSoggettoSearch.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 
 using namespace DatiProva;
 
@@ -865,7 +866,7 @@ TEST_F(frmDocumentiTest, WithoutTheEditorTheWindowsSayItIsNotAvailable)
     // The header is saved; the editor that cannot open is reported.
     EXPECT_FALSE(nuovo->isVisible());
     EXPECT_EQ(documenti(9), 1);
-    const QStringList errori = RigheErrore(folder());
+    const QStringList errori = ErrorLogLines();
     ASSERT_FALSE(errori.isEmpty());
     EXPECT_TRUE(errori.last().contains("Finestra frmDocumento non disponibile")) << errori.last().toStdString();
 }

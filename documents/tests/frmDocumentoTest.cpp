@@ -17,6 +17,7 @@
 #include "documents/frmDocumentoPagamento.h"
 #include "documents/tests/DocumentiProva.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 
 using namespace DatiProva;
 
@@ -151,7 +152,7 @@ protected:
     {
         return ScalarOrThrow(*admin, sql, valori).toString();
     }
-    QStringList finestreMancanti() const { return RigheErrore(folder()).filter("non disponibile"); }
+    QStringList finestreMancanti() const { return ErrorLogLines().filter("non disponibile"); }
 
     QPointer<frmDocumento> w;
 };

@@ -4,6 +4,7 @@
 #include "inforiv/Cp1252.h"
 #include "inforiv/InfoRivFormat.h"
 #include "inforiv/InfoRivLetture.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 namespace R = InfoRivLettura;
@@ -14,10 +15,7 @@ int errorLines(const QString& log)
     return int(log.count(QStringLiteral("ERROR:\t")));
 }
 
-class LettureLogTest : public ProgramFolderTest {
-protected:
-    QString errorLog() const { return readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt"); }
-};
+class LettureLogTest : public ProgramFolderTest {};
 }  // namespace
 
 TEST(DataInputFormat, ReadsEitherOrderAndGivesTheEmptyDateForNoDate)
@@ -117,9 +115,9 @@ TEST_F(LettureLogTest, NumberInputFormatReadsImpliedDecimalsAndASign)
         SCOPED_TRACE(c.line);
         EXPECT_DOUBLE_EQ(NumberInputFormat(QString::fromLatin1(c.line), c.start, c.interi, c.decimali, c.segno), c.value);
         expectedErrors += c.errors;
-        EXPECT_EQ(errorLines(errorLog()), expectedErrors);
+        EXPECT_EQ(errorLines(ErrorLogText()), expectedErrors);
     }
-    EXPECT_TRUE(errorLog().contains("Errore numero: 13 Descrizione: Tipo non corrispondente Sorgente:NumberInputFormat"));
+    EXPECT_TRUE(ErrorLogText().contains("Errore numero: 13 Descrizione: Tipo non corrispondente Sorgente:NumberInputFormat"));
 }
 
 TEST(NoteInputFormat, BarsBecomeLineBreaksThenTrimmed)

@@ -5,6 +5,7 @@
 #include "inforiv/Cp1252.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace InfoRivTest;
@@ -30,7 +31,6 @@ protected:
         MsgBoxScript::uninstall();
         DbTest::TearDown();
     }
-    QString errorLog() const { return readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt"); }
     QList<Errore> errori()
     {
         Connection cn(db->admin());
@@ -138,7 +138,7 @@ TEST_F(RecordErratiTest, ARefusedLineIsRecordedAndNeverReadAsAnotherLinesValues)
         }
         const QString path = writeFile(folder() + "/caso.txt", file);
         const qsizetype erroriBefore = errori().size();
-        const qsizetype linesBefore = errorLog().count(QStringLiteral("Errore in Parse Table: %1 ").arg(c.key));
+        const qsizetype linesBefore = ErrorLogText().count(QStringLiteral("Errore in Parse Table: %1 ").arg(c.key));
         MsgBoxScript::clearShown();
 
         CInfoRivTable t;
@@ -178,7 +178,7 @@ TEST_F(RecordErratiTest, ARefusedLineIsRecordedAndNeverReadAsAnotherLinesValues)
             EXPECT_EQ(mine[r].dati, refusedLines[r / c.messaggi.size()]);
         }
         // After the pending failure's text when there is one.
-        EXPECT_EQ(errorLog().count(QStringLiteral("Errore in Parse Table: %1 ").arg(c.key)) - linesBefore, refusedLines.size());
+        EXPECT_EQ(ErrorLogText().count(QStringLiteral("Errore in Parse Table: %1 ").arg(c.key)) - linesBefore, refusedLines.size());
         if (c.messaggioFO) {
             ASSERT_EQ(MsgBoxScript::shown().size(), 1);
             EXPECT_EQ(MsgBoxScript::shown()[0].text,
@@ -200,7 +200,7 @@ TEST_F(RecordErratiTest, AWrongLengthWritesTwoRowsAndTwoErrorLines)
     ASSERT_EQ(e.size(), 2);
     EXPECT_EQ(e[0].messaggio, LengthMsg);
     EXPECT_EQ(e[1].messaggio, "");
-    const QString log = errorLog();
+    const QString log = ErrorLogText();
     EXPECT_EQ(log.count("ERROR:\t"), 2);
     EXPECT_TRUE(log.contains("ERROR:\tLunghezza record AP non valida: " + Cp1252::ToUnicode(line)));
     EXPECT_TRUE(log.contains("ERROR:\tErrore in Parse Table: AP " + Cp1252::ToUnicode(line)));
@@ -213,7 +213,7 @@ TEST_F(RecordErratiTest, ABadFirstLineFailsTheOpeningAndTheWalkGoesOnFromIt)
     CInfoRivTable t;
     prepare(t, "FO", path);
     EXPECT_FALSE(t.TableOpen());
-    EXPECT_TRUE(errorLog().contains("ERROR:\tErrore nel Record Count della tabella FO"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tErrore nel Record Count della tabella FO"));
     EXPECT_FALSE(t.RecordValido());
     EXPECT_TRUE(t.TableMoveNext());
     expectRecord(t.Fields(), fo[1]);

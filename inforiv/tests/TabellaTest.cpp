@@ -6,6 +6,7 @@
 #include "inforiv/InfoRivLetture.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace InfoRivTest;
@@ -25,7 +26,6 @@ protected:
         MsgBoxScript::uninstall();
         DbTest::TearDown();
     }
-    QString errorLog() const { return readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt"); }
     int erroriRows()
     {
         Connection cn(db->admin());
@@ -137,7 +137,7 @@ TEST_F(TabellaTest, EveryTypeReadsBackTheValuesTheGeneratorPutThere)
     walkAll(writeFile(path("grande.txt"), InfoRivGen::Unisci(righe, true)), righe);
     // A valid file leaves no error record and no error line.
     EXPECT_EQ(erroriRows(), 0);
-    EXPECT_EQ(errorLog(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
 }
 
@@ -204,7 +204,7 @@ TEST_F(TabellaTest, FewerLinesThanCountedEndTheWalkWithAnError)
     expectRecord(t.Fields(), fo[1]);
     EXPECT_FALSE(t.TableMoveNext());
     EXPECT_TRUE(t.TableEOF());
-    EXPECT_EQ(errorLog().count("ERROR:\t"), 1);
+    EXPECT_EQ(ErrorLogText().count("ERROR:\t"), 1);
 
     // An offset past the end: nothing to open.
     CInfoRivTable far;
@@ -212,13 +212,13 @@ TEST_F(TabellaTest, FewerLinesThanCountedEndTheWalkWithAnError)
     far.SetOffset(10);
     EXPECT_FALSE(far.TableOpen());
     EXPECT_TRUE(far.TableEOF());
-    EXPECT_TRUE(errorLog().contains("ERROR:\tErrore nel Record Count della tabella FO"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tErrore nel Record Count della tabella FO"));
 
     CInfoRivTable missing;
     missing.Initialize("FO", path("manca.txt"));
     missing.SetRecordCount(0);
     EXPECT_FALSE(missing.TableOpen());
-    EXPECT_EQ(errorLog().count("Errore nel Record Count della tabella FO"), 2);
+    EXPECT_EQ(ErrorLogText().count("Errore nel Record Count della tabella FO"), 2);
     EXPECT_FALSE(missing.TableMoveNext());
 }
 
@@ -244,7 +244,7 @@ TEST_F(TabellaTest, ParseOfATypeWithoutLayoutWritesNothingAndLogsIt)
         EXPECT_EQ(q.value("NumFieldErr").toString(), "0");
     }
     EXPECT_FALSE(q.next());
-    EXPECT_EQ(errorLog(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(TabellaTest, FieldsAreFoundByNameInAnyCase)
@@ -379,7 +379,7 @@ TEST_F(TabellaTest, ReadingsOfSingleFields)
         t.FieldsInitialize(c.key);
         EXPECT_EQ(t.Parse(c.key, QByteArrayView(c.line)), c.ok);
         lines += c.errorLines;
-        EXPECT_EQ(errorLog().count("ERROR:\t"), lines);
+        EXPECT_EQ(ErrorLogText().count("ERROR:\t"), lines);
         EXPECT_EQ(t.RecordValido(), c.ok);
         if (c.ok)
             expectValue(t.Fields()[c.field], c.value);

@@ -12,6 +12,7 @@
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
 #include "platform/RecordInUso.h"
+#include "tests/support/ErrorLog.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ TEST_F(BadgeTest, TheTopUpButtonStoresOnlyAPositiveAmountForACard)
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.risposta);
         const int prima = conta("SELECT count(*) FROM BadgeRighe");
-        const QString erroriPrima = errori();
+        const QString erroriPrima = ErrorLogText();
         MsgBoxScript::clearShown();
         MsgBoxScript::installInput({c.risposta});
         w->CmdInserisci_Click();
@@ -281,9 +282,9 @@ TEST_F(BadgeTest, TheTopUpButtonStoresOnlyAPositiveAmountForACard)
         }
         EXPECT_EQ(conta("SELECT count(*) FROM BadgeRighe"), prima + (c.registrato ? 1 : 0));
         EXPECT_EQ(saldo("4791234567894"), c.saldo);
-        EXPECT_EQ(errori().size() > erroriPrima.size(), rifiutato);
+        EXPECT_EQ(ErrorLogText().size() > erroriPrima.size(), rifiutato);
         if (rifiutato)
-            EXPECT_TRUE(errori().mid(erroriPrima.size()).contains("Sorgente:Carica scheda Prepagato"));
+            EXPECT_TRUE(ErrorLogText().mid(erroriPrima.size()).contains("Sorgente:Carica scheda Prepagato"));
     }
     // The grid shows the new movements and the box the new balance.
     EXPECT_EQ(w->grdMovimenti->rowCount(), 3);

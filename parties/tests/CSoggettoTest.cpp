@@ -8,6 +8,7 @@
 #include "parties/CSoggetto.h"
 #include "parties/tests/PartiesTest.h"
 #include "platform/RecordInUso.h"
+#include "tests/support/ErrorLog.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ protected:
     {
         PartiesTest::SetUp();
         gInfoRivBasePath = folder() + "/INFORIV";
-    }
-
-    QVariant colonna(const QString& nome, int id)
-    {
-        return scalare(QStringLiteral("SELECT %1 FROM Soggetti WHERE IDSoggetto = ?").arg(nome), {id});
     }
 
     static void riempi(CSoggetto& s)
@@ -193,7 +189,7 @@ TEST_F(CSoggettoTest, APartyWithoutItsRowIsSavedAsANewOneWithAFreshKey)
     EXPECT_EQ(s.IDSoggetto(), 11);
     EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto = 5"), 0);
     EXPECT_EQ(vociLog("SOGG_INS"), 1);
-    EXPECT_EQ(errori(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(CSoggettoTest, AFailedSaveStoresNothingAndKeepsTheNewKeyAtZero)
@@ -208,7 +204,7 @@ TEST_F(CSoggettoTest, AFailedSaveStoresNothingAndKeepsTheNewKeyAtZero)
     EXPECT_EQ(s.RagioneSociale(), "Distribuzione Sud");
     EXPECT_EQ(conta("SELECT count(*) FROM Soggetti"), 0);
     EXPECT_EQ(vociLog("SOGG_INS"), 0);
-    EXPECT_TRUE(errori().contains("Sorgente:SoggettoSave")) << errori().toStdString();
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:SoggettoSave")) << ErrorLogText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(gInfoRivBasePath + "/321"));
     EXPECT_FALSE(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto = -1"));
 }
@@ -227,7 +223,7 @@ TEST_F(CSoggettoTest, ASaveThatCannotLockTheRowFails)
     altro.rollback();
     Connection::setLockTimeoutMs(kAttesaBreveMs);
     EXPECT_EQ(colonna("RagioneSociale", 3).toString(), "Bianchi");
-    EXPECT_TRUE(errori().contains("Sorgente:SoggettoSave"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:SoggettoSave"));
 }
 
 TEST_F(CSoggettoTest, ANewDistributorGetsItsExchangeFoldersAndExistingOnesStay)
@@ -276,7 +272,7 @@ TEST_F(CSoggettoTest, ATradeCodeThatIsNoPlainNameMakesNoFolder)
     EXPECT_FALSE(QFileInfo::exists(fuori));
     EXPECT_FALSE(QFileInfo::exists(gInfoRivBasePath + "/a"));
     EXPECT_FALSE(QFileInfo::exists(gInfoRivBasePath + "/INPUT"));
-    EXPECT_TRUE(errori().contains("Sorgente:InfoRivFolderCreate"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:InfoRivFolderCreate"));
     EXPECT_EQ(vociLog("SOGG_INS"), 5);
 }
 
@@ -286,7 +282,7 @@ TEST_F(CSoggettoTest, ABaseFolderThatCannotBeCreatedIsReported)
     CSoggetto s;
     EXPECT_FALSE(s.InfoRivFolderCreate("123"));
     EXPECT_FALSE(QFileInfo::exists(folder() + "/manca"));
-    EXPECT_TRUE(errori().contains("Sorgente:InfoRivFolderCreate"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:InfoRivFolderCreate"));
     // An empty base folder names no folder at all.
     gInfoRivBasePath.clear();
     EXPECT_FALSE(s.InfoRivFolderCreate("123"));

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "parties/InfoRivCartelle.h"
 #include "parties/tests/PartiesTest.h"
+#include "tests/support/ErrorLog.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ TEST_F(InfoRivCartelleTest, PathsJoinTheBaseFolderAndThePlainTradeCode)
         EXPECT_EQ(DLInfoRivPathInputGet(c.codice), c.input);
         EXPECT_EQ(DLInfoRivPathOutputGet(c.codice), c.output);
     }
-    EXPECT_TRUE(errori().contains("DLInfoRivPathInputGet"));
-    EXPECT_TRUE(errori().contains("../etc"));
+    EXPECT_TRUE(ErrorLogText().contains("DLInfoRivPathInputGet"));
+    EXPECT_TRUE(ErrorLogText().contains("../etc"));
 }
 
 TEST_F(InfoRivCartelleTest, TheServerFolderNamesAreReadAndWrittenInTheirRows)
@@ -71,7 +72,7 @@ TEST_F(InfoRivCartelleTest, AMissingDirectionIsSkippedAndOnlyTheFirstRowIsUsed)
     EXPECT_EQ(InputFolderGet(), "nuova");
     EXPECT_EQ(scalare("SELECT Descrizione FROM CartelleInforiv WHERE IDCartellaInforiv = 9").toString(), "seconda");
     EXPECT_EQ(conta("SELECT count(*) FROM CartelleInforiv WHERE Direzione = 'O'"), 0);
-    EXPECT_EQ(errori(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(InfoRivCartelleTest, FailuresAreReportedUnderEachProceduresName)
@@ -81,7 +82,7 @@ TEST_F(InfoRivCartelleTest, FailuresAreReportedUnderEachProceduresName)
     EXPECT_EQ(OutputFolderGet(), QString());
     EXPECT_FALSE(FolderSave("a", "b"));
     for (const char* nome : {"Sorgente:InputFolderGet", "Sorgente:OutputFolderGet", "Sorgente:FolderSave"})
-        EXPECT_TRUE(errori().contains(nome)) << nome;
+        EXPECT_TRUE(ErrorLogText().contains(nome)) << nome;
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QFile>
-#include <QThread>
-#include <QTimer>
-#include <functional>
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +8,9 @@
 #include "core/WindowRegistry.h"
 #include "parties/PartiesWindows.h"
 #include "platform/Connection.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestServer.h"
 
 // A shop database of its own with the party windows registered, and short ways to look at it.
@@ -27,18 +27,6 @@ protected:
         DbTest::TearDown();
     }
 
-    // Runs the action inside the modal wait of the window about to be shown: its load may let
-    // pending events run before that wait has begun.
-    static void inAttesa(QObject* contesto, std::function<void()> azione, int livello = QThread::currentThread()->loopLevel())
-    {
-        QTimer::singleShot(0, contesto, [=] {
-            if (QThread::currentThread()->loopLevel() <= livello)
-                inAttesa(contesto, azione, livello);
-            else
-                azione();
-        });
-    }
-
     QVariant scalare(const QString& sql, const QVariantList& valori = {})
     {
         Connection a(db->admin());
@@ -53,16 +41,17 @@ protected:
 
     void soggetto(int id, const QString& tipo, const QVariant& nome)
     {
-        esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (?, ?, ?)", {id, tipo, nome});
+        Connection a(db->admin());
+        DatiProva::Soggetto(a, id, tipo, nome);
+    }
+    // One stored column of a party.
+    QVariant colonna(const QString& nome, int id)
+    {
+        Connection a(db->admin());
+        return DatiProva::Colonna(a, "Soggetti", "IDSoggetto", id, nome);
     }
     int vociLog(const QString& tipo) { return conta("SELECT count(*) FROM OperazioniLog WHERE IDTipoOperazione = ?", {tipo}); }
 
-    // Everything the error log holds so far.
-    QString errori() const
-    {
-        QFile f(LogErrorPathGet());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
     QString appLog() const
     {
         QFile f(LogAppPathGet());

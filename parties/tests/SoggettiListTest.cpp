@@ -15,6 +15,7 @@
 #include "parties/frmSoggetto.h"
 #include "parties/tests/PartiesTest.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST_F(SoggettiListTest, APartyThatADocumentOrACardNamesCannotBeDeleted)
     // A check that cannot be made refuses the delete.
     esegui("ALTER TABLE Badge RENAME TO Badge_guasta");
     EXPECT_FALSE(SoggettoIsDeletable(20));
-    EXPECT_TRUE(errori().contains("Sorgente:SoggettoIsDeletable"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:SoggettoIsDeletable"));
 }
 
 TEST_F(SoggettiListTest, DeletingACustomerTakesItsReservationsWithItAfterTheQuestion)
@@ -252,7 +253,7 @@ TEST_F(SoggettiListTest, DeletingACustomerTakesItsReservationsWithItAfterTheQues
     EXPECT_FALSE(SoggettoDelete(13));
     EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto = 13"), 1);
     EXPECT_EQ(conta("SELECT count(*) FROM Prenotazioni WHERE IDCliente = 13"), 1);
-    EXPECT_TRUE(errori().contains("Sorgente:SoggettoDelete"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:SoggettoDelete"));
     EXPECT_EQ(vociLog("SOGG_DEL"), 1);
 }
 
@@ -262,7 +263,7 @@ TEST_F(SoggettiListTest, WithoutDocumentAndReservationTablesAPartyIsDeletable)
     EXPECT_TRUE(SoggettoIsDeletable(21));
     EXPECT_TRUE(SoggettoDelete(21));
     EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto = 21"), 0);
-    EXPECT_EQ(errori(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(SoggettiListTest, TheListIsReadAgainOnlyWhenTheEditorSaved)

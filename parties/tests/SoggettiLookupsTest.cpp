@@ -2,6 +2,7 @@
 
 #include "parties/SoggettiLookups.h"
 #include "parties/tests/PartiesTest.h"
+#include "tests/support/ErrorLog.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ protected:
     template <class F>
     bool segnalato(F&& f)
     {
-        const QString prima = errori();
+        const QString prima = ErrorLogText();
         f();
-        return errori().size() > prima.size();
+        return ErrorLogText().size() > prima.size();
     }
 };
 
@@ -114,8 +115,8 @@ TEST_F(SoggettiLookupsTest, TypeDescriptions)
     esegui("ALTER TABLE TipiSoggetto RENAME TO TipiSoggetto_guasta");
     EXPECT_EQ(TipoSoggettoGet("CL"), QString());
     EXPECT_EQ(GetDescrizioneIDTipoSoggetto("CL"), QString());
-    EXPECT_TRUE(errori().contains("Sorgente:TipoSoggettoGet"));
-    EXPECT_TRUE(errori().contains("Sorgente:GetDescrizioneIDTipoSoggetto"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:TipoSoggettoGet"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:GetDescrizioneIDTipoSoggetto"));
 }
 
 }  // namespace

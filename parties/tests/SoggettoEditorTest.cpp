@@ -23,6 +23,7 @@
 #include "parties/tests/PartiesTest.h"
 #include "platform/MsgBox.h"
 #include "platform/RecordInUso.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/FtpServer.h"
 
 namespace {
@@ -54,11 +55,6 @@ protected:
     {
         QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(campo, &uscita);
-    }
-
-    QVariant colonna(const QString& nome, int id)
-    {
-        return scalare(QStringLiteral("SELECT %1 FROM Soggetti WHERE IDSoggetto = ?").arg(nome), {id});
     }
 
     QStringList messaggi() const
@@ -432,7 +428,7 @@ TEST_F(SoggettoEditorTest, TheFtpTestTriesTheAccountAndTheFolderAndSaysWhichFail
         w->txtFTPUserName->setText(server.user());
         w->txtFTPPassword->setText(c.password);
         w->txtFTPPath->setText(c.percorso);
-        const int erroriPrima = int(errori().size());
+        const int erroriPrima = int(ErrorLogText().size());
         QTest::mouseClick(w->cmdFTPTest, Qt::LeftButton);
         ASSERT_EQ(MsgBoxScript::shown().size(), 2);
         EXPECT_EQ(MsgBoxScript::shown()[0].text, "E' richiesta una connessione ad Internet attiva\nVuoi effettuare il test ora ?");
@@ -444,7 +440,7 @@ TEST_F(SoggettoEditorTest, TheFtpTestTriesTheAccountAndTheFolderAndSaysWhichFail
             EXPECT_EQ(esito.icon, int(vbInformation));
         } else {
             EXPECT_EQ(esito.icon, int(vbExclamation));
-            EXPECT_TRUE(errori().mid(erroriPrima).contains("DLFTPConnectionTest"));
+            EXPECT_TRUE(ErrorLogText().mid(erroriPrima).contains("DLFTPConnectionTest"));
             risposte << esito.text;
         }
         // The test writes nothing: the box keeps the path as typed.
@@ -458,7 +454,7 @@ TEST_F(SoggettoEditorTest, TheFtpTestTriesTheAccountAndTheFolderAndSaysWhichFail
     EXPECT_EQ(MsgBoxScript::shown().size(), 1);
     // No password of any account reaches a log line or a message.
     for (const char* segreto : {"Segreta-Ftp-4721", "Sbagliata-9931", "Memorizzata-5510"}) {
-        EXPECT_FALSE(errori().contains(segreto)) << segreto;
+        EXPECT_FALSE(ErrorLogText().contains(segreto)) << segreto;
         EXPECT_FALSE(appLog().contains(segreto)) << segreto;
         for (const QString& r : risposte)
             EXPECT_FALSE(r.contains(segreto)) << segreto;
@@ -613,7 +609,7 @@ TEST_F(SoggettoEditorTest, IssuingACardCodeAsksAndReloadsTheEditor)
     w->CmdCodCliente_Click();
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
     EXPECT_EQ(conta("SELECT count(*) FROM Badge WHERE idcliente = 0"), 0);
-    EXPECT_TRUE(errori().contains("Sorgente:CmdCodCliente_Click"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:CmdCodCliente_Click"));
 }
 
 TEST_F(SoggettoEditorTest, TheMovementsWindowWorksOnTheEditorsCustomerAndItsBalanceIsShownAfterwards)

@@ -15,6 +15,7 @@
 #include "shell/tests/Sostituti.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -202,7 +203,7 @@ TEST_F(AggiornamentoTest, UpdateFromTheShareCopiesChecksAndStartsTheUpdaterOnlyW
             EXPECT_EQ(leggi(dir + "/Rpt/Report.rpt"), "report vecchio") << c.nome;
             EXPECT_FALSE(QFileInfo::exists(dir + "/Rpt/Etichette")) << c.nome;
             EXPECT_FALSE(QFileInfo::exists(dir + "/Aggiornamenti/1.29.19")) << c.nome;
-            const QString errori = leggi(dir + "/LOGS/Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt");
+            const QString errori = ErrorLogText();
             EXPECT_TRUE(errori.contains("Sorgente:Controllare Condivisione Nevari su Server")) << c.nome;
         }
     }

@@ -20,6 +20,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
 #include "sales/SalesWindows.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -69,7 +70,6 @@ protected:
         MainMenu::openersClear();
         ProgramFolderTest::TearDown();
     }
-    QString errori() { return readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt"); }
     QString help;
 };
 
@@ -85,9 +85,9 @@ TEST_F(HelpTest, TopicPagesFollowThePathsOfTheirAncestors)
         {8, "", true},                          // a topic without a file name
     };
     for (const Caso& c : casi) {
-        const int prima = errori().count("HelpTopicFilePathGet");
+        const int prima = ErrorLogText().count("HelpTopicFilePathGet");
         EXPECT_EQ(HelpTopicFilePathGet(c.topic), c.pagina) << c.topic;
-        EXPECT_EQ(errori().count("HelpTopicFilePathGet") > prima, c.erroreAtteso) << c.topic;
+        EXPECT_EQ(ErrorLogText().count("HelpTopicFilePathGet") > prima, c.erroreAtteso) << c.topic;
     }
 }
 
@@ -99,9 +99,9 @@ TEST_F(HelpTest, AnIndexThatCannotBeReadGivesNoPage)
         QFile::remove(help + "/summary.xml");
         if (c.indice)
             scrivi(help + "/summary.xml", c.indice);
-        const int prima = errori().count("HelpTopicFilePathGet");
+        const int prima = ErrorLogText().count("HelpTopicFilePathGet");
         EXPECT_EQ(HelpTopicFilePathGet(5), "") << c.nome;
-        EXPECT_GT(errori().count("HelpTopicFilePathGet"), prima) << c.nome;
+        EXPECT_GT(ErrorLogText().count("HelpTopicFilePathGet"), prima) << c.nome;
         // The main page needs no index.
         UrlAperti aperti;
         HelpTopic(0);
@@ -215,5 +215,5 @@ TEST_F(HelpTest, ShippedIndexHasAPageForEveryWindowBuilt)
         }
     EXPECT_FALSE(xml.hasError());
     EXPECT_GE(topics, 3);
-    EXPECT_TRUE(errori().isEmpty()) << errori().toStdString();
+    EXPECT_TRUE(ErrorLogText().isEmpty()) << ErrorLogText().toStdString();
 }

@@ -32,6 +32,7 @@
 #include "platform/MsgBox.h"
 #include "sales/SalesWindows.h"
 #include "sales/VenditaPanel.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -244,7 +245,6 @@ protected:
         EXPECT_TRUE(MsgBoxScript::shown().isEmpty()) << etichetta.toStdString();
     }
 
-    QString erroriDiOggi() { return readLog("Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt"); }
 };
 
 TEST_F(MenuTest, EveryMenuEntryChecksItsPermissionAndOpensItsWindowWithItsFields)
@@ -278,7 +278,7 @@ TEST_F(MenuTest, EveryMenuEntryChecksItsPermissionAndOpensItsWindowWithItsFields
             EXPECT_TRUE(coperte.contains(QString::fromLatin1(v.name))) << v.name;
         }
     }
-    EXPECT_TRUE(erroriDiOggi().isEmpty()) << erroriDiOggi().toStdString();
+    EXPECT_TRUE(ErrorLogText().isEmpty()) << ErrorLogText().toStdString();
 
     // The free SMS window, chosen again, is the same window brought up again.
     w->actions.value("mnuInvioSms")->trigger();
@@ -452,7 +452,7 @@ TEST_F(MenuTest, AWindowWithoutTheFieldsItsOpenerSetsIsNotOpened)
         w->actions.value(voce)->trigger();
         EXPECT_EQ(ApertureTesto(), "") << voce;
     }
-    const QString errori = erroriDiOggi();
+    const QString errori = ErrorLogText();
     EXPECT_TRUE(errori.contains("Sorgente:ElencoDocumentiOpen")) << errori.toStdString();
     EXPECT_TRUE(errori.contains("frmDocumenti: Mode non supportato")) << errori.toStdString();
     EXPECT_TRUE(errori.contains("frmSoggetti: Initialize non supportato")) << errori.toStdString();
@@ -518,7 +518,7 @@ TEST_F(MenuTest, ProgramsOfTheProgramFolderStartWithoutAShell)
         // Missing: an error line under the opener's name, and the user is told.
         MsgBoxScript::clearShown();
         a->trigger();
-        EXPECT_TRUE(erroriDiOggi().contains(QString("Impossibile avviare ") + folder() + "/" + c.programma)) << c.voce;
+        EXPECT_TRUE(ErrorLogText().contains(QString("Impossibile avviare ") + folder() + "/" + c.programma)) << c.voce;
         ASSERT_EQ(MsgBoxScript::shown().size(), 1) << c.voce;
         EXPECT_TRUE(MsgBoxScript::shown()[0].text.contains(QString("Il programma %1 non è installato nella cartella del programma")
                                                                 .arg(c.programma)))

@@ -5,7 +5,8 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/lookups/DocumentiLookups.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -35,13 +36,6 @@ protected:
         ExecOrThrow(a, "UPDATE Soggetti SET IDTipoPagamento = 3, DocumentoRiepilogo = 1 WHERE IDSoggetto = 10");
         ExecOrThrow(a, "UPDATE Soggetti SET IDTipoPagamento = 0, DocumentoRiepilogo = NULL WHERE IDSoggetto = 11");
         ExecOrThrow(a, "UPDATE Soggetti SET IDTipoPagamento = NULL, DocumentoRiepilogo = NULL WHERE IDSoggetto = 12");
-    }
-
-    int righeErrore() const { return int(RigheErrore(folder()).size()); }
-    QString ultimaRigaErrore() const
-    {
-        const QStringList r = RigheErrore(folder());
-        return r.isEmpty() ? QString() : r.last();
     }
 };
 
@@ -105,16 +99,16 @@ TEST_F(DocumentiLookupsTest, EachLookupGivesItsValueForAPresentRowAMissingRowAnd
     Connection cn(DataConnectionString());
     for (const Caso& c : casi()) {
         SCOPED_TRACE(c.nome);
-        int prima = righeErrore();
+        int prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(cn, true), QString::fromUtf8(c.trovato));
         EXPECT_EQ(c.chiama(cn, false), QString::fromUtf8(c.assente));
-        EXPECT_EQ(righeErrore(), prima) << "neither a present nor a missing row writes an error line";
+        EXPECT_EQ(ErrorLogCount(), prima) << "neither a present nor a missing row writes an error line";
 
         Rinomina(admin, QString::fromLatin1(c.guasto));
-        prima = righeErrore();
+        prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(cn, true), QString::fromUtf8(c.errore));
-        EXPECT_EQ(righeErrore(), prima + 1) << "one error line, the lookup's or its caller's";
-        EXPECT_TRUE(ultimaRigaErrore().contains(QStringLiteral("Sorgente:") + QString::fromLatin1(c.sorgente))) << ultimaRigaErrore().toStdString();
+        EXPECT_EQ(ErrorLogCount(), prima + 1) << "one error line, the lookup's or its caller's";
+        EXPECT_TRUE(ErrorLogLast().contains(QStringLiteral("Sorgente:") + QString::fromLatin1(c.sorgente))) << ErrorLogLast().toStdString();
         Ripristina(admin, QString::fromLatin1(c.guasto));
     }
 }
@@ -158,11 +152,11 @@ TEST_F(DocumentiLookupsTest, EmptyColumnsGiveEmptyPartsOrAReportedFailure)
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
-        const int prima = righeErrore();
+        const int prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(), QString::fromUtf8(c.atteso));
-        EXPECT_EQ(righeErrore(), prima + c.righe);
+        EXPECT_EQ(ErrorLogCount(), prima + c.righe);
         if (c.righe > 0) {
-            EXPECT_TRUE(ultimaRigaErrore().contains(QStringLiteral("Sorgente:GetDataBolla"))) << ultimaRigaErrore().toStdString();
+            EXPECT_TRUE(ErrorLogLast().contains(QStringLiteral("Sorgente:GetDataBolla"))) << ErrorLogLast().toStdString();
         }
     }
 }
@@ -175,15 +169,15 @@ TEST_F(DocumentiLookupsTest, AFailingLookupLeavesTheCallersTransactionUsable)
     ExecOrThrow(cn, "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data) VALUES (600, 1500, 7, '2024-02-01')");
     Rinomina(admin, "TipiDocumento");
     // The title sees the caller's uncommitted document; its type's description fails on its own.
-    const int prima = righeErrore();
+    const int prima = ErrorLogCount();
     EXPECT_EQ(DocumentoGetTitolo(cn, 600), QStringLiteral(" N. 7 del 01/02/2024"));
-    EXPECT_EQ(righeErrore(), prima + 1);
-    EXPECT_TRUE(ultimaRigaErrore().contains(QStringLiteral("Sorgente:TipoDocumentoGet"))) << ultimaRigaErrore().toStdString();
+    EXPECT_EQ(ErrorLogCount(), prima + 1);
+    EXPECT_TRUE(ErrorLogLast().contains(QStringLiteral("Sorgente:TipoDocumentoGet"))) << ErrorLogLast().toStdString();
     EXPECT_THROW(TipoDocumentoValorizzazioneGet(cn, 1500), Failure);
     QStringList l{QStringLiteral("x")};
     EXPECT_THROW(TipoDocumentoTipiSoggettoGet(cn, 1500, l), Failure);
     EXPECT_EQ(l, QStringList{QStringLiteral("x")});
-    EXPECT_EQ(righeErrore(), prima + 1) << "the lookups without a handler write nothing themselves";
+    EXPECT_EQ(ErrorLogCount(), prima + 1) << "the lookups without a handler write nothing themselves";
     EXPECT_TRUE(cn.commit());
     Ripristina(admin, "TipiDocumento");
     EXPECT_EQ(ScalarOrThrow(admin, "SELECT Numero FROM Documenti WHERE IDDocumento = 600").toInt(), 7);

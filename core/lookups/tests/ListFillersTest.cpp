@@ -7,9 +7,10 @@
 
 #include "core/Globals.h"
 #include "core/lookups/ListFillers.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -23,7 +24,6 @@ protected:
         DbTest::SetUp();
         gVendiUltimaUscita = false;
         Connection a(db->admin());
-        SoggettiCompleta(a);
         Soggetto(a, 20, "DL", "Zeta Distribuzione");
         Soggetto(a, 21, "DL", "Alfa Distribuzione");
         Soggetto(a, 30, "VE", "Corriere Rapido");
@@ -134,7 +134,7 @@ TEST_F(ListFillersTest, ANullNameEndsTheFillingWithAnErrorLineAndKeepsTheEntries
     VettoriLoad(&combo, 30);
     EXPECT_EQ(testi(combo), QStringList{"Nessuno"});
     EXPECT_EQ(combo.currentIndex(), -1);  // the filling ended before any selection
-    const QStringList righe = RigheErrore(folder());
+    const QStringList righe = ErrorLogLines();
     ASSERT_EQ(righe.size(), 1);
     EXPECT_TRUE(righe[0].contains("Sorgente:VettoriLoad") && righe[0].endsWith("Errore nella combo Vettori")) << righe[0].toStdString();
 }

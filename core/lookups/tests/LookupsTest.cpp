@@ -4,7 +4,8 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/lookups/Lookups.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -17,7 +18,6 @@ protected:
     {
         DbTest::SetUp();
         Connection a(db->admin());
-        SoggettiCompleta(a);
         Soggetto(a, 10, "DL", "Distribuzione Nord", "123");
         Soggetto(a, 11, "ET", "Editrice Alfa");
         Soggetto(a, 13, "ET", QVariant());
@@ -45,13 +45,6 @@ protected:
         ExecOrThrow(a, "INSERT INTO IVA (IDIva, Descrizione, Aliquota) VALUES (6, 'mezza', 22.5), (7, 'mezza dispari', 23.5)");
         ExecOrThrow(a, "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, IDCausaleMovimento) "
                        "VALUES (1, 500, 1, 1000, 21)");
-    }
-
-    int righeErrore() const { return int(RigheErrore(folder()).size()); }
-    QString ultimaRigaErrore() const
-    {
-        const QStringList r = RigheErrore(folder());
-        return r.isEmpty() ? QString() : r.last();
     }
 };
 
@@ -120,33 +113,33 @@ TEST_F(LookupsTest, EachLookupGivesItsValueForAPresentRowAMissingRowAndAFailure)
     Connection cn(DataConnectionString());
     for (const Caso& c : casi()) {
         SCOPED_TRACE(c.nome);
-        int prima = righeErrore();
+        int prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(cn, true), QString::fromUtf8(c.trovato));
-        EXPECT_EQ(righeErrore(), prima) << "a present row writes no error line";
+        EXPECT_EQ(ErrorLogCount(), prima) << "a present row writes no error line";
 
-        prima = righeErrore();
+        prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(cn, false), QString::fromUtf8(c.assente));
         switch (c.assenza) {
         case Assenza::Silenziosa:
-            EXPECT_EQ(righeErrore(), prima);
+            EXPECT_EQ(ErrorLogCount(), prima);
             break;
         case Assenza::Segnalata:
-            EXPECT_EQ(righeErrore(), prima + 1);
+            EXPECT_EQ(ErrorLogCount(), prima + 1);
             // A line without a detail names its procedure.
-            EXPECT_TRUE(ultimaRigaErrore().section(QLatin1Char(' '), 2).startsWith(QStringLiteral("ERROR:\tSorgente:")))
-                << ultimaRigaErrore().toStdString();
+            EXPECT_TRUE(ErrorLogLast().section(QLatin1Char(' '), 2).startsWith(QStringLiteral("ERROR:\tSorgente:")))
+                << ErrorLogLast().toStdString();
             break;
         case Assenza::ComeErrore:
-            EXPECT_EQ(righeErrore(), prima + 1);
-            EXPECT_TRUE(ultimaRigaErrore().contains(QStringLiteral("Sorgente:") + QString::fromLatin1(c.nome))) << ultimaRigaErrore().toStdString();
+            EXPECT_EQ(ErrorLogCount(), prima + 1);
+            EXPECT_TRUE(ErrorLogLast().contains(QStringLiteral("Sorgente:") + QString::fromLatin1(c.nome))) << ErrorLogLast().toStdString();
             break;
         }
 
         Rinomina(admin, QString::fromLatin1(c.guasto));
-        prima = righeErrore();
+        prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(cn, true), QString::fromUtf8(c.errore));
-        EXPECT_EQ(righeErrore(), prima + 1);
-        EXPECT_TRUE(ultimaRigaErrore().contains(QStringLiteral("Sorgente:") + QString::fromLatin1(c.nome))) << ultimaRigaErrore().toStdString();
+        EXPECT_EQ(ErrorLogCount(), prima + 1);
+        EXPECT_TRUE(ErrorLogLast().contains(QStringLiteral("Sorgente:") + QString::fromLatin1(c.nome))) << ErrorLogLast().toStdString();
         Ripristina(admin, QString::fromLatin1(c.guasto));
     }
 }
@@ -211,10 +204,10 @@ TEST_F(LookupsTest, WholeNumbersRoundHalfToEvenAndEmptyValuesFollowTheirRules)
     EXPECT_EQ(getIVA(cn, 7), 24);
     EXPECT_EQ(getAgio(cn, 101), 24);
     EXPECT_EQ(getIvaProdotto(cn, 1001), 1);  // no VAT code: the publications' code
-    const int prima = righeErrore();
+    const int prima = ErrorLogCount();
     EXPECT_EQ(GetCoefficenteConversione(cn, 101), 1.0);  // an empty factor is a failure
     EXPECT_EQ(EditoreGet(cn, 13), QStringLiteral("0"));  // an empty name is a failure
-    EXPECT_EQ(righeErrore(), prima + 2);
+    EXPECT_EQ(ErrorLogCount(), prima + 2);
 }
 
 TEST_F(LookupsTest, CompanionIssuesOfAGuideIssue)

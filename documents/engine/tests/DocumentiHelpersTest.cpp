@@ -7,7 +7,8 @@
 #include "documents/engine/DocumentiHelpers.h"
 #include "documents/engine/DocumentiRicalcolo.h"
 #include "core/lookups/ListFillers.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -109,7 +110,7 @@ TEST_F(DocumentiHelpersTest, SaleTotalsValueVatRowsAtCoverPriceMinusNetPrice)
     }
     // A key without a document writes nothing and reports nothing.
     DocumentiSetTotali(999);
-    EXPECT_TRUE(RigheErrore(folder()).isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(DocumentiHelpersTest, SaleTotalsStayExactOverTenThousandRowsOfMixedRates)
@@ -192,7 +193,7 @@ TEST_F(DocumentiHelpersTest, RenumberingThatFailsHalfWayChangesNoRow)
     ExecOrThrow(*admin, "ALTER TABLE DocumentiRighe ADD CONSTRAINT riga_bloccata CHECK (NOT (IDDocumentoRiga = 13 AND NumeroRiga = 3))");
     DocumentoNumeroRiga(1);
     EXPECT_EQ(numeri(1), QList<int>({2, 5, 9}));
-    EXPECT_EQ(RigheErrore(folder()).size(), 1);
+    EXPECT_EQ(ErrorLogLines().size(), 1);
 }
 
 TEST_F(DocumentiHelpersTest, NextRowNumberFailsWithoutSpoilingTheCallersTransaction)
@@ -205,7 +206,7 @@ TEST_F(DocumentiHelpersTest, NextRowNumberFailsWithoutSpoilingTheCallersTransact
     EXPECT_EQ(NumeroRigaGet(cn, 1), "");
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT Numero FROM Documenti WHERE IDDocumento = 1").toInt(), 1);
     EXPECT_TRUE(cn.commit());
-    EXPECT_EQ(RigheErrore(folder()).size(), 2);
+    EXPECT_EQ(ErrorLogLines().size(), 2);
 }
 
 TEST_F(DocumentiHelpersTest, DueDatesMoveByWholeMonthsFromTheDateOrTheEndOfItsMonth)
@@ -251,7 +252,7 @@ TEST_F(DocumentiHelpersTest, ReturnsDocumentsOfANoteHaveItsNumberAndDate)
     EXPECT_EQ(getIDBollaResa(60, 20), 62);
     EXPECT_EQ(getIDBollaResa(60, 21), 0);
     EXPECT_EQ(getIDBollaResa(999, 20), 0);
-    EXPECT_TRUE(RigheErrore(folder()).isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(DocumentiHelpersTest, DeliveryNoteComboListsTheNotesNewestFirst)
@@ -295,7 +296,7 @@ TEST_F(DocumentiHelpersTest, DeliveryNoteComboListsTheNotesNewestFirst)
     Rinomina(*admin, "vBolleDiCarico");
     QComboBox combo;
     EXPECT_FALSE(BolleLoad(&combo, true, 0));
-    const QStringList errori = RigheErrore(folder());
+    const QStringList errori = ErrorLogLines();
     ASSERT_EQ(errori.size(), 1);
     EXPECT_TRUE(errori[0].contains("BolleLoad")) << errori[0].toStdString();
     EXPECT_TRUE(errori[0].contains("FROM vBolleDiCarico")) << errori[0].toStdString();

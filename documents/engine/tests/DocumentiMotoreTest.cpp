@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "platform/Clock.h"
 #include "tests/support/TestServer.h"

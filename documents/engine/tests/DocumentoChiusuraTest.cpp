@@ -2,10 +2,11 @@
 
 #include <memory>
 
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "documents/engine/DocumentoChiusura.h"
 #include "platform/Clock.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -115,7 +116,7 @@ TEST_F(DocumentoChiusuraTest, AClosedDocumentMovesItsStockOnceAndAFailedClosingM
     EXPECT_EQ(righe(2), 3);
     EXPECT_EQ(uscita(500).giacenza, "13");
     EXPECT_FALSE(DocumentoRegistra(99));
-    EXPECT_EQ(RigheErrore(folder()).size(), 2);
+    EXPECT_EQ(ErrorLogLines().size(), 2);
 }
 
 TEST_F(DocumentoChiusuraTest, CustomerRowsMoveTheStockInTheTransactionOfTheRowChange)

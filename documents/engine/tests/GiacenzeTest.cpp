@@ -6,9 +6,10 @@
 #include "core/CUser.h"
 #include "core/Globals.h"
 #include "documents/engine/Giacenze.h"
-#include "core/lookups/tests/DatiProva.h"
+#include "tests/support/DatiProva.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace DatiProva;
@@ -86,7 +87,7 @@ TEST_F(GiacenzeTest, StockMovesByTheQuantityAddedInsideTheCallersTransaction)
     EXPECT_EQ(giacenza(), "7.5");
 
     EXPECT_FALSE(GiacenzaUpdate(cn, 9999, Currency(1)));
-    const QStringList errori = RigheErrore(folder());
+    const QStringList errori = ErrorLogLines();
     ASSERT_EQ(errori.size(), 1);
     EXPECT_TRUE(errori[0].contains("GiacenzaUpdate"));
 }
@@ -122,7 +123,7 @@ TEST_F(GiacenzeTest, CountersResetAndAClaimsEffectIsTakenBack)
         EXPECT_EQ(giacenza(), c.dopoReset);
     }
     EXPECT_FALSE(GiacenzaResetByME(cn, 9999, 1));
-    EXPECT_EQ(RigheErrore(folder()).size(), 2);
+    EXPECT_EQ(ErrorLogLines().size(), 2);
 }
 
 TEST_F(GiacenzeTest, AShortageLowersTheStockAndAnExcessRaisesIt)
@@ -171,7 +172,7 @@ TEST_F(GiacenzeTest, AClaimThatCannotMoveTheStockLeavesNoTrace)
     EXPECT_EQ(MancanzaEccedenzaAddNew(20, 0, "M", 7, 71, 20, 500, QString()), 0);
     EXPECT_EQ(conta("MancanzeEccedenze"), 0);
     EXPECT_EQ(giacenza(), "10");
-    EXPECT_FALSE(RigheErrore(folder()).isEmpty());
+    EXPECT_FALSE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(GiacenzeTest, AClaimStampedAsSentIsNotWithdrawn)
@@ -262,7 +263,7 @@ TEST_F(GiacenzeTest, ANoteEntersTheShopsLedgerOnce)
                              q.value(5).toDateTime().toString("yyyy-MM-dd HH:mm"), q.value(6).toString()}
                      .join('|');
     EXPECT_EQ(righe, QStringList({"BC|1|123.45|120.4|2024-06-10|2024-06-12 00:00|20", "RR|2|-40.1|0|2024-06-11|2024-06-12 00:00|20"}));
-    EXPECT_EQ(RigheErrore(folder()).size(), 2);
+    EXPECT_EQ(ErrorLogLines().size(), 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/Logs.h"
 #include "exchange/transport/ElencoFtp.h"
 #include "exchange/transport/cFTP.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/FtpServer.h"
 #include "tests/support/TestServer.h"
 
@@ -78,7 +79,6 @@ protected:
 
     bool connect(cFTP& ftp) { return ftp.Connect(server->host(), server->user(), server->password()); }
 
-    QString errorLog() const { return QString::fromUtf8(readFile(LogErrorPathGet())); }
     QString appLog() const { return QString::fromUtf8(readFile(LogAppPathGet())); }
 
     // Every log file of the program folder, as one text.
@@ -136,9 +136,9 @@ TEST_F(FtpTest, ConnectGivesTheResultOfTheLoginAndNeverLogsThePassword)
             }
         }
         if (c.expected.isEmpty()) {
-            EXPECT_EQ(errorLog(), QString());
+            EXPECT_EQ(ErrorLogText(), QString());
         } else {
-            EXPECT_TRUE(errorLog().contains(QStringLiteral("ERROR:\t") + c.expected)) << errorLog().toStdString();
+            EXPECT_TRUE(ErrorLogText().contains(QStringLiteral("ERROR:\t") + c.expected)) << ErrorLogText().toStdString();
             EXPECT_TRUE(appLog().contains(c.expected));
         }
         expectPasswordsNeverLogged({server->password(), wrong});
@@ -150,8 +150,8 @@ TEST_F(FtpTest, ConnectWithoutAHostFailsWithBothLines)
     cFTP ftp;
     EXPECT_FALSE(ftp.Connect(QString(), server->user(), server->password()));
     EXPECT_FALSE(ftp.Connected());
-    EXPECT_TRUE(errorLog().contains("ERROR:\tNo Host Address Specified!\n"));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tIndirizzo Ftp non specificato!\n"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tNo Host Address Specified!\n"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tIndirizzo Ftp non specificato!\n"));
 }
 
 TEST_F(FtpTest, ConnectWhileConnectedFailsAndKeepsTheFirstConnection)
@@ -162,8 +162,8 @@ TEST_F(FtpTest, ConnectWhileConnectedFailsAndKeepsTheFirstConnection)
     EXPECT_FALSE(ftp.Connect(QStringLiteral("127.0.0.1:1"), QStringLiteral("altro"), QStringLiteral("altra")));
     EXPECT_TRUE(ftp.Connected());
     EXPECT_EQ(ftp.Host(), server->host());
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("ERROR:\tYou are already connected to FTP Server ") + server->host() + "\n"));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tControllore parametri di connessione ftp\n"));
+    EXPECT_TRUE(ErrorLogText().contains(QStringLiteral("ERROR:\tYou are already connected to FTP Server ") + server->host() + "\n"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tControllore parametri di connessione ftp\n"));
     auto elenco = ftp.GetDirectoryList();
     ASSERT_NE(elenco, nullptr);
     EXPECT_EQ(rowsOf(*elenco).keys(), QStringList{"PRIMA.DAT"});
@@ -181,7 +181,7 @@ TEST_F(FtpTest, PropertiesFeedConnectAndDisconnectClearsThem)
     ftp.setPassword(QStringLiteral("altra"));
     EXPECT_EQ(ftp.Host(), server->host());
     EXPECT_EQ(ftp.Password(), server->password());
-    EXPECT_EQ(errorLog().count("ERROR:\tYou cannot change this property while connected to an FTP server\n"), 2);
+    EXPECT_EQ(ErrorLogText().count("ERROR:\tYou cannot change this property while connected to an FTP server\n"), 2);
     EXPECT_NE(ftp.GetDirectoryList(), nullptr);
 
     EXPECT_FALSE(ftp.Disconnect());
@@ -192,11 +192,11 @@ TEST_F(FtpTest, PropertiesFeedConnectAndDisconnectClearsThem)
     EXPECT_EQ(ftp.Directory(), QString());
 
     // The second Disconnect only reports; Connect then needs its arguments again.
-    EXPECT_FALSE(errorLog().contains("Not Connected to FTP Site"));
+    EXPECT_FALSE(ErrorLogText().contains("Not Connected to FTP Site"));
     ftp.Disconnect();
-    EXPECT_TRUE(errorLog().contains("ERROR:\tNot Connected to FTP Site\n"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tNot Connected to FTP Site\n"));
     EXPECT_FALSE(ftp.Connect());
-    EXPECT_TRUE(errorLog().contains("ERROR:\tNo Host Address Specified!\n"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tNo Host Address Specified!\n"));
 
     // An instance connects again after Disconnect.
     EXPECT_TRUE(connect(ftp));
@@ -219,8 +219,8 @@ TEST_F(FtpTest, EveryOperationOnAClosedConnectionFails)
         QFile::remove(LogErrorPathGet());
         cFTP ftp;
         EXPECT_FALSE(operation(ftp));
-        EXPECT_TRUE(errorLog().contains("ERROR:\tNot Connected to FTP Site\n"));
-        EXPECT_EQ(errorLog().count("ERROR:"), 2);
+        EXPECT_TRUE(ErrorLogText().contains("ERROR:\tNot Connected to FTP Site\n"));
+        EXPECT_EQ(ErrorLogText().count("ERROR:"), 2);
     }
     {
         // Disconnected after a real connection, too; and the folder property is not set.
@@ -274,7 +274,7 @@ TEST_F(FtpTest, ListingGivesNamesAndSizesAndFilters)
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->Eof());
     EXPECT_EQ(none->RecordCount(), 0);
-    EXPECT_EQ(errorLog(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(FtpTest, TheListedFolderBecomesTheCurrentOne)
@@ -303,7 +303,7 @@ TEST_F(FtpTest, TheListedFolderBecomesTheCurrentOne)
     ASSERT_NE(ftp.GetDirectoryList("/DL/I"), nullptr);
     ASSERT_TRUE(ftp.PutFile(local + "/" + name, name, 0));
     EXPECT_EQ(server->read("DL/I/" + name), everyByte());
-    EXPECT_EQ(errorLog(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(FtpTest, AMissingFolderIsLoggedAndTheCurrentOneIsListed)
@@ -314,8 +314,8 @@ TEST_F(FtpTest, AMissingFolderIsLoggedAndTheCurrentOneIsListed)
     auto elenco = ftp.GetDirectoryList("NONESISTE\\SOTTO", "*.DAT");
     ASSERT_NE(elenco, nullptr);
     EXPECT_EQ(rowsOf(*elenco).keys(), QStringList{"radice.DAT"});
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCannot Change Directory to NONESISTE/SOTTO. It either doesn't exist, or is protected\n"));
-    EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::RemoteChDir"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tCannot Change Directory to NONESISTE/SOTTO. It either doesn't exist, or is protected\n"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:cFTP::RemoteChDir"));
 }
 
 TEST_F(FtpTest, AListedFileOverFourGigabytesShowsItsFullSize)
@@ -341,8 +341,8 @@ TEST_F(FtpTest, AListingThatFailsIsNotAnEmptyFolder)
     ASSERT_TRUE(connect(ftp));
     server->stop();
     EXPECT_EQ(ftp.GetDirectoryList("", "*.DAT"), nullptr);
-    EXPECT_TRUE(errorLog().contains("ERROR:\tError looking at directory \\*.DAT\n"));
-    EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::GetDirectoryList"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tError looking at directory \\*.DAT\n"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:cFTP::GetDirectoryList"));
     EXPECT_FALSE(ftp.GetFile("a.DAT", local + "/a.DAT"));
     EXPECT_FALSE(QFile::exists(local + "/a.DAT"));
     expectPasswordsNeverLogged({server->password()});
@@ -369,7 +369,7 @@ TEST_F(FtpTest, FilesComeAndGoByteForByte)
     QDir().mkpath(server->path("IN"));
     ASSERT_TRUE(ftp.PutFile(local + "/ogni_byte.bin", "/IN/assoluto.bin", 0));
     EXPECT_EQ(server->read("IN/assoluto.bin"), everyByte());
-    EXPECT_EQ(errorLog(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(FtpTest, GetFileReplacesTheLocalFileOnlyWhenTheWholeFileArrived)
@@ -386,11 +386,11 @@ TEST_F(FtpTest, GetFileReplacesTheLocalFileOnlyWhenTheWholeFileArrived)
     writeFile(target, "vecchio");
     EXPECT_FALSE(ftp.GetFile("manca.bin", target, 2));
     EXPECT_EQ(readFile(target), "vecchio");
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Get File manca.bin from Server\n"));
-    EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::GetFile"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tCouldn't Get File manca.bin from Server\n"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:cFTP::GetFile"));
     // The server's own reply names the cause, not libcurl's reading of it.
-    EXPECT_TRUE(errorLog().contains("Descrizione: 550 /manca.bin is not retrievable.")) << errorLog().toStdString();
-    EXPECT_FALSE(errorLog().contains("RETR response")) << errorLog().toStdString();
+    EXPECT_TRUE(ErrorLogText().contains("Descrizione: 550 /manca.bin is not retrievable.")) << ErrorLogText().toStdString();
+    EXPECT_FALSE(ErrorLogText().contains("RETR response")) << ErrorLogText().toStdString();
 
     EXPECT_FALSE(ftp.GetFile("nuovo.bin", local + "/non/esiste/file.bin", 2));
     EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden), QStringList{"file.bin"});
@@ -440,7 +440,7 @@ TEST_F(FtpTest, ADownloadBrokenHalfWayLeavesNoTruncatedFile)
     EXPECT_FALSE(ok);
     EXPECT_EQ(readFile(target), "vecchio");
     EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden), QStringList{"grande.zip"});
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Get File grande.zip from Server\n"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tCouldn't Get File grande.zip from Server\n"));
 
     // The connection is still good for the next file.
     QFile::remove(target);
@@ -462,7 +462,7 @@ TEST_F(FtpTest, AServerNameThatIsNoPlainFileNameIsRefusedAsALocalPath)
         SCOPED_TRACE(name.toStdString());
         QFile::remove(LogErrorPathGet());
         EXPECT_FALSE(ftp.GetFile(name, inside + "/" + name, 1));
-        EXPECT_TRUE(errorLog().contains(QStringLiteral("ERROR:\tCouldn't Get File ") + name + " from Server\n"));
+        EXPECT_TRUE(ErrorLogText().contains(QStringLiteral("ERROR:\tCouldn't Get File ") + name + " from Server\n"));
     }
     EXPECT_FALSE(QFile::exists(local + "/evil.dat"));
     EXPECT_FALSE(QFile::exists(inside + "/SOTTO"));
@@ -480,12 +480,12 @@ TEST_F(FtpTest, PutFileFailuresCarryTheServersAnswer)
     ASSERT_TRUE(connect(ftp));
 
     EXPECT_FALSE(ftp.PutFile(local + "/flusso.DAT", "CARTELLA_ASSENTE/flusso.DAT", 0));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Put File CARTELLA_ASSENTE/flusso.DAT to Server 550")) << errorLog().toStdString();
-    EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::PutFile"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tCouldn't Put File CARTELLA_ASSENTE/flusso.DAT to Server 550")) << ErrorLogText().toStdString();
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:cFTP::PutFile"));
 
     QFile::remove(LogErrorPathGet());
     EXPECT_FALSE(ftp.PutFile(local + "/manca.DAT", "manca.DAT", 0));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Put File manca.DAT to Server "));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tCouldn't Put File manca.DAT to Server "));
     EXPECT_FALSE(server->exists("manca.DAT"));
     expectPasswordsNeverLogged({server->password()});
 }
@@ -502,14 +502,14 @@ TEST_F(FtpTest, RenameAndDeleteOnTheServer)
     EXPECT_EQ(server->read("14121501.OLD"), everyByte());
     ASSERT_TRUE(ftp.DeleteFile("14121502.DAT"));
     EXPECT_FALSE(server->exists("14121502.DAT"));
-    EXPECT_EQ(errorLog(), QString());
+    EXPECT_EQ(ErrorLogText(), QString());
 
     EXPECT_FALSE(ftp.RenameFile("manca.DAT", "manca.OLD"));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Rename File manca.DAT 550")) << errorLog().toStdString();
-    EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::RenameFile"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tCouldn't Rename File manca.DAT 550")) << ErrorLogText().toStdString();
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:cFTP::RenameFile"));
     EXPECT_FALSE(ftp.DeleteFile("manca.DAT"));
-    EXPECT_TRUE(errorLog().contains("ERROR:\tCouldn't Delete File manca.DAT from Server\n"));
-    EXPECT_TRUE(errorLog().contains("Sorgente:cFTP::DeleteFile"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tCouldn't Delete File manca.DAT from Server\n"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:cFTP::DeleteFile"));
 }
 
 TEST_F(FtpTest, ANameCannotSmuggleAnotherCommand)
@@ -532,7 +532,7 @@ TEST_F(FtpTest, TheDirectoryPropertyChangesTheRemoteFolder)
     server->write("IN/dentro.DAT", "dentro");
     cFTP ftp;
     ftp.setDirectory("IN");
-    EXPECT_TRUE(errorLog().contains("ERROR:\tNot Connected to FTP Site\n"));
+    EXPECT_TRUE(ErrorLogText().contains("ERROR:\tNot Connected to FTP Site\n"));
     ASSERT_TRUE(connect(ftp));
 
     ftp.setDirectory("IN");
@@ -543,7 +543,7 @@ TEST_F(FtpTest, TheDirectoryPropertyChangesTheRemoteFolder)
     // Stored even when the change fails; the remote folder stays where it was.
     ftp.setDirectory("ASSENTE");
     EXPECT_EQ(ftp.Directory(), "ASSENTE");
-    EXPECT_TRUE(errorLog().contains("Cannot Change Directory to ASSENTE. It either doesn't exist, or is protected"));
+    EXPECT_TRUE(ErrorLogText().contains("Cannot Change Directory to ASSENTE. It either doesn't exist, or is protected"));
     QFile::remove(local + "/dentro.DAT");
     ASSERT_TRUE(ftp.GetFile("dentro.DAT", local + "/dentro.DAT"));
     EXPECT_EQ(readFile(local + "/dentro.DAT"), "dentro");

@@ -9,22 +9,14 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 
 #include "InfoRivGen.h"
 #include "core/CNevari.h"
 #include "core/Globals.h"
 #include "inforiv/import/CInfoRivReader.h"
 #include "platform/Connection.h"
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral("; ")).toStdString() << ']';
-}
+#include "tests/support/DatiProva.h"
+#include "tests/support/QtPrint.h"
 
 // Fixtures of the delivery-note loader tests: a distributor with its shop code, titles and
 // issues, customers' reservations, files of BC and FO lines, scripted answers.
@@ -33,14 +25,7 @@ namespace LoadersProva {
 constexpr int kDL = 10;
 inline const QString kEdicola = QStringLiteral("0456");
 
-inline void Soggetto(Connection& admin, int id, const QString& tipo, const QString& nome, const QVariant& fieg = QVariant(),
-                     const QVariant& edicola = QVariant())
-{
-    ExecOrThrow(admin,
-                QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {id, tipo, nome, fieg, edicola});
-}
+using DatiProva::Soggetto;
 
 // An issue of the distributor, with its title (added when missing).
 struct Uscita {

@@ -14,6 +14,7 @@
 #include "core/Logs.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "documents/engine/DocumentoChiusura.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace LoadersProva;
@@ -44,14 +45,6 @@ QByteArray fo(const Bolla& b, int numeroRiga, const QString& prodotto, qint64 fo
     r.contoDeposito = cd;
     r.dataAddebitoCD = addebito;
     return InfoRivGen::RigaFO(r);
-}
-
-QStringList righeErrore()
-{
-    QFile f(LogErrorPathGet());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool contiene(const QStringList& righe, const QString& testo)
@@ -211,7 +204,7 @@ TEST_F(LoadersTest, TheSameFileImportedAgainChangesNothing)
         EXPECT_EQ(Importa(path, secondo.domande_()), 0);
         EXPECT_EQ(impronta(), dopo);
         EXPECT_TRUE(secondo.domande.isEmpty());
-        EXPECT_TRUE(contiene(righeErrore(), QStringLiteral("Riga bolla già esistente: Bolla:  %1 Riga:  2").arg(numero)));
+        EXPECT_TRUE(contiene(ErrorLogLines(), QStringLiteral("Riga bolla già esistente: Bolla:  %1 Riga:  2").arg(numero)));
     }
 }
 
@@ -300,7 +293,7 @@ TEST_F(LoadersTest, AFileForAnotherShopIsRefusedWhole)
         EXPECT_EQ(Importa(path, copione.domande_()), 2);
         EXPECT_EQ(impronta(), prima);
         EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM TipiDocumento WHERE IDDL IS NOT NULL"), "0");
-        EXPECT_TRUE(contiene(righeErrore(), "Procedura Interrotta controllare codice edicola"));
+        EXPECT_TRUE(contiene(ErrorLogLines(), "Procedura Interrotta controllare codice edicola"));
         EXPECT_FALSE(gBollaDifettosa);
     }
 }
@@ -376,7 +369,7 @@ TEST_F(LoadersTest, ARepeatedLineNumberIsPassedOverWhole)
     EXPECT_EQ(Righe(*admin, "SELECT NumeroRiga, Qta::text FROM DocumentiRighe"), QStringList{"1|5"});
     EXPECT_EQ(Valore(*admin, "SELECT Giacenza::text || '|' || CopieFornite::text FROM Uscite WHERE IDUscita = 101"), "8|15");
     EXPECT_EQ(Valore(*admin, "SELECT NumeroUscite FROM Prenotazioni WHERE IDPrenotazione = 301"), "4");
-    EXPECT_TRUE(contiene(righeErrore(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
+    EXPECT_TRUE(contiene(ErrorLogLines(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
 }
 
 TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
@@ -459,7 +452,7 @@ TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
                                               "ON o.IDOperazioneLog = e.IDOperazioneLog ORDER BY e.IDErrore DESC LIMIT 1");
         EXPECT_TRUE(ultimo.endsWith("|FO")) << ultimo.toStdString();
         EXPECT_TRUE(ultimo.contains(c.errore)) << ultimo.toStdString();
-        EXPECT_TRUE(contiene(righeErrore(), "Errore nel caricamento alla riga  "));
+        EXPECT_TRUE(contiene(ErrorLogLines(), "Errore nel caricamento alla riga  "));
         if (!guasto.isEmpty()) {
             EXPECT_TRUE(vociInfoRiv().contains("Records BC importati 1 di 1"));
             ExecOrThrow(*admin, guasto.last());
@@ -591,7 +584,7 @@ TEST_F(LoadersTest, ADamagedDateReadsAsTheEmptyDateAndTheNoteStillImports)
                                              "ON o.IDOperazioneLog = e.IDOperazioneLog ORDER BY e.IDErrore");
     ASSERT_EQ(errori.size(), 1);
     EXPECT_TRUE(errori[0].contains("DataBolla") && errori[0].contains(path) && errori[0].endsWith("|BC")) << errori[0].toStdString();
-    EXPECT_TRUE(contiene(righeErrore(), "DataBolla")) << righeErrore().join("; ").toStdString();
+    EXPECT_TRUE(contiene(ErrorLogLines(), "DataBolla")) << ErrorLogLines().join("; ").toStdString();
 }
 
 TEST_F(LoadersTest, AFileWithRecordsThatCannotBeAppliedYetIsRefusedWhole)

@@ -9,11 +9,8 @@
 #include "InfoRivGen.h"
 #include "core/Logs.h"
 #include "platform/Connection.h"
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tests/support/ErrorLog.h"
+#include "tests/support/QtPrint.h"
 
 // Small fixtures of the reader and run tests.
 namespace ReaderProva {
@@ -35,12 +32,6 @@ inline QByteArray leggi(const QString& path)
 inline QStringList righeLog(const QString& path)
 {
     return QString::fromUtf8(leggi(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Today's "ERROR:" lines.
-inline QStringList righeErrore()
-{
-    return righeLog(LogErrorPathGet());
 }
 
 // n lines of the type, as the generator writes them.

@@ -10,6 +10,7 @@
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/CInfoRivReader.h"
 #include "platform/MsgBox.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace ReaderProva;
@@ -104,7 +105,7 @@ TEST_F(ReaderTest, NulBytesBecomeBlanksAndNothingElseChanges)
     ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &dopo), 0);
     EXPECT_EQ(dopo.st_ino, prima.st_ino);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"nul.DAT"});
-    EXPECT_TRUE(righeErrore().isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(ReaderTest, NulBytesFarIntoALargeFileAreFoundAndCleaned)
@@ -215,11 +216,11 @@ TEST_F(ReaderTest, AMissingFileFailsBothStepsWithTheirReports)
     CInfoRivReader r;
     r.Initialize(f);
     EXPECT_FALSE(r.FileTestChar(f));
-    ASSERT_EQ(righeErrore().size(), 1);
-    EXPECT_TRUE(righeErrore()[0].contains("Sorgente:FileTestChar")) << righeErrore()[0].toStdString();
+    ASSERT_EQ(ErrorLogLines().size(), 1);
+    EXPECT_TRUE(ErrorLogLines()[0].contains("Sorgente:FileTestChar")) << ErrorLogLines()[0].toStdString();
 
     EXPECT_FALSE(r.ReaderOpen(4));
-    const QStringList errori = righeErrore();
+    const QStringList errori = ErrorLogLines();
     ASSERT_EQ(errori.size(), 3);
     EXPECT_TRUE(errori[1].contains("Sorgente:FileTestChar"));
     EXPECT_TRUE(errori[2].contains("Sorgente:ReaderOpen"));
@@ -256,7 +257,7 @@ TEST_F(ReaderTest, RenamingGivesTheFileItsErrName)
         EXPECT_FALSE(QFileInfo::exists(percorso(c.nome)));
         EXPECT_EQ(leggi(percorso(c.nuovo)), QByteArray("nuovo ") + c.nome);
     }
-    EXPECT_TRUE(righeErrore().isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(ReaderTest, ARenameThatCannotBeDoneReportsAndLosesNothing)
@@ -266,18 +267,18 @@ TEST_F(ReaderTest, ARenameThatCannotBeDoneReportsAndLosesNothing)
     scrivi(percorso("E5.ERR"), "vecchio");
     EXPECT_FALSE(r.InfoRivFlussoRename(percorso("E5.DAT")));
     EXPECT_EQ(leggi(percorso("E5.ERR")), "vecchio");
-    ASSERT_EQ(righeErrore().size(), 1);
-    EXPECT_TRUE(righeErrore()[0].contains("Sorgente:InfoRivFlussoRename"));
+    ASSERT_EQ(ErrorLogLines().size(), 1);
+    EXPECT_TRUE(ErrorLogLines()[0].contains("Sorgente:InfoRivFlussoRename"));
 
     // Too short to have an extension.
     EXPECT_FALSE(r.InfoRivFlussoRename("ab"));
-    EXPECT_EQ(righeErrore().size(), 2);
+    EXPECT_EQ(ErrorLogLines().size(), 2);
 
     // A file that already has its ".ERR" name keeps it, and its content.
     EXPECT_TRUE(r.InfoRivFlussoRename(percorso("E5.ERR")));
     EXPECT_EQ(leggi(percorso("E5.ERR")), "vecchio");
     EXPECT_FALSE(r.InfoRivFlussoRename(percorso("F6.ERR")));
-    EXPECT_EQ(righeErrore().size(), 3);
+    EXPECT_EQ(ErrorLogLines().size(), 3);
 }
 
 TEST_F(ReaderTest, RemovingAFlowFile)
@@ -287,14 +288,14 @@ TEST_F(ReaderTest, RemovingAFlowFile)
     EXPECT_TRUE(r.InfoRivFlussoRemove(f));
     EXPECT_FALSE(QFileInfo::exists(f));
     EXPECT_FALSE(r.InfoRivFlussoRemove(f));
-    EXPECT_TRUE(righeErrore().isEmpty()) << "a missing file is no error";
+    EXPECT_TRUE(ErrorLogLines().isEmpty()) << "a missing file is no error";
 
     // Something that exists but cannot be removed as a file is not reported as removed.
     QDir(folder()).mkpath("H8.DAT/dentro");
     EXPECT_FALSE(r.InfoRivFlussoRemove(percorso("H8.DAT")));
     EXPECT_TRUE(QFileInfo(percorso("H8.DAT")).isDir());
-    ASSERT_EQ(righeErrore().size(), 1);
-    EXPECT_TRUE(righeErrore()[0].contains("Sorgente:InfoRivFlussoRemove"));
+    ASSERT_EQ(ErrorLogLines().size(), 1);
+    EXPECT_TRUE(ErrorLogLines()[0].contains("Sorgente:InfoRivFlussoRemove"));
 }
 
 TEST_F(ReaderTest, TheStandardQuestionsGoThroughTheMessageBoxes)

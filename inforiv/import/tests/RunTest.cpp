@@ -12,6 +12,7 @@
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/CInfoRivReader.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 // The run's own helpers for the loaders, reached as a loader reaches them.
@@ -77,7 +78,7 @@ TEST_F(RunTest, AFileWithoutRecordsIsCommittedEmpty)
     EXPECT_EQ(r->SaveToDB(), 0);
     EXPECT_FALSE(gImportFallito);
     EXPECT_FALSE(CInfoRivReader::ImportInCorso());
-    EXPECT_TRUE(righeErrore().isEmpty()) << righeErrore().join('\n').toStdString();
+    EXPECT_TRUE(ErrorLogLines().isEmpty()) << ErrorLogLines().join('\n').toStdString();
     intatto();
 }
 
@@ -89,7 +90,7 @@ TEST_F(RunTest, TypesThatNoStepLoadsAreCountedAndPassedOver)
     auto r = lettore(linee);
     EXPECT_EQ(r->Table("TR")->RecordCount(), 2);
     EXPECT_EQ(r->SaveToDB(), 0);
-    EXPECT_TRUE(righeErrore().isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
     intatto();
 }
 
@@ -107,7 +108,7 @@ TEST_F(RunTest, ACancelRequestStopsTheRunAndNothingOfTheFileStays)
         EXPECT_EQ(r->SaveToDB(), 1);
         EXPECT_TRUE(r->CancelRequested()) << "only Reset withdraws the request";
         EXPECT_EQ(vociInfoRiv(*admin).mid(voci), QStringList{"Operazione interrotta dall'utente"});
-        EXPECT_TRUE(righeErrore().isEmpty()) << "a stop is no failure";
+        EXPECT_TRUE(ErrorLogLines().isEmpty()) << "a stop is no failure";
         EXPECT_FALSE(CInfoRivReader::ImportInCorso());
         intatto();
     }
@@ -132,11 +133,11 @@ TEST_F(RunTest, AFailureMarkedDuringTheRunRollsTheFileBack)
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         auto r = lettore(righe("ME", 2) + righe("PA", 1));
-        const int errori = righeErrore().size();
+        const int errori = ErrorLogLines().size();
         // The loader that met the failure went on: the run still fails at its end.
         alProssimoEvento([&] { c.guasto(*r); });
         EXPECT_EQ(r->SaveToDB(), 2);
-        const QStringList nuove = righeErrore().mid(errori);
+        const QStringList nuove = ErrorLogLines().mid(errori);
         ASSERT_FALSE(nuove.isEmpty());
         EXPECT_TRUE(nuove.last().endsWith("ERROR:\tSorgente:SaveToDB")) << "the run's own report: " << nuove.last().toStdString();
         intatto();
@@ -164,8 +165,8 @@ TEST_F(RunTest, WithoutAConnectionTheRunReportsAndAnswersTwo)
     gDBPassword = "non-questa";
     EXPECT_EQ(r->SaveToDB(), 2);
     gDBPassword = TestServer::dataPassword();
-    ASSERT_EQ(righeErrore().size(), 1);
-    EXPECT_TRUE(righeErrore()[0].contains("Sorgente:SaveToDB")) << righeErrore()[0].toStdString();
+    ASSERT_EQ(ErrorLogLines().size(), 1);
+    EXPECT_TRUE(ErrorLogLines()[0].contains("Sorgente:SaveToDB")) << ErrorLogLines()[0].toStdString();
     EXPECT_FALSE(CInfoRivReader::ImportInCorso());
     intatto();
 }
@@ -177,7 +178,7 @@ TEST_F(RunTest, ASecondRunWhileOneIsInProgressIsRefusedAndLeavesTheFirstAlone)
         SCOPED_TRACE(fallito ? "first run marked failed" : "first run sound");
         auto primo = lettore(righe("ME", 3), "primo.DAT");
         auto secondo = lettore(righe("TR", 3), "secondo.DAT");
-        const int errori = righeErrore().size();
+        const int errori = ErrorLogLines().size();
         bool inCorso = false;
         qint32 esitoSecondo = -1;
         alProssimoEvento([&] {
@@ -189,7 +190,7 @@ TEST_F(RunTest, ASecondRunWhileOneIsInProgressIsRefusedAndLeavesTheFirstAlone)
         EXPECT_EQ(primo->SaveToDB(), fallito ? 2 : 0);
         EXPECT_TRUE(inCorso);
         EXPECT_EQ(esitoSecondo, 2);
-        const QStringList nuove = righeErrore().mid(errori);
+        const QStringList nuove = ErrorLogLines().mid(errori);
         ASSERT_FALSE(nuove.isEmpty());
         EXPECT_TRUE(nuove[0].contains("Importazione già in corso")) << nuove[0].toStdString();
         EXPECT_TRUE(nuove[0].contains("secondo.DAT"));
@@ -234,7 +235,7 @@ TEST_F(BolleErrateTest, WithoutRefusalsNoRecordIsSkippedAndNothingIsRead)
 {
     Connection chiusa;  // any read would fail and be reported
     EXPECT_FALSE(r.SkipRecord("05/03/2024", "07", "1234", "FO", 100, chiusa));
-    EXPECT_TRUE(righeErrore().isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(BolleErrateTest, TheLinesOfARefusedNoteImportedEarlierAreSkipped)
@@ -261,7 +262,7 @@ TEST_F(BolleErrateTest, TheLinesOfARefusedNoteImportedEarlierAreSkipped)
     };
     for (const Caso& c : casi)
         EXPECT_EQ(salta(c.data, c.tipo, c.numero, 100, c.tipoRecords), c.salta) << c.data << " " << c.tipo << " " << c.numero << " " << c.tipoRecords;
-    EXPECT_TRUE(righeErrore().isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(BolleErrateTest, ARefusedNoteWithoutRowsIsFilledByThisRunUntilTheNextRefusal)
@@ -304,12 +305,12 @@ TEST_F(BolleErrateTest, ARefusalSetsItsFlagAndABadOneIsReportedWithoutAny)
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.data) + " " + c.numero + " " + c.tipo);
         CInfoRivReader l;
-        const int errori = righeErrore().size();
+        const int errori = ErrorLogLines().size();
         EXPECT_TRUE(l.ImportDataError("Messaggio", c.data, c.numero, c.tipo, "RIGA", c.testata));
         EXPECT_EQ(l.ErroreTestata(), c.valido && c.testata);
         EXPECT_EQ(l.ErroreRiga(), c.valido && !c.testata);
         EXPECT_EQ(l.BolleErrate().size(), c.valido ? 1 : 0);
-        const QStringList nuove = righeErrore().mid(errori);
+        const QStringList nuove = ErrorLogLines().mid(errori);
         EXPECT_EQ(nuove.size(), c.valido ? 0 : 1);
         if (!c.valido && !nuove.isEmpty()) {
             EXPECT_TRUE(nuove[0].contains("Sorgente:ImportDataError ")) << nuove[0].toStdString();
@@ -340,7 +341,7 @@ TEST_F(BolleErrateTest, AFailedReadOfTheRowsIsReportedAndFailsTheRun)
     EXPECT_TRUE(salta("05/03/2024", "07", "1234", 100)) << "the answer of the row being examined";
     EXPECT_FALSE(salta("05/03/2024", "08", "1234", 100));
     ExecOrThrow(*admin, "ALTER TABLE DocumentiRighe_guasta RENAME TO DocumentiRighe");
-    const QStringList errori = righeErrore();
+    const QStringList errori = ErrorLogLines();
     ASSERT_EQ(errori.size(), 2);
     EXPECT_TRUE(errori[0].contains("Sorgente:SkipRecord")) << errori[0].toStdString();
     EXPECT_TRUE(CInfoRivReaderProva::fallito(r));
@@ -422,7 +423,7 @@ TEST_F(ContatoriImportTest, GetAndSetKeepTheirMeaning)
     EXPECT_TRUE(ContatoreSet(cn, "Nessuno", 5));
     EXPECT_EQ(ContatoreGet(cn, "Nessuno"), 0);
     EXPECT_EQ(ContatoreNext(cn, "Nessuno"), -1);
-    EXPECT_TRUE(righeErrore().isEmpty());
+    EXPECT_TRUE(ErrorLogLines().isEmpty());
 }
 
 TEST_F(ContatoriImportTest, AnOlderDatabaseGoesOnFromItsCounters)

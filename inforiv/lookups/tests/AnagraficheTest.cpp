@@ -5,6 +5,7 @@
 #include "Prova.h"
 #include "core/ConnectionStrings.h"
 #include "inforiv/lookups/Anagrafiche.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace Prova;
@@ -82,11 +83,11 @@ TEST_F(AnagraficheTest, AReferenceCodeIsAddedOnceAndItsBlankDescriptionFilledOnc
         EXPECT_TRUE(r.aggiorna(cn, r.codice, "Altra"));
         EXPECT_EQ(testo(sql, {r.codice}), "\t") << "only blanks are blank";
 
-        Guasta(*admin, QString::fromLatin1(r.tabella));
-        const int prima = RigheErrore();
+        DatiProva::Rinomina(*admin, QString::fromLatin1(r.tabella));
+        const int prima = ErrorLogCount();
         EXPECT_FALSE(r.aggiorna(cn, r.codice, "x"));
-        EXPECT_EQ(RigheErrore(), prima + 1);
-        Ripara(*admin, QString::fromLatin1(r.tabella));
+        EXPECT_EQ(ErrorLogCount(), prima + 1);
+        DatiProva::Ripristina(*admin, QString::fromLatin1(r.tabella));
     }
 }
 
@@ -118,11 +119,11 @@ TEST_F(AnagraficheTest, PublishersAndSubPublishersKeepOrFillTheirNamesByTheirOwn
     int id = 1;
     for (const auto& c : casi) {
         SCOPED_TRACE(c.memorizzato.isNull() ? std::string("null") : c.memorizzato.toString().toStdString());
-        Soggetto(*admin, id, "ET", c.memorizzato, QStringLiteral("C%1").arg(id));
+        DatiProva::Soggetto(*admin, id, "ET", c.memorizzato, QStringLiteral("C%1").arg(id));
         EXPECT_EQ(EditoreUpdate(cn, QStringLiteral("C%1").arg(id), c.dato), id);
         EXPECT_EQ(testo("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ?", {id}), c.editore);
         ++id;
-        Soggetto(*admin, id, "SE", c.memorizzato, QStringLiteral("C%1").arg(id));
+        DatiProva::Soggetto(*admin, id, "SE", c.memorizzato, QStringLiteral("C%1").arg(id));
         EXPECT_EQ(SottoEditoreUpdate(cn, QStringLiteral("C%1").arg(id), c.dato), id);
         EXPECT_EQ(testo("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ?", {id}), c.sottoEditore);
         ++id;
@@ -132,7 +133,7 @@ TEST_F(AnagraficheTest, PublishersAndSubPublishersKeepOrFillTheirNamesByTheirOwn
 
 TEST_F(AnagraficheTest, ANewCodeBecomesANewPartyOfItsOwnType)
 {
-    Soggetto(*admin, 7, "ET", "Editrice", "E10");
+    DatiProva::Soggetto(*admin, 7, "ET", "Editrice", "E10");
     Connection cn(DataConnectionString());
     const struct {
         const char* caso;
@@ -183,13 +184,13 @@ TEST_F(AnagraficheTest, AFailedUpsertLeavesTheCallersTransactionUsable)
     Connection cn(DataConnectionString());
     cn.beginOrThrow();
     EXPECT_TRUE(SegmentoMercatoUpdate(cn, 40, "Quaranta"));
-    int prima = RigheErrore();
+    int prima = ErrorLogCount();
     EXPECT_EQ(EditoreUpdate(cn, "E30", "Trenta"), 0) << "no key, no publisher";
-    EXPECT_EQ(RigheErrore(), prima + 1);
-    EXPECT_TRUE(UltimaRigaErrore().contains("Sorgente:EditoreUpdate")) << UltimaRigaErrore().toStdString();
-    prima = RigheErrore();
+    EXPECT_EQ(ErrorLogCount(), prima + 1);
+    EXPECT_TRUE(ErrorLogLast().contains("Sorgente:EditoreUpdate")) << ErrorLogLast().toStdString();
+    prima = ErrorLogCount();
     EXPECT_EQ(SottoEditoreUpdate(cn, "E30", "Trenta"), 0);
-    EXPECT_EQ(RigheErrore(), prima + 1);
+    EXPECT_EQ(ErrorLogCount(), prima + 1);
     EXPECT_TRUE(Periodicita(cn, 2, "Settimanale"));
     EXPECT_TRUE(cn.commit());
     EXPECT_EQ(valore("SELECT count(*) FROM SegmentiMercato").toInt() + valore("SELECT count(*) FROM Periodicita").toInt(), 2);
@@ -220,16 +221,16 @@ TEST_F(AnagraficheTest, WhenTheSecondDeletionFailsTheFirstStaysInTheCallersTrans
 {
     ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (1, 'A', 10), (2, 'B', 11)");
     ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL) VALUES (1, 1, 10)");
-    Guasta(*admin, "Uscite");
+    DatiProva::Rinomina(*admin, "Uscite");
     Connection cn(DataConnectionString());
     cn.beginOrThrow();
-    const int prima = RigheErrore();
+    const int prima = ErrorLogCount();
     EXPECT_FALSE(DLProdottiUsciteClear(cn, 10));
-    EXPECT_EQ(RigheErrore(), prima + 1);
-    EXPECT_TRUE(UltimaRigaErrore().contains("DELETE FROM Uscite")) << UltimaRigaErrore().toStdString();
+    EXPECT_EQ(ErrorLogCount(), prima + 1);
+    EXPECT_TRUE(ErrorLogLast().contains("DELETE FROM Uscite")) << ErrorLogLast().toStdString();
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM Prodotti").toInt(), 1);
     EXPECT_TRUE(cn.commit());
-    Ripara(*admin, "Uscite");
+    DatiProva::Ripristina(*admin, "Uscite");
     EXPECT_EQ(valore("SELECT count(*) FROM Prodotti").toInt(), 1);
     EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 1);
 }

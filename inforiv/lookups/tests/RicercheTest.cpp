@@ -9,6 +9,7 @@
 #include "inforiv/lookups/Distributori.h"
 #include "inforiv/lookups/RicercheImport.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace Prova;
@@ -25,13 +26,13 @@ protected:
     {
         DbTest::SetUp();
         Connection a(db->admin());
-        Soggetto(a, 10, "DL", "Distribuzione Nord", "123");
+        DatiProva::Soggetto(a, 10, "DL", "Distribuzione Nord", "123");
         ExecOrThrow(a, "UPDATE Soggetti SET FTPPath = '/dl/nord', CodiceEdicola = '0456', DLCorvalli = true WHERE IDSoggetto = 10");
-        Soggetto(a, 12, "DL", "Distribuzione Sud", "124");
-        Soggetto(a, 15, "DL", "Distribuzione Doppia", "123");
-        Soggetto(a, 11, "ET", "Editrice Alfa", "E01");
-        Soggetto(a, 13, "ET", "Editrice Beta", "777");
-        Soggetto(a, 14, "CL", "Cliente", QVariant());
+        DatiProva::Soggetto(a, 12, "DL", "Distribuzione Sud", "124");
+        DatiProva::Soggetto(a, 15, "DL", "Distribuzione Doppia", "123");
+        DatiProva::Soggetto(a, 11, "ET", "Editrice Alfa", "E01");
+        DatiProva::Soggetto(a, 13, "ET", "Editrice Beta", "777");
+        DatiProva::Soggetto(a, 14, "CL", "Cliente", QVariant());
         ExecOrThrow(a, "UPDATE Soggetti SET CodiceEdicola = 'C99' WHERE IDSoggetto = 14");
 
         ExecOrThrow(a, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (100, 'Settimanale', 10)");
@@ -101,23 +102,23 @@ TEST_F(RicercheTest, EachLookupAnswersAPresentAndAMissingRowAndTellsAFailureApar
     Connection cn(DataConnectionString());
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        int prima = RigheErrore();
+        int prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(cn, true), c.trovato);
         EXPECT_EQ(c.chiama(cn, false), c.assente);
-        EXPECT_EQ(RigheErrore(), prima) << "neither a present nor a missing row is an error";
+        EXPECT_EQ(ErrorLogCount(), prima) << "neither a present nor a missing row is an error";
 
-        Guasta(admin, QString::fromLatin1(c.guasto));
+        DatiProva::Rinomina(admin, QString::fromLatin1(c.guasto));
         // The failure happens inside a transaction of the caller that has written already.
         cn.beginOrThrow();
         ExecOrThrow(cn, "UPDATE Parametri SET Valore = ? WHERE IDParametro = 17", {QString::fromLatin1(c.nome)});
-        prima = RigheErrore();
+        prima = ErrorLogCount();
         EXPECT_EQ(c.chiama(cn, true), c.fallito);
-        EXPECT_EQ(RigheErrore(), prima + 1);
-        EXPECT_TRUE(UltimaRigaErrore().contains(QStringLiteral("Sorgente:") + QLatin1String(c.nome))) << UltimaRigaErrore().toStdString();
+        EXPECT_EQ(ErrorLogCount(), prima + 1);
+        EXPECT_TRUE(ErrorLogLast().contains(QStringLiteral("Sorgente:") + QLatin1String(c.nome))) << ErrorLogLast().toStdString();
         EXPECT_EQ(ScalarOrThrow(cn, "SELECT Valore FROM Parametri WHERE IDParametro = 17").toString(), QLatin1String(c.nome))
             << "the caller's transaction is still usable and keeps its write";
         EXPECT_TRUE(cn.commit());
-        Ripara(admin, QString::fromLatin1(c.guasto));
+        DatiProva::Ripristina(admin, QString::fromLatin1(c.guasto));
     }
 }
 
@@ -174,10 +175,10 @@ TEST_F(RicercheTest, WhichRowAnswers)
         {"the acknowledged return of the same note type", [&] { return Testo(GetIDTipoDocumentoByIDTipoDocSorgente(cn, 1003, "RD", 10)); }, "1004"},
         {"a type of another distributor", [&] { return Testo(GetIDTipoDocumentoByIDTipoDocSorgente(cn, 1001, "RI", 12)); }, "0"},
     };
-    const int prima = RigheErrore();
+    const int prima = ErrorLogCount();
     for (const auto& c : casi)
         EXPECT_EQ(c.chiama(), c.atteso) << c.caso;
-    EXPECT_EQ(RigheErrore(), prima);
+    EXPECT_EQ(ErrorLogCount(), prima);
 }
 
 TEST_F(RicercheTest, OnlyAFailedNoteLookupMarksTheImportFailed)
@@ -187,14 +188,14 @@ TEST_F(RicercheTest, OnlyAFailedNoteLookupMarksTheImportFailed)
     gImportFallito = false;
     EXPECT_EQ(Testo(BollaGetID(cn, 10, 1001, 99, kGiorno)), "0");
     EXPECT_FALSE(gImportFallito) << "a missing note is no failure";
-    Guasta(admin, "Documenti");
+    DatiProva::Rinomina(admin, "Documenti");
     EXPECT_EQ(Testo(DocumentoGetID(cn, 10, 1001, kNumeroLungo, kGiorno)), "fallito");
     EXPECT_FALSE(gImportFallito);
     EXPECT_EQ(Testo(BollaGetID(cn, 10, 1001, kNumeroLungo, kGiorno)), "fallito");
     EXPECT_TRUE(gImportFallito);
     // The error line says what was asked.
-    EXPECT_TRUE(UltimaRigaErrore().contains(QStringLiteral("4294967297"))) << UltimaRigaErrore().toStdString();
-    Ripara(admin, "Documenti");
+    EXPECT_TRUE(ErrorLogLast().contains(QStringLiteral("4294967297"))) << ErrorLogLast().toStdString();
+    DatiProva::Ripristina(admin, "Documenti");
     EXPECT_EQ(Testo(BollaGetID(cn, 10, 1001, kNumeroLungo, kGiorno)), "500");
     EXPECT_TRUE(gImportFallito) << "only the import run clears the flag";
     gImportFallito = false;

@@ -4,6 +4,7 @@
 #include "core/ConnectionStrings.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 using namespace Prova;
@@ -25,8 +26,8 @@ protected:
     {
         DbTest::SetUp();
         admin = std::make_unique<Connection>(db->admin());
-        Soggetto(*admin, 10, "DL", "Distribuzione Nord", "123");
-        Soggetto(*admin, 12, "DL", "Distribuzione Sud", "124");
+        DatiProva::Soggetto(*admin, 10, "DL", "Distribuzione Nord", "123");
+        DatiProva::Soggetto(*admin, 12, "DL", "Distribuzione Sud", "124");
     }
 
     int contatore() { return ScalarOrThrow(*admin, "SELECT contatore_valore('IDTipoDocumento')").toInt(); }
@@ -105,11 +106,11 @@ TEST_F(TipiDocumentoTest, WhatCreatesNothing)
         {"a back-issue line: its own description is not the note's", "BC", fu, 1},
     };
     for (const auto& c : casi) {
-        const int prima = RigheErrore();
+        const int prima = ErrorLogCount();
         EXPECT_EQ(Testo(TipoDocumentoGetID(cn, "09", c.gruppo, 10, c.tabella)), "0") << c.caso;
-        EXPECT_EQ(RigheErrore(), prima + c.righeErrore) << c.caso;
+        EXPECT_EQ(ErrorLogCount(), prima + c.righeErrore) << c.caso;
         if (c.righeErrore) {
-            EXPECT_TRUE(UltimaRigaErrore().contains("Sorgente:TipiDocumentoRowCreate")) << UltimaRigaErrore().toStdString();
+            EXPECT_TRUE(ErrorLogLast().contains("Sorgente:TipiDocumentoRowCreate")) << ErrorLogLast().toStdString();
         }
     }
     EXPECT_FALSE(TipiDocumentoRowCreate(10, "09", fo));
@@ -148,10 +149,10 @@ TEST_F(TipiDocumentoTest, AFailedCreationStoresNothingAndIsAFailure)
     // The third key cannot be stored: the two before it must go too.
     ExecOrThrow(*admin, "INSERT INTO TipiDocumento (IDTipoDocumento, Descrizione) VALUES (1003, 'Occupato')");
     Connection cn(DataConnectionString());
-    const int prima = RigheErrore();
+    const int prima = ErrorLogCount();
     EXPECT_EQ(Testo(TipoDocumentoGetID(cn, "03", "BC", 10, bc)), "fallito");
-    EXPECT_EQ(RigheErrore(), prima + 1);
-    EXPECT_TRUE(UltimaRigaErrore().contains("Sorgente:TipiDocumentoRowCreate")) << UltimaRigaErrore().toStdString();
+    EXPECT_EQ(ErrorLogCount(), prima + 1);
+    EXPECT_TRUE(ErrorLogLast().contains("Sorgente:TipiDocumentoRowCreate")) << ErrorLogLast().toStdString();
     EXPECT_TRUE(tipi(10, "03").isEmpty());
     // The keys the failed creation drew are not used again: the next one goes on past them.
     EXPECT_TRUE(TipiDocumentoRowCreate(10, "03", bc));

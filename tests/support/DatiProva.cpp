@@ -1,0 +1,52 @@
+#include "tests/support/DatiProva.h"
+
+namespace DatiProva {
+
+namespace {
+const QString kGuasto = QStringLiteral("_guasto");
+
+void rinomina(Connection& admin, const QString& da, const QString& a)
+{
+    const bool vista = !ScalarOrThrow(admin, QStringLiteral("SELECT 1 FROM pg_views WHERE viewname = ?"), {da}).isNull();
+    ExecOrThrow(admin, QStringLiteral("ALTER %1 %2 RENAME TO %3")
+                           .arg(vista ? QStringLiteral("VIEW") : QStringLiteral("TABLE"), QuoteIdentifier(da), QuoteIdentifier(a)));
+}
+}  // namespace
+
+void Soggetto(Connection& admin, int id, const QString& tipo, const QVariant& ragioneSociale, const QVariant& codiceFIEG,
+              const QVariant& codiceEdicola)
+{
+    ExecOrThrow(admin,
+                QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {id, tipo, ragioneSociale, codiceFIEG, codiceEdicola});
+}
+
+void Titolo(Connection& admin, int IDProd, const QVariant& testata, const QVariant& IDTipoProdotto, const QVariant& IDDL)
+{
+    ExecOrThrow(admin, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) VALUES (?, ?, ?, ?)"),
+                {IDProd, testata, IDTipoProdotto, IDDL});
+}
+
+void Uscita(Connection& admin, int IDUscita, int IDProd, const QString& numero, const QVariant& dataUscita)
+{
+    ExecOrThrow(admin, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, DataUscita) VALUES (?, ?, ?, ?)"),
+                {IDUscita, IDProd, numero, dataUscita});
+}
+
+QVariant Colonna(Connection& admin, const QString& tabella, const QString& chiave, const QVariant& id, const QString& colonna)
+{
+    return ScalarOrThrow(admin, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(colonna, tabella, chiave), {id});
+}
+
+void Rinomina(Connection& admin, const QString& nome)
+{
+    rinomina(admin, nome.toLower(), nome.toLower() + kGuasto);
+}
+
+void Ripristina(Connection& admin, const QString& nome)
+{
+    rinomina(admin, nome.toLower() + kGuasto, nome.toLower());
+}
+
+}  // namespace DatiProva

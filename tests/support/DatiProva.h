@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/Connection.h"
+
+// Small fixtures of the tests, written with the administrator account.
+namespace DatiProva {
+
+void Soggetto(Connection& admin, int id, const QString& tipo, const QVariant& ragioneSociale,
+              const QVariant& codiceFIEG = QVariant(), const QVariant& codiceEdicola = QVariant());
+void Titolo(Connection& admin, int IDProd, const QVariant& testata, const QVariant& IDTipoProdotto, const QVariant& IDDL = QVariant());
+void Uscita(Connection& admin, int IDUscita, int IDProd, const QString& numero, const QVariant& dataUscita = QVariant());
+
+// One stored column of the row whose key column holds id; null when the row is not there.
+QVariant Colonna(Connection& admin, const QString& tabella, const QString& chiave, const QVariant& id, const QString& colonna);
+
+// Renames a table or view (the administrator can): every statement that names it then fails.
+void Rinomina(Connection& admin, const QString& nome);
+void Ripristina(Connection& admin, const QString& nome);
+
+}  // namespace DatiProva

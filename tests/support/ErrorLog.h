@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Today's error log of the program folder (the day of the program's clock): all it holds, empty
+// when there is none yet; its lines without the empty ones, how many, and the last.
+QString ErrorLogText();
+QStringList ErrorLogLines();
+int ErrorLogCount();
+QString ErrorLogLast();
