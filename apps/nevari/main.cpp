@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
+#include "documents/controllo/ControlloBollaWindows.h"
 #include "parties/PartiesWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "reports/ReportsWindows.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     // Every library's windows, before the menu that opens them is built.
     CatalogueWindowsRegister();
     DocumentsWindowsRegister();
+    ControlloBollaWindowsRegister();
     MaintenanceWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();

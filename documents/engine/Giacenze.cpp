@@ -8,6 +8,7 @@
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/lookups/LetturaChiamante.h"
+#include "documents/engine/ControlloBollaScritture.h"
 #include "documents/engine/Magazzino.h"
 #include "core/lookups/Lookups.h"
 #include "platform/Clock.h"
@@ -141,39 +142,16 @@ int MancanzaEccedenzaGetByIDDocumentoRiga(int IDDocumentoRiga)
 int MancanzaEccedenzaAddNew(int IDDL, int IDMancanzaEccedenza, const QString& TipoRichiesta, int IDDocumento, int IDDocumentoRiga,
                             int CopieRichieste, int IDUscita, const QString& Nota)
 {
-    const QString nome = QStringLiteral("MancanzaEccedenzaAddNew");
     try {
         Connection cn = propria();
         cn.beginOrThrow();
-        const QVariant esiste = ScalarOrThrow(cn,
-                                              QStringLiteral("SELECT IDMancanzaEccedenza FROM MancanzeEccedenze WHERE IDMancanzaEccedenza = ? FOR UPDATE"),
-                                              {IDMancanzaEccedenza});
-        const int chiave = esiste.isNull() ? ContatoreNextOrThrow(cn, QStringLiteral("IDMancanzaEccedenza")) : IDMancanzaEccedenza;
-        int giacenza = 0;
-        int fornite = 0;
-        if (!UscitaInfoGet(cn, IDUscita, giacenza, fornite))
-            throw fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), nome);
-        const QVariantList valori{IDDL, CopieRichieste, IDUscita, IDDocumento, IDDocumentoRiga, oggi(), IDUtenteCollegato(), giacenza, fornite,
-                                  Nota, TipoRichiesta, chiave};
-        if (esiste.isNull())
-            ExecOrThrow(cn,
-                        QStringLiteral("INSERT INTO MancanzeEccedenze (IDDL, CopieRichieste, IDUscita, IDDocumento, IDDocumentoRiga, "
-                                       "DataRichiesta, IDUtente, GiacenzaAttuale, FornitoTotale, Nota, TipoRichiesta, IDMancanzaEccedenza) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        valori);
-        else
-            ExecOrThrow(cn,
-                        QStringLiteral("UPDATE MancanzeEccedenze SET IDDL = ?, CopieRichieste = ?, IDUscita = ?, IDDocumento = ?, "
-                                       "IDDocumentoRiga = ?, DataRichiesta = ?, IDUtente = ?, GiacenzaAttuale = ?, FornitoTotale = ?, "
-                                       "Nota = ?, TipoRichiesta = ? WHERE IDMancanzaEccedenza = ?"),
-                        valori);
         // The claim and its stock effect stand or fall together.
-        if (!GiacenzaUpdate(cn, IDUscita, Currency(effetto(TipoRichiesta, CopieRichieste))))
-            throw fallimento(QStringLiteral("Aggiornamento della giacenza non riuscito"), nome);
+        const int chiave = MancanzaEccedenzaScrivi(cn, IDDL, IDMancanzaEccedenza, TipoRichiesta, IDDocumento, IDDocumentoRiga, CopieRichieste,
+                                                   IDUscita, Nota, IDUtenteCollegato());
         cn.commitOrThrow();
         return chiave;
     } catch (const std::exception& e) {
-        ErrorReport(nome, QString(), Failure::from(e));
+        ErrorReport(QStringLiteral("MancanzaEccedenzaAddNew"), QString(), Failure::from(e));
         return 0;
     }
 }

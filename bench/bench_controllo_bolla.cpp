@@ -1,0 +1,154 @@
+// Loading a delivery note into the check window against the floor of one query that reads the
+// same values.
+//   bench_controllo_bolla [--benchmark_filter=...]
+// A note of 1,000 rows over 1,000 issues: a claim on one row in ten, reservations on one issue in
+// five, and a returns note of the same number and date with a row for one title in four. The
+// window's time runs to a filled grid; the ratio of the two is printed at the end.
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "core/CNevari.h"
+#include "core/ConnectionStrings.h"
+#include "core/Globals.h"
+#include "documents/controllo/frmControlloBolla.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+constexpr int kRighe = 1000;
+
+void seed(Connection& cn)
+{
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG) VALUES (20, 'DL', 'Nord', '123')"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO TipiDocumento (IDTipoDocumento, Descrizione, IDTipiSoggetto, GruppoInforiv, IDDL, TipoBollaInforiv, "
+                                   "ValorizzazioneMagazzino, AggiornaGiacenza) VALUES (1001, 'Bolla', 'DL', 'BC', 20, 'Q', '+', true), "
+                                   "(1002, 'Resa', 'DL', 'RI', 20, 'Q', '-', true)"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore, TotaleBolla) VALUES "
+                                   "(10, 1001, 77, '2024-06-11', 20, 1000), (11, 1002, 77, '2024-06-11', 20, 0)"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL, Sottotitolo) "
+                                   "SELECT g, 'Testata ' || g, 1 + g % 9, 20, CASE WHEN g % 3 = 0 THEN 'Sotto' END FROM generate_series(1, ?) g"),
+                {kRighe});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, NumeroCopertina, BarcodeAddon, Giacenza, CopieFornite, CopieRese, "
+                                   "SovraprezzoEuro) SELECT 1000 + g, g, 20, g::text, '977' || g, 5, 10, 1, CASE WHEN g % 7 = 0 THEN 0.5 ELSE 0 END "
+                                   "FROM generate_series(1, ?) g"),
+                {kRighe});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, PrezzoNetto, PrezzoCopertina, "
+                                   "TipoRecord, IDCausaleMovimento, ContoDepositoNonFatturato, Spunta, IDDL, GiacenzaMossa) "
+                                   "SELECT g, 10, g, 1000 + g, 1 + g % 9, 0.8, 1.2, CASE WHEN g % 20 = 0 THEN 'FB' ELSE 'FO' END, "
+                                   "CASE WHEN g % 20 = 0 THEN 1 + g % 7 ELSE 66 END, CASE WHEN g % 13 = 0 THEN 'S' END, g % 4 = 0, 20, 1 + g % 9 "
+                                   "FROM generate_series(1, ?) g"),
+                {kRighe});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) "
+                                   "SELECT 100000 + g, 11, g, 1000 + g, 1 FROM generate_series(4, ?, 4) g"),
+                {kRighe});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO MancanzeEccedenze (IDMancanzaEccedenza, IDDL, IDUscita, CopieRichieste, TipoRichiesta, IDDocumento, "
+                                   "IDDocumentoRiga) SELECT g, 20, 1000 + g, 1, CASE WHEN g % 20 = 0 THEN 'E' ELSE 'M' END, 10, g "
+                                   "FROM generate_series(10, ?, 10) g"),
+                {kRighe});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, IDUscita, Copie) "
+                                   "SELECT g, 1000 + g, 2 FROM generate_series(5, ?, 5) g"),
+                {kRighe});
+    // The ticks the load would store, stored beforehand: every run reads the same note.
+    ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET Spunta = true WHERE TipoRecord = 'FB' AND IDCausaleMovimento = 6"));
+    ExecOrThrow(cn, QStringLiteral("ANALYZE"));
+}
+
+void Griglia(benchmark::State& state)
+{
+    frmControlloBolla w;
+    w.IDBolla = 10;
+    for (auto _ : state) {
+        if (!w.BollaLoad(10) || w.righe->rowCount() != kRighe)
+            state.SkipWithError("load failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+// The same values in one statement, read into memory.
+void Pavimento(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    for (auto _ : state) {
+        Query q(cn, QStringLiteral(
+                        "SELECT r.IDDocumentoRiga, r.NumeroRiga, r.IDUscita, u.IDProd, p.Testata, u.NumeroCopertina, p.Sottotitolo, "
+                        "u.BarcodeAddon, r.PrezzoCopertina, r.PrezzoNetto, u.SovraprezzoEuro, r.Qta, r.TipoRecord, "
+                        "r.ContoDepositoNonFatturato, p.IDTipoProdotto, r.IDCausaleMovimento, r.Spunta, u.Giacenza, u.CopieFornite, "
+                        "u.CopieRese, m.TipoRichiesta, m.CopieRichieste, pu.copie, x.IDUscita "
+                        "FROM DocumentiRighe r JOIN Uscite u ON u.IDUscita = r.IDUscita JOIN Prodotti p ON p.IDProd = u.IDProd "
+                        "LEFT JOIN MancanzeEccedenze m ON m.IDDocumentoRiga = r.IDDocumentoRiga "
+                        "LEFT JOIN (SELECT IDUscita, SUM(Copie) AS copie FROM PrenotazioniUscite GROUP BY IDUscita) pu ON pu.IDUscita = r.IDUscita "
+                        "LEFT JOIN (SELECT DISTINCT ON (u2.IDProd) u2.IDProd, r2.IDUscita FROM DocumentiRighe r2 JOIN Uscite u2 "
+                        "ON u2.IDUscita = r2.IDUscita WHERE r2.IDDocumento = ? ORDER BY u2.IDProd, r2.NumeroRiga) x ON x.IDProd = u.IDProd "
+                        "WHERE r.IDDocumento = ? ORDER BY r.NumeroRiga"),
+                {11, 10});
+        q.execOrThrow();
+        int n = 0;
+        QVariantList valori;
+        while (q.next()) {
+            for (int c = 0; c < 24; ++c)
+                valori << q.value(c);
+            ++n;
+        }
+        benchmark::DoNotOptimize(valori);
+        if (n != kRighe)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+class Riepilogo : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            tempi[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> tempi;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    ProgramFolderSet(folder.path());
+    benchmark::Initialize(&argc, argv);
+    MsgBoxScript::install();
+    Riepilogo riepilogo;
+    {
+        TestDatabase db;
+        {
+            Connection admin(db.admin());
+            seed(admin);
+        }
+        benchmark::RunSpecifiedBenchmarks(&riepilogo);
+        ConnectionPool::closeIdle();
+    }
+    double griglia = 0, pavimento = 0;
+    for (const auto& [nome, tempo] : riepilogo.tempi) {
+        if (nome.rfind("Griglia", 0) == 0)
+            griglia = tempo;
+        if (nome.rfind("Pavimento", 0) == 0)
+            pavimento = tempo;
+    }
+    if (griglia > 0 && pavimento > 0)
+        std::printf("\nbolla di %d righe: griglia %.1f ms, pavimento %.1f ms, rapporto griglia/pavimento %.2f\n", kRighe, griglia, pavimento,
+                    griglia / pavimento);
+    delete gApp;
+    gApp = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/Currency.h"
+
+class Connection;
+
+// What the check of a received delivery note writes: the claim of a row with its stock effect,
+// the direct stock of the distributors that are not sent claims, the row's tick, the closing
+// with the shop's ledger row, and the removal of a row with its claims. Every procedure works on
+// the caller's connection inside its transaction and never commits or rolls back, so that a
+// count or a closing stands or falls as a whole. Failures are thrown (a Failure naming the
+// procedure).
+
+// Records a claim of the row (key 0, or a key without a row: a new claim keyed by
+// "IDMancanzaEccedenza"; otherwise the claim is rewritten under its key) with the stock before it
+// and the supplied copies, and applies its stock effect: a shortage ("M") takes its copies out,
+// an excess adds them. A caller that changes a claim takes the earlier effect out first
+// (GiacenzaResetByME). The claim's key.
+int MancanzaEccedenzaScrivi(Connection& cn, int IDDL, int IDMancanzaEccedenza, const QString& TipoRichiesta, int IDDocumento,
+                            int IDDocumentoRiga, int CopieRichieste, int IDUscita, const QString& Nota, int IDUtente);
+
+// Withdraws a claim not yet sent and takes its stock effect back out of the stock; tipo
+// gets the claim's type. False when the claim was sent (or is not there): nothing changes.
+bool MancanzaEccedenzaRitira(Connection& cn, int IDMancanzaEccedenza, int IDUscita, QString* tipo = nullptr);
+
+// The counted copies become the stock and supplied copies.
+void UscitaContateImposta(Connection& cn, int IDUscita, int copie);
+
+// Sets or clears a row's tick; false when the row is not there.
+bool DocumentoRigaSpuntaImposta(Connection& cn, int IDDocumentoRiga, bool spunta);
+
+// Closes a received note: the note is marked closed and the ledger gets its "BC" row with the
+// given totals, the note's date and today's date. The rows stay as they are: their copies entered
+// stock when the note was imported, and counts corrected it through claims. False when the note
+// was closed already (nothing is written); a note that is not there is a failure.
+bool BollaRicevutaRegistra(Connection& cn, int IDDocumento, const Currency& totaleCalcolato, const Currency& totaleRiscontrato);
+
+// Removes a row of the note and the claims recorded against it on that note, sent or not; the
+// stock stays as it is. False when the row is not there.
+bool RigaBollaElimina(Connection& cn, int IDDocumento, int IDDocumentoRiga);
