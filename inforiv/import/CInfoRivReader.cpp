@@ -376,16 +376,16 @@ qint32 CInfoRivReader::SaveToDB()
     // error reports and publishers. Each group starts with lists of its own.
     static const Passo passi[] = {
         {"BC", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.BC_Load(c, dl); }},
-        {"AP", nullptr},   // AP_Load
-        {"@AP", nullptr},  // AP_Corvalli_Load
+        {"AP", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.AP_Load(c, dl); }},
+        {"@AP", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.AP_Corvalli_Load(c, dl); }},
         {"FO", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.FO_Load(c, dl); }},
-        {"@FO", nullptr},  // FO_Corvalli_Load
-        {"FB", nullptr},   // FB_Load
-        {"FU", nullptr},   // FU_Load
-        {"RR", nullptr},   // RR_Load(codice)
+        {"@FO", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.FO_Corvalli_Load(c, dl); }},
+        {"FB", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.FB_Load(c, dl); }},
+        {"FU", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.FU_Load(c, dl); }},
+        {"RR", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString& codice) { return r.RR_Load(c, dl, codice); }},
         {nullptr, nullptr},
-        {"TD", nullptr},   // TD_Load
-        {"RD", nullptr},   // RR_Load(codice)
+        {"TD", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.TD_Load(c, dl); }},
+        {"RD", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString& codice) { return r.RR_Load(c, dl, codice); }},
         {"RL", nullptr},   // RL_Load(codice)
         {"RC", nullptr},   // RL_Load(codice)
         {nullptr, nullptr},

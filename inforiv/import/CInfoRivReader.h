@@ -11,6 +11,7 @@
 
 class CInfoRivTable;
 class Connection;
+class GiroCaricatore;
 
 // Set when an FO line failed and its file was renamed to ".ERR": the send/receive run then
 // sends its error report.
@@ -86,14 +87,44 @@ signals:
 
 private:
     friend class CInfoRivReaderProva;  // tests drive the loaders on a connection of their own
+    friend class GiroCaricatore;       // the walk every loader makes over its table
 
     // Loaders: 0 applied, 1 stopped by the user, 2 failed (already reported).
     qint32 BC_Load(Connection& cn, qint32 IDDL);
+    qint32 AP_Load(Connection& cn, qint32 IDDL);
+    qint32 AP_Corvalli_Load(Connection& cn, qint32 IDDL);
     qint32 FO_Load(Connection& cn, qint32 IDDL);
+    qint32 FO_Corvalli_Load(Connection& cn, qint32 IDDL);
+    qint32 FB_Load(Connection& cn, qint32 IDDL);
+    qint32 FU_Load(Connection& cn, qint32 IDDL);
+    qint32 TD_Load(Connection& cn, qint32 IDDL);
+    // "RR": the returns call-up and the declared return; "RD": the acknowledged return.
+    qint32 RR_Load(Connection& cn, qint32 IDDL, const QString& TipoRecord);
+
+    // The distributor's answers to the shop's claims and requests, on the run's connection, for
+    // the current record of Tb. Each runs under a savepoint of its own: a failure is reported,
+    // leaves nothing of it and answers False, and the caller goes on as for False. A counter
+    // that gives no key fails the whole file as well.
+    bool ChiusuraMancanzaEccedenza(Connection& cn, qint32 IDUscita, const CInfoRivTable& Tb);
+    bool ChiusuraMancanzaEccedenzaCausale(Connection& cn, qint32 IDUscita, const CInfoRivTable& Tb);
+    bool ChiusuraRifornimento(Connection& cn, qint32 IDUscita, const CInfoRivTable& Tb);
+    bool RispostaMancanzaEccedenzaInsert(Connection& cn, qint32 IDDL, qint32 IDUscita, const CInfoRivTable& Tb);
+    bool RispostaRifornimentoInsert(Connection& cn, qint32 IDDL, qint32 IDUscita, const CInfoRivTable& Tb);
 
     // Throws on a database failure.
     void PrenotazioniFornitoCreate(Connection& cn, qint32 IDProd, qint32 IDUscita, const QString& DataUscita,
                                    const QString& DataBolla);
+
+    // The note of a movement, guide or returns line (FB, FU, RR, RD), of the group's type: its key
+    // when the line is to be applied; 0 when it is passed over (already on its note from an
+    // earlier import, or its note set aside: saltati counts those) or set aside now (its note
+    // missing). A note type the distributor does not have fails the loader.
+    qint32 NotaDellaRiga(Connection& cn, qint32 IDDL, GiroCaricatore& giro, const QString& gruppo, const QString& TipoRecords,
+                         qint32& saltati);
+
+    // The reservations made for that very issue, served once each (FB movements). Throws on a
+    // database failure.
+    void PrenotazioniUscitaServe(Connection& cn, qint32 IDUscita, const QDate& DataUscita);
 
     // Lets pending window events run (the progress display and the cancel button).
     void Eventi();

@@ -16,6 +16,7 @@
 #include "inforiv/import/CInfoRivReader.h"
 #include "platform/Connection.h"
 #include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/QtPrint.h"
 
 // Fixtures of the delivery-note loader tests: a distributor with its shop code, titles and
@@ -128,6 +129,14 @@ struct Copione {
         return d;
     }
 };
+
+inline bool Contiene(const QStringList& righe, const QString& testo)
+{
+    for (const QString& r : righe)
+        if (r.contains(testo))
+            return true;
+    return false;
+}
 
 // Opens and applies a file as the send/receive run does: the run's result.
 inline qint32 Importa(const QString& path, CInfoRivDomande domande, int IDDL = kDL)

@@ -47,14 +47,6 @@ QByteArray fo(const Bolla& b, int numeroRiga, const QString& prodotto, qint64 fo
     return InfoRivGen::RigaFO(r);
 }
 
-bool contiene(const QStringList& righe, const QString& testo)
-{
-    for (const QString& r : righe)
-        if (r.contains(testo))
-            return true;
-    return false;
-}
-
 class LoadersTest : public DbTest {
 protected:
     void SetUp() override
@@ -204,7 +196,7 @@ TEST_F(LoadersTest, TheSameFileImportedAgainChangesNothing)
         EXPECT_EQ(Importa(path, secondo.domande_()), 0);
         EXPECT_EQ(impronta(), dopo);
         EXPECT_TRUE(secondo.domande.isEmpty());
-        EXPECT_TRUE(contiene(ErrorLogLines(), QStringLiteral("Riga bolla già esistente: Bolla:  %1 Riga:  2").arg(numero)));
+        EXPECT_TRUE(Contiene(ErrorLogLines(), QStringLiteral("Riga bolla già esistente: Bolla:  %1 Riga:  2").arg(numero)));
     }
 }
 
@@ -293,7 +285,7 @@ TEST_F(LoadersTest, AFileForAnotherShopIsRefusedWhole)
         EXPECT_EQ(Importa(path, copione.domande_()), 2);
         EXPECT_EQ(impronta(), prima);
         EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM TipiDocumento WHERE IDDL IS NOT NULL"), "0");
-        EXPECT_TRUE(contiene(ErrorLogLines(), "Procedura Interrotta controllare codice edicola"));
+        EXPECT_TRUE(Contiene(ErrorLogLines(), "Procedura Interrotta controllare codice edicola"));
         EXPECT_FALSE(gBollaDifettosa);
     }
 }
@@ -369,7 +361,7 @@ TEST_F(LoadersTest, ARepeatedLineNumberIsPassedOverWhole)
     EXPECT_EQ(Righe(*admin, "SELECT NumeroRiga, Qta::text FROM DocumentiRighe"), QStringList{"1|5"});
     EXPECT_EQ(Valore(*admin, "SELECT Giacenza::text || '|' || CopieFornite::text FROM Uscite WHERE IDUscita = 101"), "8|15");
     EXPECT_EQ(Valore(*admin, "SELECT NumeroUscite FROM Prenotazioni WHERE IDPrenotazione = 301"), "4");
-    EXPECT_TRUE(contiene(ErrorLogLines(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
+    EXPECT_TRUE(Contiene(ErrorLogLines(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
 }
 
 TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
@@ -452,7 +444,7 @@ TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
                                               "ON o.IDOperazioneLog = e.IDOperazioneLog ORDER BY e.IDErrore DESC LIMIT 1");
         EXPECT_TRUE(ultimo.endsWith("|FO")) << ultimo.toStdString();
         EXPECT_TRUE(ultimo.contains(c.errore)) << ultimo.toStdString();
-        EXPECT_TRUE(contiene(ErrorLogLines(), "Errore nel caricamento alla riga  "));
+        EXPECT_TRUE(Contiene(ErrorLogLines(), "Errore nel caricamento alla riga  "));
         if (!guasto.isEmpty()) {
             EXPECT_TRUE(vociInfoRiv().contains("Records BC importati 1 di 1"));
             ExecOrThrow(*admin, guasto.last());
@@ -584,22 +576,22 @@ TEST_F(LoadersTest, ADamagedDateReadsAsTheEmptyDateAndTheNoteStillImports)
                                              "ON o.IDOperazioneLog = e.IDOperazioneLog ORDER BY e.IDErrore");
     ASSERT_EQ(errori.size(), 1);
     EXPECT_TRUE(errori[0].contains("DataBolla") && errori[0].contains(path) && errori[0].endsWith("|BC")) << errori[0].toStdString();
-    EXPECT_TRUE(contiene(ErrorLogLines(), "DataBolla")) << ErrorLogLines().join("; ").toStdString();
+    EXPECT_TRUE(Contiene(ErrorLogLines(), "DataBolla")) << ErrorLogLines().join("; ").toStdString();
 }
 
 TEST_F(LoadersTest, AFileWithRecordsThatCannotBeAppliedYetIsRefusedWhole)
 {
     const Bolla b = bolla(4000000005LL);
     InfoRivGen::Parametri p;
-    const QByteArray fu = InfoRivGen::Genera("FU", p, 1).first().bytes;
-    const QString path = File(folder(), "bolla.txt", {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fu});
+    const QByteArray rl = InfoRivGen::Genera("RL", p, 1).first().bytes;
+    const QString path = File(folder(), "bolla.txt", {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), rl});
     const QString prima = impronta();
     Copione copione;
     EXPECT_EQ(Importa(path, copione.domande_()), 2);
     EXPECT_EQ(impronta(), prima);
     EXPECT_TRUE(QFileInfo::exists(path));
     ASSERT_EQ(copione.avvisi.size(), 1);
-    EXPECT_TRUE(copione.avvisi[0].contains("record di tipo FU")) << copione.avvisi[0].toStdString();
+    EXPECT_TRUE(copione.avvisi[0].contains("record di tipo RL")) << copione.avvisi[0].toStdString();
 }
 
 }  // namespace

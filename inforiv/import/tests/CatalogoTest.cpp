@@ -1,0 +1,187 @@
+// The catalogue records applied through the import run: AP titles and issues, the @AP
+// extension of the titles and the @FO extension of the issues.
+#include <gtest/gtest.h>
+
+#include "LoadersProva.h"
+#include "RigheProva.h"
+#include "core/CUser.h"
+#include "core/Logs.h"
+#include "tests/support/TestServer.h"
+
+using namespace LoadersProva;
+using RigheProva::Titolo;
+using RigheProva::TitoloEsteso;
+
+namespace {
+
+class CatalogoTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        admin = std::make_unique<Connection>(db->admin());
+        Soggetto(*admin, kDL, "DL", "Distribuzione Nord", "123", kEdicola);
+        Soggetto(*admin, 11, "DL", "Distribuzione Sud", "124", "9999");
+        gApp->User = std::make_shared<CUser>();
+        ASSERT_TRUE(gApp->User->Initialize(1));
+    }
+
+    qint32 importa(const QList<QByteArray>& righe, int IDDL = kDL)
+    {
+        Copione copione;
+        return Importa(File(folder(), QStringLiteral("catalogo%1.txt").arg(++file), righe), copione.domande_(), IDDL);
+    }
+
+    Titolo titolo(const QString& prodotto, const QString& testata)
+    {
+        Titolo t;
+        t.idProdotto = prodotto;
+        t.codiceTestata = testata;
+        return t;
+    }
+
+    std::unique_ptr<Connection> admin;
+    int file = 0;
+};
+
+TEST_F(CatalogoTest, APThenExtensionOnAnEmptyCatalogueCreateTitlesIssuesAndTheirParties)
+{
+    Titolo a = titolo("P000000001", "000012345");
+    a.titolo = "Topolino";
+    a.numeroCopertina = "3501";
+    a.sottotitolo = "Numero speciale";
+    Titolo b = titolo("P000000002", "000012345");  // another issue of the same title
+    b.titolo = "Topolino";
+    b.numeroCopertina = "3502";
+    Titolo c = titolo("P000000003", "000099999");
+    c.titolo = "Quattroruote";
+    c.tipoProdotto = "Z";  // no product type has this letter
+    c.codiceEditore = "SE2";
+    TitoloEsteso e;
+    e.codiceTestata = "000012345";
+    TitoloEsteso ignoto;
+    ignoto.codiceTestata = "000055555";  // no such title: passed over
+    ASSERT_EQ(importa({RigheProva::AP(a), RigheProva::AP(b), RigheProva::AP(c), RigheProva::APEsteso(ignoto),
+                       RigheProva::APEsteso(e)}),
+              0);
+
+    // Two titles; the extension's segment and periodicity win on the first, the AP ones stay on the other.
+    EXPECT_EQ(Righe(*admin, "SELECT p.IDDL, p.CodiceTestata, p.Testata, p.InfoRiv, p.CodiceInfoRete, p.BarcodeTitolo, p.IDTipoProdotto, "
+                            "p.IDSegmentoMercato, p.IDPeriodicita, s.RagioneSociale, s.IDTipoSoggetto, e.RagioneSociale, "
+                            "p.Sottotitolo, p.CodiceCollezione, p.CodiceBandedAssociato, p.Pubblicazione50, p.CodiceMultiedizione "
+                            "FROM Prodotti p LEFT JOIN Soggetti s ON s.IDSoggetto = p.IDSottoEditore "
+                            "LEFT JOIN Soggetti e ON e.IDSoggetto = p.IDEditore ORDER BY p.IDProd"),
+              (QStringList{"10|000012345|Topolino|true|T1V1|9771234567003|1|8|4|SCONOSCIUTO|SE|Editoriale Nord|Speciale|5|BND1|S|M1",
+                           "10|000099999|Quattroruote|true|T1V1|9771234567003|0|7|3|SCONOSCIUTO|SE|NULL|NULL|NULL|NULL|NULL|NULL"}));
+    // Three issues, new ones without copies or stock, two of the first title; texts as the record holds them.
+    EXPECT_EQ(Righe(*admin, "SELECT u.IDProdotto, p.Testata, u.NumeroCopertina, u.DataUscita::date, u.Sottotitolo, "
+                            "u.PrezzoCopertinaEuroDistributore::text, u.PrezzoNetto::text, u.CodiceInfoRete, u.Addon, u.BarcodeAddon, "
+                            "u.SovrascontoNatale, u.CopieFornite::text, u.CopieRese, u.Giacenza::text, u.InfoRiv, u.IDDL, "
+                            "u.IDSottoEditore = p.IDSottoEditore FROM Uscite u JOIN Prodotti p USING (IDProd) ORDER BY u.IDUscita"),
+              (QStringList{"P000000001|Topolino|3501    |2024-03-05|Numero speciale|1.5|1.2|T1V1|00012|977123456700300012|S|0|0|0|true|10|true",
+                           "P000000002|Topolino|3502    |2024-03-05||1.5|1.2|T1V1|00012|977123456700300012|S|0|0|0|true|10|true",
+                           "P000000003|Quattroruote|1       |2024-03-05||1.5|1.2|T1V1|00012|977123456700300012|S|0|0|0|true|10|true"}));
+    EXPECT_EQ(Righe(*admin, "SELECT IDSegmentoMercato, Descrizione FROM SegmentiMercato ORDER BY 1"),
+              (QStringList{"7|", "8|Periodici"}));
+    EXPECT_EQ(Righe(*admin, "SELECT IDPeriodicita, Descrizione FROM Periodicita ORDER BY 1"), (QStringList{"3|", "4|Settimanale"}));
+    const QStringList errori = ErrorLogLines();
+    EXPECT_TRUE(Contiene(errori, "Impossibile trovare IDTipoProdotto: Z")) << errori.join('\n').toStdString();
+    EXPECT_TRUE(Contiene(errori, "Il Record @AP Corvalli non ha trovato il suo corrispettivo nel DB")) << errori.join('\n').toStdString();
+    const QStringList voci = Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY 1");
+    EXPECT_TRUE(voci.contains("Records AP importati 3 di 3")) << voci.join("; ").toStdString();
+    EXPECT_TRUE(voci.contains("Records @AP importati 2 di 2")) << voci.join("; ").toStdString();
+}
+
+TEST_F(CatalogoTest, ASecondAPKeepsStockReturnsAndAddOnAndReplacesTheDistributorsData)
+{
+    Titolo t = titolo("P000000001", "000012345");
+    ASSERT_EQ(importa({RigheProva::AP(t)}), 0);
+    ExecOrThrow(*admin, "UPDATE Uscite SET Giacenza = 12, CopieRese = 3, CopieFornite = 20, BarcodeAddon = 'MIO', "
+                        "DataUltimaModifica = '2000-01-01'");
+    ExecOrThrow(*admin, "UPDATE Soggetti SET RagioneSociale = 'Editrice Sud' WHERE IDTipoSoggetto = 'SE'");
+    t.prezzoCopertina = 250;
+    t.prezzoNetto = -500000;
+    t.dataUscita = QDate(2024, 4, 1);
+    t.numeroCopertina = "77";
+    t.sottotitolo = "Nuovo";
+    t.titolo = "Nuovo titolo";
+    t.barcode = "9770000000001";
+    ASSERT_EQ(importa({RigheProva::AP(t)}), 0);
+    EXPECT_EQ(Righe(*admin, "SELECT u.Giacenza::text, u.CopieRese, u.CopieFornite::text, u.BarcodeAddon, "
+                            "u.PrezzoCopertinaEuroDistributore::text, u.PrezzoNetto::text, u.DataUscita::date, u.NumeroCopertina, "
+                            "u.Sottotitolo, u.DataUltimaModifica > '2000-01-02', p.Testata, p.BarcodeTitolo, s.RagioneSociale "
+                            "FROM Uscite u JOIN Prodotti p USING (IDProd) JOIN Soggetti s ON s.IDSoggetto = u.IDSottoEditore"),
+              QStringList{"12|3|20|MIO|2.5|-0.5|2024-04-01|77      |Nuovo|true|Nuovo titolo|9770000000001|Editrice Sud"});
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM Prodotti"), "1");
+
+    // The same title code and product code from another distributor: a title and an issue of its own.
+    ASSERT_EQ(importa({RigheProva::AP(t)}, 11), 0);
+    EXPECT_EQ(Righe(*admin, "SELECT p.IDDL, u.IDDL, u.Giacenza::text FROM Prodotti p JOIN Uscite u USING (IDProd) ORDER BY p.IDProd"),
+              (QStringList{"10|10|12", "11|11|0"}));
+}
+
+TEST_F(CatalogoTest, AnIssueMovesToTheTitleOfItsLatestRecord)
+{
+    ASSERT_EQ(importa({RigheProva::AP(titolo("P000000001", "000000001")), RigheProva::AP(titolo("P000000001", "000000002"))}), 0);
+    EXPECT_EQ(Righe(*admin, "SELECT p.CodiceTestata FROM Uscite u JOIN Prodotti p USING (IDProd)"), QStringList{"000000002"});
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM Prodotti"), "2");
+}
+
+TEST_F(CatalogoTest, AKnownPublisherKeepsItsNameAndAFailingSubPublisherFailsTheFile)
+{
+    Soggetto(*admin, 40, "ET", "Editore di casa", "E01");
+    ASSERT_EQ(importa({RigheProva::AP(titolo("P000000001", "000000001"))}), 0);
+    TitoloEsteso e;
+    e.codiceTestata = "000000001";
+    ASSERT_EQ(importa({RigheProva::APEsteso(e)}), 0);
+    EXPECT_EQ(Valore(*admin, "SELECT s.RagioneSociale FROM Prodotti p JOIN Soggetti s ON s.IDSoggetto = p.IDEditore"), "Editore di casa");
+
+    // A sub-publisher that cannot be stored: nothing of the file stays.
+    ExecOrThrow(*admin, "ALTER TABLE Soggetti ADD CONSTRAINT prova CHECK (CodiceFIEG IS DISTINCT FROM 'NOSE')");
+    Titolo nuovo = titolo("P000000009", "000000009");
+    nuovo.codiceEditore = "NOSE";
+    const QString prima = Valore(*admin, "SELECT count(*) FROM Uscite");
+    EXPECT_EQ(importa({RigheProva::AP(titolo("P000000008", "000000008")), RigheProva::AP(nuovo)}), 2);
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM Uscite"), prima);
+    EXPECT_TRUE(Contiene(ErrorLogLines(), "Impossibile creare SottoEditore NOSE"));
+    EXPECT_TRUE(Contiene(ErrorLogLines(), "Errore nel caricamento alla riga  3 "));
+}
+
+TEST_F(CatalogoTest, TheIssueExtensionKeepsAnAddOnWhenNoneComesAndInvoicesDepositOnlyForS)
+{
+    Soggetto(*admin, 40, "ET", "Editore", "E01");
+    for (const char* p : {"P000000001", "P000000002", "P000000003"})
+        ASSERT_EQ(importa({RigheProva::AP(titolo(p, "000000001"))}), 0);
+    ExecOrThrow(*admin, "UPDATE Uscite SET BarcodeAddon = 'PRIMA'");
+    ASSERT_EQ(importa({RigheProva::FOEsteso("P000000001", "S", ""), RigheProva::FOEsteso("P000000002", "s", "8000000000017"),
+                       RigheProva::FOEsteso("P000000009", "S", ""), RigheProva::FOEsteso("P000000003", "N", "", "ZZZ")}),
+              0);
+    EXPECT_EQ(Righe(*admin, "SELECT IDProdotto, BarcodeAddon, FlagContoDepositoFatt, IDEditore FROM Uscite ORDER BY IDUscita"),
+              (QStringList{"P000000001|PRIMA|1|40", "P000000002|8000000000017|0|40", "P000000003|PRIMA|0|0"}));
+    EXPECT_TRUE(Contiene(ErrorLogLines(), "Il Record @FO Corvalli non ha trovato il suo corrispettivo nel DB"));
+    const QStringList voci = Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO'");
+    EXPECT_TRUE(voci.contains("Records @FO importati 4 di 4")) << voci.join("; ").toStdString();
+}
+
+TEST_F(CatalogoTest, ALineTheTableRefusesIsPassedOverByTheExtensionsAndFailsTheCatalogue)
+{
+    ASSERT_EQ(importa({RigheProva::AP(titolo("P000000001", "000000001")), RigheProva::AP(titolo("P000000002", "000000002"))}), 0);
+    TitoloEsteso primo;
+    primo.codiceTestata = "000000001";
+    primo.multiedizione = "M1";
+    TitoloEsteso secondo = primo;
+    secondo.codiceTestata = "000000002";
+    secondo.multiedizione = "M2";
+    const QByteArray corta = RigheProva::APEsteso(primo).left(100);
+    ASSERT_EQ(importa({RigheProva::APEsteso(primo), corta, RigheProva::APEsteso(secondo)}), 0);
+    EXPECT_EQ(Righe(*admin, "SELECT CodiceMultiedizione FROM Prodotti ORDER BY IDProd"), (QStringList{"M1", "M2"}));
+    // The table recorded the refused line; nothing else of the file is in error.
+    EXPECT_EQ(Righe(*admin, "SELECT DISTINCT DatiRecord FROM Errori"), QStringList{QString::fromLatin1(corta)});
+
+    const QString prima = Righe(*admin, "SELECT IDUscita, IDProd, NumeroCopertina FROM Uscite ORDER BY 1").join(' ');
+    Titolo t = titolo("P000000003", "000000003");
+    EXPECT_EQ(importa({RigheProva::AP(t), RigheProva::AP(t).left(90), RigheProva::AP(titolo("P000000004", "000000004"))}), 2);
+    EXPECT_EQ(Righe(*admin, "SELECT IDUscita, IDProd, NumeroCopertina FROM Uscite ORDER BY 1").join(' '), prima);
+}
+
+}  // namespace
