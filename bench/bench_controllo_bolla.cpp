@@ -5,7 +5,6 @@
 // five, and a returns note of the same number and date with a row for one title in four. The
 // window's time runs to a filled grid; the ratio of the two is printed at the end.
 #include <QApplication>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -15,6 +14,8 @@
 #include "core/CNevari.h"
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
+#include "documents/controllo/ControlloBolla.h"
+#include "documents/controllo/GrigliaRighe.h"
 #include "documents/controllo/frmControlloBolla.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -71,6 +72,17 @@ void Griglia(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
+// The rules' reading alone, without the grid.
+void Lettura(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    for (auto _ : state) {
+        if (BollaCarica(cn, 10, true).Righe.size() != kRighe)
+            state.SkipWithError("load failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
 // The same values in one statement, read into memory.
 void Pavimento(benchmark::State& state)
 {
@@ -104,6 +116,7 @@ void Pavimento(benchmark::State& state)
 }
 
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 class Riepilogo : public benchmark::ConsoleReporter {

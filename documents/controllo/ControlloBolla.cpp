@@ -193,20 +193,23 @@ void testataLeggi(Connection& cn, BollaControllo& b)
 void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa, QList<int>& daSpuntare)
 {
     QString sql = QStringLiteral(
+        "WITH v AS (SELECT * FROM %1 WHERE IDDocumento = ?%2), "
+        "pu AS (SELECT IDUscita, SUM(Copie) AS Copie FROM PrenotazioniUscite WHERE IDUscita IN (SELECT IDUscita FROM v) GROUP BY IDUscita), "
+        "cr AS (SELECT DISTINCT ON (IDProd) IDProd, IDUscita FROM vDettaglioCopieRese WHERE IDDocumento = ? "
+        " ORDER BY IDProd, NumeroRiga, IDDocumentoRiga), "
+        "me AS (SELECT DISTINCT ON (m.IDDocumentoRiga) m.IDDocumentoRiga, m.TipoRichiesta, m.CopieRichieste FROM MancanzeEccedenze m "
+        " WHERE m.IDDocumentoRiga IN (SELECT IDDocumentoRiga FROM v) ORDER BY m.IDDocumentoRiga, m.IDMancanzaEccedenza) "
         "SELECT v.IDDocumentoRiga, v.NumeroRiga, v.IDUscita, v.IDProd, v.Testata, v.NumeroCopertina, v.Sottotitolo, v.BarcodeAddOn, "
         "v.PrezzoCopertina, v.PrezzoNetto, v.SovraprezzoEuro, v.QTA, v.TipoRecord, v.ContoDepositoNonFatturato, v.IDTipoProdotto, "
         "v.IDCausaleMovimento, v.Spunta, v.Giacenza, v.CopieFornite, v.CopieRese, me.TipoRichiesta, me.CopieRichieste, "
-        "(SELECT COALESCE(SUM(pu.Copie), 0) FROM PrenotazioniUscite pu WHERE pu.IDUscita = v.IDUscita), "
-        "(SELECT cr.IDUscita FROM vDettaglioCopieRese cr WHERE cr.IDDocumento = ? AND cr.IDProd = v.IDProd "
-        " ORDER BY cr.NumeroRiga, cr.IDDocumentoRiga LIMIT 1) "
-        "FROM %1 v "
-        "LEFT JOIN LATERAL (SELECT m.TipoRichiesta, m.CopieRichieste FROM MancanzeEccedenze m "
-        " WHERE m.IDDocumentoRiga = v.IDDocumentoRiga ORDER BY m.IDMancanzaEccedenza LIMIT 1) me ON true "
-        "WHERE v.IDDocumento = ?%2 ORDER BY v.NumeroRiga, v.IDDocumentoRiga");
+        "COALESCE(pu.Copie, 0), cr.IDUscita "
+        "FROM v LEFT JOIN me ON me.IDDocumentoRiga = v.IDDocumentoRiga LEFT JOIN pu ON pu.IDUscita = v.IDUscita "
+        "LEFT JOIN cr ON cr.IDProd = v.IDProd "
+        "ORDER BY v.NumeroRiga, v.IDDocumentoRiga");
     // One of two fixed view names, never a text from outside.
     sql = sql.arg(b.Regola999 ? QStringLiteral("vDettaglioRigaDocumento999") : QStringLiteral("vDettaglioRigaDocumento"),
-                  tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"));
-    Query q(cn, sql, {IDResa, b.IDDocumento});
+                  tutteLeRighe ? QString() : QStringLiteral(" AND Spunta = false"));
+    Query q(cn, sql, {b.IDDocumento, IDResa});
     q.execOrThrow();
     while (q.next()) {
         RigaControllo r;

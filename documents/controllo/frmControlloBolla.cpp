@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +31,7 @@
 #include "core/lookups/NumeriTesto.h"
 #include "documents/controllo/ControlloBolla.h"
 #include "documents/controllo/ControlloImmagini.h"
+#include "documents/controllo/GrigliaRighe.h"
 #include "documents/controllo/frmMancanzaEccedenzaCopie.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -67,8 +67,8 @@ const Colonna kColonne[] = {
     {"", 300, Qt::AlignLeft},
 };
 constexpr int kNumeroColonne = int(std::size(kColonne));
-// The row's movement reason, kept with its "IDDocumentoRiga" cell: a row is counted by its own.
-constexpr int kRuoloCausale = Qt::UserRole + 1;
+// A row's movement reason is kept as the value of its "IDDocumentoRiga" cell: a row is counted by
+// its own.
 
 struct Legenda {
     ColoreRiga colore;
@@ -191,7 +191,10 @@ frmControlloBolla::frmControlloBolla(QWidget* parent) : FinestraDialogo(parent)
     f1->addWidget(ViewOption[1], 1, 2);
     f1->setColumnStretch(1, 1);
 
-    righe = new QStandardItemModel(0, kNumeroColonne, this);
+    QStringList captions;
+    for (const Colonna& c : kColonne)
+        captions << QString::fromUtf8(c.caption);
+    righe = new GrigliaRighe(captions, this);
     righe->setObjectName(QStringLiteral("righe"));
     grdRighe = new QTableView(this);
     grdRighe->setObjectName(QStringLiteral("grdRighe"));
@@ -518,14 +521,13 @@ void frmControlloBolla::BollaInitialize()
         p.setColor(QPalette::Window, QColor::fromRgb(QRgb(ColoreRigaRgb(kLegenda[i].colore))));
         picLegenda[i]->setPalette(p);
     }
-    righe->clear();
-    righe->setColumnCount(kNumeroColonne);
+    righe->svuota();
     for (int c = 0; c < kNumeroColonne; ++c) {
-        auto* h = new QStandardItem(QString::fromUtf8(kColonne[c].caption));
-        righe->setHorizontalHeaderItem(c, h);
         grdRighe->setColumnHidden(c, kColonne[c].twips == 0);
+        // No caption is cut.
         if (kColonne[c].twips > 0)
-            grdRighe->setColumnWidth(c, kColonne[c].twips / 15);
+            grdRighe->setColumnWidth(c, qMax(kColonne[c].twips / 15, grdRighe->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                                                         QString::fromUtf8(kColonne[c].caption)) + 14));
     }
     grdRighe->horizontalHeader()->setStretchLastSection(true);
 }
@@ -572,9 +574,14 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
     BollaInitialize();
     if (b.Righe.isEmpty())
         MsgBox(QStringLiteral("Dalla Ricerca la Bolla risulta essere vuota"), vbExclamation, QStringLiteral("Bolla Vuota"));
-    righe->setRowCount(int(b.Righe.size()));
-    for (int i = 0; i < b.Righe.size(); ++i) {
-        const RigaControllo& r = b.Righe[i];
+    // The whole note reaches the grid at once.
+    const int cMod = colonna(QStringLiteral("Mod"));
+    const int cCopiePV = colonna(QStringLiteral("Copie PV"));
+    const int cAllegato = colonna(QStringLiteral(" "));
+    const int cChiave = colonna(QStringLiteral("IDDocumentoRiga"));
+    QList<GrigliaRighe::Riga> tabella;
+    tabella.reserve(b.Righe.size());
+    for (const RigaControllo& r : b.Righe) {
         const QStringList celle = {QString(),
                                    QString::number(r.NumeroRiga),
                                    r.Testata,
@@ -595,19 +602,25 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
                                    QString(),
                                    QString(),
                                    QString()};
+        const int rgb = ColoreRigaRgb(r.Colore);
+        const QVariant sfondo = rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb))));
+        GrigliaRighe::Riga riga(kNumeroColonne);
         for (int c = 0; c < kNumeroColonne; ++c) {
-            auto* item = new QStandardItem(celle[c]);
-            item->setTextAlignment(kColonne[c].allineamento | Qt::AlignVCenter);
-            righe->setItem(i, c, item);
+            riga[c].testo = celle[c];
+            riga[c].allineamento = kColonne[c].allineamento;
+            riga[c].sfondo = sfondo;
         }
-        righe->item(i, colonna(QStringLiteral("IDDocumentoRiga")))->setData(r.IDCausaleMovimento, kRuoloCausale);
-        const int riga = i + 1;
-        ItemSetImage(riga, QStringLiteral("Mod"), r.Spuntata ? ControlloImmagini::Modify() : QIcon());
-        ItemSetImage(riga, QStringLiteral("Copie PV"), r.Diversa() ? ControlloImmagini::NotEgual() : QIcon());
-        ItemBackColorSet(riga, ColoreRigaRgb(r.Colore));
-        ItemSetImage(riga, QStringLiteral(" "), r.ConAllegato() ? ControlloImmagini::Allegato() : QIcon());
-        PrgBarCaricamentoBolla->setValue(riga);
+        riga[cChiave].valore = r.IDCausaleMovimento;
+        if (r.Spuntata)
+            riga[cMod].icona = ControlloImmagini::Modify();
+        if (r.Diversa())
+            riga[cCopiePV].icona = ControlloImmagini::NotEgual();
+        if (r.ConAllegato())
+            riga[cAllegato].icona = ControlloImmagini::Allegato();
+        tabella << riga;
     }
+    righe->righeImposta(std::move(tabella));
+    PrgBarCaricamentoBolla->setValue(PrgBarCaricamentoBolla->maximum());
     GrigliaInAggiornamento = false;
     LblTotcalc->setText(NumeroTestoRegionale(b.TotaleCalcolato.toSql()));
     LblTotCopie->setText(QString::number(b.TotaleCopie));
@@ -661,10 +674,7 @@ void frmControlloBolla::TotaliMostra()
 
 int frmControlloBolla::colonna(const QString& caption) const
 {
-    for (int c = 0; c < righe->columnCount(); ++c)
-        if (righe->headerData(c, Qt::Horizontal).toString().compare(caption, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
+    return righe->colonna(caption);
 }
 
 QString frmControlloBolla::cella(int Row, const QString& caption) const
@@ -682,7 +692,7 @@ void frmControlloBolla::ItemSetImage(int Row, const QString& Caption, const QIco
     const int c = colonna(Caption);
     if (Row < 1 || Row > Righe() || c < 0)
         return;
-    righe->item(Row - 1, c)->setIcon(picture);
+    righe->setData(righe->index(Row - 1, c), picture, Qt::DecorationRole);
 }
 
 void frmControlloBolla::ItemBackColorSet(int Row, int rgb)
@@ -690,20 +700,18 @@ void frmControlloBolla::ItemBackColorSet(int Row, int rgb)
     if (Row < 1 || Row > Righe())
         return;
     for (int c = 0; c < righe->columnCount(); ++c)
-        if (QStandardItem* item = righe->item(Row - 1, c))
-            item->setData(rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb)))), Qt::BackgroundRole);
+        righe->setData(righe->index(Row - 1, c), rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb)))), Qt::BackgroundRole);
 }
 
 void frmControlloBolla::InserisciRiga(const QString& Riga)
 {
     const QStringList celle = Riga.split(QLatin1Char('\t'));
-    QList<QStandardItem*> items;
+    GrigliaRighe::Riga riga(kNumeroColonne);
     for (int c = 0; c < kNumeroColonne; ++c) {
-        auto* item = new QStandardItem(c < celle.size() ? celle[c] : QString());
-        item->setTextAlignment(kColonne[c].allineamento | Qt::AlignVCenter);
-        items << item;
+        riga[c].testo = c < celle.size() ? celle[c] : QString();
+        riga[c].allineamento = kColonne[c].allineamento;
     }
-    righe->appendRow(items);
+    righe->rigaAggiungi(std::move(riga));
 }
 
 void frmControlloBolla::ItemSelect(int Row)
@@ -844,7 +852,7 @@ void frmControlloBolla::InsertQta()
     if (IDDocumentoRiga == 0 || RigaCorrente <= 0)
         return;
     // The row's own reason decides, even when the note has other rows of its issue.
-    const int causale = righe->item(RigaCorrente - 1, colonna(QStringLiteral("IDDocumentoRiga")))->data(kRuoloCausale).toInt();
+    const int causale = righe->index(RigaCorrente - 1, colonna(QStringLiteral("IDDocumentoRiga"))).data(GrigliaRighe::RuoloValore).toInt();
     const int copieDL = cella(RigaCorrente, QStringLiteral("Copie DL")).toInt();
     if (!RigaDaContare(causale, copieDL))
         return;

@@ -15,7 +15,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
+class GrigliaRighe;
 class QTableView;
 class QTimer;
 
@@ -50,7 +50,7 @@ public:
     QLineEdit* txtDescrizioneTitolo;
     QRadioButton* ViewOption[2];
     QTableView* grdRighe;
-    QStandardItemModel* righe;
+    GrigliaRighe* righe;
     QFrame* fracaricamentobolla;
     QLabel* lblcaricamentobolla;
     QProgressBar* PrgBarCaricamentoBolla;

@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
+#include "documents/controllo/GrigliaRighe.h"
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -91,14 +91,12 @@ protected:
     QString cella(frmControlloBolla* w, int riga, const char* caption) { return ItemGetProperty(w->righe, riga, caption); }
     bool conImmagine(frmControlloBolla* w, int riga, const char* caption)
     {
-        for (int c = 0; c < w->righe->columnCount(); ++c)
-            if (w->righe->headerData(c, Qt::Horizontal).toString() == caption)
-                return !w->righe->item(riga - 1, c)->icon().isNull();
-        return false;
+        const int c = w->righe->colonna(QString::fromUtf8(caption));
+        return c >= 0 && !w->righe->index(riga - 1, c).data(Qt::DecorationRole).isNull();
     }
     QColor sfondo(frmControlloBolla* w, int riga)
     {
-        return w->righe->item(riga - 1, 2)->background().color();
+        return w->righe->index(riga - 1, 2).data(Qt::BackgroundRole).value<QBrush>().color();
     }
     // Counts the row of the barcode: the count is typed and confirmed in the question that opens.
     // False when no question opened.
