@@ -155,12 +155,7 @@ void CInfoRivReader::PrenotazioniUscitaServe(Connection& cn, qint32 IDUscita, co
         if (p.Sospesa && (dataVuota(p.SospesaDa) || DataUscita < p.SospesaDa.toDateTime().date() ||
                           (!dataVuota(p.SospesaA) && DataUscita > p.SospesaA.toDateTime().date())))
             continue;
-        ExecOrThrow(cn,
-                    QStringLiteral("INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, Data, Evasa, Annullata, IDPrenotazione, IDUscita, "
-                                   "IDCliente, Copie) VALUES (%1, ?, false, false, ?, ?, ?, ?)")
-                        .arg(ContatoreNextSql()),
-                    {QStringLiteral("IDPrenotazioneUscita"), QDateTime(Clock::today(), QTime(0, 0)), p.IDPrenotazione, IDUscita,
-                     p.IDCliente, p.CopiePrenotate});
+        PrenotazioneUscitaAdd(cn, p.IDPrenotazione, IDUscita, p.IDCliente, p.CopiePrenotate);
         ExecOrThrow(cn, QStringLiteral("UPDATE Prenotazioni SET NumeroUscite = 0 WHERE IDPrenotazione = ?"), {p.IDPrenotazione});
     }
 }

@@ -349,10 +349,7 @@ void CInfoRivReader::PrenotazioniFornitoCreate(Connection& cn, qint32 IDProd, qi
             ancoraAperte = true;
             continue;
         }
-        ExecOrThrow(cn,
-                    QStringLiteral("INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, Data, Evasa, Annullata, IDPrenotazione, IDUscita, "
-                                   "IDCliente, Copie, Note) VALUES (contatore_update('IDPrenotazioneUscita'), ?, false, false, ?, ?, ?, ?, ?)"),
-                    {Clock::today(), p.IDPrenotazione, IDUscita, p.IDCliente, p.CopiePrenotate, p.Note});
+        PrenotazioneUscitaAdd(cn, p.IDPrenotazione, IDUscita, p.IDCliente, p.CopiePrenotate, p.Note);
         const int restano = ScalarOrThrow(cn,
                                           QStringLiteral("UPDATE Prenotazioni SET NumeroUscite = NumeroUscite - 1, "
                                                          "CopieEvase = CASE WHEN NumeroUscite - 1 = 0 THEN 1 ELSE CopieEvase END "

@@ -21,6 +21,11 @@ QString TestoData(const QDate& data);
 QDate DataDaTesto(const QString& testo);
 
 
+// A reserved issue to hand over, dated today, for a standing reservation served by a delivery;
+// its key from the counter "IDPrenotazioneUscita". Throws on a database failure.
+void PrenotazioneUscitaAdd(Connection& cn, qint32 IDPrenotazione, qint32 IDUscita, qint32 IDCliente, qint32 Copie,
+                           const QVariant& Note = QVariant());
+
 // The questions and messages of a run, through the reader's answers (the standard ones when
 // the reader was given none). Texts are plain: what comes from the file is shown as it is.
 bool Chiedi(const CInfoRivDomande& domande, const QString& testo, const QString& titolo);

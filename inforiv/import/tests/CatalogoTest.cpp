@@ -163,6 +163,29 @@ TEST_F(CatalogoTest, TheIssueExtensionKeepsAnAddOnWhenNoneComesAndInvoicesDeposi
     EXPECT_TRUE(voci.contains("Records @FO importati 4 di 4")) << voci.join("; ").toStdString();
 }
 
+TEST_F(CatalogoTest, ACancelDuringALoaderEndsItAtTheNextRecordAndNothingStays)
+{
+    const QString path = File(folder(), "catalogo.txt",
+                              {RigheProva::AP(titolo("P000000001", "000000001")), RigheProva::AP(titolo("P000000002", "000000002")),
+                               RigheProva::AP(titolo("P000000003", "000000003"))});
+    Copione copione;
+    CInfoRivReader r(copione.domande_());
+    r.Reset();
+    r.Initialize(path);
+    ASSERT_TRUE(r.ReaderOpen(kDL));
+    QStringList visti;
+    QObject::connect(&r, &CInfoRivReader::Progress, [&](qint32 totale, qint32 record, const QString& tipo) {
+        visti.append(QStringLiteral("%1 %2/%3").arg(tipo).arg(record).arg(totale));
+        if (record == 2)
+            r.Cancel();  // while the second record is applied: it is completed, the third is not
+    });
+    EXPECT_EQ(r.SaveToDB(), 1);
+    EXPECT_EQ(visti, (QStringList{"AP 1/3", "AP 2/3"}));
+    EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM Prodotti"), "0");
+    const QStringList voci = Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO'");
+    EXPECT_EQ(voci, QStringList{"Operazione interrotta dall'utente"});
+}
+
 TEST_F(CatalogoTest, ALineTheTableRefusesIsPassedOverByTheExtensionsAndFailsTheCatalogue)
 {
     ASSERT_EQ(importa({RigheProva::AP(titolo("P000000001", "000000001")), RigheProva::AP(titolo("P000000002", "000000002"))}), 0);
