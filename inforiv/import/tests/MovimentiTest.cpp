@@ -291,6 +291,18 @@ TEST_F(MovimentiTest, AMovementThatCannotBeAppliedFailsTheWholeFile)
     }
 }
 
+TEST_F(MovimentiTest, ALookupThatFailsFailsTheFileUnlikeOneThatFindsNothing)
+{
+    uscita(451);
+    const Bolla b = bolla(4000000010LL);
+    // The reasons cannot be read at all: not the same as a reason that is missing.
+    ExecOrThrow(*admin, "ALTER TABLE Causali RENAME TO CausaliAltrove");
+    const QString prima = impronta();
+    EXPECT_EQ(importa({InfoRivGen::RigaBC(b), RigheProva::FB(movimento(b, 451, 1, 3))}), 2);
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_TRUE(Contiene(ErrorLogLines(), "CausaleGetID")) << ErrorLogLines().join('\n').toStdString();
+}
+
 TEST_F(MovimentiTest, AFailingAnswerLeavesNothingOfItAndTheCopiesAreAddedOnce)
 {
     uscita(501);
