@@ -3,7 +3,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
-#include "documents/controllo/ControlloBollaWindows.h"
+#include "goods/ControlloBollaWindows.h"
 #include "parties/PartiesWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "reports/ReportsWindows.h"

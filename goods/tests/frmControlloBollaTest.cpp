@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include "documents/controllo/GrigliaRighe.h"
+#include "goods/GrigliaRighe.h"
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -24,11 +24,11 @@
 #include "catalogue/frmTitoloSearch.h"
 #include "core/FormHelpers.h"
 #include "core/lookups/ListaReport.h"
-#include "documents/controllo/ControlloBollaWindows.h"
-#include "documents/controllo/frmBolle.h"
-#include "documents/controllo/frmControlloBolla.h"
-#include "documents/controllo/frmMancanzaEccedenzaCopie.h"
-#include "documents/controllo/tests/BollaProva.h"
+#include "goods/ControlloBollaWindows.h"
+#include "goods/frmBolle.h"
+#include "goods/frmControlloBolla.h"
+#include "goods/frmMancanzaEccedenzaCopie.h"
+#include "goods/tests/BollaProva.h"
 #include "tests/support/ModalDriver.h"
 #include "platform/MsgBox.h"
 

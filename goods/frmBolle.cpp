@@ -1,4 +1,4 @@
-#include "documents/controllo/frmBolle.h"
+#include "goods/frmBolle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +12,8 @@
 #include "core/Logs.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
-#include "documents/controllo/ControlloBolla.h"
-#include "documents/controllo/ControlloImmagini.h"
+#include "goods/ControlloBolla.h"
+#include "goods/ControlloImmagini.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 

@@ -1,4 +1,4 @@
-#include "documents/controllo/GrigliaRighe.h"
+#include "goods/GrigliaRighe.h"
 
 #include <QBrush>
 

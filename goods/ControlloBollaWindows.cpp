@@ -1,9 +1,9 @@
-#include "documents/controllo/ControlloBollaWindows.h"
+#include "goods/ControlloBollaWindows.h"
 
 #include "core/WindowRegistry.h"
-#include "documents/controllo/frmBolle.h"
-#include "documents/controllo/frmControlloBolla.h"
-#include "documents/controllo/frmMancanzaEccedenzaCopie.h"
+#include "goods/frmBolle.h"
+#include "goods/frmControlloBolla.h"
+#include "goods/frmMancanzaEccedenzaCopie.h"
 
 void ControlloBollaWindowsRegister()
 {

@@ -1,4 +1,4 @@
-#include "documents/controllo/ControlloImmagini.h"
+#include "goods/ControlloImmagini.h"
 
 #include <QPainter>
 #include <QPainterPath>

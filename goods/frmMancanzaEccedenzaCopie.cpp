@@ -1,4 +1,4 @@
-#include "documents/controllo/frmMancanzaEccedenzaCopie.h"
+#include "goods/frmMancanzaEccedenzaCopie.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
-#include "documents/controllo/ControlloBolla.h"
+#include "goods/ControlloBolla.h"
 #include "platform/MsgBox.h"
 
 frmMancanzaEccedenzaCopie::frmMancanzaEccedenzaCopie(QWidget* parent) : FinestraDialogo(parent)

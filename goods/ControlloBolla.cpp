@@ -1,4 +1,4 @@
-#include "documents/controllo/ControlloBolla.h"
+#include "goods/ControlloBolla.h"
 
 #include <QRegularExpression>
 #include <limits>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "documents/controllo/ControlloBolla.h"
-#include "documents/controllo/tests/BollaProva.h"
+#include "goods/ControlloBolla.h"
+#include "goods/tests/BollaProva.h"
 
 namespace {
 

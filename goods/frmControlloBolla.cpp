@@ -1,4 +1,4 @@
-#include "documents/controllo/frmControlloBolla.h"
+#include "goods/frmControlloBolla.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,10 +29,10 @@
 #include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
-#include "documents/controllo/ControlloBolla.h"
-#include "documents/controllo/ControlloImmagini.h"
-#include "documents/controllo/GrigliaRighe.h"
-#include "documents/controllo/frmMancanzaEccedenzaCopie.h"
+#include "goods/ControlloBolla.h"
+#include "goods/ControlloImmagini.h"
+#include "goods/GrigliaRighe.h"
+#include "goods/frmMancanzaEccedenzaCopie.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
