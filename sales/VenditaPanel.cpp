@@ -1,34 +1,1060 @@
 #include "sales/VenditaPanel.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <iterator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "core/CNevari.h"
+#include "core/ConnectionStrings.h"
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "core/OperazioniLog.h"
+#include "core/Registratori.h"
+#include "core/WindowRegistry.h"
+#include "core/lookups/ListFillers.h"
+#include "core/lookups/Lookups.h"
+#include "documents/DocumentiFinestre.h"
+#include "documents/engine/DocumentiRicalcolo.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/Failure.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+QPointer<VenditaPanel> gPrincipale;
+
+const QString kFinestraRiga = QStringLiteral("frmDocumentoVenditaRiga");
+const QString kFinestraResto = QStringLiteral("frmResto");
+const QString kFinestraDocumento = QStringLiteral("frmDocumentoVendita");
+const QString kFinestraBarcode = QStringLiteral("frmBarcode");
+
+int operatore()
+{
+    return (gApp && gApp->User) ? gApp->User->IDUser() : 0;
+}
+
+bool senzaScanner()
+{
+    return gBarcodeScannerPort == 0;
+}
+
+QString dataTesto(const QVariant& v)
+{
+    return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// A quantity or rate as plain text: "2", "2,5".
+QString testoQuantita(const Currency& c)
+{
+    QString t = c.toString(4);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Key preview of the main window: sees every key press before the control with the focus.
+class AnteprimaTasti : public QObject {
+public:
+    explicit AnteprimaTasti(VenditaPanel* panel) : QObject(panel), panel_(panel) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int tasto = static_cast<QKeyEvent*>(event)->key();
+        if (tasto < Qt::Key_F4 || tasto > Qt::Key_F12)
+            return false;
+        // Once per key: for the control with the focus (a key it leaves goes on to its parents).
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget != QApplication::focusWidget() || widget->window() != panel_->window() ||
+            QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return false;
+        return panel_->Form_KeyDown(tasto);
+    }
+
+private:
+    VenditaPanel* panel_;
+};
+
+bool unaData(const QVariant& v)
+{
+    return !v.isNull() && v.toDateTime().isValid();
+}
+
+QLineEdit* casella(QWidget* owner, const char* nome, bool solaLettura = false)
+{
+    auto* e = new QLineEdit(owner);
+    e->setObjectName(QLatin1String(nome));
+    e->setReadOnly(solaLettura);
+    return e;
+}
+
+QLabel* etichetta(QWidget* owner, const QString& testo, const char* nome = nullptr)
+{
+    auto* l = new QLabel(testo, owner);
+    if (nome)
+        l->setObjectName(QLatin1String(nome));
+    return l;
+}
+
+QPushButton* pulsante(QWidget* owner, const QString& testo, const char* nome)
+{
+    auto* b = new QPushButton(testo, owner);
+    b->setObjectName(QLatin1String(nome));
+    b->setMinimumHeight(34);
+    return b;
+}
+
+// A money label of the totals: right-aligned, framed.
+QLabel* totale(QWidget* owner, const char* nome, int punti)
+{
+    auto* l = etichetta(owner, QStringLiteral("0"), nome);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(110);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(punti);
+    l->setFont(f);
+    return l;
+}
+
+// The columns of the sale list: header, width in pixels (0 hidden), alignment.
+struct Colonna {
+    const char* titolo;
+    int larghezza;
+};
+const Colonna kColonne[] = {
+    {"Descrizione", 220}, {"Uscita", 0}, {"UM", 27}, {"Qta.", 40}, {"Imponibile", 60},
+    {"Iva %", 47}, {"Prezzo Un.", 73}, {"Tot.riga", 67}, {"IDIva", 0},
+};
+
+}  // namespace
 
 VenditaPanel::VenditaPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picVendita"));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Barcode:"), this));
-    txtBarcode = new QLineEdit(this);
-    txtBarcode->setObjectName(QStringLiteral("txtBarcode"));
-    row->addWidget(txtBarcode, 1);
-    layout->addLayout(row);
-    layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    cmdRegistratore = new QPushButton(QStringLiteral("Registratore Cassa F4"), this);
-    cmdRegistratore->setObjectName(QStringLiteral("cmdRegistratore"));
-    cmdEnd = new QPushButton(QStringLiteral("Esci"), this);
-    cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
-    buttons->addStretch(1);
-    buttons->addWidget(cmdRegistratore);
-    buttons->addWidget(cmdEnd);
-    layout->addLayout(buttons);
+    controlliCrea();
+    gPrincipale = this;
+    // The function keys act whichever control has the focus. A filter installed after the menu
+    // bar's sees the keys first.
+    qApp->installEventFilter(new AnteprimaTasti(this));
 }
+
+VenditaPanel::~VenditaPanel() = default;
+
+VenditaPanel* VenditaPanel::Principale()
+{
+    return gPrincipale;
+}
+
+void VenditaPanel::controlliCrea()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* maschera = new QGroupBox(QStringLiteral("Articolo"), this);
+    auto* g = new QGridLayout(maschera);
+    txtComboBox = casella(maschera, "txtComboBox");
+    txtComboBox->setPlaceholderText(QStringLiteral("Titolo (F6)"));
+    lstComboBox = new QListWidget(maschera);
+    lstComboBox->setObjectName(QStringLiteral("lstComboBox"));
+    lstComboBox->setMaximumHeight(140);
+    lstComboBox->hide();
+    cboUscite = new QComboBox(maschera);
+    cboUscite->setObjectName(QStringLiteral("cboUscite"));
+    cboUscite->setMinimumWidth(180);
+    txtBarcode = casella(maschera, "txtBarcode");
+    txtBarcode->setPlaceholderText(QStringLiteral("Barcode (F5)"));
+    txtNum = casella(maschera, "txtNum");
+    txtNum->setMaximumWidth(90);
+    LblMAX = etichetta(maschera, QString(), "LblMAX");
+    lblDataUscita = etichetta(maschera, QStringLiteral("Data Uscita:"), "lblDataUscita");
+    txtDataUscita = casella(maschera, "txtDataUscita", true);
+    lblDataResa = etichetta(maschera, QStringLiteral("Data Resa:"), "lblDataResa");
+    txtDataResa = casella(maschera, "txtDataResa", true);
+    txtGiacenza = casella(maschera, "txtGiacenza", true);
+    txtGiacenza->setMaximumWidth(90);
+    txtlocazione = casella(maschera, "txtlocazione", true);
+    LblEuro = totale(maschera, "LblEuro", 16);
+    LblEuro->setText(QString());
+
+    g->addWidget(etichetta(maschera, QStringLiteral("Titolo:")), 0, 0);
+    g->addWidget(txtComboBox, 0, 1, 1, 3);
+    g->addWidget(etichetta(maschera, QStringLiteral("Uscita:")), 0, 4);
+    g->addWidget(cboUscite, 0, 5, 1, 3);
+    g->addWidget(lstComboBox, 1, 1, 1, 3);
+    g->addWidget(etichetta(maschera, QStringLiteral("Barcode:")), 2, 0);
+    g->addWidget(txtBarcode, 2, 1, 1, 3);
+    g->addWidget(etichetta(maschera, QStringLiteral("Quantità:")), 2, 4);
+    g->addWidget(txtNum, 2, 5);
+    g->addWidget(LblMAX, 2, 6, 1, 2);
+    g->addWidget(lblDataUscita, 3, 0);
+    g->addWidget(txtDataUscita, 3, 1);
+    g->addWidget(lblDataResa, 3, 2);
+    g->addWidget(txtDataResa, 3, 3);
+    g->addWidget(etichetta(maschera, QStringLiteral("Giacenza:")), 3, 4);
+    g->addWidget(txtGiacenza, 3, 5);
+    g->addWidget(etichetta(maschera, QStringLiteral("Locazione:")), 4, 0);
+    g->addWidget(txtlocazione, 4, 1, 1, 3);
+    g->addWidget(etichetta(maschera, QStringLiteral("Prezzo €:")), 4, 4);
+    g->addWidget(LblEuro, 4, 5, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(7, 1);
+    layout->addWidget(maschera);
+
+    lvwVendite = new QTreeWidget(this);
+    lvwVendite->setObjectName(QStringLiteral("lvwVendite"));
+    lvwVendite->setRootIsDecorated(false);
+    lvwVendite->setAllColumnsShowFocus(true);
+    lvwVendite->setUniformRowHeights(true);
+    lvwVendite->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwVendite->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(lvwVendite, 1);
+
+    auto* totali = new QHBoxLayout;
+    LblImpo = totale(this, "LblImpo", 11);
+    LblIva = totale(this, "LblIva", 11);
+    LblTotivato = totale(this, "LblTotivato", 11);
+    lblTotale = totale(this, "lblTotale", 18);
+    totali->addWidget(etichetta(this, QStringLiteral("Imponibile:")));
+    totali->addWidget(LblImpo);
+    totali->addWidget(etichetta(this, QStringLiteral("Totale Iva:")));
+    totali->addWidget(LblIva);
+    totali->addWidget(etichetta(this, QStringLiteral("Totale Ivato:")));
+    totali->addWidget(LblTotivato);
+    totali->addStretch(1);
+    totali->addWidget(etichetta(this, QStringLiteral("TOTALE:")));
+    totali->addWidget(lblTotale);
+    layout->addLayout(totali);
+
+    auto* comandi = new QHBoxLayout;
+    CmdCleanArticolo = pulsante(this, QStringLiteral("Pulisci"), "CmdCleanArticolo");
+    cmdModify = pulsante(this, QStringLiteral("Modifica F12"), "cmdModify");
+    CmdElimina = pulsante(this, QStringLiteral("Elimina F11"), "CmdElimina");
+    cmdResto = pulsante(this, QStringLiteral("Resto F8"), "cmdResto");
+    cmdDocumentoVendita = pulsante(this, QStringLiteral("Documento F9"), "cmdDocumentoVendita");
+    cmdRegistratore = pulsante(this, QStringLiteral("Registratore Cassa F4"), "cmdRegistratore");
+    cmdVenditaClose = pulsante(this, QStringLiteral("Chiudi Vendita F10"), "cmdVenditaClose");
+    cmdEnd = pulsante(this, QStringLiteral("Esci"), "cmdEnd");
+    for (QPushButton* b : {CmdCleanArticolo, cmdModify, CmdElimina, cmdResto, cmdDocumentoVendita, cmdRegistratore, cmdVenditaClose})
+        comandi->addWidget(b);
+    comandi->addStretch(1);
+    comandi->addWidget(cmdEnd);
+    layout->addLayout(comandi);
+
+    setTabOrder(txtComboBox, lstComboBox);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtComboBox, lstComboBox, cboUscite, txtNum, txtDataUscita, txtDataResa, txtlocazione, lvwVendite})
+        FocusHighlightAttach(w);
+    for (QObject* o : std::initializer_list<QObject*>{txtBarcode, txtComboBox, lstComboBox, txtNum, lvwVendite})
+        o->installEventFilter(this);
+    txtGiacenzaColore(false);
+
+    connect(cboUscite, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            cboUscite_Click();
+    });
+    connect(lstComboBox, &QListWidget::itemDoubleClicked, this, [this] { titoloPrendi(true); });
+    connect(lvwVendite, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
+    connect(lvwVendite, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
+    connect(lvwVendite, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (lvwVendite->currentItem())
+            DocumentoRigaModify();
+    });
+    connect(lvwVendite, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (lvwVendite->currentItem() && lvwVendite->currentItem()->isSelected())
+            emit MenuRiga(lvwVendite->viewport()->mapToGlobal(p));
+    });
+    connect(txtComboBox, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            IDProdMaschera = 0;
+    });
+    connect(cmdModify, &QPushButton::clicked, this, [this] { cmdModify_Click(); });
+    connect(CmdElimina, &QPushButton::clicked, this, [this] { DocumentoVenditaRigaDelete(); });
+    connect(cmdResto, &QPushButton::clicked, this, [this] { cmdResto_Click(); });
+    connect(cmdDocumentoVendita, &QPushButton::clicked, this, [this] { cmdDocumentoVendita_Click(); });
+    connect(cmdRegistratore, &QPushButton::clicked, this, [this] { RegistratoreInvioDati(); });
+    connect(cmdVenditaClose, &QPushButton::clicked, this, [this] { cmdVenditaClose_Click(); });
+    connect(CmdCleanArticolo, &QPushButton::clicked, this, [this] { CmdCleanArticolo_Click(); });
+}
+
+// ---- Keys and focus ----
+
+bool VenditaPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type t = event->type();
+    if (t == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool invio = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->text() == QLatin1String("\n") ||
+                           key->text() == QLatin1String("\r");
+        if (watched == txtBarcode && invio) {
+            ScanRoad();
+            return true;
+        }
+        if (watched == txtNum && invio) {
+            DocumentoVenditaRigaAdd();
+            return true;
+        }
+        if (watched == lvwVendite && invio) {
+            try {
+                if (lvwVendite->topLevelItemCount() > 0)
+                    DocumentoRigaModify();
+            } catch (const std::exception& e) {
+                ErrorReport(QStringLiteral("lvwVendite_KeyDown"), QString(), Failure::from(e));
+            }
+            return true;
+        }
+    } else if (t == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == txtComboBox) {
+            txtComboBox_KeyUp(key->key());
+        } else if (watched == lstComboBox && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (lstComboBox->count() > 0)
+                titoloPrendi(false);
+        }
+    } else if (t == QEvent::FocusIn) {
+        if (watched == txtBarcode) {
+            TextBoxGotFocus(txtBarcode);
+            lstComboBox->hide();
+        } else if (watched == txtComboBox) {
+            IDProdMaschera = 0;
+            MascheraVenditaClear(txtComboBox->text().isEmpty());
+            txtComboBox->setCursorPosition(int(txtComboBox->text().size()));
+            lstComboBox->setVisible(true);
+            setTabOrder(txtComboBox, lstComboBox);
+        } else if (watched == lstComboBox) {
+            setTabOrder(lstComboBox, txtComboBox);
+        } else if (watched == txtNum) {
+            LblMAX->setText(txtComboBox->text());
+        } else if (watched == lvwVendite && lvwVendite->topLevelItemCount() > 0) {
+            QTreeWidgetItem* sel = lvwVendite->currentItem();
+            if (sel)
+                lvwVendite->scrollToItem(sel);
+            ItemSelect(lvwVendite->topLevelItem(0));
+        }
+    } else if (t == QEvent::FocusOut) {
+        if (watched == txtBarcode) {
+            TextBoxLostFocus(txtBarcode);
+        } else if (watched == lstComboBox) {
+            lstComboBox->hide();
+        } else if (watched == txtNum && txtNum->isEnabled()) {
+            txtNum->setText(QuantitaConvalida(txtNum->text()));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool VenditaPanel::Form_KeyDown(int tasto)
+{
+    const auto fatto = [this] {
+        FocusTxtBarcode();
+        return true;
+    };
+    switch (tasto) {
+    case Qt::Key_F4:
+        RegistratoreInvioDati();
+        return false;
+    case Qt::Key_F5:
+        BarcodeSearch();
+        return false;
+    case Qt::Key_F6:
+        TitoloSearch();
+        return false;
+    case Qt::Key_F7:
+        lvwVendite->setFocus();
+        return false;
+    case Qt::Key_F8:
+        if (!cmdResto->isEnabled())
+            return false;
+        cmdResto_Click();
+        return fatto();
+    case Qt::Key_F9:
+        if (lvwVendite->topLevelItemCount() < 1)
+            return false;
+        cmdDocumentoVendita_Click();
+        return fatto();
+    case Qt::Key_F10:
+        VenditaChiudi();
+        // An entry without a type code: the user's name only.
+        OperazioneLogAdd(QStringLiteral(""), (gApp && gApp->User) ? gApp->User->Name() : QString());
+        return fatto();
+    case Qt::Key_F11:
+        DocumentoVenditaRigaDelete();
+        return fatto();
+    case Qt::Key_F12:
+        if (!cmdModify->isEnabled())
+            return false;
+        cmdModify_Click();
+        return fatto();
+    default:
+        return false;
+    }
+}
+
+void VenditaPanel::FocusTxtBarcode()
+{
+    txtBarcode->setFocus();
+}
+
+// ---- Scan road ----
+
+void VenditaPanel::ScanRoad()
+{
+    const QString codice = txtBarcode->text();
+    if (codice.isEmpty()) {
+        txtBarcode->clear();
+        return;
+    }
+    int id = UscitaFind2(codice);
+    if (id == 0)
+        id = BarcodeAlternativoFind(codice);
+    if (id == 0 && BarcodeFisso) {
+        ComandoBarcode = BarcodeFixFind(codice);
+        switch (ComandoBarcodeDi(ComandoBarcode)) {
+        case ComandoVendita::Resto:
+            if (cmdResto->isEnabled())
+                cmdResto_Click();
+            break;
+        case ComandoVendita::DocumentoVendita:
+            if (cmdDocumentoVendita->isEnabled())
+                cmdDocumentoVendita_Click();
+            break;
+        case ComandoVendita::Chiudi:
+            if (cmdVenditaClose->isEnabled())
+                cmdVenditaClose_Click();
+            break;
+        case ComandoVendita::Registratore:
+            if (cmdVenditaClose->isEnabled())
+                RegistratoreInvioDati();
+            break;
+        case ComandoVendita::Nessuno:
+            break;
+        }
+        txtBarcode->clear();
+        return;
+    }
+    if (id == 0) {
+        if (!controllofydelity(codice))
+            MsgBox(QStringLiteral("Barcode inesistente"), vbExclamation | vbOKOnly);
+        txtBarcode->clear();
+        txtBarcode->setFocus();
+        return;
+    }
+    if (!CaricaProdotto(id)) {
+        txtBarcode->clear();
+        return;
+    }
+    if (senzaScanner()) {
+        txtBarcode->selectAll();
+        txtNum->selectAll();
+        txtNum->setFocus();
+    }
+    // Each scan sells one copy at once. The row is added here, not by a keystroke sent to the
+    // focused control: with a serial scanner the focus stays in the barcode box, which would
+    // take that keystroke and start the same scan again without end.
+    DocumentoVenditaRigaAdd();
+}
+
+namespace {
+
+// A lookup of the scan on a connection of its own; a failure is reported and finds nothing.
+template <class F>
+RicercaUscita ricerca(const char* procedura, F&& f)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return f(cn);
+    } catch (const std::exception& e) {
+        ErrorReport(QString::fromLatin1(procedura), QString(), Failure::from(e));
+        return RicercaUscita();
+    }
+}
+
+// The issue the user chooses among those of the code; 0 when the picker is closed.
+int sceltaUscita(const char* procedura, const QString& codice)
+{
+    QDialog* scelta = FinestraPrepara(procedura, QStringLiteral("frmBarcodes"), {{"BarCode", codice}, {"Vendite", true}});
+    if (!FinestraModaleRet(scelta))
+        return 0;
+    return scelta->property("IDUscita").toInt();
+}
+
+}  // namespace
+
+int VenditaPanel::UscitaFind2(const QString& codice)
+{
+    const RicercaUscita r = ricerca("UscitaFind2", [&](Connection& cn) { return ::UscitaFind2(cn, codice, ImpostazioniVendita::Correnti()); });
+    BarcodeBanco = r.BarcodeBanco;
+    return r.esito == EsitoRicerca::Scelta ? sceltaUscita("UscitaFind2", codice) : r.IDUscita;
+}
+
+int VenditaPanel::UscitaFind(const QString& codice)
+{
+    const RicercaUscita r = ricerca("UscitaFind", [&](Connection& cn) { return ::UscitaFind(cn, codice, ImpostazioniVendita::Correnti()); });
+    BarcodeBanco.clear();
+    return r.esito == EsitoRicerca::Scelta ? sceltaUscita("UscitaFind", codice) : r.IDUscita;
+}
+
+int VenditaPanel::BarcodeAlternativoFind(const QString& codice)
+{
+    BarcodeFisso = false;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const BarcodeAlternativo b = ::BarcodeAlternativoFind(cn, codice, Clock::today());
+        BarcodeFisso = b.BarcodeFisso;
+        return b.IDUscita;
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("BarcodeAlternativoFind"), QString(), Failure::from(e));
+        return 0;
+    }
+}
+
+QString VenditaPanel::BarcodeFixFind(const QString& codice)
+{
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return ::BarcodeFixFind(cn, codice);
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("BarcodeFixFind"), QString(), Failure::from(e));
+        return QString();
+    }
+}
+
+bool VenditaPanel::controllofydelity(const QString&)
+{
+    return false;
+}
+
+// ---- The mask ----
+
+bool VenditaPanel::CaricaProdotto(int IDUscita)
+{
+    UscitaMaschera u;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        if (!UscitaMascheraLoad(cn, IDUscita, &u)) {
+            ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"), Failure::from(e));
+        return false;
+    }
+    IDProdMaschera = u.IDProd;
+    txtComboBox->setText(u.Testata);
+    // The combo lists only this issue, and choosing it loads the issue just read.
+    mCaricata = u;
+    mCaricataValida = true;
+    {
+        const QSignalBlocker b(cboUscite);
+        cboUscite->clear();
+        cboUscite->addItem(u.NumeroCopertina.trimmed() + QStringLiteral(" - ") + (unaData(u.DataUscita) ? dataTesto(u.DataUscita) : QString()),
+                           u.IDUscita);
+        cboUscite->setCurrentIndex(-1);
+    }
+    cboUscite->setCurrentIndex(0);
+    mCaricataValida = false;
+    return true;
+}
+
+void VenditaPanel::cboUscite_Click()
+{
+    DebugLog(QStringLiteral("Inizio cboUsciteLoad_Click"));
+    IDUscitaMaschera = cboUscite->currentData().toInt();
+    if (mCaricataValida && mCaricata.IDUscita == IDUscitaMaschera) {
+        MascheraVenditaLoad(mCaricata);
+    } else {
+        try {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            UscitaMaschera u;
+            if (UscitaMascheraLoad(cn, IDUscitaMaschera, &u))
+                MascheraVenditaLoad(u);
+        } catch (const std::exception& e) {
+            ErrorReport(QStringLiteral("cboUscite_Click"), QString(), Failure::from(e));
+        }
+    }
+    if (senzaScanner())
+        txtNum->setFocus();
+}
+
+void VenditaPanel::MascheraVenditaLoad(const UscitaMaschera& u)
+{
+    try {
+        txtNum->setText(QStringLiteral("1"));
+        InfoEditorialiShow(TipoProdottoIsEditoriale(u.IDTipoProdotto));
+        txtDataResa->setText(unaData(u.DataResa) ? dataTesto(u.DataResa) : QString());
+        if (unaData(u.DataUscita))
+            txtDataUscita->setText(dataTesto(u.DataUscita));
+        const Currency giacenza = Currency::fromVariant(u.Giacenza);
+        txtGiacenza->setText(giacenza.toString(0));
+        txtlocazione->setText(u.LocazioneScaffale.isNull() ? QString() : u.LocazioneScaffale.toString());
+        txtGiacenzaColore(giacenza <= Currency());
+        if (!u.BarcodeAddon.isNull())
+            txtBarcode->setText(u.BarcodeAddon.toString());
+        const PrezzoMaschera p = PrezzoMascheraCalcola(u, BarcodeBanco, ImpostazioniVendita::Correnti());
+        if (!p.Tenuto)
+            LblEuro->setText(p.LblEuro);
+        if (p.PrezzoStandard)
+            MsgBox(QStringLiteral("Selezionato il PrezzoStandard"), vbOKOnly);
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("MascheraVenditaLoad"), QStringLiteral("Errore nella valorizzazione della maschera di vendita"), Failure::from(e));
+    }
+    if (senzaScanner())
+        txtNum->setFocus();
+}
+
+void VenditaPanel::MascheraVenditaClear(bool ClearTitle)
+{
+    IDUscitaMaschera = 0;
+    if (ClearTitle) {
+        setTabOrder(txtComboBox, lstComboBox);
+        txtComboBox->clear();
+        lstComboBox->clear();
+    }
+    {
+        const QSignalBlocker b(cboUscite);
+        cboUscite->clear();
+    }
+    for (QLabel* l : {LblMAX, LblEuro})
+        l->clear();
+    for (QLineEdit* e : {txtBarcode, txtDataResa, txtDataUscita, txtGiacenza, txtlocazione, txtNum})
+        e->clear();
+    InfoEditorialiShow(false);
+    txtGiacenzaColore(false);
+    // An in-store price serves only the scan that carried it.
+    BarcodeBanco.clear();
+}
+
+void VenditaPanel::InfoEditorialiShow(bool visibile)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{lblDataUscita, txtDataUscita, lblDataResa, txtDataResa})
+        w->setVisible(visibile);
+}
+
+void VenditaPanel::txtGiacenzaColore(bool esaurita)
+{
+    QPalette p = txtGiacenza->palette();
+    p.setColor(QPalette::Base, esaurita ? QColor(0xFF, 0x80, 0x80) : QColor(0xC0, 0xFF, 0xC0));
+    txtGiacenza->setPalette(p);
+}
+
+// ---- Rows ----
+
+void VenditaPanel::DocumentoVenditaRigaAdd()
+{
+    const QString testo = txtNum->text();
+    switch (QuantitaControlla(testo)) {
+    case QuantitaEsito::Vuota:
+        MsgBox(QStringLiteral("Inserire il numero di copie"), vbOKOnly);
+        txtNum->selectAll();
+        txtNum->setFocus();
+        return;
+    case QuantitaEsito::Barcode:
+        // A code scanned into the quantity box is scanned instead.
+        MascheraVenditaClear(true);
+        txtBarcode->setText(testo);
+        ScanRoad();
+        return;
+    case QuantitaEsito::Conferma:
+        if (MsgBox(QuantitaDomanda(testo), vbYesNo | vbCritical, QStringLiteral("Vendita")) == vbNo) {
+            txtNum->selectAll();
+            txtNum->setFocus();
+            return;
+        }
+        break;
+    case QuantitaEsito::Vendi:
+        break;
+    }
+    if (!cmdVenditaClose->isEnabled())
+        cmdVenditaClose->setEnabled(true);
+    if (!DocumentoVenditaCreate(IDDocumento) || !DocumentoRigaInsert() || !DocumentoRigheLoad()) {
+        ErrorReport(QStringLiteral("DocumentoVenditaRigaAdd"));
+        return;
+    }
+    if (DocumentoRigheCount() > 0) {
+        cmdDocumentoVendita->setEnabled(true);
+        cmdResto->setEnabled(true);
+    }
+    MascheraVenditaClear(true);
+    if (senzaScanner())
+        txtBarcode->setFocus();
+}
+
+bool VenditaPanel::DocumentoVenditaCreate(int& documento)
+{
+    if (documento != 0)
+        return true;
+    Connection cn;
+    try {
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        const int id = ::DocumentoVenditaCreate(cn, operatore(), Clock::today());
+        cn.commitOrThrow();
+        documento = id;
+        return true;
+    } catch (const std::exception& e) {
+        cn.rollback();
+        ErrorReport(QStringLiteral("DocumentoVenditaCreate"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool VenditaPanel::DocumentoRigaInsert()
+{
+    Connection cn;
+    try {
+        RigaVendita r;
+        r.IDDocumento = IDDocumento;
+        r.IDUscita = IDUscitaMaschera;
+        r.LblEuro = LblEuro->text();
+        r.IDOperatore = operatore();
+        if (!QuantitaRiga(txtNum->text(), &r.Qta))
+            throw Failure(QString(), QStringLiteral("Quantità non valida: ") + txtNum->text(), QStringLiteral("DocumentoRigaInsert"));
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        ::DocumentoRigaInsert(cn, r);
+        cn.commitOrThrow();
+        return true;
+    } catch (const std::exception& e) {
+        cn.rollback();
+        ErrorReport(QStringLiteral("DocumentoRigaInsert"), QStringLiteral("Errore nella combo testate"), Failure::from(e));
+        return false;
+    }
+}
+
+void VenditaPanel::DocumentoVenditaRigaDelete()
+{
+    if (lvwVendite->topLevelItemCount() == 0)
+        return;
+    if (IDRigaSelezionata == 0) {
+        MsgBox(QStringLiteral("Selezionare una riga dalla lista"), vbOKOnly);
+        return;
+    }
+    if (MsgBox(QStringLiteral("Sei sicuro di voler procedere con l'operazione ?"), vbYesNo | vbExclamation,
+               QStringLiteral("Elimina Riga Vendita")) == vbNo)
+        return;
+    if (!RigaDelete(IDRigaSelezionata)) {
+        MsgBox(QStringLiteral("Errore nella rimozione riga"), vbOKOnly);
+        return;
+    }
+    // The engine renumbered the rows with the deletion.
+    DocumentoRigheLoad();
+    MascheraVenditaClear(false);
+    txtBarcode->setFocus();
+}
+
+bool VenditaPanel::RigaDelete(int IDDocumentoRiga)
+{
+    Connection cn;
+    try {
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        if (!::RigaDelete(cn, IDDocumento, IDDocumentoRiga))
+            throw Failure(QString(), QStringLiteral("Riga non trovata: ") + QString::number(IDDocumentoRiga), QStringLiteral("RigaDelete"));
+        cn.commitOrThrow();
+        return true;
+    } catch (const std::exception& e) {
+        cn.rollback();
+        ErrorReport(QStringLiteral("RigaDelete"), QString(), Failure::from(e));
+        return false;
+    }
+}
+
+bool VenditaPanel::DocumentoRigheLoad()
+{
+    TotaliVenditaShow();
+    QList<RigaElenco> righe;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        righe = DocumentoRigheLeggi(cn, IDDocumento);
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("DocumentoRigheLoad"), QString(), Failure::from(e));
+        return false;
+    }
+    {
+        const QSignalBlocker b(lvwVendite);
+        lvwVendite->clear();
+        for (const RigaElenco& r : righe) {
+            auto* item = new QTreeWidgetItem(lvwVendite);
+            item->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(r.IDDocumentoRiga));
+            item->setText(0, r.Descrizione);
+            item->setText(2, r.UM);
+            item->setText(3, testoQuantita(r.Qta));
+            item->setText(4, FormatImporto(r.Imponibile()));
+            item->setText(5, r.IVA.isNull() ? QStringLiteral("0") : testoQuantita(Currency::fromVariant(r.IVA)));
+            item->setText(6, FormatImporto(r.PrezzoCopertina));
+            item->setText(7, FormatImporto(r.Totale()));
+            for (int c = 1; c < 9; ++c)
+                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        const TotaliVendita t = TotaliCalcola(righe);
+        TotaleVendita = t.Totale;
+        ImponibileVendita = t.Imponibile;
+        IvaVendita = t.Iva;
+        IvatoVendita = t.Ivato;
+        if (lvwVendite->topLevelItemCount() > 0) {
+            lvwVendite->setCurrentItem(lvwVendite->topLevelItem(0));
+            lvwVendite->scrollToItem(lvwVendite->topLevelItem(0));
+        }
+    }
+    DocumentiSetTotali(IDDocumento);
+    const bool righePresenti = lvwVendite->topLevelItemCount() > 0;
+    for (QPushButton* b : {cmdDocumentoVendita, cmdResto, cmdVenditaClose, cmdRegistratore})
+        b->setEnabled(righePresenti);
+    CmdElimina->setEnabled(false);
+    cmdModify->setEnabled(false);
+    lblTotale->setText(FormatImporto(TotaleVendita));
+    LblTotivato->setText(FormatImporto(IvatoVendita));
+    LblImpo->setText(FormatImporto(ImponibileVendita));
+    LblIva->setText(FormatImporto(IvaVendita));
+    return true;
+}
+
+void VenditaPanel::TotaliVenditaShow()
+{
+    TotaleVendita = ImponibileVendita = IvaVendita = IvatoVendita = Currency();
+    for (QLabel* l : {lblTotale, LblImpo, LblIva, LblTotivato})
+        l->setText(QStringLiteral("0"));
+}
+
+int VenditaPanel::DocumentoRigheCount() const
+{
+    return lvwVendite->topLevelItemCount();
+}
+
+void VenditaPanel::VenditaChiudi()
+{
+    try {
+        for (QPushButton* b : {cmdDocumentoVendita, cmdVenditaClose, cmdResto, CmdElimina, cmdModify})
+            b->setEnabled(false);
+        if (WindowRegistry::has(kFinestraResto))
+            if (QWidget* resto = WindowRegistry::get(kFinestraResto))
+                if (auto* b = resto->findChild<QPushButton*>(QStringLiteral("cmdRegistratore")))
+                    b->setEnabled(false);
+        cmdRegistratore->setEnabled(false);
+        IDDocumento = 0;
+        MascheraVenditaClear(true);
+        {
+            const QSignalBlocker b(lvwVendite);
+            lvwVendite->clear();
+        }
+        IDRigaSelezionata = 0;
+        TotaliVenditaShow();
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Errore nel caricamento nuova vendita"), vbOKOnly);
+    }
+}
+
+bool VenditaPanel::RegistratoreInvioDati()
+{
+    VenditaChiudi();
+    return true;
+}
+
+// ---- The list and its commands ----
 
 void VenditaPanel::LvwVenditeInitialize()
 {
-    txtBarcode->clear();
+    for (QPushButton* b : {cmdVenditaClose, CmdElimina, cmdModify, cmdResto, cmdRegistratore, cmdDocumentoVendita})
+        b->setEnabled(false);
+    {
+        const QSignalBlocker b(cboUscite);
+        cboUscite->clear();
+    }
+    lvwVendite->clear();
+    lvwVendite->setColumnCount(int(std::size(kColonne)));
+    QStringList titoli;
+    for (const Colonna& c : kColonne)
+        titoli << QString::fromLatin1(c.titolo);
+    lvwVendite->setHeaderLabels(titoli);
+    for (int i = 0; i < int(std::size(kColonne)); ++i) {
+        lvwVendite->setColumnWidth(i, kColonne[i].larghezza);
+        lvwVendite->setColumnHidden(i, kColonne[i].larghezza == 0);
+        if (i > 0)
+            lvwVendite->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    lvwVendite->header()->setStretchLastSection(false);
+    lvwVendite->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    InfoEditorialiShow(false);
+    TotaliVenditaShow();
+}
+
+void VenditaPanel::ItemSelect(QTreeWidgetItem* item)
+{
+    const bool scelta = item != nullptr;
+    for (QPushButton* b : {CmdElimina, cmdModify, cmdResto, cmdRegistratore})
+        b->setEnabled(scelta);
+    IDRigaSelezionata = scelta ? item->data(0, Qt::UserRole).toString().mid(1).toInt() : 0;
+}
+
+void VenditaPanel::DocumentoRigaModify()
+{
+    QDialog* riga = FinestraPrepara("DocumentoRigaModify", kFinestraRiga, {{"IDDocumentoRiga", IDRigaSelezionata}});
+    if (!FinestraModaleRet(riga))
+        return;
+    DocumentiSetTotali(IDDocumento);
+    DocumentoRigheLoad();
+}
+
+void VenditaPanel::Rigabarcode()
+{
+    // The barcode assignment is another subsystem's window: without it nothing opens.
+    if (!WindowRegistry::has(kFinestraBarcode) || lvwVendite->topLevelItemCount() == 0 || IDRigaSelezionata == 0)
+        return;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const QVariant uscita = ScalarOrThrow(cn, QStringLiteral("SELECT IDUscita FROM DocumentiRighe WHERE IDDocumento = ? AND IDDocumentoRiga = ?"),
+                                              {IDDocumento, IDRigaSelezionata});
+        FinestraModaleRet(FinestraPrepara("Rigabarcode", kFinestraBarcode, {{"IDUscita", uscita.toInt()}}));
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("Rigabarcode"), QString(), Failure::from(e));
+    }
+}
+
+void VenditaPanel::cmdModify_Click()
+{
+    if (lvwVendite->topLevelItemCount() > 0)
+        DocumentoRigaModify();
+    else
+        MsgBox(QStringLiteral("Riga Selezionata Vuota"), vbExclamation);
+    txtBarcode->setFocus();
+}
+
+void VenditaPanel::cmdResto_Click()
+{
+    Currency totale;
+    if (Currency::parse(lblTotale->text(), &totale)) {
+        QDialog* resto = FinestraPrepara("cmdResto_Click", kFinestraResto, {});
+        if (resto) {
+            if (auto* b = resto->findChild<QPushButton*>(QStringLiteral("cmdRegistratore")))
+                b->setVisible(ControlloRegistratori());
+            if (auto* t = resto->findChild<QLineEdit*>(QStringLiteral("txtTotale")))
+                t->setText(lblTotale->text());
+            resto->exec();
+        }
+    }
+    txtBarcode->setFocus();
+}
+
+void VenditaPanel::cmdDocumentoVendita_Click()
+{
+    // The customer documents are another subsystem's window: without it nothing opens.
+    if (!WindowRegistry::has(kFinestraDocumento))
+        return;
+    ItemSelect(lvwVendite->topLevelItem(0));
+    QDialog* documento = FinestraPrepara("cmdDocumentoVendita_Click", kFinestraDocumento, {{"IDDocumento", IDDocumento}});
+    if (FinestraModaleRet(documento)) {
+        VenditaChiudi();
+        txtBarcode->setFocus();
+    }
+}
+
+void VenditaPanel::cmdVenditaClose_Click()
+{
+    VenditaChiudi();
+    txtBarcode->setFocus();
+}
+
+void VenditaPanel::CmdCleanArticolo_Click()
+{
+    MascheraVenditaClear(true);
+    txtBarcode->setEnabled(true);
+    txtBarcode->setFocus();
+}
+
+// ---- The title search ----
+
+void VenditaPanel::TitoloSearch()
+{
+    txtComboBox->setFocus();
+}
+
+void VenditaPanel::BarcodeSearch()
+{
+    txtBarcode->setFocus();
+}
+
+void VenditaPanel::TestateLoadEx(QListWidget* lista, const QString& testo)
+{
+    QList<TitoloTrovato> titoli;
+    try {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        titoli = TestateCerca(cn, testo);
+    } catch (const std::exception& e) {
+        ErrorReport(QStringLiteral("TestateLoadEx"), QString(), Failure::from(e));
+    }
+    lista->clear();
+    for (const TitoloTrovato& t : titoli) {
+        auto* item = new QListWidgetItem(t.Testata, lista);
+        item->setData(Qt::UserRole, t.IDProd);
+    }
+    if (lista->count() > 0)
+        lista->setCurrentRow(0);
+}
+
+void VenditaPanel::txtComboBox_KeyUp(int tasto)
+{
+    lstComboBox->setVisible(true);
+    switch (tasto) {
+    case Qt::Key_Down:
+        lstComboBox->setFocus();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (lstComboBox->count() > 0)
+            titoloPrendi(false);
+        break;
+    case Qt::Key_Escape:
+        MascheraVenditaClear(true);
+        break;
+    default:
+        if (!txtComboBox->text().isEmpty()) {
+            TestateLoadEx(lstComboBox, txtComboBox->text());
+        } else {
+            IDProdMaschera = 0;
+            lstComboBox->clear();
+        }
+    }
+}
+
+void VenditaPanel::titoloPrendi(bool doppioClic)
+{
+    QListWidgetItem* item = lstComboBox->currentItem();
+    if (!item)
+        item = lstComboBox->item(0);
+    if (!item)
+        return;
+    if (doppioClic)
+        DebugLog(QStringLiteral("lstComboBox_DblClick"));
+    txtComboBox->setText(doppioClic ? item->text().trimmed() : item->text());
+    // Hiding the list while it has the focus would hand the focus to the title box, which
+    // starts a new search.
+    if (lstComboBox->hasFocus())
+        cboUscite->setFocus();
+    lstComboBox->hide();
+    IDProdMaschera = item->data(Qt::UserRole).toInt();
+    UsciteLoadControlloData(cboUscite, IDProdMaschera);
 }

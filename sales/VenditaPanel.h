@@ -1,20 +1,136 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
-class QLineEdit;
-class QPushButton;
+#include "platform/Currency.h"
+#include "sales/VenditaRegole.h"
 
-// The counter-sale panel of the main window.
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The counter sale of the main window: the mask of the issue about to be sold, the sale's rows
+// and totals, and its commands. The rules are those of VenditaRegole; this panel maps its
+// controls to them and keeps the sale's state.
 class VenditaPanel : public QWidget {
     Q_OBJECT
 public:
     explicit VenditaPanel(QWidget* parent = nullptr);
+    ~VenditaPanel() override;
 
-    // The empty state: no sale in progress.
+    // The panel of the main window, when there is one.
+    static VenditaPanel* Principale();
+
+    // The sale's state.
+    int IDDocumento = 0;
+    int IDUscitaMaschera = 0;
+    int IDProdMaschera = 0;
+    int IDRigaSelezionata = 0;
+    QString BarcodeBanco;
+    bool BarcodeFisso = false;
+    QString ComandoBarcode;
+    bool FlagPrenotazioni = false;
+    Currency TotaleVendita;
+    Currency ImponibileVendita;
+    Currency IvaVendita;
+    Currency IvatoVendita;
+
+    // Scan and lookups.
+    void ScanRoad();
+    int UscitaFind2(const QString& codice);
+    int UscitaFind(const QString& codice);
+    int BarcodeAlternativoFind(const QString& codice);
+    QString BarcodeFixFind(const QString& codice);
+    // Until the prepaid cards are built no card has a code.
+    bool controllofydelity(const QString& codice);
+
+    // The mask.
+    bool CaricaProdotto(int IDUscita);
+    void MascheraVenditaLoad(const UscitaMaschera& u);
+    void MascheraVenditaClear(bool ClearTitle);
+    void InfoEditorialiShow(bool visibile);
+
+    // Rows and the sale.
+    void DocumentoVenditaRigaAdd();
+    bool DocumentoVenditaCreate(int& documento);
+    bool DocumentoRigaInsert();
+    void DocumentoVenditaRigaDelete();
+    bool RigaDelete(int IDDocumentoRiga);
+    bool DocumentoRigheLoad();
+    void TotaliVenditaShow();
+    int DocumentoRigheCount() const;
+    void VenditaChiudi();
+    // Until the cash registers are built: the sale is closed as with no model set.
+    bool RegistratoreInvioDati();
+
+    // The list and its commands.
     void LvwVenditeInitialize();
+    void ItemSelect(QTreeWidgetItem* item);
+    void DocumentoRigaModify();
+    void Rigabarcode();
+    void cmdModify_Click();
+    void cmdResto_Click();
+    void cmdDocumentoVendita_Click();
+    void cmdVenditaClose_Click();
+    void CmdCleanArticolo_Click();
 
+    // The title search.
+    void TitoloSearch();
+    void BarcodeSearch();
+    void TestateLoadEx(QListWidget* lista, const QString& testo);
+
+    // Function keys of the main window, whichever control has the focus; true when consumed.
+    bool Form_KeyDown(int tasto);
+
+    // The mask.
+    QLineEdit* txtComboBox;
+    QListWidget* lstComboBox;
+    QComboBox* cboUscite;
     QLineEdit* txtBarcode;
+    QLineEdit* txtNum;
+    QLabel* LblMAX;
+    QLabel* lblDataUscita;
+    QLineEdit* txtDataUscita;
+    QLabel* lblDataResa;
+    QLineEdit* txtDataResa;
+    QLineEdit* txtGiacenza;
+    QLineEdit* txtlocazione;
+    QLabel* LblEuro;
+    // The sale.
+    QTreeWidget* lvwVendite;
+    QLabel* lblTotale;
+    QLabel* LblImpo;
+    QLabel* LblIva;
+    QLabel* LblTotivato;
+    QPushButton* CmdCleanArticolo;
+    QPushButton* cmdModify;
+    QPushButton* CmdElimina;
+    QPushButton* cmdResto;
+    QPushButton* cmdDocumentoVendita;
     QPushButton* cmdRegistratore;
+    QPushButton* cmdVenditaClose;
     QPushButton* cmdEnd;
+
+signals:
+    // The right button on a selected row: the main window shows the row's menu there.
+    void MenuRiga(const QPoint& dove);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void controlliCrea();
+    void cboUscite_Click();
+    void titoloPrendi(bool doppioClic);
+    void txtComboBox_KeyUp(int tasto);
+    void FocusTxtBarcode();
+    void txtGiacenzaColore(bool esaurita);
+
+    UscitaMaschera mCaricata;  // the issue CaricaProdotto just read, so the combo need not read it again
+    bool mCaricataValida = false;
 };

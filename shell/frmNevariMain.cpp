@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QStackedWidget>
@@ -98,6 +99,20 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
 
     MSCSerial = new QSerialPort(this);
     connect(picVendita->cmdEnd, &QPushButton::clicked, this, [this] { close(); });
+    // The sale list's menu, on a selected row.
+    connect(picVendita, &VenditaPanel::MenuRiga, this, [this](const QPoint& dove) {
+        if (mnuTastoDx)
+            mnuTastoDx->popup(dove);
+    });
+    const QPointer<VenditaPanel> vendita(picVendita);
+    MainMenu::openerAdd(QStringLiteral("DocumentoVenditaRigaDelete"), [vendita] {
+        if (vendita)
+            vendita->DocumentoVenditaRigaDelete();
+    });
+    MainMenu::openerAdd(QStringLiteral("Rigabarcode"), [vendita] {
+        if (vendita)
+            vendita->Rigabarcode();
+    }, {QStringLiteral("frmBarcode")});
 
 }
 
@@ -339,4 +354,64 @@ void frmNevariMain::closeEvent(QCloseEvent* event)
     gApp = nullptr;
     event->accept();
     QCoreApplication::quit();
+}
+
+int frmNevariMain::IDDocumento() const
+{
+    return picVendita->IDDocumento;
+}
+
+void frmNevariMain::IDDocumentoSet(int id)
+{
+    picVendita->IDDocumento = id;
+}
+
+bool frmNevariMain::FlagPrenotazioni() const
+{
+    return picVendita->FlagPrenotazioni;
+}
+
+void frmNevariMain::FlagPrenotazioniSet(bool flag)
+{
+    picVendita->FlagPrenotazioni = flag;
+}
+
+bool frmNevariMain::CaricaProdotto(int IDUscita)
+{
+    return picVendita->CaricaProdotto(IDUscita);
+}
+
+void frmNevariMain::DocumentoVenditaRigaAdd()
+{
+    picVendita->DocumentoVenditaRigaAdd();
+}
+
+bool frmNevariMain::DocumentoRigheLoad()
+{
+    return picVendita->DocumentoRigheLoad();
+}
+
+int frmNevariMain::DocumentoRigheCount() const
+{
+    return picVendita->DocumentoRigheCount();
+}
+
+void frmNevariMain::VenditaChiudi()
+{
+    picVendita->VenditaChiudi();
+}
+
+void frmNevariMain::MascheraVenditaClear(bool ClearTitle)
+{
+    picVendita->MascheraVenditaClear(ClearTitle);
+}
+
+int frmNevariMain::UscitaFind(const QString& codice)
+{
+    return picVendita->UscitaFind(codice);
+}
+
+bool frmNevariMain::RegistratoreInvioDati()
+{
+    return picVendita->RegistratoreInvioDati();
 }

@@ -22,9 +22,21 @@ class frmNevariMain : public QMainWindow {
 public:
     explicit frmNevariMain(QWidget* parent = nullptr);
 
-    // Belong to the counter sale.
-    bool FlagPrenotazioni = false;
-    int IDDocumento = 0;
+    // The counter sale's fields and procedures that other windows call, kept by the sale panel.
+    Q_PROPERTY(int IDDocumento READ IDDocumento WRITE IDDocumentoSet)
+    Q_PROPERTY(bool FlagPrenotazioni READ FlagPrenotazioni WRITE FlagPrenotazioniSet)
+    int IDDocumento() const;
+    void IDDocumentoSet(int id);
+    bool FlagPrenotazioni() const;
+    void FlagPrenotazioniSet(bool flag);
+    Q_INVOKABLE bool CaricaProdotto(int IDUscita);
+    Q_INVOKABLE void DocumentoVenditaRigaAdd();
+    Q_INVOKABLE bool DocumentoRigheLoad();
+    Q_INVOKABLE int DocumentoRigheCount() const;
+    Q_INVOKABLE void VenditaChiudi();
+    Q_INVOKABLE void MascheraVenditaClear(bool ClearTitle);
+    Q_INVOKABLE int UscitaFind(const QString& codice);
+    Q_INVOKABLE bool RegistratoreInvioDati();
 
     void Form_Load();
     void InfoRefresh();

@@ -647,7 +647,7 @@ TEST_F(MenuTest, ApplicationLogAndChangeOfUser)
     EXPECT_EQ(gApp->User->Name(), "Mario");
 }
 
-TEST_F(MenuTest, TheMenuBarIsReachedWithF10AndWithAloneAlt)
+TEST_F(MenuTest, TheMenuBarIsReachedWithAloneAltWhileF10ClosesTheSale)
 {
     frmNevariMain* w = principale();
     w->show();
@@ -656,15 +656,10 @@ TEST_F(MenuTest, TheMenuBarIsReachedWithF10AndWithAloneAlt)
     QWidget* campo = QApplication::focusWidget() ? QApplication::focusWidget() : w;
     QMenu* file = w->menus.value("mnuFile");
     ASSERT_NE(file, nullptr);
+    // In the main window F10 belongs to the counter sale.
     QTest::keyClick(campo, Qt::Key_F10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
-    EXPECT_EQ(w->menuBar()->activeAction(), file->menuAction());
-    // The arrows go on along the bar: the next menu that a user sees.
-    QTest::keyClick(file, Qt::Key_Right);
-    EXPECT_NE(w->menuBar()->activeAction(), file->menuAction());
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-    QTest::keyClick(w->menuBar(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_FALSE(QApplication::activePopupWidget());
 
     // Alt pressed and let go alone opens the bar; Alt with a letter is a shortcut, not the bar.
     campo = QApplication::focusWidget() ? QApplication::focusWidget() : w;
@@ -676,6 +671,10 @@ TEST_F(MenuTest, TheMenuBarIsReachedWithF10AndWithAloneAlt)
     QTest::keyPress(campo, Qt::Key_Alt);
     QTest::keyRelease(campo, Qt::Key_Alt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    EXPECT_EQ(w->menuBar()->activeAction(), file->menuAction());
+    // The arrows go on along the bar: the next menu that a user sees.
+    QTest::keyClick(file, Qt::Key_Right);
+    EXPECT_NE(w->menuBar()->activeAction(), file->menuAction());
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTest::keyClick(w->menuBar(), Qt::Key_Escape);
 }

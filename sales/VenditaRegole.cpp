@@ -1,0 +1,486 @@
+#include "sales/VenditaRegole.h"
+
+
+#include "core/Contatori.h"
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
+#include "core/lookups/Lookups.h"
+#include "core/lookups/NumeriTesto.h"
+#include "documents/engine/DocumentiMotore.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+
+namespace {
+
+constexpr int kCausaleVendita = 21;
+constexpr int kPartitaCassa = 1;
+
+Failure fallimento(const QString& descrizione, const char* procedura)
+{
+    return Failure(QString(), descrizione, QString::fromLatin1(procedura));
+}
+
+// Codes are stored right-trimmed; a scanned code is compared the same way.
+QString codiceDi(const QString& codice)
+{
+    QString c = codice;
+    while (c.endsWith(QLatin1Char(' ')))
+        c.chop(1);
+    return c;
+}
+
+// A number as plain text with a decimal comma and the decimals it needs.
+QString testoSemplice(const Currency& c)
+{
+    return NumeroTestoRegionale(c.toSql());
+}
+
+// "########0.00": no grouping, two decimals, a decimal comma.
+QString dueDecimali(const Currency& c)
+{
+    return c.roundedHalfUp(2).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// A lookup's number in the regional general form ("22,5") as exact SQL text.
+QString decimaleDi(const QString& regionale)
+{
+    Currency c;
+    if (!Currency::parse(regionale, &c))
+        return QStringLiteral("0");
+    return c.toSql();
+}
+
+bool vuotoOZero(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    const QString t = v.toString().trimmed();
+    Currency c;
+    return t.isEmpty() || (Currency::parse(t, &c) && c.isZero());
+}
+
+int intero(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// The prefix range of a code through the byte-ordered index, then the exact test.
+const char* kPrefisso =
+    "lower(BarcodeAddon::text) ~>=~ lower(?) AND lower(BarcodeAddon::text) ~<~ (lower(?) || chr(1114111)) "
+    "AND starts_with(lower(BarcodeAddon::text), lower(?))";
+
+}  // namespace
+
+ImpostazioniVendita ImpostazioniVendita::Correnti()
+{
+    ImpostazioniVendita i;
+    i.prefissiBanco = {gBancoBarcode, gBancoBarcode1, gBancoBarcode2, gBancoBarcode3, gBancoBarcode4};
+    i.soloFornite = gNumDL >= 2;
+    i.ultimaUscita = gVendiUltimaUscita;
+    return i;
+}
+
+RicercaUscita UscitaFind2(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
+{
+    const QString codice = codiceDi(codiceLetto);
+    RicercaUscita r;
+    // An in-store code is searched by its prefix; the whole code carries the price.
+    QString cercato = codice;
+    for (const QString& prefisso : imp.prefissiBanco) {
+        if (!prefisso.isEmpty() && codice.left(7) == prefisso) {
+            r.BarcodeBanco = codice;
+            cercato = codice.left(7);
+            break;
+        }
+    }
+    const bool ean13 = codice.size() == 13;
+    // Only the candidates decide which branch runs; the server evaluates the branch taken.
+    const QString candidati = ean13 ? QStringLiteral("lower(left(BarcodeAddon::text, 13)) = lower(?)") : QStringLiteral("BarcodeAddon = ?");
+    const QString sql =
+        QStringLiteral("WITH c AS (SELECT count(*) AS n FROM (SELECT 1 FROM Uscite WHERE %1 AND (NOT ? OR CopieFornite > 0) LIMIT 2) x) "
+                       "SELECT c.n, CASE "
+                       "WHEN c.n < 2 THEN (SELECT IDUscita FROM Uscite WHERE %2 ORDER BY (CopieFornite > 0) DESC, IDUscita LIMIT 1) "
+                       "WHEN ? THEN (SELECT u.IDUscita FROM Uscite u WHERE u.BarcodeAddon = ? || ("
+                       "  SELECT a.Addon FROM Uscite a WHERE lower(left(a.BarcodeAddon::text, 13)) = lower(?) AND a.CopieFornite > 0 "
+                       "  AND a.Addon IS NOT NULL "
+                       "  ORDER BY CASE WHEN a.Addon ~ '^[0-9]+$' THEN a.Addon::text::numeric END DESC NULLS LAST, a.Addon DESC LIMIT 1) "
+                       "  ORDER BY u.IDUscita LIMIT 1) "
+                       "ELSE CASE WHEN EXISTS (SELECT 1 FROM Uscite WHERE %1 AND CopieFornite > 0) THEN -1 ELSE 0 END END "
+                       "FROM c")
+            .arg(candidati, QLatin1String(kPrefisso));
+    Query q(cn, sql, {codice, imp.soloFornite, cercato, cercato, cercato, ean13 && imp.ultimaUscita, codice, codice, codice});
+    q.execOrThrow();
+    if (!q.next())
+        return r;
+    const int id = intero(q.value(1));
+    if (id == -1) {
+        r.esito = EsitoRicerca::Scelta;
+    } else if (id > 0) {
+        r.esito = EsitoRicerca::Trovata;
+        r.IDUscita = id;
+    }
+    return r;
+}
+
+RicercaUscita UscitaFind(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
+{
+    const QString codice = codiceDi(codiceLetto);
+    Query q(cn,
+            QStringLiteral("WITH c AS (SELECT count(*) AS n FROM (SELECT 1 FROM Uscite WHERE BarcodeAddon = ? AND (NOT ? OR CopieFornite > 0) LIMIT 2) x) "
+                           "SELECT CASE WHEN c.n < 2 THEN (SELECT IDUscita FROM Uscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1) "
+                           "WHEN EXISTS (SELECT 1 FROM Uscite WHERE BarcodeAddon = ? AND CopieFornite > 0) THEN -1 ELSE 0 END FROM c"),
+            {codice, imp.soloFornite, codice, codice});
+    q.execOrThrow();
+    RicercaUscita r;
+    const int id = q.next() ? intero(q.value(0)) : 0;
+    if (id == -1)
+        r.esito = EsitoRicerca::Scelta;
+    else if (id > 0)
+        r = {EsitoRicerca::Trovata, id, QString()};
+    return r;
+}
+
+BarcodeAlternativo BarcodeAlternativoFind(Connection& cn, const QString& codice, const QDate& oggi)
+{
+    // The publication types are those of TipoProdottoIsEditoriale.
+    Query q(cn,
+            QStringLiteral("SELECT b.IDProd, b.Fissi, b.Descrizione, u.IDUscita FROM Barcodes b "
+                           "LEFT JOIN Prodotti p ON p.IDProd = b.IDProd "
+                           "LEFT JOIN LATERAL (SELECT x.IDUscita FROM Uscite x WHERE x.IDProd = b.IDProd "
+                           "  AND (COALESCE(p.IDTipoProdotto, 0) NOT IN (1, 2, 3, 4, 5, 6, 7, 9) OR x.DataUscita < ?) "
+                           "  ORDER BY x.DataUscita DESC NULLS LAST, x.IDUscita DESC LIMIT 1) u ON b.IDProd IS NOT NULL "
+                           "WHERE b.BarCode = ? ORDER BY b.IDBarcode LIMIT 1"),
+            {QDateTime(oggi.addDays(1), QTime(0, 0)), codiceDi(codice)});
+    q.execOrThrow();
+    BarcodeAlternativo r;
+    if (!q.next())
+        return r;
+    if (!q.value(0).isNull()) {
+        r.IDUscita = intero(q.value(3));
+    } else if (!q.value(1).isNull()) {
+        r.BarcodeFisso = true;
+        r.Descrizione = q.value(2).toString();
+    }
+    return r;
+}
+
+QString BarcodeFixFind(Connection& cn, const QString& codice)
+{
+    const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT Descrizione FROM Barcodes WHERE BarCode = ? ORDER BY IDBarcode LIMIT 1"),
+                                     {codiceDi(codice)});
+    return v.isNull() ? QString() : v.toString();
+}
+
+ComandoVendita ComandoBarcodeDi(const QString& descrizione)
+{
+    static const struct {
+        const char* codice;
+        ComandoVendita comando;
+    } comandi[] = {
+        {"F8 ", ComandoVendita::Resto},
+        {"F9 ", ComandoVendita::DocumentoVendita},
+        {"F10", ComandoVendita::Chiudi},
+        {"F4 ", ComandoVendita::Registratore},
+    };
+    const QString tre = descrizione.left(3);
+    for (const auto& c : comandi)
+        if (tre == QLatin1String(c.codice))
+            return c.comando;
+    return ComandoVendita::Nessuno;
+}
+
+bool UscitaMascheraLoad(Connection& cn, int IDUscita, UscitaMaschera* u)
+{
+    Query q(cn,
+            QStringLiteral("SELECT IDUscita, IDProd, Testata, NumeroCopertina, IDTipoProdotto, DataUscita, DataResa, Giacenza, "
+                           "LocazioneScaffale, BarcodeAddon, IDIva, PrezzoCopertinaEuroDistributore, PrezzoVenditaExtra "
+                           "FROM vUscite WHERE IDUscita = ?"),
+            {IDUscita});
+    q.execOrThrow();
+    if (!q.next())
+        return false;
+    u->IDUscita = intero(q.value(0));
+    u->IDProd = intero(q.value(1));
+    u->Testata = q.value(2).toString();
+    u->NumeroCopertina = q.value(3).toString();
+    u->IDTipoProdotto = intero(q.value(4));
+    u->DataUscita = q.value(5);
+    u->DataResa = q.value(6);
+    u->Giacenza = q.value(7);
+    u->LocazioneScaffale = q.value(8);
+    u->BarcodeAddon = q.value(9);
+    u->IDIVA = q.value(10);
+    u->PrezzoCopertina = q.value(11);
+    u->PrezzoVenditaExtra = q.value(12);
+    return true;
+}
+
+PrezzoMaschera PrezzoMascheraCalcola(const UscitaMaschera& u, const QString& BarcodeBanco, const ImpostazioniVendita& imp)
+{
+    PrezzoMaschera p;
+    const auto copertina = [&] {
+        if (u.PrezzoCopertina.isNull())
+            p.Tenuto = true;
+        else
+            p.LblEuro = FormatImporto(Currency::fromVariant(u.PrezzoCopertina));
+    };
+    const int iva = intero(u.IDIVA);
+    if (u.IDIVA.isNull() || iva == 1) {
+        copertina();
+    } else {
+        const QString inizio = u.BarcodeAddon.toString().left(7);
+        const QString p0 = imp.prefissiBanco.value(0);
+        const QString p1 = imp.prefissiBanco.value(1);
+        bool dalCodice = false;
+        for (const QString& prefisso : {p0, p1}) {
+            if (!prefisso.isEmpty() && inizio == prefisso && BarcodeBanco.size() > 7) {
+                p.LblEuro = testoSemplice(NumeroIniziale(BarcodeBanco.mid(7, 6)) / 1000);
+                dalCodice = true;
+                break;
+            }
+        }
+        if (!dalCodice) {
+            if (u.PrezzoCopertina.isNull())
+                throw fallimento(QStringLiteral("Prezzo di copertina mancante"), "MascheraVenditaLoad");
+            copertina();
+            p.PrezzoStandard = (!p0.isEmpty() && inizio == p0) || (!p1.isEmpty() && inizio == p1);
+        }
+    }
+    if (!vuotoOZero(u.PrezzoVenditaExtra)) {
+        p.LblEuro = FormatImporto(Currency::fromVariant(u.PrezzoVenditaExtra));
+        p.Tenuto = false;
+    }
+    return p;
+}
+
+QString QuantitaConvalida(const QString& testo)
+{
+    if (testo.size() > 10)
+        return testo;
+    int n = 0;
+    if (!NumeroInizialeIntero(testo, &n))
+        return testo;
+    return QString::number(n == 0 ? 1 : n);
+}
+
+QuantitaEsito QuantitaControlla(const QString& testo)
+{
+    // A code of digits is no zero however long it is: too large a number is not 0.
+    Currency c;
+    if (NumeroIniziale(testo, &c) && c.isZero())
+        return QuantitaEsito::Vuota;
+    const int n = int(testo.size());
+    if (n == 8 || n == 13 || n == 18)
+        return QuantitaEsito::Barcode;
+    if (n > 3)
+        return QuantitaEsito::Conferma;
+    return QuantitaEsito::Vendi;
+}
+
+QString QuantitaDomanda(const QString& testo)
+{
+    return QStringLiteral("Si stanno vendendo ") + QStringLiteral("  ") + testoSemplice(NumeroIniziale(testo)) + QStringLiteral("  ") +
+           QStringLiteral(" Copie Continuare?");
+}
+
+bool QuantitaRiga(const QString& testo, int* qta)
+{
+    return NumeroInizialeIntero(testo, qta);
+}
+
+int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi)
+{
+    Documento d;
+    d.IDTipoDocumento = TipoDocumentoFisso::Cassa;
+    d.Numero = ContatoreNextOrThrow(cn, QStringLiteral("NumeroVendita"));
+    d.IDOperatore = IDOperatore;
+    d.Descrizione = QStringLiteral("CASSA");
+    d.IDFornitore = kPartitaCassa;
+    d.Data = QDateTime(oggi, QTime(0, 0));
+    return DocumentoTestataAdd(cn, d);
+}
+
+namespace {
+
+// VAT and price of a sale row by the issue's VAT key: key 1 carries no VAT.
+void ivaPrezzo(Connection& cn, int IDUscita, const QString& prezzo, bool prezzoObbligatorio, DocumentoRiga& riga)
+{
+    const int chiave = getIvaProdotto(cn, IDUscita);
+    Currency c;
+    const bool numero = Currency::parse(prezzo, &c);
+    if (chiave == 1) {
+        riga.IVA = Currency();
+        if (numero)
+            riga.PrezzoCopertina = c.toSql();
+        return;
+    }
+    riga.IVA = Currency(getIVA(cn, chiave));
+    if (!numero) {
+        if (prezzoObbligatorio)
+            throw fallimento(QStringLiteral("Prezzo non valido: ") + prezzo, "DocumentoRigaInsert");
+        c = Currency();
+    }
+    riga.PrezzoCopertina = c.toSql();
+}
+
+}  // namespace
+
+QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r)
+{
+    const DocumentoAperto d = DocumentoApri(cn, r.IDDocumento, QStringLiteral("DocumentoRigaInsert"));
+    DocumentoRiga riga;
+    riga.IDDocumento = r.IDDocumento;
+    riga.IDCausaleMovimento = kCausaleVendita;
+    riga.DataOraVendita = Clock::now();
+    riga.UM = UscitaUMVenditaGet(cn, r.IDUscita);
+    riga.IDOperatore = r.IDOperatore;
+    riga.Descrizione = getUscitaDescrizioneEstesa(cn, r.IDUscita);
+    riga.IDUscita = r.IDUscita;
+    riga.Qta = Currency(r.Qta);
+    riga.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, r.IDUscita));
+    riga.Provenienza = r.Provenienza;
+    ivaPrezzo(cn, r.IDUscita, r.LblEuro, true, riga);
+    QList<int> chiavi{DocumentoRigaAdd(cn, d, riga)};
+
+    // The issues sold in one pack with it, each at its own cover price and VAT.
+    getFascicoloGuida(cn, r.IDUscita);
+    const QStringList abbinate = gUsciteAbbinate.mid(0, gUsciteAbbinateCount + 1);
+    gUsciteAbbinate.clear();
+    gUsciteAbbinateCount = -1;
+    for (const QString& a : abbinate) {
+        const int id = a.toInt();
+        if (id == 0)
+            continue;
+        DocumentoRiga p = riga;
+        p.UM.clear();
+        p.IDUscita = id;
+        p.Descrizione = getUscitaDescrizioneEstesa(cn, id);
+        p.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, id));
+        ivaPrezzo(cn, id, UscitaPrezzoCopertinaGet(cn, id), false, p);
+        chiavi.append(DocumentoRigaAdd(cn, d, p));
+    }
+    return chiavi;
+}
+
+bool RigaDelete(Connection& cn, int IDDocumento, int IDDocumentoRiga)
+{
+    const DocumentoAperto d = DocumentoApri(cn, IDDocumento, QStringLiteral("RigaDelete"));
+    return DocumentoRigaDelete(cn, d, IDDocumentoRiga);
+}
+
+bool RigaElenco::ConIva() const
+{
+    return !IVA.isNull() && Currency::fromVariant(IVA) > Currency();
+}
+
+Currency RigaElenco::Imponibile() const
+{
+    return (!IVA.isNull() && !Currency::fromVariant(IVA).isZero()) ? PrezzoNetto : Currency();
+}
+
+QList<RigaElenco> DocumentoRigheLeggi(Connection& cn, int IDDocumento)
+{
+    Query q(cn,
+            QStringLiteral("SELECT IDDocumentoRiga, Descrizione, UM, Qta, IVA, PrezzoNetto, PrezzoCopertina FROM vDocumentiRighe "
+                           "WHERE IDDocumento = ? ORDER BY NumeroRiga DESC, IDDocumentoRiga DESC"),
+            {IDDocumento});
+    q.execOrThrow();
+    QList<RigaElenco> righe;
+    while (q.next()) {
+        RigaElenco r;
+        r.IDDocumentoRiga = intero(q.value(0));
+        r.Descrizione = q.value(1).toString();
+        r.UM = q.value(2).toString();
+        r.Qta = Currency::fromVariant(q.value(3));
+        r.IVA = q.value(4);
+        r.PrezzoNetto = Currency::fromVariant(q.value(5));
+        r.PrezzoCopertina = Currency::fromVariant(q.value(6));
+        righe.append(r);
+    }
+    return righe;
+}
+
+TotaliVendita TotaliCalcola(const QList<RigaElenco>& righe)
+{
+    TotaliVendita t;
+    for (const RigaElenco& r : righe) {
+        const Currency totale = r.Totale();
+        const Currency imponibile = r.Imponibile() * r.Qta;
+        t.Totale += totale;
+        t.Imponibile += imponibile;
+        if (r.ConIva()) {
+            t.Iva += totale - imponibile;
+            t.Ivato += totale;
+        }
+    }
+    return t;
+}
+
+QString TestataModello(const QString& testo)
+{
+    QString m = LikeEscape(testo);
+    m.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return m + QLatin1Char('%');
+}
+
+QList<TitoloTrovato> TestateCerca(Connection& cn, const QString& testo)
+{
+    Query q(cn, QStringLiteral("SELECT IDProd, Testata FROM Prodotti WHERE Vendibile = 0 AND Testata LIKE ? ORDER BY Testata, IDProd"),
+            {TestataModello(testo)});
+    q.execOrThrow();
+    QList<TitoloTrovato> titoli;
+    while (q.next())
+        titoli.append({intero(q.value(0)), q.value(1).toString().trimmed()});
+    return titoli;
+}
+
+bool RestoCalcola(const QString& totale, const QString& contante, QString* contanteTesto, QString* restoTesto)
+{
+    Currency t;
+    Currency c;
+    if (!Currency::parse(contante, &c) || !Currency::parse(totale, &t))
+        return false;
+    *contanteTesto = dueDecimali(c);
+    *restoTesto = dueDecimali(c - t);
+    return true;
+}
+
+bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& m)
+{
+    DocumentoRiga riga;
+    if (m.IDDocumentoRiga == 0 || !DocumentoRigaLoad(cn, m.IDDocumentoRiga, riga))
+        return false;
+    const DocumentoAperto d = DocumentoApri(cn, riga.IDDocumento, QStringLiteral("DocumentoVenditaRigaUpdate"));
+    if (!DocumentoRigaBlocca(cn, d.IDDocumento, m.IDDocumentoRiga, &riga))
+        return false;
+    // The quantity is the leading whole number: a comma ends it.
+    int qta = 0;
+    if (!NumeroInizialeIntero(m.Qta, &qta))
+        throw fallimento(QStringLiteral("Quantità non valida: ") + m.Qta, "DocumentoVenditaRigaUpdate");
+    Currency prezzo;
+    if (!Currency::parse(m.PrezzoIvato, &prezzo))
+        throw fallimento(QStringLiteral("Prezzo non valido: ") + m.PrezzoIvato, "DocumentoVenditaRigaUpdate");
+    riga.DataOraVendita = Clock::now();
+    // The row carries the rate chosen, so that its VAT and its net price agree; at rate 0 the net
+    // price stays (a publication's is the distributor's). No rate chosen: both stay.
+    Currency aliquota;
+    if (!m.Aliquota.trimmed().isEmpty() && NumeroIniziale(m.Aliquota, &aliquota)) {
+        riga.IVA = aliquota;
+        if (!aliquota.isZero())
+            riga.PrezzoNetto = QString::number(prezzo.toDouble() / (1.0 + aliquota.toDouble() / 100.0), 'f', 6);
+    }
+    riga.PrezzoCopertina = prezzo.toSql();
+    riga.Qta = Currency(qta);
+    DocumentoRigaUpdate(cn, d, riga);
+    return true;
+}
+
+bool TotaleRigaCalcola(const QString& qta, const QString& prezzo, QString* totale)
+{
+    Currency q;
+    Currency p;
+    if (!Currency::parse(qta, &q) || !Currency::parse(prezzo, &p))
+        return false;
+    *totale = FormatImporto(q * p);
+    return true;
+}

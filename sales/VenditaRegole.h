@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/Currency.h"
+
+class Connection;
+
+// The counter sale's rules, without any window: the code-to-issue lookups, the mask's record and
+// price, the quantity rules, the sale's document and rows with their paired issues and stock,
+// the list with its totals, the title search and the row editor's save. Procedures that take a
+// connection run on it (inside the caller's transaction when one is open) and throw a Failure;
+// the sale panel reports it under its procedure's name and rolls back. Documents, rows and stock
+// are written through the documents engine, keys through the counters.
+
+// What the workstation's settings and the sale screen's menu tell the lookups.
+struct ImpostazioniVendita {
+    QStringList prefissiBanco;  // the in-store prefixes, in the order they are tried
+    bool soloFornite = false;   // two or more distributors: only supplied issues are counted
+    bool ultimaUscita = false;  // "Vendi Ultima Uscita" is ticked
+    // From the configuration's globals.
+    static ImpostazioniVendita Correnti();
+};
+
+// What a code gives: an issue, nothing, or several issues for the user to choose among.
+enum class EsitoRicerca { Nessuna, Trovata, Scelta };
+struct RicercaUscita {
+    EsitoRicerca esito = EsitoRicerca::Nessuna;
+    int IDUscita = 0;
+    // The whole code when it is an in-store code, for the mask's price; empty otherwise, so that
+    // an in-store price never outlives the scan that carried it.
+    QString BarcodeBanco;
+};
+
+// The keyboard scan: in-store prefixes, a 13-character code as the start of its issues' codes,
+// the latest supplied issue when "Vendi Ultima Uscita" is ticked, otherwise a choice.
+RicercaUscita UscitaFind2(Connection& cn, const QString& codice, const ImpostazioniVendita& imp);
+// The serial scanner: exact codes only.
+RicercaUscita UscitaFind(Connection& cn, const QString& codice, const ImpostazioniVendita& imp);
+
+// A code of the table Barcodes: a product's latest issue (a publication's latest not after
+// oggi), or a command code.
+struct BarcodeAlternativo {
+    int IDUscita = 0;
+    bool BarcodeFisso = false;  // a command code
+    QString Descrizione;        // the command code's text
+};
+BarcodeAlternativo BarcodeAlternativoFind(Connection& cn, const QString& codice, const QDate& oggi);
+// The Descrizione of the code's first row of Barcodes; empty when there is none.
+QString BarcodeFixFind(Connection& cn, const QString& codice);
+
+// The command a command code names, by the first three characters of its text, exactly.
+enum class ComandoVendita { Nessuno, Resto, DocumentoVendita, Chiudi, Registratore };
+ComandoVendita ComandoBarcodeDi(const QString& descrizione);
+
+// The issue as the sale mask shows it (a row of vUscite); Null columns stay Null.
+struct UscitaMaschera {
+    int IDUscita = 0;
+    int IDProd = 0;
+    QString Testata;
+    QString NumeroCopertina;
+    int IDTipoProdotto = 0;
+    QVariant DataUscita;
+    QVariant DataResa;
+    QVariant Giacenza;
+    QVariant LocazioneScaffale;
+    QVariant BarcodeAddon;
+    QVariant IDIVA;
+    QVariant PrezzoCopertina;  // PrezzoCopertinaEuroDistributore, exact text
+    QVariant PrezzoVenditaExtra;
+};
+// False when the issue is not in vUscite.
+bool UscitaMascheraLoad(Connection& cn, int IDUscita, UscitaMaschera* u);
+
+// The unit price the mask shows and the row charges: the cover price, or for goods with VAT of
+// the first two in-store prefixes the price carried by the in-store code just scanned;
+// PrezzoVenditaExtra other than 0 wins over both.
+struct PrezzoMaschera {
+    QString LblEuro;              // the text to show
+    bool Tenuto = false;          // no price: the label keeps its text
+    bool PrezzoStandard = false;  // "Selezionato il PrezzoStandard" is to be shown
+};
+PrezzoMaschera PrezzoMascheraCalcola(const UscitaMaschera& u, const QString& BarcodeBanco, const ImpostazioniVendita& imp);
+
+// Quantities are read as the leading number of the text (NumeroIniziale).
+// Leaving the quantity box: up to 10 characters become their whole number (halves to even),
+// 0 becoming 1; a longer text stays.
+QString QuantitaConvalida(const QString& testo);
+// What confirming the quantity box does.
+enum class QuantitaEsito { Vuota, Barcode, Conferma, Vendi };
+QuantitaEsito QuantitaControlla(const QString& testo);
+// The question asked for a long quantity.
+QString QuantitaDomanda(const QString& testo);
+// The row's quantity: the number rounded half to even; false when it is none or does not fit.
+bool QuantitaRiga(const QString& testo, int* qta);
+
+// The sale's document: type 7, "CASSA", party 1, numbered by "NumeroVendita", dated today.
+int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi);
+
+// The row of the mask's issue and the rows of its paired issues, each taking its copies out of
+// stock. The caller's transaction holds them all. The keys of the rows, the mask's first.
+struct RigaVendita {
+    int IDDocumento = 0;
+    int IDUscita = 0;
+    int Qta = 0;
+    QString LblEuro;  // the mask's unit price as shown
+    int IDOperatore = 0;
+    QString Provenienza = QStringLiteral("V");
+};
+QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r);
+
+// Deletes one row of the sale, giving its stock back and renumbering the rest; false when the
+// row is not in the sale.
+bool RigaDelete(Connection& cn, int IDDocumento, int IDDocumentoRiga);
+
+// A line of the sale list, newest first, and the four totals.
+struct RigaElenco {
+    int IDDocumentoRiga = 0;
+    QString Descrizione;
+    QString UM;
+    Currency Qta;
+    QVariant IVA;
+    Currency PrezzoNetto;
+    Currency PrezzoCopertina;
+
+    Currency Imponibile() const;  // the unit taxable: the net price when the row has VAT
+    Currency Totale() const { return PrezzoCopertina * Qta; }
+    bool ConIva() const;
+};
+struct TotaliVendita {
+    Currency Totale;
+    Currency Imponibile;
+    Currency Iva;
+    Currency Ivato;
+};
+QList<RigaElenco> DocumentoRigheLeggi(Connection& cn, int IDDocumento);
+TotaliVendita TotaliCalcola(const QList<RigaElenco>& righe);
+
+// The title search: the LIKE pattern of a typed text, a prefix with "*" the only wildcard.
+QString TestataModello(const QString& testo);
+struct TitoloTrovato {
+    int IDProd = 0;
+    QString Testata;
+};
+QList<TitoloTrovato> TestateCerca(Connection& cn, const QString& testo);
+
+// The change: cash and change as "########0.00"; false when an amount is no number.
+bool RestoCalcola(const QString& totale, const QString& contante, QString* contanteTesto, QString* restoTesto);
+
+// The row editor's save: quantity (its leading whole number), the VAT-inclusive price and the
+// rate chosen; the row takes that rate, the net price derived from it and the time of the change,
+// and its stock follows the new quantity. False when the row is not there.
+struct RigaModificata {
+    int IDDocumentoRiga = 0;
+    QString Qta;
+    QString PrezzoIvato;
+    QString Aliquota;
+};
+bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& r);
+// The row editor's line total, from the boxes' texts; false when one is no number.
+bool TotaleRigaCalcola(const QString& qta, const QString& prezzo, QString* totale);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+
+#include "core/FinestraDialogo.h"
+
+class QLineEdit;
+class QPushButton;
+
+// "Resto": the sale's total, the cash handed over (typed or from the keypad) and the change;
+// it can send the receipt to the cash register. It writes nothing.
+class frmResto : public FinestraDialogo {
+    Q_OBJECT
+public:
+    explicit frmResto(QWidget* parent = nullptr);
+
+    double Resto = 0;  // cash given less the total, while the window is open
+
+    QLineEdit* txtTotale;
+    QLineEdit* txtContante;
+    QLineEdit* txtResto;
+    QList<QPushButton*> CmdNum;
+    QPushButton* CmdVirgola;
+    QPushButton* CmdCancTesto;
+    QPushButton* cmdINVIO;
+    QPushButton* cmdRegistratore;
+    QPushButton* cmdChiudi;
+
+protected:
+    void Caricamento() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void RestoCalcola(const char* procedura);
+    void Scontrino();
+    void RegistratoreEChiudi();
+};
