@@ -1,10 +1,11 @@
 // A scan at the till over 500,000 issues: from the code to the issue in the sale mask (the
 // lookup, the mask's record and its price) on a pooled connection per scan, for a full
 // 18-character code, for 13 digits with one candidate and for 13 digits shared by ten issues
-// under "Vendi Ultima Uscita"; beside the floor of one indexed SELECT of an issue by its code over
-// the same driver. BM_WholeScan is the whole road of the sale panel: lookup, mask, row with its
+// under "Vendi Ultima Uscita"; each in turn with the floor of one indexed SELECT of an issue by
+// its code over the same driver (counters floor_us, scan_us, ratio). BM_WholeScan is the whole road of the sale panel: lookup, mask, row with its
 // stock, list and totals.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,50 +71,76 @@ void scan(benchmark::State& state, const QString& codice, bool ultima, int attes
 {
     Connection cn(DataConnectionString());
     const RicercaUscita r = UscitaFind2(cn, codice, impostazioni(ultima));
-    UscitaMaschera u;
-    if (r.IDUscita != atteso || !UscitaMascheraLoad(cn, r.IDUscita, &u)) {
+    UscitaMaschera u = r.Maschera;
+    if (r.IDUscita != atteso || (!r.ConMaschera && !UscitaMascheraLoad(cn, r.IDUscita, &u))) {
         state.SkipWithError("uscita sbagliata");
         return;
     }
     benchmark::DoNotOptimize(PrezzoMascheraCalcola(u, r.BarcodeBanco, impostazioni(ultima)));
 }
+
+// The floor: one indexed SELECT of an issue by its code, on a pooled connection.
+void floor(benchmark::State& state, int id)
+{
+    Connection cn(DataConnectionString());
+    if (ScalarOrThrow(cn, QStringLiteral("SELECT IDUscita FROM Uscite WHERE BarcodeAddon = ?"), {codiceCompleto(id)}).toInt() != id)
+        state.SkipWithError("codice non trovato");
+}
+
+// A scan and the floor in turn, each timed on its own, so that both see the same load of the
+// machine; the counters give each one's mean and their ratio.
+template <class Scan>
+void accoppiati(benchmark::State& state, Scan&& scansione)
+{
+    QElapsedTimer t;
+    qint64 nsFloor = 0;
+    qint64 nsScan = 0;
+    for (auto _ : state) {
+        t.start();
+        floor(state, nextId(1, kUscite));
+        nsFloor += t.nsecsElapsed();
+        t.start();
+        scansione();
+        nsScan += t.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_us"] = double(nsFloor) / n / 1000.0;
+    state.counters["scan_us"] = double(nsScan) / n / 1000.0;
+    state.counters["ratio"] = double(nsScan) / double(qMax<qint64>(nsFloor, 1));
+}
 }  // namespace
 
 static void BM_FloorIndexedSelect(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Connection cn(DataConnectionString());
-        const int id = nextId(1, kUscite);
-        if (ScalarOrThrow(cn, QStringLiteral("SELECT IDUscita FROM Uscite WHERE BarcodeAddon = ?"), {codiceCompleto(id)}).toInt() != id)
-            state.SkipWithError("codice non trovato");
-    }
+    for (auto _ : state)
+        floor(state, nextId(1, kUscite));
 }
 BENCHMARK(BM_FloorIndexedSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_ScanExact18(benchmark::State& state)
 {
-    for (auto _ : state) {
+    accoppiati(state, [&] {
         const int id = nextId(1, kUscite);
         scan(state, codiceCompleto(id), false, id);
-    }
+    });
 }
 BENCHMARK(BM_ScanExact18)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_Scan13OneCandidate(benchmark::State& state)
 {
-    for (auto _ : state) {
+    accoppiati(state, [&] {
         const int id = nextId(kGruppi * 10 + 1, kUscite);
         scan(state, codiceCompleto(id).left(13), false, id);
-    }
+    });
 }
 BENCHMARK(BM_Scan13OneCandidate)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_Scan13TenLatest(benchmark::State& state)
 {
-    for (auto _ : state) {
+    accoppiati(state, [&] {
         const int gruppo = nextId(0, kGruppi - 1);
         scan(state, codiceCompleto(gruppo * 10 + 1).left(13), true, gruppo * 10 + 10);
-    }
+    });
 }
 BENCHMARK(BM_Scan13TenLatest)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -501,6 +501,8 @@ int VenditaPanel::UscitaFind2(const QString& codice)
 {
     const RicercaUscita r = ricerca("UscitaFind2", [&](Connection& cn) { return ::UscitaFind2(cn, codice, ImpostazioniVendita::Correnti()); });
     BarcodeBanco = r.BarcodeBanco;
+    mTrovata = r.Maschera;
+    mTrovataValida = r.ConMaschera;
     return r.esito == EsitoRicerca::Scelta ? sceltaUscita("UscitaFind2", codice) : r.IDUscita;
 }
 
@@ -508,6 +510,8 @@ int VenditaPanel::UscitaFind(const QString& codice)
 {
     const RicercaUscita r = ricerca("UscitaFind", [&](Connection& cn) { return ::UscitaFind(cn, codice, ImpostazioniVendita::Correnti()); });
     BarcodeBanco.clear();
+    mTrovata = r.Maschera;
+    mTrovataValida = r.ConMaschera;
     return r.esito == EsitoRicerca::Scelta ? sceltaUscita("UscitaFind", codice) : r.IDUscita;
 }
 
@@ -548,16 +552,24 @@ bool VenditaPanel::controllofydelity(const QString&)
 bool VenditaPanel::CaricaProdotto(int IDUscita)
 {
     UscitaMaschera u;
-    try {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        if (!UscitaMascheraLoad(cn, IDUscita, &u)) {
-            ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"));
+    // The lookup of the code just scanned read the issue already.
+    const bool letta = mTrovataValida && mTrovata.IDUscita == IDUscita;
+    mTrovataValida = false;
+    if (letta) {
+        u = mTrovata;
+    } else {
+        try {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            if (!UscitaMascheraLoad(cn, IDUscita, &u)) {
+                ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"));
+                return false;
+            }
+        } catch (const std::exception& e) {
+            ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"),
+                        Failure::from(e));
             return false;
         }
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"), Failure::from(e));
-        return false;
     }
     IDProdMaschera = u.IDProd;
     txtComboBox->setText(u.Testata);

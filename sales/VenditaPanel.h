@@ -133,4 +133,6 @@ private:
 
     UscitaMaschera mCaricata;  // the issue CaricaProdotto just read, so the combo need not read it again
     bool mCaricataValida = false;
+    UscitaMaschera mTrovata;  // the issue the last lookup read with its code, for CaricaProdotto
+    bool mTrovataValida = false;
 };

@@ -64,10 +64,27 @@ int intero(const QVariant& v)
     return v.isNull() ? 0 : v.toInt();
 }
 
-// The prefix range of a code through the byte-ordered index, then the exact test.
-const char* kPrefisso =
-    "lower(BarcodeAddon::text) ~>=~ lower(?) AND lower(BarcodeAddon::text) ~<~ (lower(?) || chr(1114111)) "
-    "AND starts_with(lower(BarcodeAddon::text), lower(?))";
+// What the sale mask shows of an issue, read from vUscite.
+const char* kColonneMaschera =
+    "IDUscita, IDProd, Testata, NumeroCopertina, IDTipoProdotto, DataUscita, DataResa, Giacenza, LocazioneScaffale, BarcodeAddon, "
+    "IDIva, PrezzoCopertinaEuroDistributore, PrezzoVenditaExtra";
+
+void mascheraLeggi(const Query& q, int da, UscitaMaschera* u)
+{
+    u->IDUscita = intero(q.value(da));
+    u->IDProd = intero(q.value(da + 1));
+    u->Testata = q.value(da + 2).toString();
+    u->NumeroCopertina = q.value(da + 3).toString();
+    u->IDTipoProdotto = intero(q.value(da + 4));
+    u->DataUscita = q.value(da + 5);
+    u->DataResa = q.value(da + 6);
+    u->Giacenza = q.value(da + 7);
+    u->LocazioneScaffale = q.value(da + 8);
+    u->BarcodeAddon = q.value(da + 9);
+    u->IDIVA = q.value(da + 10);
+    u->PrezzoCopertina = q.value(da + 11);
+    u->PrezzoVenditaExtra = q.value(da + 12);
+}
 
 }  // namespace
 
@@ -80,64 +97,112 @@ ImpostazioniVendita ImpostazioniVendita::Correnti()
     return i;
 }
 
-RicercaUscita UscitaFind2(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
+namespace {
+
+// The issues a code names: how many count (with two or more distributors only the supplied ones,
+// two at the most), the first of them (a supplied one first) and whether that one was supplied.
+// One simple statement, so that its plan is made once.
+struct Candidati {
+    int n = 0;
+    int primo = 0;
+    bool fornito = false;
+    UscitaMaschera maschera;  // the first one's
+};
+
+// With ultima the first is the supplied issue with the greatest add-on (as a number when it is
+// all digits).
+Candidati candidatiLeggi(Connection& cn, bool ean13, const QString& codice, bool soloFornite, bool ultima = false)
 {
-    const QString codice = codiceDi(codiceLetto);
-    RicercaUscita r;
-    // An in-store code is searched by its prefix; the whole code carries the price.
-    QString cercato = codice;
-    for (const QString& prefisso : imp.prefissiBanco) {
-        if (!prefisso.isEmpty() && codice.left(7) == prefisso) {
-            r.BarcodeBanco = codice;
-            cercato = codice.left(7);
-            break;
-        }
-    }
-    const bool ean13 = codice.size() == 13;
-    // Only the candidates decide which branch runs; the server evaluates the branch taken.
-    const QString candidati = ean13 ? QStringLiteral("lower(left(BarcodeAddon::text, 13)) = lower(?)") : QStringLiteral("BarcodeAddon = ?");
-    const QString sql =
-        QStringLiteral("WITH c AS (SELECT count(*) AS n FROM (SELECT 1 FROM Uscite WHERE %1 AND (NOT ? OR CopieFornite > 0) LIMIT 2) x) "
-                       "SELECT c.n, CASE "
-                       "WHEN c.n < 2 THEN (SELECT IDUscita FROM Uscite WHERE %2 ORDER BY (CopieFornite > 0) DESC, IDUscita LIMIT 1) "
-                       "WHEN ? THEN (SELECT u.IDUscita FROM Uscite u WHERE u.BarcodeAddon = ? || ("
-                       "  SELECT a.Addon FROM Uscite a WHERE lower(left(a.BarcodeAddon::text, 13)) = lower(?) AND a.CopieFornite > 0 "
-                       "  AND a.Addon IS NOT NULL "
-                       "  ORDER BY CASE WHEN a.Addon ~ '^[0-9]+$' THEN a.Addon::text::numeric END DESC NULLS LAST, a.Addon DESC LIMIT 1) "
-                       "  ORDER BY u.IDUscita LIMIT 1) "
-                       "ELSE CASE WHEN EXISTS (SELECT 1 FROM Uscite WHERE %1 AND CopieFornite > 0) THEN -1 ELSE 0 END END "
-                       "FROM c")
-            .arg(candidati, QLatin1String(kPrefisso));
-    Query q(cn, sql, {codice, imp.soloFornite, cercato, cercato, cercato, ean13 && imp.ultimaUscita, codice, codice, codice});
+    const QString dove = ean13 ? QStringLiteral("lower(left(BarcodeAddon::text, 13)) = lower(?)") : QStringLiteral("BarcodeAddon = ?");
+    const QString ordine = ultima ? QStringLiteral("CASE WHEN Addon ~ '^[0-9]+$' THEN Addon::text::numeric END DESC NULLS LAST, "
+                                                   "Addon DESC NULLS LAST, ")
+                                  : QString();
+    Query q(cn,
+            QStringLiteral("SELECT CopieFornite > 0, %1 FROM vUscite WHERE %2 ORDER BY CopieFornite > 0 DESC, %3IDUscita LIMIT 2")
+                .arg(QLatin1String(kColonneMaschera), dove, ordine),
+            {codice});
     q.execOrThrow();
-    if (!q.next())
-        return r;
-    const int id = intero(q.value(1));
-    if (id == -1) {
-        r.esito = EsitoRicerca::Scelta;
-    } else if (id > 0) {
+    Candidati c;
+    while (q.next()) {
+        const bool fornito = q.value(0).toBool();
+        if (c.primo == 0) {
+            mascheraLeggi(q, 1, &c.maschera);
+            c.primo = c.maschera.IDUscita;
+            c.fornito = fornito;
+        }
+        if (fornito || !soloFornite)
+            ++c.n;
+    }
+    return c;
+}
+
+// The first issue whose code starts with the text: a byte range of the index, then the exact test.
+int primaConPrefisso(Connection& cn, const QString& prefisso)
+{
+    const QVariant v = ScalarOrThrow(cn,
+                                     QStringLiteral("SELECT IDUscita FROM Uscite WHERE lower(BarcodeAddon::text) ~>=~ lower(?) "
+                                                    "AND lower(BarcodeAddon::text) ~<~ (lower(?) || chr(1114111)) "
+                                                    "AND starts_with(lower(BarcodeAddon::text), lower(?)) ORDER BY CopieFornite > 0 DESC, IDUscita LIMIT 1"),
+                                     {prefisso, prefisso, prefisso});
+    return intero(v);
+}
+
+RicercaUscita trovata(int id, const QString& BarcodeBanco = QString(), const UscitaMaschera* maschera = nullptr)
+{
+    RicercaUscita r;
+    r.BarcodeBanco = BarcodeBanco;
+    if (id > 0) {
         r.esito = EsitoRicerca::Trovata;
         r.IDUscita = id;
+        if (maschera) {
+            r.Maschera = *maschera;
+            r.ConMaschera = true;
+        }
     }
     return r;
 }
 
-RicercaUscita UscitaFind(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
+RicercaUscita scelta(bool fornito)
+{
+    RicercaUscita r;
+    if (fornito)
+        r.esito = EsitoRicerca::Scelta;
+    return r;
+}
+
+}  // namespace
+
+RicercaUscita UscitaFind2(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
 {
     const QString codice = codiceDi(codiceLetto);
-    Query q(cn,
-            QStringLiteral("WITH c AS (SELECT count(*) AS n FROM (SELECT 1 FROM Uscite WHERE BarcodeAddon = ? AND (NOT ? OR CopieFornite > 0) LIMIT 2) x) "
-                           "SELECT CASE WHEN c.n < 2 THEN (SELECT IDUscita FROM Uscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1) "
-                           "WHEN EXISTS (SELECT 1 FROM Uscite WHERE BarcodeAddon = ? AND CopieFornite > 0) THEN -1 ELSE 0 END FROM c"),
-            {codice, imp.soloFornite, codice, codice});
-    q.execOrThrow();
-    RicercaUscita r;
-    const int id = q.next() ? intero(q.value(0)) : 0;
-    if (id == -1)
-        r.esito = EsitoRicerca::Scelta;
-    else if (id > 0)
-        r = {EsitoRicerca::Trovata, id, QString()};
-    return r;
+    // An in-store code is searched by its prefix; the whole code carries the price.
+    QString banco;
+    for (const QString& prefisso : imp.prefissiBanco) {
+        if (!prefisso.isEmpty() && codice.left(7) == prefisso) {
+            banco = codice;
+            break;
+        }
+    }
+    const bool ean13 = codice.size() == 13;
+    // The latest issue rule orders the candidates so that its issue comes first: one statement.
+    const bool ultima = ean13 && imp.ultimaUscita;
+    const Candidati c = candidatiLeggi(cn, ean13, codice, imp.soloFornite, ultima);
+    if (c.n < 2) {
+        // The issues counted start with the code: one of them is the first. Otherwise (an
+        // in-store code, or a code that is the start of longer ones) the prefix decides.
+        if (banco.isEmpty() && c.primo != 0)
+            return trovata(c.primo, QString(), &c.maschera);
+        return trovata(primaConPrefisso(cn, banco.isEmpty() ? codice : codice.left(7)), banco);
+    }
+    if (ultima)
+        return c.fornito ? trovata(c.primo, QString(), &c.maschera) : RicercaUscita();
+    return scelta(c.fornito);
+}
+
+RicercaUscita UscitaFind(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
+{
+    const Candidati c = candidatiLeggi(cn, false, codiceDi(codiceLetto), imp.soloFornite);
+    return c.n < 2 ? trovata(c.primo, QString(), &c.maschera) : scelta(c.fornito);
 }
 
 BarcodeAlternativo BarcodeAlternativoFind(Connection& cn, const QString& codice, const QDate& oggi)
@@ -191,27 +256,11 @@ ComandoVendita ComandoBarcodeDi(const QString& descrizione)
 
 bool UscitaMascheraLoad(Connection& cn, int IDUscita, UscitaMaschera* u)
 {
-    Query q(cn,
-            QStringLiteral("SELECT IDUscita, IDProd, Testata, NumeroCopertina, IDTipoProdotto, DataUscita, DataResa, Giacenza, "
-                           "LocazioneScaffale, BarcodeAddon, IDIva, PrezzoCopertinaEuroDistributore, PrezzoVenditaExtra "
-                           "FROM vUscite WHERE IDUscita = ?"),
-            {IDUscita});
+    Query q(cn, QStringLiteral("SELECT %1 FROM vUscite WHERE IDUscita = ?").arg(QLatin1String(kColonneMaschera)), {IDUscita});
     q.execOrThrow();
     if (!q.next())
         return false;
-    u->IDUscita = intero(q.value(0));
-    u->IDProd = intero(q.value(1));
-    u->Testata = q.value(2).toString();
-    u->NumeroCopertina = q.value(3).toString();
-    u->IDTipoProdotto = intero(q.value(4));
-    u->DataUscita = q.value(5);
-    u->DataResa = q.value(6);
-    u->Giacenza = q.value(7);
-    u->LocazioneScaffale = q.value(8);
-    u->BarcodeAddon = q.value(9);
-    u->IDIVA = q.value(10);
-    u->PrezzoCopertina = q.value(11);
-    u->PrezzoVenditaExtra = q.value(12);
+    mascheraLeggi(q, 0, u);
     return true;
 }
 

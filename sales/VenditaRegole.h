@@ -26,6 +26,22 @@ struct ImpostazioniVendita {
     static ImpostazioniVendita Correnti();
 };
 
+// The issue as the sale mask shows it (a row of vUscite); Null columns stay Null.
+struct UscitaMaschera {
+    int IDUscita = 0;
+    int IDProd = 0;
+    QString Testata;
+    QString NumeroCopertina;
+    int IDTipoProdotto = 0;
+    QVariant DataUscita;
+    QVariant DataResa;
+    QVariant Giacenza;
+    QVariant LocazioneScaffale;
+    QVariant BarcodeAddon;
+    QVariant IDIVA;
+    QVariant PrezzoCopertina;  // PrezzoCopertinaEuroDistributore, exact text
+    QVariant PrezzoVenditaExtra;
+};
 // What a code gives: an issue, nothing, or several issues for the user to choose among.
 enum class EsitoRicerca { Nessuna, Trovata, Scelta };
 struct RicercaUscita {
@@ -34,6 +50,9 @@ struct RicercaUscita {
     // The whole code when it is an in-store code, for the mask's price; empty otherwise, so that
     // an in-store price never outlives the scan that carried it.
     QString BarcodeBanco;
+    // The issue as the mask shows it, when the lookup read it already.
+    UscitaMaschera Maschera;
+    bool ConMaschera = false;
 };
 
 // The keyboard scan: in-store prefixes, a 13-character code as the start of its issues' codes,
@@ -57,22 +76,6 @@ QString BarcodeFixFind(Connection& cn, const QString& codice);
 enum class ComandoVendita { Nessuno, Resto, DocumentoVendita, Chiudi, Registratore };
 ComandoVendita ComandoBarcodeDi(const QString& descrizione);
 
-// The issue as the sale mask shows it (a row of vUscite); Null columns stay Null.
-struct UscitaMaschera {
-    int IDUscita = 0;
-    int IDProd = 0;
-    QString Testata;
-    QString NumeroCopertina;
-    int IDTipoProdotto = 0;
-    QVariant DataUscita;
-    QVariant DataResa;
-    QVariant Giacenza;
-    QVariant LocazioneScaffale;
-    QVariant BarcodeAddon;
-    QVariant IDIVA;
-    QVariant PrezzoCopertina;  // PrezzoCopertinaEuroDistributore, exact text
-    QVariant PrezzoVenditaExtra;
-};
 // False when the issue is not in vUscite.
 bool UscitaMascheraLoad(Connection& cn, int IDUscita, UscitaMaschera* u);
 

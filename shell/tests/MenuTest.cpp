@@ -121,12 +121,13 @@ const Caso kMenu[] = {
 // Entries whose procedure belongs to windows and screens not built yet: they stay disabled.
 const QStringList kNonDisponibili = {"mnuPulisciTabellaSoggetti", "mnuDatiSmistamentoPrenotazioni",
                                      "mnuInvioSmsPrenotazioni", "mnuControlloChiavi", "mnucodbarcode",
-                                     "mnuelimina", "mnuPrenota"};
+                                     "mnuPrenota"};
 
 // Entries that open no window of the registry; tested on their own below.
 const QStringList kAltre = {"mnuFileLogOff", "mnuFileExit", "mnuApplicationLog", "mnuAltroTask",
                             "mnuEsportaProdotti", "mnuVendiUltimaUscita", "mnuUtilitaCalcolatrice",
-                            "mnuHlpHelp", "mnuHlpWeb", "mnuHlpSupportWeb", "mnuHlpUpdate", "mnuForumEdicole"};
+                            "mnuHlpHelp", "mnuHlpWeb", "mnuHlpSupportWeb", "mnuHlpUpdate", "mnuForumEdicole",
+                            "mnuelimina"};  // the sale row's deletion: a procedure of the sale panel
 
 struct CasoTouch {
     int gruppo;
