@@ -40,6 +40,7 @@ const QList<LarghezzaColonna> kColonne = {
     {"Prodotti", "Testata", 100},
     {"Prodotti", "CodiceTestata", 20},
     {"Uscite", "BarcodeAddon", 30},
+    {"Barcodes", "BarCode", 30},
     {"Uscite", "FascicoloGuidaPaccotti", 20},
     {"Uscite", "IDProdotto", 30},
     {"TipiDocumento", "TipoBollaInforiv", 10},

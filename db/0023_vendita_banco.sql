@@ -3,7 +3,7 @@
 -- the first three characters of Descrizione ("F4 ", "F8 ", "F9 ", "F10").
 CREATE TABLE IF NOT EXISTS Barcodes (
     IDBarcode integer PRIMARY KEY,
-    BarCode citext,
+    BarCode citext CONSTRAINT Barcodes_BarCode_larghezza CHECK (char_length(BarCode) <= 30),
     IDProd integer,
     Fissi numeric,
     Descrizione citext

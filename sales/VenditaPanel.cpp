@@ -140,8 +140,8 @@ struct Colonna {
     int larghezza;
 };
 const Colonna kColonne[] = {
-    {"Descrizione", 220}, {"Uscita", 0}, {"UM", 27}, {"Qta.", 40}, {"Imponibile", 60},
-    {"Iva %", 47}, {"Prezzo Un.", 73}, {"Tot.riga", 67}, {"IDIva", 0},
+    {"Descrizione", 220}, {"Uscita", 0}, {"UM", 30}, {"Qta.", 45}, {"Imponibile", 80},
+    {"Iva %", 50}, {"Prezzo Un.", 80}, {"Tot.riga", 75}, {"IDIva", 0},
 };
 
 }  // namespace
