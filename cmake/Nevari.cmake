@@ -19,6 +19,8 @@ set_target_properties(nevari_pch nevari_pch_nodebug PROPERTIES AUTOMOC OFF)
 function(nevari_target_defaults target)
   cmake_parse_arguments(ARG "NODEBUG" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${NEVARI_WARNINGS})
+  # The precompiled header includes these modules: every target that reuses it needs their folders.
+  target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
   if(ARG_NODEBUG)
     target_compile_options(${target} PRIVATE -g0)
     target_precompile_headers(${target} REUSE_FROM nevari_pch_nodebug)
@@ -50,12 +52,21 @@ function(nevari_target_defaults target)
   endif()
 endfunction()
 
-# nevari_library(name SOURCES ... LINKS ...)
+# nevari_library(name SOURCES ... LINKS [PUBLIC ...] [PRIVATE ...])
+# PUBLIC: what the library's headers include; PRIVATE (also a list without a keyword): what only
+# its sources need. Every header is named from the source root, so the root is the include folder
+# of all; scripts/check_includes.py holds each file to what its target links.
 function(nevari_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  if(ARG_LINKS)
+    list(GET ARG_LINKS 0 first)
+    if(NOT first MATCHES "^(PUBLIC|PRIVATE)$")
+      list(PREPEND ARG_LINKS PRIVATE)
+    endif()
+  endif()
+  target_link_libraries(${name} ${ARG_LINKS})
   nevari_target_defaults(${name})
 endfunction()
 

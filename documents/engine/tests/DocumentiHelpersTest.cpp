@@ -6,7 +6,6 @@
 #include "core/lookups/ListFillers.h"
 #include "documents/engine/DocumentiHelpers.h"
 #include "documents/engine/DocumentiRicalcolo.h"
-#include "core/lookups/ListFillers.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
