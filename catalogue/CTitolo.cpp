@@ -4,29 +4,18 @@
 #include "core/Contatori.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 namespace {
 
-QString testo(const Query& q, const QString& colonna)
-{
-    const QVariant v = q.value(colonna);
-    return v.isNull() ? QString() : v.toString();
-}
-
-// A number column shown in a text box: as stored, without padding; empty when empty.
-QString numero(const Query& q, const QString& colonna)
-{
-    return NumeroTestoRegionale(q.value(colonna));
-}
-
 TitoloLista lista(const Query& q, const QString& colonna)
 {
-    const QVariant v = q.value(colonna);
     TitoloLista l;
-    l.memorizzato = v.isNull() ? 0 : v.toInt();
+    l.memorizzato = ColonnaIntero(q, colonna);
     return l;
 }
 
@@ -68,7 +57,7 @@ QString decimale(const QString& box, const QString& colonna)
 
 bool CTitolo::TitoloLoad()
 {
-    try {
+    return Procedura("TitoloLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT * FROM vProdotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
@@ -80,24 +69,23 @@ bool CTitolo::TitoloLoad()
             IDSottoEditore = IDSegmentoMercato = IDPeriodicita = IDTipoProdotto = IDDL = TitoloLista();
             return true;
         }
-        InfoRiv = !q.value(QStringLiteral("InfoRiv")).isNull() && q.value(QStringLiteral("InfoRiv")).toBool();
-        Testata = testo(q, QStringLiteral("Testata"));
-        Sottotitolo = testo(q, QStringLiteral("Sottotitolo"));
-        BarcodeTitolo = testo(q, QStringLiteral("BarcodeTitolo"));
-        CodiceTestata = testo(q, QStringLiteral("CodiceTestata"));
-        CodiceInfoRete = testo(q, QStringLiteral("CodiceInfoRete"));
-        CodiceCollezione = numero(q, QStringLiteral("CodiceCollezione"));
-        CodiceBandedAssociato = testo(q, QStringLiteral("CodiceBandedAssociato"));
-        CodiceMultiedizione = testo(q, QStringLiteral("CodiceMultiedizione"));
-        GiorniScadenzaResa = numero(q, QStringLiteral("GiorniScadenzaResa"));
-        NumeroUsciteTotali = numero(q, QStringLiteral("NumeroUsciteTotali"));
-        Scortaminima = numero(q, QStringLiteral("Scortaminima"));
-        const QString p50 = testo(q, QStringLiteral("Pubblicazione50"));
+        InfoRiv = ColonnaFlag(q, QStringLiteral("InfoRiv"));
+        Testata = ColonnaTesto(q, QStringLiteral("Testata"));
+        Sottotitolo = ColonnaTesto(q, QStringLiteral("Sottotitolo"));
+        BarcodeTitolo = ColonnaTesto(q, QStringLiteral("BarcodeTitolo"));
+        CodiceTestata = ColonnaTesto(q, QStringLiteral("CodiceTestata"));
+        CodiceInfoRete = ColonnaTesto(q, QStringLiteral("CodiceInfoRete"));
+        CodiceCollezione = NumeroTestoRegionale(q.value(QStringLiteral("CodiceCollezione")));
+        CodiceBandedAssociato = ColonnaTesto(q, QStringLiteral("CodiceBandedAssociato"));
+        CodiceMultiedizione = ColonnaTesto(q, QStringLiteral("CodiceMultiedizione"));
+        GiorniScadenzaResa = NumeroTestoRegionale(q.value(QStringLiteral("GiorniScadenzaResa")));
+        NumeroUsciteTotali = NumeroTestoRegionale(q.value(QStringLiteral("NumeroUsciteTotali")));
+        Scortaminima = NumeroTestoRegionale(q.value(QStringLiteral("Scortaminima")));
+        const QString p50 = ColonnaTesto(q, QStringLiteral("Pubblicazione50"));
         Pubblicazione50 = p50 == QLatin1String("N") ? QStringLiteral("No") : p50 == QLatin1String("S") ? QStringLiteral("Si") : QString();
-        LocazioneScaffale = testo(q, QStringLiteral("LocazioneScaffale"));
-        DescrizioneAggEdicola = testo(q, QStringLiteral("DescrizioneAggEdicola"));
-        const QVariant editore = q.value(QStringLiteral("IDEditore"));
-        IDEditore = editore.isNull() ? 0 : editore.toInt();
+        LocazioneScaffale = ColonnaTesto(q, QStringLiteral("LocazioneScaffale"));
+        DescrizioneAggEdicola = ColonnaTesto(q, QStringLiteral("DescrizioneAggEdicola"));
+        IDEditore = ColonnaIntero(q, QStringLiteral("IDEditore"));
         IDSottoEditore = lista(q, QStringLiteral("IDSottoEditore"));
         IDSegmentoMercato = lista(q, QStringLiteral("IDSegmentoMercato"));
         IDPeriodicita = lista(q, QStringLiteral("IDPeriodicita"));
@@ -106,16 +94,13 @@ bool CTitolo::TitoloLoad()
         q.raw().finish();  // the row is read: the connection is free for the publisher's name
         Editore = EditoreGet(cn, IDEditore);
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TitoloLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool CTitolo::TitoloSave()
 {
     int chiave = IDProd;
-    try {
+    if (!Procedura("TitoloSave", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -137,10 +122,9 @@ bool CTitolo::TitoloSave()
                      codice(CodiceTestata), DescrizioneAggEdicola, IDEditore, IDSottoEditore.daSalvare(), IDSegmentoMercato.daSalvare(),
                      IDPeriodicita.daSalvare(), IDTipoProdotto.daSalvare(), IDDL.daSalvare(), chiave});
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TitoloSave"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     // Logged once the title is stored: a save that does not commit leaves no entry.
     IDProd = chiave;
     InfoRiv = false;

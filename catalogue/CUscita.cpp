@@ -3,8 +3,10 @@
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/NumeriTesto.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 
@@ -60,7 +62,7 @@ QString flag(const QString& box)
 
 QString mostraFlag(const QVariant& v)
 {
-    const QString s = v.isNull() ? QString() : v.toString();
+    const QString s = ColonnaTesto(v);
     return s == QLatin1String("S") ? QStringLiteral("Si") : s == QLatin1String("N") ? QStringLiteral("No") : QString();
 }
 
@@ -92,34 +94,31 @@ void CUscita::NuovaUscitaDefault()
 
 bool CUscita::UscitaLoad()
 {
-    try {
+    return Procedura("UscitaLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT * FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         q.execOrThrow();
         if (!q.next())
             return false;
-        auto t = [&](const char* c) {
-            const QVariant v = q.value(QString::fromLatin1(c));
-            return v.isNull() ? QString() : v.toString();
-        };
         auto n = [&](const char* c) { return NumeroTestoRegionale(q.value(QString::fromLatin1(c))); };
+        // A date never set is the empty date of the register.
         auto d = [&](const char* c) {
-            const QVariant v = q.value(QString::fromLatin1(c));
-            return v.isNull() ? DataVuota() : v.toDateTime();
+            const QDateTime v = ColonnaData(q, QString::fromLatin1(c));
+            return v.isValid() ? v : DataVuota();
         };
         IDProd = q.value(QStringLiteral("IDProd")).toInt();
-        IDProdotto = t("IDProdotto");
-        CodiceInfoRete = t("CodiceInfoRete");
-        NumeroCopertina = t("NumeroCopertina");
-        Sottotitolo = t("Sottotitolo");
-        DescrizioneInserti = t("DescrizioneInserti");
-        notenumerodistributore = t("notenumerodistributore");
-        NoteNumeroEdicola = t("NoteNumeroEdicola");
-        BarcodeAddon = t("BarcodeAddon");
+        IDProdotto = ColonnaTesto(q, QStringLiteral("IDProdotto"));
+        CodiceInfoRete = ColonnaTesto(q, QStringLiteral("CodiceInfoRete"));
+        NumeroCopertina = ColonnaTesto(q, QStringLiteral("NumeroCopertina"));
+        Sottotitolo = ColonnaTesto(q, QStringLiteral("Sottotitolo"));
+        DescrizioneInserti = ColonnaTesto(q, QStringLiteral("DescrizioneInserti"));
+        notenumerodistributore = ColonnaTesto(q, QStringLiteral("notenumerodistributore"));
+        NoteNumeroEdicola = ColonnaTesto(q, QStringLiteral("NoteNumeroEdicola"));
+        BarcodeAddon = ColonnaTesto(q, QStringLiteral("BarcodeAddon"));
         NumeroConInserti = mostraFlag(q.value(QStringLiteral("NumeroConInserti")));
-        SovrascontoNatale = t("SovrascontoNatale");
-        NumeroFatt50 = t("NumeroFatt50");
+        SovrascontoNatale = ColonnaTesto(q, QStringLiteral("SovrascontoNatale"));
+        NumeroFatt50 = ColonnaTesto(q, QStringLiteral("NumeroFatt50"));
         Esaurito = q.value(QStringLiteral("Esaurito")).toBool();
         PrezzoCopertinaEuroDistributore = n("PrezzoCopertinaEuroDistributore");
         PrezzoCessione = n("PrezzoCessione");
@@ -144,11 +143,11 @@ bool CUscita::UscitaLoad()
         ResaRespinta = n("ResaRespinta");
         CopieCCdep = n("CopieCCdep");
         CopieResaBuono = n("CopieResaBuono");
-        CodiceBuono = t("CodiceBuono").isEmpty() ? QStringLiteral("0") : t("CodiceBuono");
-        DescrizioneBuonoSconto = t("DescrizioneBuonoSconto");
-        UltNum = t("UltNum");
-        CodiceBanded = t("CodiceBanded");
-        FascicoloGuidaPaccotti = t("FascicoloGuidaPaccotti");
+        CodiceBuono = ColonnaTesto(q, QStringLiteral("CodiceBuono")).isEmpty() ? QStringLiteral("0") : ColonnaTesto(q, QStringLiteral("CodiceBuono"));
+        DescrizioneBuonoSconto = ColonnaTesto(q, QStringLiteral("DescrizioneBuonoSconto"));
+        UltNum = ColonnaTesto(q, QStringLiteral("UltNum"));
+        CodiceBanded = ColonnaTesto(q, QStringLiteral("CodiceBanded"));
+        FascicoloGuidaPaccotti = ColonnaTesto(q, QStringLiteral("FascicoloGuidaPaccotti"));
         DataUscita = d("DataUscita");
         DataResa = d("DataResa");
         DataUltimaResa = d("DataUltimaResa");
@@ -161,28 +160,22 @@ bool CUscita::UscitaLoad()
         DataInizioPromozione = d("DataInizioPromozione");
         DataResaBuono = d("DataResaBuono");
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("UscitaLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool CUscita::IsInforiv(int IDUscita)
 {
-    try {
+    return Procedura("IsInforiv", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT InfoRiv FROM Uscite WHERE IDUscita = ?"), {IDUscita});
-        return !v.isNull() && v.toBool();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("IsInforiv"), QString(), Failure::from(e));
-        return false;
-    }
+        return ColonnaFlag(v);
+    });
 }
 
 bool CUscita::GetData(Connection& cn, int titolo)
 {
-    try {
+    return Procedura("GetData", false, [&] {
         Query q(cn, QStringLiteral("SELECT IDDL, IDEditore, IDSottoEditore FROM Prodotti WHERE IDProd = ?"), {titolo});
         q.execOrThrow();
         if (q.next()) {
@@ -193,10 +186,7 @@ bool CUscita::GetData(Connection& cn, int titolo)
             mIDDL = mIDEditore = mIDSottoEditore = 0;
         }
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("GetData"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool CUscita::CheckDati()
@@ -217,7 +207,7 @@ bool CUscita::UscitaSave()
     if (Nuovo)
         IDUscita = 0;
     int chiave = IDUscita;
-    try {
+    if (!Procedura("UscitaSave", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -276,10 +266,9 @@ bool CUscita::UscitaSave()
                     {NoteNumeroEdicola, BarcodeAddon, FascicoloGuidaPaccotti, prezzo(PrezzoVenditaExtra, QStringLiteral("PrezzoVenditaExtra")),
                      chiave});
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("UscitaSave"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     IDUscita = chiave;
     return true;
 }

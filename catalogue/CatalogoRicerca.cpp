@@ -9,6 +9,7 @@
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "parties/Soggetti.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"
@@ -55,7 +56,7 @@ void RicercaElencoCarica(QListWidget* lista, QLabel* totale, const QString& sql,
 
 QString RicercaGiorno(const QVariant& data)
 {
-    return data.isNull() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return ColonnaData(data).date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString RicercaContienePattern(const QString& testo)

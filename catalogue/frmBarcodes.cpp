@@ -15,6 +15,8 @@
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "core/lookups/ListaReport.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -22,11 +24,6 @@ namespace {
 const QString kTitolo = QStringLiteral("Barcodes");
 // An EAN-13 also stands for the issues stored with it and a 5-digit add-on.
 constexpr int kLunghezzaEan13 = 13;
-
-QString testo(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
 
 }  // namespace
 
@@ -118,7 +115,7 @@ void frmBarcodes::Form_Load()
     ret = false;
     Closed = false;
     lvwUscite->clear();
-    try {
+    Confine([&] {
         const QString codice = BarCode.trimmed();
         const bool ean13 = codice.size() == kLunghezzaEan13;
         const bool vendita = Vendite && gNumDL >= 2;
@@ -138,12 +135,12 @@ void frmBarcodes::Form_Load()
         while (q.next()) {
             const QString id = q.value(0).toString();
             ListaReportAggiungi(lvwUscite, id,
-                                {id, testo(q.value(1)), testo(q.value(2)), RicercaGiorno(q.value(3)), testo(q.value(4)), testo(q.value(5))});
+                                {id, ColonnaTesto(q.value(1)), ColonnaTesto(q.value(2)), RicercaGiorno(q.value(3)), ColonnaTesto(q.value(4)), ColonnaTesto(q.value(5))});
             QCoreApplication::processEvents();
         }
-    } catch (const std::exception& e) {
-        RicercaErrore(QStringLiteral("Form_Load"), Failure::from(e), kTitolo);
-    }
+    }, [&](const Failure& f) {
+        RicercaErrore(QStringLiteral("Form_Load"), f, kTitolo);
+    });
     if (lvwUscite->topLevelItemCount() > 0)
         lvwUscite->setCurrentItem(lvwUscite->topLevelItem(0));
 }

@@ -13,6 +13,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/lookups/Lookups.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -156,7 +157,7 @@ void frmSottoTitoloSearch::ListeClear(bool reset)
 void frmSottoTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch)
 {
     lista->clear();
-    try {
+    Confine([&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn,
@@ -167,15 +168,15 @@ void frmSottoTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strS
         while (q.next())
             new QListWidgetItem(q.value(0).toString(), lista);
         RicercaElencoPronto(lista, lblTotaleTitoli);
-    } catch (const std::exception& e) {
-        RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
-    }
+    }, [&](const Failure& f) {
+        RicercaErrore(QStringLiteral("TestateLoadEx"), f, kTitolo);
+    });
 }
 
 bool frmSottoTitoloSearch::SelezionaListaCombo()
 {
     cboUscite->clear();
-    try {
+    Confine([&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn,
@@ -203,8 +204,8 @@ bool frmSottoTitoloSearch::SelezionaListaCombo()
         LblDL->setText(QStringLiteral("DL:  ") + (IDProd != 0 ? getDLDescrizioneByIDProd(IDProd) : QString()));
         if (cboUscite->count() > 0)
             cboUscite->setFocus(Qt::TabFocusReason);
-    } catch (const std::exception& e) {
-        RicercaErrore(QStringLiteral("SelezionaListaCombo"), Failure::from(e), kTitolo);
-    }
+    }, [&](const Failure& f) {
+        RicercaErrore(QStringLiteral("SelezionaListaCombo"), f, kTitolo);
+    });
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/frmTipoProdotto.h"
 #include "core/lookups/ListaReport.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 frmTipiProdotti::frmTipiProdotti(QWidget* parent)
@@ -39,7 +40,7 @@ void frmTipiProdotti::TipiProdottiLoad()
                                "ORDER BY IDTipoProdotto"),
                 [this](Query& q) {
                     ListaReportAggiungi(lvwTipiProdotti, q.value(0).toString(),
-                                        {q.value(1).isNull() ? QString() : q.value(1).toString()});
+                                        {ColonnaTesto(q.value(1))});
                     return true;
                 });
     // Selected even after a failed fill: the emptied list then leaves nothing to open or delete.

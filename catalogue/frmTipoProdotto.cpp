@@ -12,6 +12,8 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -52,23 +54,20 @@ void frmTipoProdotto::Caricamento()
 bool frmTipoProdotto::TipoProdottoLoad()
 {
     txtDescrizione->clear();
-    try {
+    return Procedura("TipoProdottoLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT Descrizione FROM TipiProdotto WHERE IDTipoProdotto = ?"), {IDTipoProdotto});
         q.execOrThrow();
         if (q.next())
-            txtDescrizione->setText(q.value(0).isNull() ? QString() : q.value(0).toString());
+            txtDescrizione->setText(ColonnaTesto(q.value(0)));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TipoProdottoLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmTipoProdotto::TipoProdottoSave()
 {
-    try {
+    return Procedura("TipoProdottoSave", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -83,10 +82,7 @@ bool frmTipoProdotto::TipoProdottoSave()
         ExecOrThrow(cn, QStringLiteral("UPDATE TipiProdotto SET Descrizione = ? WHERE IDTipoProdotto = ?"), {txtDescrizione->text(), chiave});
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TipoProdottoSave"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void frmTipoProdotto::cmdSave_Click()

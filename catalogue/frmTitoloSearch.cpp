@@ -9,6 +9,7 @@
 
 #include "catalogue/CatalogoRicerca.h"
 #include "core/Logs.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -114,7 +115,7 @@ void frmTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch
 {
     lista->clear();
     IDProd = 0;
-    try {
+    Confine([&] {
         const SorgenteTitoli& s = kSorgenti[Sorgente];
         QString sql = QString::fromLatin1(s.sql);
         QVariantList valori;
@@ -135,9 +136,9 @@ void frmTitoloSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch
               QStringLiteral(") AS t WHERE Testata::citext LIKE ? ORDER BY Testata::citext, IDProd");
         valori << strSearch;
         RicercaElencoCarica(lista, lblTotaleTitoli, sql, valori);
-    } catch (const std::exception& e) {
-        RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
-    }
+    }, [&](const Failure& f) {
+        RicercaErrore(QStringLiteral("TestateLoadEx"), f, kTitolo);
+    });
 }
 
 void frmTitoloSearch::ListeClear(bool reset)

@@ -19,6 +19,7 @@
 #include "core/Logs.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/Lookups.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -348,7 +349,7 @@ void frmUscitaSearch::ListeClear(bool reset)
 void frmUscitaSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch, int idTipoProdotto, bool editoriali)
 {
     lista->clear();
-    try {
+    Confine([&] {
         QString sql = QStringLiteral("SELECT IDProd, Testata FROM Prodotti WHERE Testata LIKE ?");
         QVariantList valori{strSearch};
         if (idTipoProdotto != 0) {
@@ -365,15 +366,15 @@ void frmUscitaSearch::TestateLoadEx(QListWidget* lista, const QString& strSearch
         }
         sql += QStringLiteral(" ORDER BY Testata, IDProd");
         RicercaElencoCarica(lista, lblTotaleTitoli, sql, valori);
-    } catch (const std::exception& e) {
-        RicercaErrore(QStringLiteral("TestateLoadEx"), Failure::from(e), kTitolo);
-    }
+    }, [&](const Failure& f) {
+        RicercaErrore(QStringLiteral("TestateLoadEx"), f, kTitolo);
+    });
 }
 
 void frmUscitaSearch::UsciteLoadByNote(QListWidget* lista, const QString& note, int idTipoProdotto)
 {
     lista->clear();
-    try {
+    Confine([&] {
         // The notes are free text: their search ignores case as the names' does.
         QString sql = QStringLiteral("SELECT IDUscita, Testata, DataUscita FROM vUscite WHERE NoteNumeroEdicola ILIKE ?");
         QVariantList valori{RicercaContienePattern(note)};
@@ -389,7 +390,7 @@ void frmUscitaSearch::UsciteLoadByNote(QListWidget* lista, const QString& note, 
         while (q.next())
             RicercaVoce(lista, q.value(1).toString().trimmed() + QLatin1Char(' ') + RicercaGiorno(q.value(2)), q.value(0).toInt());
         RicercaElencoPronto(lista, lblTotaleTitoli);
-    } catch (const std::exception& e) {
-        RicercaErrore(QStringLiteral("UsciteLoadByNote"), Failure::from(e), kTitolo);
-    }
+    }, [&](const Failure& f) {
+        RicercaErrore(QStringLiteral("UsciteLoadByNote"), f, kTitolo);
+    });
 }

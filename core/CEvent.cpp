@@ -2,12 +2,13 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 
 bool CEvent::EventUpdate()
 {
-    try {
+    return Procedura("EventUpdate", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -20,8 +21,5 @@ bool CEvent::EventUpdate()
         }
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("EventUpdate"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

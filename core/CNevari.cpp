@@ -5,39 +5,36 @@
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 bool CNevari::ConnectionCheck()
 {
-    try {
+    return Procedura("ConnectionCheck", false, [&] {
         Connection cn;
         cn.openOrThrow(MasterConnectionString());
         cn.close();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ConnectionCheck"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 QString CNevari::EdicolaRagioneSociale()
 {
-    try {
+    return Procedura("EdicolaRagioneSociale", QString(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant v = ScalarOrThrow(
             cn, QStringLiteral("SELECT Ragionesociale FROM Soggetti WHERE IDTipoSoggetto = 'ED' ORDER BY IDSoggetto LIMIT 1"));
         return v.toString();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("EdicolaRagioneSociale"), QString(), Failure::from(e));
-        return QString();
-    }
+    });
 }
 
 bool CNevari::EventsLoad()
 {
     Events.clear();
-    try {
+    return Confine([&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT IDEvento, Descrizione, Azione, Ora, Ignorabile, Parametri FROM Eventi "
@@ -60,9 +57,7 @@ bool CNevari::EventsLoad()
             QCoreApplication::processEvents();
         }
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    }, [](const Failure&) { return false; });
 }
 
 bool CNevari::Initialize()
@@ -84,13 +79,10 @@ bool CNevari::Login(const QString& username, const QString& password)
 
 int CNevari::Edicola(Connection& cn)
 {
-    try {
+    return Procedura("Edicola", 0, [&] {
         const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT IDSoggetto FROM vEdicola ORDER BY IDSoggetto LIMIT 1"));
-        return v.isNull() ? 0 : v.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("Edicola"), QString(), Failure::from(e));
-        return 0;
-    }
+        return ColonnaIntero(v);
+    });
 }
 
 bool CNevari::ToolbarShow() const

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/PasswordHash.h"
+#include "core/Procedura.h"
 #include "platform/Connection.h"
 
 bool CUser::Initialize(int pIDUser)
@@ -14,7 +15,7 @@ bool CUser::Initialize(int pIDUser)
 
 bool CUser::Login(const QString& pUsername, const QString& pPassword)
 {
-    try {
+    return Procedura("Login", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         // The name compares without regard to case; the password through its stored hash.
@@ -39,8 +40,5 @@ bool CUser::Login(const QString& pUsername, const QString& pPassword)
         if (!hashChecked)
             PasswordHashDummyCheck(pPassword);
         return false;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("Login"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

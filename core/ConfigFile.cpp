@@ -10,6 +10,7 @@
 #include "core/CNevari.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 
@@ -148,7 +149,8 @@ QString ConfigFilePathGet()
 bool ConfigLoad(const QString& path)
 {
     DebugLog(QStringLiteral("Caricamento configurazione in corso..."));
-    try {
+    return Procedura("ConfigLoad", false, [&] {
+      try {
         pugi::xml_document doc;
         if (!QFile::exists(path))
             throw LoadFailed{QStringLiteral("il file non esiste")};
@@ -195,17 +197,16 @@ bool ConfigLoad(const QString& path)
         gDBPassword = elementText(root, "DBPassword");
         DebugLog(QStringLiteral("Caricamento configurazione completato"));
         return true;
-    } catch (const LoadFailed& f) {
+      } catch (const LoadFailed& f) {
         ErrorReport(QStringLiteral("ConfigLoad"), QStringLiteral("Impossibile caricare ") + path + QStringLiteral(": ") + f.perche);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ConfigLoad"), QString(), Failure::from(e));
-    }
-    return false;
+        return false;
+      }
+    });
 }
 
 void ConfigDataBaseNameSave()
 {
-    try {
+    Procedura("ConfigDataBaseNameSave", [&] {
         const QString path = ConfigFilePathGet();
         pugi::xml_document doc;
         pugi::xml_encoding enc = pugi::encoding_utf8;
@@ -219,14 +220,12 @@ void ConfigDataBaseNameSave()
         setAttr(root, "dataBaseName", gApp ? gApp->Name : QString());
         if (!saveDocument(path, doc, enc))
             ErrorReport(QStringLiteral("ConfigDataBaseNameSave"), QStringLiteral("Impossibile scrivere ") + path);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ConfigDataBaseNameSave"), QString(), Failure::from(e));
-    }
+    });
 }
 
 bool ConfigSave(const QString& path, const ConfigSaveValues& v)
 {
-    try {
+    return Procedura("ConfigSave", false, [&] {
         pugi::xml_document doc;
         pugi::xml_encoding enc = pugi::encoding_utf8;
         bool ok = loadDocument(path, doc, &enc);
@@ -259,8 +258,5 @@ bool ConfigSave(const QString& path, const ConfigSaveValues& v)
             return false;
         }
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ConfigSave"), QString(), Failure::from(e));
-    }
-    return false;
+    });
 }

@@ -1,20 +1,20 @@
 #include "core/Contatori.h"
 
 #include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 int ContatoreNext(Connection& cn, const QString& nome)
 {
-    try {
+    return Confine([&] {
         const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT contatore_update(?)"), {nome});
         if (v.isNull())
             return -1;
         bool ok = false;
         const int key = v.toInt(&ok);
         return ok ? key : -1;
-    } catch (...) {
-        return -1;
-    }
+    }, [](const Failure&) { return -1; });
 }
 
 int ContatoreNextOrThrow(Connection& cn, const QString& nome)
@@ -33,25 +33,19 @@ int ContatoreNextOrThrow(Connection& cn, const QString& nome)
 
 int ContatoreGet(Connection& cn, const QString& nome)
 {
-    try {
+    return Procedura("ContatoreGet", 0, [&] {
         // Through the database's function: a counter may draw from a sequence instead of its row.
         const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT contatore_valore(?)"), {nome});
-        return v.isNull() ? 0 : v.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ContatoreGet"), QString(), Failure::from(e));
-        return 0;
-    }
+        return ColonnaIntero(v);
+    });
 }
 
 bool ContatoreSet(Connection& cn, const QString& nome, int valore)
 {
-    try {
+    return Procedura("ContatoreSet", false, [&] {
         ScalarOrThrow(cn, QStringLiteral("SELECT contatore_imposta(?, ?)"), {nome, valore});
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ContatoreSet"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 QString ContatoreNextSql()

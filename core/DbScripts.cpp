@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Connection.h"
 #include "platform/ProgramFolder.h"
 
@@ -15,7 +16,7 @@ QString DbScriptsFolder()
 
 bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied)
 {
-    try {
+    return ProceduraCon("DbScriptsApply", [&] {
         ExecOrThrow(cn, QStringLiteral("CREATE TABLE IF NOT EXISTS VersioniDatabase ("
                                        "Script text PRIMARY KEY, DataApplicazione timestamp NOT NULL DEFAULT now())"));
         QDir dir(folder);
@@ -61,9 +62,8 @@ bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRo
                 ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION ") + funzione + QStringLiteral(" TO ") + role);
         }
         return true;
-    } catch (const std::exception& e) {
+    }, [&](const Failure&) {
         cn.rollback();
-        ErrorReport(QStringLiteral("DbScriptsApply"), QString(), Failure::from(e));
         return false;
-    }
+    });
 }

@@ -16,6 +16,7 @@
 
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -66,7 +67,7 @@ QString HistoryPathGet()
 
 QString HelpTopicFilePathGet(int topic)
 {
-    try {
+    return Procedura("HelpTopicFilePathGet", QString(), [&] {
         QFile file(HelpPathGet() + QStringLiteral("/summary.xml"));
         if (!file.open(QIODevice::ReadOnly))
             throw Failure(QStringLiteral("53"), QStringLiteral("Impossibile aprire ") + file.fileName(), QStringLiteral("summary.xml"));
@@ -104,10 +105,7 @@ QString HelpTopicFilePathGet(int topic)
         if (xml.hasError())
             throw Failure(QString::number(int(xml.error())), xml.errorString(), QStringLiteral("summary.xml"));
         return found.value_or(QString());
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("HelpTopicFilePathGet"), QString(), Failure::from(e));
-        return QString();
-    }
+    });
 }
 
 bool FileLocaleApri(const QString& path, const QString& cartella, const QString& procedura, QString* motivo)

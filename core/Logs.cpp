@@ -11,6 +11,7 @@
 
 #include "core/Globals.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RecordInUso.h"
@@ -48,7 +49,8 @@ OpenLogs& openLogs()
 
 void appendLine(const QString& path, const QString& text)
 {
-    try {
+    // The log writer itself: a failure here has nowhere to be reported.
+    Confine([&] {
         const QString line = Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(' ') + rigaUnica(text) + QLatin1Char('\n');
         OpenLogs& logs = openLogs();
         QMutexLocker lock(&logs.mutex);
@@ -73,8 +75,7 @@ void appendLine(const QString& path, const QString& text)
         }
         f->write(line.toUtf8());
         f->flush();
-    } catch (...) {
-    }
+    }, [](const Failure&) {});
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "core/Contatori.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 
@@ -26,15 +27,12 @@ int OperazioneLogAdd(const QString& tipo, const QString& messaggio)
         "ON CONFLICT DO NOTHING) "
         "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
         "VALUES (contatore_update('IDOperazioneLog'), ?, ?, ?, ?) RETURNING IDOperazioneLog");
-    try {
+    return Procedura("LogApp", 0, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant id = ScalarOrThrow(cn, sql, {tipo, messaggio, tipo, loggedUser(), tipo, messaggio, Clock::now()});
         return id.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("LogApp"), QString(), Failure::from(e));
-        return 0;
-    }
+    });
 }
 
 void InfoRivLogInfo(const QString& testo)
@@ -46,7 +44,7 @@ bool LogInfoRivError(int idDL, const QString& messaggio, const QString& tipoReco
                      const QString& numFieldErr)
 {
     const int idLog = OperazioneLogAdd(QStringLiteral("INFORIV_ERR"), messaggio);
-    try {
+    return Procedura("LogInfoRivError", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -57,8 +55,5 @@ bool LogInfoRivError(int idDL, const QString& messaggio, const QString& tipoReco
                     {id, idDL, idLog, tipoRecord, datiRecord, numFieldErr});
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("LogInfoRivError"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

@@ -2,6 +2,8 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -19,25 +21,20 @@ QVariant selectedId(Connection& cn, int id, const QString& descrizione)
 
 QString GetParametro(int idParametro, const QString& descrizione)
 {
-    try {
+    return Procedura("GetParametro", QString(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant key = selectedId(cn, idParametro, descrizione);
         if (key.isNull())
             return QString();
         const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT Valore FROM Parametri WHERE IDParametro = ?"), {key});
-        if (v.isNull())
-            throw Failure(QStringLiteral("94"), QStringLiteral("Uso non valido di Null"), QStringLiteral("GetParametro"));
-        return v.toString();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("GetParametro"), QString(), Failure::from(e));
-        return QString();
-    }
+        return ColonnaTesto(v, QStringLiteral("Valore"), QStringLiteral("GetParametro"));
+    });
 }
 
 bool SetParametro(int idParametro, const QString& descrizione, const QString& valore)
 {
-    try {
+    return Procedura("SetParametro", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant key = selectedId(cn, idParametro, descrizione);
@@ -45,8 +42,5 @@ bool SetParametro(int idParametro, const QString& descrizione, const QString& va
             return false;
         ExecOrThrow(cn, QStringLiteral("UPDATE Parametri SET Valore = ? WHERE IDParametro = ?"), {valore, key});
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SetParametro"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

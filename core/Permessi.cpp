@@ -3,12 +3,14 @@
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
 bool PermessoCheck(const QString& nomePermesso)
 {
-    try {
+    // Permissions that cannot be read open nothing.
+    return ProceduraCon("PermessoCheck", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant abilitato = ScalarOrThrow(
@@ -19,10 +21,8 @@ bool PermessoCheck(const QString& nomePermesso)
             return true;
         MsgBox(QStringLiteral("QUESTA PROCEDURA E' STATA DISABILITATA DALL'AMMINISTRATORE"), vbOKOnly, ProgramTitle());
         return false;
-    } catch (const std::exception& e) {
-        // Permissions that cannot be read open nothing.
-        ErrorReport(QStringLiteral("PermessoCheck"), QString(), Failure::from(e));
+    }, [&](const Failure&) {
         MsgBox(QStringLiteral("problema Livello accessi Operatori"), vbOKOnly, ProgramTitle());
         return false;
-    }
+    });
 }

@@ -2,6 +2,8 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 int gRegistratorePorta = 0;
@@ -11,11 +13,12 @@ bool gRegistratoreAttivo = false;
 QString gRegistratoreTipo;
 
 namespace {
-int wholeNumber(const QVariant& v, const char* what)
+// A setting that must be a whole number of 16 bits.
+int impostazioneIntera(const QVariant& v, const char* what)
 {
     bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    if (v.isNull() || !ok || n < -32768 || n > 32767)
+    const int n = ColonnaTesto(v).trimmed().toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
         throw Failure(QStringLiteral("13"), QStringLiteral("Valore non valido per ") + QLatin1String(what), QStringLiteral("ControlloRegistratori"));
     return n;
 }
@@ -30,16 +33,13 @@ QVariant repartoColumn(const char* column, int idTipoProdotto)
     q.execOrThrow();
     if (!q.next())
         return QVariant();
-    const QVariant v = q.value(0);
-    if (v.isNull())
-        throw Failure(QStringLiteral("94"), QStringLiteral("Uso non valido di Null"), QStringLiteral("RepartoRegistratori"));
-    return v;
+    return ColonnaRichiesta(q.value(0), QLatin1String(column), QStringLiteral("RepartoRegistratori"));
 }
 }  // namespace
 
 bool ControlloRegistratori()
 {
-    try {
+    return Procedura("ControlloRegistratori", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         // The rows count by position: read them in key order.
@@ -49,13 +49,11 @@ bool ControlloRegistratori()
         while (q.next() && ++position <= 4) {
             const QVariant valore = q.value(QStringLiteral("Valore"));
             switch (position) {
-            case 1: gRegistratorePorta = wholeNumber(valore, "la porta"); break;
+            case 1: gRegistratorePorta = impostazioneIntera(valore, "la porta"); break;
             case 2:
-                if (valore.isNull())
-                    throw Failure(QStringLiteral("94"), QStringLiteral("Uso non valido di Null"), QStringLiteral("ControlloRegistratori"));
-                gRegistratoreSettings = valore.toString();
+                gRegistratoreSettings = ColonnaTesto(valore, QStringLiteral("Valore"), QStringLiteral("ControlloRegistratori"));
                 break;
-            case 3: gRegistratoreHandshaking = wholeNumber(valore, "il controllo di flusso"); break;
+            case 3: gRegistratoreHandshaking = impostazioneIntera(valore, "il controllo di flusso"); break;
             case 4:
                 gRegistratoreAttivo = valore.toString().trimmed() != QLatin1String("0");
                 if (gRegistratoreAttivo) {
@@ -69,29 +67,20 @@ bool ControlloRegistratori()
             }
         }
         return gRegistratoreAttivo;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ControlloRegistratori"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 int getNumeroRepartoRegistratori(int idTipoProdotto)
 {
-    try {
+    return Procedura("getNumeroRepartoRegistratori", 0, [&] {
         const QVariant v = repartoColumn("NumeroReparto", idTipoProdotto);
         return v.isValid() ? v.toInt() : 1;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("getNumeroRepartoRegistratori"), QString(), Failure::from(e));
-        return 0;
-    }
+    });
 }
 
 QString getNomeRepartoRegistratori(int idTipoProdotto)
 {
-    try {
+    return Procedura("getNomeRepartoRegistratori", QString(), [&] {
         return repartoColumn("NomeReparto", idTipoProdotto).toString();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("getNomeRepartoRegistratori"), QString(), Failure::from(e));
-        return QString();
-    }
+    });
 }

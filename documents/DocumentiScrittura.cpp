@@ -2,14 +2,10 @@
 
 #include "documents/engine/DocumentiMotore.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
-
-Failure fallimento(const QString& testo, const char* procedura)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(procedura));
-}
 
 // A send stamp is empty while it is NULL or the empty date.
 bool spedito(const QVariant& v)
@@ -27,7 +23,7 @@ RigaSalvata DocumentoRigaScrivi(Connection& cn, const RigaDaSalvare& s)
     DocumentoRiga r;
     if (s.IDDocumentoRiga == 0 || !DocumentoRigaBlocca(cn, s.IDDocumento, s.IDDocumentoRiga, &r)) {
         if (s.IDDocumentoRiga != 0 && s.IDUscita == 0)
-            throw fallimento(QStringLiteral("Riga eliminata senza prodotto: ") + QString::number(s.IDDocumentoRiga), nome);
+            throw Fallimento(QStringLiteral("Riga eliminata senza prodotto: ") + QString::number(s.IDDocumentoRiga), nome);
         r = DocumentoRiga();
         r.IDDocumento = s.IDDocumento;
         r.IDUscita = s.IDUscita;
@@ -72,7 +68,7 @@ int DocumentoNotaScrivi(Connection& cn, int IDDocumento, int IDDocumentoRiga, co
             // Writing a note over an article row, or over a row of another document, would wipe
             // that row's quantity and prices.
             if (q.value(0).toInt() != IDDocumento || q.value(1).toInt() != 0 || q.value(2).toInt() != 0)
-                throw fallimento(QStringLiteral("La riga non è una nota del documento: ") + QString::number(IDDocumentoRiga), nome);
+                throw Fallimento(QStringLiteral("La riga non è una nota del documento: ") + QString::number(IDDocumentoRiga), nome);
             esiste = DocumentoRigaBlocca(cn, IDDocumento, IDDocumentoRiga, &r);
         }
     }
@@ -104,11 +100,11 @@ int DocumentoRigaCopia(Connection& cn, int sorgente, int rigaSorgente, int desti
     const DocumentoAperto d = DocumentoApri(cn, destinazione, QString::fromLatin1(nome));
     DocumentoRiga r;
     if (!DocumentoRigaBlocca(cn, sorgente, rigaSorgente, &r))
-        throw fallimento(QStringLiteral("Riga sorgente inesistente: ") + QString::number(rigaSorgente), nome);
+        throw Fallimento(QStringLiteral("Riga sorgente inesistente: ") + QString::number(rigaSorgente), nome);
     // Taken over meanwhile (by another workstation): copying it again would take it over twice
     // and lose the first copy's link.
     if (r.IDDocRigaRif != 0)
-        throw fallimento(QStringLiteral("Riga sorgente già copiata: ") + QString::number(rigaSorgente), nome);
+        throw Fallimento(QStringLiteral("Riga sorgente già copiata: ") + QString::number(rigaSorgente), nome);
     DocumentoRiga copia;
     copia.IDDocumento = destinazione;
     copia.IDUscita = r.IDUscita;
@@ -135,8 +131,8 @@ void DocumentoCancella(Connection& cn, int IDDocumento)
     const DocumentoAperto d = DocumentoBlocca(cn, IDDocumento, QString::fromLatin1(nome));
     // Closed or sent by another workstation since the list was read.
     if (d.Chiuso)
-        throw fallimento(QStringLiteral("Documento registrato: ") + QString::number(IDDocumento), nome);
+        throw Fallimento(QStringLiteral("Documento registrato: ") + QString::number(IDDocumento), nome);
     if (spedito(d.InfoRivDataInvio))
-        throw fallimento(QStringLiteral("Documento inviato al distributore: ") + QString::number(IDDocumento), nome);
+        throw Fallimento(QStringLiteral("Documento inviato al distributore: ") + QString::number(IDDocumento), nome);
     DocumentoElimina(cn, d);
 }

@@ -11,31 +11,14 @@
 #include "documents/engine/DocumentiMotore.h"
 #include "core/lookups/LetturaChiamante.h"
 #include "platform/Connection.h"
+#include "platform/Decimale.h"
 
 namespace {
 
-__extension__ typedef __int128 i128;
-
-// Rounds num / den to a whole number, halves away from zero, as the money format rounds.
-int64_t arrotondaVia(i128 num, i128 den)
-{
-    const bool negativo = (num < 0) != (den < 0);
-    if (num < 0)
-        num = -num;
-    if (den < 0)
-        den = -den;
-    i128 q = num / den;
-    if ((num % den) * 2 >= den)
-        ++q;
-    return int64_t(negativo ? -q : q);
-}
-
-// The VAT so far plus a line's VAT, rounded to cents: exact for rates of up to four decimals.
+// The VAT so far plus a line's VAT, rounded to cents once: exact for rates of up to four decimals.
 Currency ivaAggiungi(const Currency& iva, const Currency& riga, const Currency& aliquota)
 {
-    // iva + riga * aliquota / 100 in cents = (iva.raw * 10^6 + riga.raw * aliquota.raw) / 10^8
-    const i128 num = i128(iva.raw()) * 1000000 + i128(riga.raw()) * aliquota.raw();
-    return Currency::fromRaw(arrotondaVia(num, 100000000) * 100);
+    return iva + ProdottoArrotondato(riga, aliquota, 100, 2);
 }
 
 void mostra(QLabel* etichetta, const Currency& valore)
@@ -48,7 +31,7 @@ void mostra(QLabel* etichetta, const Currency& valore)
 
 bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette, TotaliDocumento* totali)
 {
-    try {
+    return Procedura("DocumentiTotaliCalcolati", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -88,10 +71,7 @@ bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette,
         DocumentoTotaliSet(cn, IDDocumento, imponibile.toSql(), iva.toSql(), totale.toSql());
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentiTotaliCalcolati"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void DocumentiTotaliAggiorna(int IDDocumento)
@@ -103,7 +83,7 @@ void DocumentiTotaliAggiorna(int IDDocumento)
 
 bool DocumentiTotaliGet(Connection& cn, int IDDocumento, const EtichetteTotali& etichette)
 {
-    try {
+    return Procedura("DocumentiTotaliGet", false, [&] {
         struct Letti {
             Currency imponibile, iva, totale;
         };
@@ -124,8 +104,5 @@ bool DocumentiTotaliGet(Connection& cn, int IDDocumento, const EtichetteTotali& 
         mostra(etichette.LblTotivato, l.imponibile + l.iva);
         mostra(etichette.lblTotale, l.totale);
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentiTotaliGet"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

@@ -5,6 +5,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
@@ -31,7 +32,7 @@ QList<int> AliquoteIvaFormule(const QList<QVariant>& aliquote)
 
 void DocumentoPrint(int idDocumento, std::unique_ptr<ReportEngine>& engine)
 {
-    try {
+    ProceduraCon("DocumentoPrint", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const int tipo = ScalarOrThrow(cn, QStringLiteral("SELECT IDTipoDocumento FROM Documenti WHERE IDDocumento = ?"), {idDocumento}).toInt();
@@ -64,10 +65,8 @@ void DocumentoPrint(int idDocumento, std::unique_ptr<ReportEngine>& engine)
                           QStringLiteral("DocumentoPrint"));
         if (!ReportPrint(engine, data, job, &failure))
             throw failure;
-    } catch (const std::exception& e) {
-        const Failure f = Failure::from(e);
-        ErrorReport(QStringLiteral("DocumentoPrint"), QString(), f);
+    }, [](const Failure& f) {
         // The user asked for the print: say why there is none.
         MsgBox(QStringLiteral("Impossibile stampare il documento.\n") + f.descrizione, vbExclamation, QStringLiteral("Documento"));
-    }
+    });
 }

@@ -10,8 +10,10 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "platform/Clock.h"
 #include "documents/DocumentiScrittura.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -22,11 +24,6 @@ public:
     CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~CursoreAttesa() { QApplication::restoreOverrideCursor(); }
 };
-
-Failure fallimento(const QString& testo)
-{
-    return Failure(QStringLiteral("-1"), testo, QStringLiteral("SaveNote"));
-}
 
 }  // namespace
 
@@ -92,7 +89,7 @@ void FrmDocumentoNote::DocumentoNotaLoad(int id)
     const CursoreAttesa attesa;
     if (id == 0)
         return;
-    try {
+    Procedura("DocumentoNotaLoad", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT Descrizione FROM vDocumentiRighe WHERE IDDocumentoRiga = ?"), {id});
@@ -100,12 +97,10 @@ void FrmDocumentoNote::DocumentoNotaLoad(int id)
         if (!q.next())
             return;
         const QVariant v = q.value(0);
-        const QString nota = v.isNull() ? QString() : v.toString();
+        const QString nota = ColonnaTesto(v);
         TxtNota->setText(nota);
         NotaRigaPrecedente = nota;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoNotaLoad"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void FrmDocumentoNote::CmdConfirm_Click()
@@ -127,16 +122,15 @@ bool FrmDocumentoNote::SaveNote()
 {
     int chiave = IDDocumentoRiga;
     bool nuova = false;
-    try {
+    if (!Procedura("SaveNote", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         chiave = DocumentoNotaScrivi(cn, IDDocumento, IDDocumentoRiga, TxtNota->text(), &nuova);
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SaveNote"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     // The key is handed out only once the row is there: a failed save leaves the field as set.
     IDDocumentoRiga = chiave;
     if (nuova)

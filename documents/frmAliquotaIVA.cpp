@@ -11,7 +11,9 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/NumeriTesto.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
@@ -59,25 +61,22 @@ bool frmAliquotaIVA::AliquotaLoad()
 {
     txtDescrizione->clear();
     txtAliquota->setText(QStringLiteral("0"));
-    try {
+    return Procedura("AliquotaLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT Descrizione, Aliquota FROM IVA WHERE IDIva = ?"), {IDAliquota});
         q.execOrThrow();
         if (q.next()) {
-            txtDescrizione->setText(q.value(0).isNull() ? QString() : q.value(0).toString());
+            txtDescrizione->setText(ColonnaTesto(q.value(0)));
             txtAliquota->setText(NumeroTestoRegionale(q.value(1)));
         }
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("AliquotaLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmAliquotaIVA::AliquotaSave()
 {
-    try {
+    return Procedura("AliquotaSave", false, [&] {
         // Plain digits without trailing zeros: "4,5" is stored as 4.5, as typed.
         QString aliquota = mAliquota.toSql();
         if (aliquota.contains(QLatin1Char('.'))) {
@@ -99,10 +98,7 @@ bool frmAliquotaIVA::AliquotaSave()
                     {txtDescrizione->text(), aliquota, chiave});
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("AliquotaSave"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void frmAliquotaIVA::cmdSave_Click()

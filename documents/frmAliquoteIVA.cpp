@@ -5,6 +5,7 @@
 #include "core/lookups/ListaReport.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/frmAliquotaIVA.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -34,7 +35,7 @@ void frmAliquoteIVA::AliquoteLoad()
                                           if (q.value(0).toInt() <= kUltimaChiaveRiservata)
                                               return false;
                                           ListaReportAggiungi(lvwAliquote, q.value(0).toString(),
-                                                              {q.value(1).isNull() ? QString() : q.value(1).toString(),
+                                                              {ColonnaTesto(q.value(1)),
                                                                NumeroTestoRegionale(q.value(2))});
                                           return true;
                                       });

@@ -21,6 +21,7 @@
 #include "core/Globals.h"
 #include "core/Help.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/ListFillers.h"
@@ -31,6 +32,7 @@
 #include "documents/frmDocumentoNuovo.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
@@ -44,11 +46,6 @@ constexpr int kRuoloFornitore = Qt::UserRole + 1;
 constexpr int kRuoloTipo = Qt::UserRole + 2;
 constexpr int kRuoloNonSpedito = Qt::UserRole + 3;
 
-Failure fallimento(const QString& testo, const char* sorgente)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
-}
-
 QPushButton* pulsante(QWidget* owner, const char* nome, const QString& testo)
 {
     auto* b = new QPushButton(testo, owner);
@@ -56,16 +53,6 @@ QPushButton* pulsante(QWidget* owner, const char* nome, const QString& testo)
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
-}
-
-QString testoONull(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-QString dataTesto(const QVariant& v)
-{
-    return v.isNull() ? QString() : DataTesto(v.toDateTime());
 }
 
 QString importo(const QVariant& v)
@@ -240,13 +227,11 @@ void frmDocumenti::TipoFiltroImposta(int IDTipoDocumento)
 {
     mIDTipoDocumento = IDTipoDocumento;
     mContabile = false;
-    try {
+    Procedura("TipoDocumentoIsContabile", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         mContabile = TipoDocumentoIsContabile(cn, IDTipoDocumento);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TipoDocumentoIsContabile"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmDocumenti::CboTipoDoc_Click(int indice)
@@ -322,7 +307,7 @@ void frmDocumenti::Cerca()
 
 std::optional<QList<DocumentoElenco>> frmDocumenti::RetrieveData()
 {
-    try {
+    return Procedura("RetrieveData", std::nullopt, [&]() -> std::optional<QList<DocumentoElenco>> {
         QString sql = QStringLiteral("SELECT IDDocumento, Numero, Data, IDTipoDocumento, IDFornitore, RagioneSociale, IDOperatore, "
                                      "TotaleImponibile, TotaleIVA, TotaleBolla, CondizionePagamento, Scadenza, DataPagamento, "
                                      "InfoRivDataInvio FROM vDocumentiLista WHERE true");
@@ -370,10 +355,7 @@ std::optional<QList<DocumentoElenco>> frmDocumenti::RetrieveData()
         if (documenti.isEmpty())
             return std::nullopt;
         return documenti;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("RetrieveData"), QString(), Failure::from(e));
-        return std::nullopt;
-    }
+    });
 }
 
 void frmDocumenti::DocumentiLoad(const std::optional<QList<DocumentoElenco>>& documenti)
@@ -386,13 +368,13 @@ void frmDocumenti::DocumentiLoad(const std::optional<QList<DocumentoElenco>>& do
     const QDateTime vuota(QDate(1900, 1, 1), QTime(0, 0));
     lvwDocumenti->setUpdatesEnabled(false);
     for (const DocumentoElenco& d : *documenti) {
-        QStringList testi = {QString::number(d.IDDocumento), QString::number(d.Numero), dataTesto(d.Data), importo(d.TotaleImponibile),
-                             importo(d.TotaleIVA), importo(d.TotaleBolla), QString(), QString(), QString(), testoONull(d.RagioneSociale)};
+        QStringList testi = {QString::number(d.IDDocumento), QString::number(d.Numero), DataTesto(ColonnaData(d.Data)), importo(d.TotaleImponibile),
+                             importo(d.TotaleIVA), importo(d.TotaleBolla), QString(), QString(), QString(), ColonnaTesto(d.RagioneSociale)};
         if (mContabile) {
-            testi[cCondizioni] = testoONull(d.CondizionePagamento);
-            testi[cScadenza] = dataTesto(d.Scadenza);
+            testi[cCondizioni] = ColonnaTesto(d.CondizionePagamento);
+            testi[cScadenza] = DataTesto(ColonnaData(d.Scadenza));
             if (!d.DataPagamento.isNull() && d.DataPagamento.toDateTime() != vuota)
-                testi[cPagato] = dataTesto(d.DataPagamento);
+                testi[cPagato] = DataTesto(ColonnaData(d.DataPagamento));
         }
         QTreeWidgetItem* item = ListaReportAggiungi(lvwDocumenti, QString::number(d.IDDocumento), testi);
         for (int c : {cNr, cData, cTotImp, cTotIva, cTot, cScadenza, cPagato})
@@ -468,29 +450,23 @@ void frmDocumenti::cmdDelete_Click()
 
 bool frmDocumenti::DocumentoIsDeletable(int IDDocumento)
 {
-    try {
+    return Procedura("DocumentoIsDeletable", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
         q.execOrThrow();
         return q.next() && (q.value(0).isNull() || !q.value(0).toBool());
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoIsDeletable"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmDocumenti::DocumentoDelete(int IDDocumento)
 {
-    try {
+    return Procedura("DocumentoDelete", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         DocumentoCancella(cn, IDDocumento);
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoDelete"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

@@ -16,6 +16,7 @@
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "documents/DocumentoPrint.h"
@@ -27,6 +28,7 @@
 #include "documents/engine/DocumentiMotore.h"
 #include "documents/frmDocumentoPagamento.h"
 #include "parties/SoggettiLookups.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
@@ -57,11 +59,6 @@ const QString kNonDisponibile = QStringLiteral("Non ancora disponibile");
 const QString kFinestraUscita = QStringLiteral("frmUscita");
 const QString kFinestraProdotto = QStringLiteral("frmProdotto");
 const QString kFinestraSottoScorta = QStringLiteral("frmSearchProdottiSottoScorta");
-
-QString testoONull(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
 
 // A number the server has already rounded, in the money or the six-decimal format.
 QString importo(const QVariant& v)
@@ -239,7 +236,7 @@ void frmDocumento::FormLoad()
     lvwVendite->clear();
     lblTotRighe->setText(QStringLiteral("Totale righe: 0"));
 
-    try {
+    Procedura("Form_Load", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         int tipo = 0;
@@ -247,9 +244,7 @@ void frmDocumento::FormLoad()
         if (tipo != 0 && !TipoDocumentoLoad(cn, tipo, mTipo))
             mTipo = TipoDocumento();
         mTipo.IDTipoDocumento = tipo;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("Form_Load"), QString(), Failure::from(e));
-    }
+    });
     cmdProdottScorta->setVisible(mTipo.IDTipoDocumento == TipoDocumentoFisso::SottoScorta);
     colonneCrea();
     DocumentoTestataLoad(IDDocumento);
@@ -306,7 +301,7 @@ void frmDocumento::colonneCrea()
 
 bool frmDocumento::DocumentoTestataLoad(int id)
 {
-    try {
+    if (!Procedura("DocumentoTestataLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Documento d;
@@ -321,10 +316,9 @@ bool frmDocumento::DocumentoTestataLoad(int id)
             mTipo.AggiornaGiacenza = tipo && t.AggiornaGiacenza;
             mFlagRegistrata = d.FlagRegistrata;
         }
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoTestataLoad"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     DocumentoEnable();
     return true;
 }
@@ -355,8 +349,7 @@ bool frmDocumento::DocumentoRigheLoad(int id)
 {
     lvwVendite->clear();
     lvwVendite->setUpdatesEnabled(false);
-    bool fatto = true;
-    try {
+    const bool fatto = Procedura("DocumentoRigheLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         struct Riga {
@@ -377,10 +370,10 @@ bool frmDocumento::DocumentoRigheLoad(int id)
                     {mTipo.PerClienti(), id});
             q.execOrThrow();
             while (q.next()) {
-                const int uscita = q.value(4).isNull() ? 0 : q.value(4).toInt();
-                righe.append({q.value(0).toString(), q.value(1).toString(), testoONull(q.value(2)), testoONull(q.value(3)),
+                const int uscita = ColonnaIntero(q.value(4));
+                righe.append({q.value(0).toString(), q.value(1).toString(), ColonnaTesto(q.value(2)), ColonnaTesto(q.value(3)),
                               NumeroTestoRegionale(q.value(5)), NumeroTestoRegionale(q.value(6)), NumeroTestoRegionale(q.value(7)),
-                              testoONull(q.value(8)), decimali6(q.value(9)), importo(q.value(10)), importo(q.value(11)), uscita});
+                              ColonnaTesto(q.value(8)), decimali6(q.value(9)), importo(q.value(10)), importo(q.value(11)), uscita});
             }
         }
         for (const Riga& r : righe) {
@@ -409,10 +402,8 @@ bool frmDocumento::DocumentoRigheLoad(int id)
             QCoreApplication::processEvents();
         }
         DocumentiTotaliGet(cn, id, {LblImpo, LblIva, LblTotivato, lblTotale});
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoRigheLoad"), QString(), Failure::from(e));
-        fatto = false;
-    }
+        return true;
+    });
     lvwVendite->setUpdatesEnabled(true);
     if (!fatto)
         return false;
@@ -450,7 +441,7 @@ bool frmDocumento::apertoOra()
 {
     if (mFlagRegistrata)
         return false;
-    try {
+    return Procedura("DocumentoAperto", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant chiuso = ScalarOrThrow(cn, QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
@@ -465,10 +456,7 @@ bool frmDocumento::apertoOra()
             return false;
         }
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoAperto"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 // ---- Rows ----
@@ -479,14 +467,13 @@ void frmDocumento::rigaCambia()
         return;
     DocumentoRiga riga;
     bool trovata = false;
-    try {
+    if (!Procedura("DocumentoRigaModify", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         trovata = DocumentoRigaLoad(cn, mIDDocumentoRiga, riga);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoRigaModify"), QString(), Failure::from(e));
+        return true;
+    }))
         return;
-    }
     if (!trovata) {
         // Removed from elsewhere meanwhile: the list shows what is left.
         DocumentoRigheLoad(IDDocumento);
@@ -541,7 +528,7 @@ void frmDocumento::DocumentoRigaCreateByBarcode(int uscita)
 bool frmDocumento::DocumentoRigaUpdate(int id, int uscita, int quantita)
 {
     const QString nome = QStringLiteral("DocumentoRigaUpdate");
-    try {
+    return Procedura(nome, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -578,26 +565,22 @@ bool frmDocumento::DocumentoRigaUpdate(int id, int uscita, int quantita)
             ::DocumentoRigaUpdate(cn, documento, riga);
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(nome, QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmDocumento::DocumentoRigaDelete(int id, int riga)
 {
     const QString nome = QStringLiteral("DocumentoRigaDelete");
-    try {
+    if (!Procedura(nome, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         // The removed row's copies go back to stock with the removal, or not at all.
         ::DocumentoRigaDelete(cn, DocumentoApri(cn, id, nome), riga);
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(nome, QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     OperazioneLogAdd(QStringLiteral("DOCROW_DEL"), QStringLiteral("Elimina Riga Documento"));
     return true;
 }
@@ -606,31 +589,27 @@ bool frmDocumento::DocumentoRigaDelete(int id, int riga)
 
 int frmDocumento::DocumentiRigheBarcodeSearch(int id, const QString& codice)
 {
-    try {
+    return Procedura("DocumentiRigheBarcodeSearch", 0, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant v = ScalarOrThrow(cn,
                                          QStringLiteral("SELECT IDUscita FROM vDocumentiRighe WHERE IDDocumento = ? AND BarcodeAddon = ? "
                                                         "ORDER BY NumeroRiga, IDDocumentoRiga LIMIT 1"),
                                          {id, codice});
-        return v.isNull() ? 0 : v.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentiRigheBarcodeSearch"), QString(), Failure::from(e));
-        return 0;
-    }
+        return ColonnaIntero(v);
+    });
 }
 
 int frmDocumento::NewBarcodeSearch(const QString& codice)
 {
     UsciteDaBarcode trovate;
-    try {
+    if (!Procedura("NewBarcodeSearch", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         trovate = UsciteByBarcode(cn, codice);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("NewBarcodeSearch"), QString(), Failure::from(e));
+        return true;
+    }))
         return 0;
-    }
     if (!trovate.altre) {
         if (trovate.IDUscita == 0)
             MsgBox(QStringLiteral("Barcode Non Trovato"), vbExclamation, QStringLiteral("Barcode"));
@@ -780,14 +759,13 @@ void frmDocumento::cmdProdotto_Click()
     if (mIDUscita == 0)
         return;
     bool pubblicazione = false;
-    try {
+    if (!Procedura("cmdProdotto_Click", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         pubblicazione = TipoProdottoIsEditoriale(GetIDTipoProdotto(getIDProd(cn, mIDUscita)));
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("cmdProdotto_Click"), QString(), Failure::from(e));
+        return true;
+    }))
         return;
-    }
     if (QDialog* editor = FinestraPrepara("cmdProdotto_Click", pubblicazione ? kFinestraUscita : kFinestraProdotto, {{"IDUscita", mIDUscita}}))
         editor->exec();
 }

@@ -12,6 +12,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
@@ -20,6 +21,7 @@
 #include "documents/DocumentiTotali.h"
 #include "documents/engine/DocumentoChiusura.h"
 #include "documents/engine/Documento.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -45,21 +47,6 @@ const Colonna kColonneRighe[kColonne] = {
 Qt::Alignment allineamento(const Colonna& c)
 {
     return (c.destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-}
-
-Failure fallimento(const QString& testo, const char* sorgente)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
-}
-
-QString testoONull(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-double numero(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toString().toDouble();
 }
 
 }  // namespace
@@ -185,7 +172,7 @@ bool frmDocumentoCopiaRighe::DocumentiLoad(int IDTipoDocumentoDest)
     const char* nome = "DocumentiLoad";
     const QSignalBlocker blocco(cboDocumento);
     cboDocumento->clear();
-    try {
+    if (!Procedura(nome, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const int sorgente = TipoDocumentoSorgenteGet(cn, IDTipoDocumentoDest);
@@ -199,14 +186,13 @@ bool frmDocumentoCopiaRighe::DocumentiLoad(int IDTipoDocumentoDest)
         q.execOrThrow();
         while (q.next()) {
             const QVariant data = q.value(3);
-            const QString voce = testoONull(q.value(1)) + QStringLiteral(" N.") + testoONull(q.value(2)) + QLatin1Char(' ') +
-                                 (data.isNull() ? QString() : data.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
+            const QString voce = ColonnaTesto(q.value(1)) + QStringLiteral(" N.") + ColonnaTesto(q.value(2)) + QLatin1Char(' ') +
+                                 ColonnaData(data).date().toString(QStringLiteral("dd/MM/yyyy"));
             cboDocumento->addItem(voce, q.value(0).toInt());
         }
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     cboDocumento->setCurrentIndex(-1);
     if (cboDocumento->count() > 0) {
         cboDocumento->setCurrentIndex(0);
@@ -231,7 +217,7 @@ bool frmDocumentoCopiaRighe::DocumentoRigheLoad(int IDDocumentoSorgente)
         // Filling the list ticks nothing: the check handler stays out of it.
         const QSignalBlocker blocco(lvwRighe);
         lvwRighe->clear();
-        try {
+        if (!Procedura(nome, false, [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
             Query q(cn,
@@ -240,14 +226,14 @@ bool frmDocumentoCopiaRighe::DocumentoRigheLoad(int IDDocumentoSorgente)
                     {IDDocumentoSorgente});
             q.execOrThrow();
             while (q.next()) {
-                const double qta = numero(q.value(4));
-                const double netto = numero(q.value(5));
-                const double iva = numero(q.value(6));
+                const double qta = ColonnaTesto(q.value(4)).toDouble();
+                const double netto = ColonnaTesto(q.value(5)).toDouble();
+                const double iva = ColonnaTesto(q.value(6)).toDouble();
                 const double lordo = netto + netto * iva / 100;
                 const QStringList testi = {QString(),
-                                           testoONull(q.value(1)),
-                                           testoONull(q.value(2)),
-                                           testoONull(q.value(3)),
+                                           ColonnaTesto(q.value(1)),
+                                           ColonnaTesto(q.value(2)),
+                                           ColonnaTesto(q.value(3)),
                                            NumeroTestoRegionale(q.value(4)),
                                            FormatDecimali6(netto),
                                            QString(),
@@ -255,17 +241,16 @@ bool frmDocumentoCopiaRighe::DocumentoRigheLoad(int IDDocumentoSorgente)
                                            FormatImporto(lordo),
                                            QString(),
                                            FormatDecimali3(qta * lordo),
-                                           testoONull(q.value(7))};
+                                           ColonnaTesto(q.value(7))};
                 QTreeWidgetItem* item = ListaReportAggiungi(lvwRighe, q.value(0).toString(), testi);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(0, Qt::Unchecked);
                 for (int i = 0; i < kColonne; ++i)
                     item->setTextAlignment(i, allineamento(kColonneRighe[i]));
             }
-        } catch (const std::exception& e) {
-            ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+            return true;
+        }))
             esito = false;
-        }
     }
     if (!esito)
         return false;
@@ -325,16 +310,15 @@ void frmDocumentoCopiaRighe::cmdCopy_Click()
 
 bool frmDocumentoCopiaRighe::DocumentoRigaCopy(int sorgente, int rigaSorgente, int destinazione)
 {
-    try {
+    if (!Procedura("DocumentoRigaCopy", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         // The new row and the stock it takes out stand or fall together.
         DocumentoRigaCopia(cn, sorgente, rigaSorgente, destinazione);
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoRigaCopy"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     return true;
 }

@@ -23,7 +23,7 @@
 #include "core/Logs.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "documents/engine/DocumentiHelpers.h"
-#include "core/lookups/DocumentiLookups.h"
+#include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
@@ -50,11 +50,6 @@ public:
         QComboBox::showPopup();
     }
 };
-
-Failure fallimento(const QString& testo, const char* sorgente)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
-}
 
 QLineEdit* casella(QWidget* owner, const char* nome, const QString& testo = QString())
 {
@@ -96,23 +91,23 @@ bool NumeroDocumentoEsiste(Connection& cn, int IDTipoDocumento, int Numero, int 
 DocumentoNuovoEsito DocumentoNuovoSalva(Connection& cn, const DocumentoNuovoTestata& t, int* IDDocumento)
 {
     const char* nome = "SaveDocumentoTestata";
-    try {
+    return ProceduraCon(nome, [&] {
         const bool ddt = t.IDTipoDocumento == TipoDocumentoFisso::DDT;
         // What the boxes hold is read before anything is written.
         QString colli = QStringLiteral("0");
         QString peso = QStringLiteral("0");
         if (ddt) {
             if (!NumeroInizialeSql(t.colli, &colli))
-                throw fallimento(QStringLiteral("Colli non validi: ") + t.colli, nome);
+                throw Fallimento(QStringLiteral("Colli non validi: ") + t.colli, nome);
             if (!NumeroLocaleLeggi(t.peso, &peso))
-                throw fallimento(QStringLiteral("Peso non numerico: ") + t.peso, nome);
+                throw Fallimento(QStringLiteral("Peso non numerico: ") + t.peso, nome);
         }
         int numScontrino = 0;
         if (!t.NumScontrino.isEmpty()) {
             bool ok = false;
             numScontrino = t.NumScontrino.toInt(&ok);
             if (!ok)
-                throw fallimento(QStringLiteral("Numero scontrino non valido: ") + t.NumScontrino, nome);
+                throw Fallimento(QStringLiteral("Numero scontrino non valido: ") + t.NumScontrino, nome);
         }
 
         cn.beginOrThrow();
@@ -167,11 +162,10 @@ DocumentoNuovoEsito DocumentoNuovoSalva(Connection& cn, const DocumentoNuovoTest
         if (IDDocumento)
             *IDDocumento = chiave;
         return DocumentoNuovoEsito::Salvato;
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+    }, [&](const Failure&) {
         cn.rollback();
         return DocumentoNuovoEsito::Fallito;
-    }
+    });
 }
 
 // ---- The window ----
@@ -370,7 +364,7 @@ void frmDocumentoNuovo::cboTipoDocumento_Click(int indice)
         return;
     }
     IDTipoDocumento = VoceChiave(cboTipoDocumento, indice);
-    try {
+    Procedura("cboTipoDocumento_Click", [&] {
         int proposto = 0;
         {
             Connection cn;
@@ -403,9 +397,7 @@ void frmDocumentoNuovo::cboTipoDocumento_Click(int indice)
         } else {
             FramePagamenti->hide();
         }
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("cboTipoDocumento_Click"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmDocumentoNuovo::cboTipoPagamento_Click(int indice)
@@ -442,19 +434,16 @@ bool frmDocumentoNuovo::eventFilter(QObject* watched, QEvent* event)
 
 bool frmDocumentoNuovo::NumeroDocumentoExist(int tipo, int numero)
 {
-    try {
+    return Procedura("NumeroDocumentoExist", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         return NumeroDocumentoEsiste(cn, tipo, numero, dtpData->date().year());
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("NumeroDocumentoExist"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmDocumentoNuovo::DocumentoExist(int tipo, int soggetto, int numero, const QDate& data)
 {
-    try {
+    return Procedura("DocumentoExist", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         // The whole day: a document written with a time of day counts too.
@@ -463,25 +452,19 @@ bool frmDocumentoNuovo::DocumentoExist(int tipo, int soggetto, int numero, const
                                              "AND Data >= ? AND Data < ? LIMIT 1"),
                               {tipo, numero, soggetto, mezzanotte(data), mezzanotte(data.addDays(1))})
                     .isNull();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoExist"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmDocumentoNuovo::DocumentoInDate(int tipo, int soggetto, const QDate& data)
 {
-    try {
+    return Procedura("DocumentoInDate", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         return !ScalarOrThrow(cn,
                               QStringLiteral("SELECT 1 FROM Documenti WHERE IDTipoDocumento = ? AND IDFornitore = ? AND Data >= ? AND Data < ? LIMIT 1"),
                               {tipo, soggetto, mezzanotte(data), mezzanotte(data.addDays(1))})
                     .isNull();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoInDate"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 DocumentoNuovoTestata frmDocumentoNuovo::testata(int numero) const

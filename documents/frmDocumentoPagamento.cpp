@@ -10,8 +10,10 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -78,7 +80,7 @@ bool frmDocumentoPagamento::DocumentoPagamentoLoad()
     chkPagato->setEnabled(true);
     dtpDataPagamento->setEnabled(true);
     chkPagato->setChecked(false);
-    try {
+    return Procedura("DocumentoPagamentoLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT Scadenza, CondizionePagamento, Pagato, DataPagamento FROM Documenti WHERE IDDocumento = ?"),
@@ -89,25 +91,22 @@ bool frmDocumentoPagamento::DocumentoPagamentoLoad()
             return true;
         }
         const QVariant scadenza = q.value(0);
-        lblDataScadenza->setText(scadenza.isNull() ? QString() : scadenza.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
-        const bool pagato = !q.value(2).isNull() && q.value(2).toBool();
+        lblDataScadenza->setText(ColonnaData(scadenza).date().toString(QStringLiteral("dd/MM/yyyy")));
+        const bool pagato = ColonnaFlag(q.value(2));
         chkPagato->setChecked(pagato);
         // A paid document can be neither turned back nor re-dated here.
         chkPagato->setEnabled(!pagato);
         dtpDataPagamento->setEnabled(!pagato);
         const QVariant dataPagamento = q.value(3);
         dtpDataPagamento->setDate(dataPagamento.isNull() ? Clock::today() : dataPagamento.toDateTime().date());
-        txtCondizioniDiPagamento->setText(q.value(1).isNull() ? QString() : q.value(1).toString());
+        txtCondizioniDiPagamento->setText(ColonnaTesto(q.value(1)));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoPagamentoLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmDocumentoPagamento::DocumentoPagamentoSave()
 {
-    try {
+    return Procedura("DocumentoPagamentoSave", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -123,10 +122,7 @@ bool frmDocumentoPagamento::DocumentoPagamentoSave()
         }
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoPagamentoSave"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void frmDocumentoPagamento::cmdOk_Click()

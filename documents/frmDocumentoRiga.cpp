@@ -22,6 +22,7 @@
 #include "core/Logs.h"
 #include "core/NumeriDigitati.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
@@ -30,6 +31,7 @@
 #include "documents/engine/DocumentoChiusura.h"
 #include "documents/PrezziRiga.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
@@ -58,32 +60,6 @@ QLineEdit* casella(QWidget* owner, const char* nome)
     auto* box = new QLineEdit(owner);
     box->setObjectName(QString::fromLatin1(nome));
     return box;
-}
-
-Failure fallimento(const QString& testo, const char* sorgente)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
-}
-
-QString testoONull(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-double numeroColonna(const QVariant& v, const char* colonna, const char* sorgente)
-{
-    if (v.isNull())
-        throw fallimento(QStringLiteral("Valore Null nella colonna ") + QString::fromLatin1(colonna), sorgente);
-    return v.toString().toDouble();
-}
-
-// A numeric column rounded to a whole number, halves to the even neighbour.
-int intero(const QVariant& v)
-{
-    int n = 0;
-    if (!v.isNull())
-        DecimaleArrotondaIntero(v.toString(), &n);
-    return n;
 }
 
 
@@ -364,22 +340,19 @@ void frmDocumentoRiga::AliquotaIVALoad(QComboBox* lista, std::optional<int> aliq
     {
         const QSignalBlocker blocco(lista);
         lista->clear();
-        try {
+        Procedura("AliquotaIVALoad", [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
             Query q(cn, QStringLiteral("SELECT Aliquota FROM IVA ORDER BY IDIva"));
             q.execOrThrow();
             while (q.next()) {
                 const QVariant valore = q.value(0);
-                if (valore.isNull())
-                    throw fallimento(QStringLiteral("Valore Null nella colonna Aliquota"), "AliquotaIVALoad");
-                lista->addItem(NumeroTestoRegionale(valore), intero(valore));
+                ColonnaRichiesta(valore, QStringLiteral("Aliquota"), QStringLiteral("AliquotaIVALoad"));
+                lista->addItem(NumeroTestoRegionale(valore), ColonnaIntero(valore));
                 if (aliquota && Currency::fromVariant(valore) == Currency(*aliquota))
                     scelta = lista->count() - 1;
             }
-        } catch (const std::exception& e) {
-            ErrorReport(QStringLiteral("AliquotaIVALoad"), QString(), Failure::from(e));
-        }
+        });
         lista->setCurrentIndex(-1);
         lista->setEditText(QString());
     }
@@ -402,7 +375,7 @@ void frmDocumentoRiga::pubblicazioneBlocca(int IDUscitaRiga)
 void frmDocumentoRiga::DocumentoRigaLoad(int id)
 {
     const CursoreAttesa attesa;
-    try {
+    Procedura("DocumentoRigaLoad", [&] {
         if (id == 0) {
             txtPrezzoNetto->clear();
             txtFornito->clear();
@@ -419,33 +392,30 @@ void frmDocumentoRiga::DocumentoRigaLoad(int id)
         if (!q.next())
             return;
         const QVariantList r = {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)};
-        txtCodice->setText(testoONull(r[0]));
-        txtDescrizione->setText(testoONull(r[1]));
-        if (r[2].isNull())
-            throw fallimento(QStringLiteral("Valore Null nella colonna QTA"), "DocumentoRigaLoad");
+        txtCodice->setText(ColonnaTesto(r[0]));
+        txtDescrizione->setText(ColonnaTesto(r[1]));
+        ColonnaRichiesta(r[2], QStringLiteral("QTA"), QStringLiteral("DocumentoRigaLoad"));
         txtQta->setText(NumeroTestoRegionale(r[2]));
-        QtaRigaPrecedente = intero(r[2]);
+        QtaRigaPrecedente = ColonnaIntero(r[2]);
         // The rate is selected before the prices are written: its recomputation works on the
         // opening values, and the stored prices are what the window shows.
-        const int aliquota = intero(r[3]);
+        const int aliquota = ColonnaIntero(r[3]);
         AliquotaIVALoad(cboIva, aliquota);
         if (cboIva->currentText().isEmpty())
             cboIva->setEditText(QString::number(aliquota));
-        txtPrezzoNetto->setText(FormatDecimali6(numeroColonna(r[4], "PrezzoNetto", "DocumentoRigaLoad")));
-        txtPrezzoIvato->setText(FormatImporto(numeroColonna(r[5], "PrezzoCopertina", "DocumentoRigaLoad")));
+        txtPrezzoNetto->setText(FormatDecimali6(ColonnaRichiesta(r[4], QStringLiteral("PrezzoNetto"), QStringLiteral("DocumentoRigaLoad")).toString().toDouble()));
+        txtPrezzoIvato->setText(FormatImporto(ColonnaRichiesta(r[5], QStringLiteral("PrezzoCopertina"), QStringLiteral("DocumentoRigaLoad")).toString().toDouble()));
         totaliDaUnitari();
-        txtUM->setText(testoONull(r[6]));
-        mIDUscitaRiga = r[7].isNull() ? 0 : r[7].toInt();
+        txtUM->setText(ColonnaTesto(r[6]));
+        mIDUscitaRiga = ColonnaIntero(r[7]);
         pubblicazioneBlocca(mIDUscitaRiga);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoRigaLoad"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmDocumentoRiga::DocumentoRigaUscitaDatiLoad(int id)
 {
     const char* nome = "DocumentoRigaUscitaDatiLoad";
-    try {
+    Procedura(nome, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn,
@@ -459,23 +429,23 @@ void frmDocumentoRiga::DocumentoRigaUscitaDatiLoad(int id)
             txtGiacenza->setText(giacenza);
             txtFornito->setText(u[1].isNull() ? giacenza : NumeroTestoRegionale(u[1]));
             const bool carico = ValorizzazioneMagazzino == QLatin1String("+");
-            const QString um = testoONull(carico ? u[2] : u[3]);
+            const QString um = ColonnaTesto(carico ? u[2] : u[3]);
             txtUM->setText(um.isEmpty() ? QStringLiteral("NR") : um);
-            const int aliquota = intero(u[4]);
+            const int aliquota = ColonnaIntero(u[4]);
             const double iva = u[4].isNull() ? 0 : u[4].toString().toDouble();
-            const bool pubblicazione = TipoProdottoIsEditoriale(u[5].isNull() ? 0 : u[5].toInt());
+            const bool pubblicazione = TipoProdottoIsEditoriale(ColonnaIntero(u[5]));
             double netto = 0;
             double lordo = 0;
             if (carico && !pubblicazione) {
-                netto = numeroColonna(u[6], "PrezzoCessione", nome);
+                netto = ColonnaRichiesta(u[6], QStringLiteral("PrezzoCessione"), nome).toString().toDouble();
                 lordo = netto + netto * iva / 100;
             } else if (carico) {
-                netto = lordo = numeroColonna(u[7], "PrezzoNetto", nome);
+                netto = lordo = ColonnaRichiesta(u[7], QStringLiteral("PrezzoNetto"), nome).toString().toDouble();
             } else if (pubblicazione) {
-                netto = lordo = numeroColonna(u[8], "PrezzoCopertinaEuroDistributore", nome);
+                netto = lordo = ColonnaRichiesta(u[8], QStringLiteral("PrezzoCopertinaEuroDistributore"), nome).toString().toDouble();
             } else {
-                netto = numeroColonna(u[7], "PrezzoNetto", nome);
-                lordo = numeroColonna(u[8], "PrezzoCopertinaEuroDistributore", nome);
+                netto = ColonnaRichiesta(u[7], QStringLiteral("PrezzoNetto"), nome).toString().toDouble();
+                lordo = ColonnaRichiesta(u[8], QStringLiteral("PrezzoCopertinaEuroDistributore"), nome).toString().toDouble();
             }
             txtPrezzoNetto->setText(FormatDecimali6(netto));
             txtPrezzoIvato->setText(FormatImporto(lordo));
@@ -485,9 +455,7 @@ void frmDocumentoRiga::DocumentoRigaUscitaDatiLoad(int id)
         txtCodice->setText(getCodiceInforete(cn, id));
         txtDescrizione->setText(getUscitaDescrizioneEstesa(cn, id));
         pubblicazioneBlocca(id);
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmDocumentoRiga::cmdFind_Click()
@@ -530,24 +498,24 @@ bool frmDocumentoRiga::DocumentoRigaSave()
     const char* nome = "DocumentoRigaSave";
     int chiave = IDDocumentoRiga;
     bool creata = false;
-    try {
+    if (!Procedura(nome, false, [&] {
         // What the boxes hold is read first: a box that must hold a number and does not fails
         // the save before anything is written.
         QString qta;
         if (!NumeroLocaleLeggi(txtQta->text(), &qta))
-            throw fallimento(QStringLiteral("Quantità non numerica: ") + txtQta->text(), nome);
+            throw Fallimento(QStringLiteral("Quantità non numerica: ") + txtQta->text(), nome);
         QString prezzoCopertina;
         if (!NumeroLocaleLeggi(txtPrezzoIvato->text(), &prezzoCopertina))
-            throw fallimento(QStringLiteral("Prezzo ivato non numerico: ") + txtPrezzoIvato->text(), nome);
+            throw Fallimento(QStringLiteral("Prezzo ivato non numerico: ") + txtPrezzoIvato->text(), nome);
         QString prezzoNetto = QStringLiteral("0");
         if (!txtPrezzoNetto->text().isEmpty()) {
             double netto = 0;
             if (!PrezziRiga::Numero(txtPrezzoNetto->text(), &netto) || !NumeroLocaleLeggi(FormatDecimali6(netto), &prezzoNetto))
-                throw fallimento(QStringLiteral("Prezzo netto non numerico: ") + txtPrezzoNetto->text(), nome);
+                throw Fallimento(QStringLiteral("Prezzo netto non numerico: ") + txtPrezzoNetto->text(), nome);
         }
         QString aliquota;
         if (!NumeroInizialeSql(cboIva->currentText(), &aliquota))
-            throw fallimento(QStringLiteral("Aliquota non valida: ") + cboIva->currentText(), nome);
+            throw Fallimento(QStringLiteral("Aliquota non valida: ") + cboIva->currentText(), nome);
 
         RigaDaSalvare r;
         r.IDDocumento = IDDocumento;
@@ -569,10 +537,9 @@ bool frmDocumentoRiga::DocumentoRigaSave()
         chiave = salvata.IDDocumentoRiga;
         creata = salvata.Creata;
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     IDDocumentoRiga = chiave;
     IDUscita = 0;
     if (creata)

@@ -11,9 +11,11 @@
 #include "core/Help.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListaReport.h"
 #include "documents/frmNumerazioneDocumento.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -55,19 +57,17 @@ void frmNumerazioneDocumenti::NumerazioneDocumentiLoad()
 {
     lvwNumerazioneDocumenti->clear();
     lvwNumerazioneDocumenti->setUpdatesEnabled(false);
-    try {
+    Procedura("NumerazioneDocumentiLoad", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT Nome, Valore FROM vNumerazioneDocumenti ORDER BY Nome"));
         q.execOrThrow();
         while (q.next()) {
-            const QString nome = q.value(0).isNull() ? QString() : q.value(0).toString();
+            const QString nome = ColonnaTesto(q.value(0));
             ListaReportAggiungi(lvwNumerazioneDocumenti, nome, {nome, q.value(1).toString()});
             QCoreApplication::processEvents();
         }
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("NumerazioneDocumentiLoad"), QString(), Failure::from(e));
-    }
+    });
     lvwNumerazioneDocumenti->setUpdatesEnabled(true);
 }
 

@@ -11,8 +11,10 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -61,34 +63,30 @@ bool frmNumerazioneDocumento::NumerazioneDocumentoLoad()
 {
     txtDescrizione->clear();
     txtValore->clear();
-    try {
+    // What the editor shows when the counter cannot be read: empty fields, and the error line.
+    if (!Procedura("NumerazioneDocumentoLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT Nome, Valore FROM vNumerazioneDocumenti WHERE Nome = ? ORDER BY Nome LIMIT 1"), {NomeContatore});
         q.execOrThrow();
         if (q.next()) {
-            txtDescrizione->setText(q.value(0).isNull() ? QString() : q.value(0).toString());
+            txtDescrizione->setText(ColonnaTesto(q.value(0)));
             txtValore->setText(q.value(1).toString());
         }
-    } catch (const std::exception& e) {
-        // What the editor shows when the counter cannot be read: empty fields, and the error line.
-        ErrorReport(QStringLiteral("NumerazioneDocumentoLoad"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     return true;
 }
 
 bool frmNumerazioneDocumento::NumerazioneDocumentoSave()
 {
-    try {
+    return Procedura("NumerazioneDocumentoSave", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         ContatoreSetOrThrow(cn, NomeContatore, mValore);
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("NumerazioneDocumentoSave"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void frmNumerazioneDocumento::cmdSave_Click()

@@ -6,6 +6,7 @@
 
 #include "core/lookups/ListaReport.h"
 #include "documents/frmTipoPagamento.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 frmTipiPagamento::frmTipiPagamento(QWidget* parent)
@@ -41,7 +42,7 @@ void frmTipiPagamento::TipiPagamentoLoad()
         ListaRiempi(QStringLiteral("TipiPagamentoLoad"),
                     QStringLiteral("SELECT IDTipoPagamento, Descrizione FROM TipiPagamento ORDER BY IDTipoPagamento"), [this](Query& q) {
                         ListaReportAggiungi(lvwTipiPagamento, q.value(0).toString(),
-                                            {q.value(1).isNull() ? QString() : q.value(1).toString()});
+                                            {ColonnaTesto(q.value(1))});
                         return true;
                     });
     if (!riempita)

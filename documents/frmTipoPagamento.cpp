@@ -12,8 +12,10 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/DocumentiFinestre.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -64,26 +66,23 @@ bool frmTipoPagamento::TipoPagamentiLoad()
     txtDescrizione->clear();
     txtGiorni->setText(QStringLiteral("0"));
     chkFineMese->setChecked(false);
-    try {
+    return Procedura("TipoPagamentiLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT Descrizione, finemese, giorni FROM TipiPagamento WHERE IDTipoPagamento = ?"), {IDTipoPagamento});
         q.execOrThrow();
         if (q.next()) {
-            txtDescrizione->setText(q.value(0).isNull() ? QString() : q.value(0).toString());
-            chkFineMese->setChecked(!q.value(1).isNull() && q.value(1).toBool());
+            txtDescrizione->setText(ColonnaTesto(q.value(0)));
+            chkFineMese->setChecked(ColonnaFlag(q.value(1)));
             txtGiorni->setText(q.value(2).toString());
         }
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TipoPagamentiLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmTipoPagamento::TipoPagamentiSave()
 {
-    try {
+    return Procedura("TipoPagamentiSave", false, [&] {
         const int giorni = mGiorni;
         Connection cn;
         cn.openOrThrow(DataConnectionString());
@@ -99,10 +98,7 @@ bool frmTipoPagamento::TipoPagamentiSave()
                     {txtDescrizione->text(), chkFineMese->isChecked(), giorni, chiave});
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TipoPagamentiSave"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void frmTipoPagamento::cmdSave_Click()

@@ -14,24 +14,12 @@
 #include "documents/engine/ControlloBollaScritture.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "documents/engine/Giacenze.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
 
-Failure fallimento(const QString& testo, const char* procedura)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(procedura));
-}
-
-QString testo(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-int intero(const QVariant& v)
-{
-    return v.isNull() ? 0 : int(Currency::fromVariant(v).toIntegerEven());
-}
 
 // Runs f in one transaction on the connection: committed when f ends, rolled back when it throws.
 template <class F>
@@ -91,7 +79,7 @@ QList<BollaVoce> BolleElenco(Connection& cn, int TipoBolla, int IDDL, bool tutte
     while (q.next()) {
         BollaVoce v;
         v.IDDocumento = q.value(0).toInt();
-        v.DescrizioneTipoDoc = testo(q.value(1));
+        v.DescrizioneTipoDoc = ColonnaTesto(q.value(1));
         v.Numero = q.value(2).toLongLong();
         v.Data = q.value(3).toDateTime();
         v.IDFornitore = q.value(4).toInt();
@@ -179,9 +167,9 @@ void testataLeggi(Connection& cn, BollaControllo& b)
             {b.IDDocumento});
     q.execOrThrow();
     if (!q.next())
-        throw fallimento(QStringLiteral("Documento non trovato: ") + QString::number(b.IDDocumento), "BollaCarica");
-    b.IDDL = q.value(0).isNull() ? 0 : q.value(0).toInt();
-    b.Registrata = !q.value(1).isNull() && q.value(1).toBool();
+        throw Fallimento(QStringLiteral("Documento non trovato: ") + QString::number(b.IDDocumento), QStringLiteral("BollaCarica"));
+    b.IDDL = ColonnaIntero(q.value(0));
+    b.Registrata = ColonnaFlag(q.value(1));
     b.Data = q.value(2).toDateTime();
     b.TotaleBolla = q.value(3);
     b.TotaleFIEG = q.value(4);
@@ -214,30 +202,30 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
     while (q.next()) {
         RigaControllo r;
         r.IDDocumentoRiga = q.value(0).toInt();
-        r.NumeroRiga = intero(q.value(1));
-        r.IDUscita = intero(q.value(2));
-        r.IDProd = intero(q.value(3));
-        r.Testata = testo(q.value(4));
-        r.NumeroCopertina = testo(q.value(5));
-        r.Sottotitolo = testo(q.value(6));
-        r.Barcode = testo(q.value(7));
+        r.NumeroRiga = ColonnaIntero(q.value(1));
+        r.IDUscita = ColonnaIntero(q.value(2));
+        r.IDProd = ColonnaIntero(q.value(3));
+        r.Testata = ColonnaTesto(q.value(4));
+        r.NumeroCopertina = ColonnaTesto(q.value(5));
+        r.Sottotitolo = ColonnaTesto(q.value(6));
+        r.Barcode = ColonnaTesto(q.value(7));
         r.PrezzoCopertina = Currency::fromVariant(q.value(8));
         r.PrezzoNetto = Currency::fromVariant(q.value(9));
         r.SovraprezzoEuro = Currency::fromVariant(q.value(10));
-        r.CopieDL = intero(q.value(11));
-        r.TipoRecord = testo(q.value(12));
-        r.ContoDepositoNonFatturato = testo(q.value(13));
-        r.IDTipoProdotto = intero(q.value(14));
-        r.IDCausaleMovimento = intero(q.value(15));
+        r.CopieDL = ColonnaIntero(q.value(11));
+        r.TipoRecord = ColonnaTesto(q.value(12));
+        r.ContoDepositoNonFatturato = ColonnaTesto(q.value(13));
+        r.IDTipoProdotto = ColonnaIntero(q.value(14));
+        r.IDCausaleMovimento = ColonnaIntero(q.value(15));
         const QVariant spunta = q.value(16);
-        r.Spuntata = !spunta.isNull() && spunta.toBool();
+        r.Spuntata = ColonnaFlag(spunta);
         if (!q.value(20).isNull() || !q.value(21).isNull())
-            r.ValoreRichiesta = testo(q.value(20)) == QLatin1String("M") ? -intero(q.value(21)) : intero(q.value(21));
+            r.ValoreRichiesta = ColonnaTesto(q.value(20)) == QLatin1String("M") ? -ColonnaIntero(q.value(21)) : ColonnaIntero(q.value(21));
         r.CopiePV = r.CopieDL + r.ValoreRichiesta;
         const Currency venduto = Currency::fromVariant(q.value(18)) - Currency::fromVariant(q.value(17)) - Currency::fromVariant(q.value(19));
         r.Venduto = int(venduto.toIntegerEven()) + r.ValoreRichiesta;
-        r.Prenotate = intero(q.value(22));
-        r.IDUscitaResa = intero(q.value(23));
+        r.Prenotate = ColonnaIntero(q.value(22));
+        r.IDUscitaResa = ColonnaIntero(q.value(23));
         r.Colore = ColoreRigaDi(r.TipoRecord, r.ContoDepositoNonFatturato, r.IDTipoProdotto, r.IDCausaleMovimento);
         // Deposit adjustments are never counted: ticked as soon as they are seen.
         if (r.Colore == ColoreRiga::AccreditoContoDeposito && !spunta.isNull() && !spunta.toBool()) {
@@ -266,7 +254,7 @@ BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
         Query q(cn, QStringLiteral("SELECT Testo FROM vMessaggi WHERE IDBolla = ? ORDER BY IDMessaggio"), {IDDocumento});
         q.execOrThrow();
         for (int n = 1; q.next(); ++n)
-            b.Messaggi += QStringLiteral("N° ") + QString::number(n) + QLatin1Char(' ') + testo(q.value(0)) + QStringLiteral("\r\n");
+            b.Messaggi += QStringLiteral("N° ") + QString::number(n) + QLatin1Char(' ') + ColonnaTesto(q.value(0)) + QStringLiteral("\r\n");
     }
     b.Registrabile = DocumentoIsRegistrable(cn, IDDocumento);
     return b;
@@ -289,7 +277,7 @@ qint32 TotCopieBollaFornite(Connection& cn, int IDDocumento)
         return 0;
     const qint64 n = Currency::fromVariant(v).toIntegerEven();
     if (n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
-        throw fallimento(QStringLiteral("Totale copie fuori misura: ") + QString::number(n), "TotCopieBollaFornite");
+        throw Fallimento(QStringLiteral("Totale copie fuori misura: ") + QString::number(n), QStringLiteral("TotCopieBollaFornite"));
     return qint32(n);
 }
 
@@ -381,7 +369,7 @@ ConteggioEsito ConteggioRegistra(Connection& cn, int IDBolla, int IDDocumentoRig
             q.execOrThrow();
             if (q.next()) {
                 richiesta = q.value(0).toInt();
-                effettoPrima = testo(q.value(1)) == QLatin1String("M") ? -intero(q.value(2)) : intero(q.value(2));
+                effettoPrima = ColonnaTesto(q.value(1)) == QLatin1String("M") ? -ColonnaIntero(q.value(2)) : ColonnaIntero(q.value(2));
             }
         }
         if (regola999(d.IDFornitore)) {
@@ -401,7 +389,7 @@ ConteggioEsito ConteggioRegistra(Connection& cn, int IDBolla, int IDDocumentoRig
             e.CopiePV = copieDL + e.ValoreRichiesta;
         } else {
             if (richiesta != 0 && !GiacenzaResetByME(cn, riga.IDUscita, richiesta))
-                throw fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(riga.IDUscita), nome);
+                throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(riga.IDUscita), nome);
             e.TipoRichiesta = copie > copieDL ? QStringLiteral("E") : QStringLiteral("M");
             MancanzaEccedenzaScrivi(cn, d.IDFornitore, richiesta, e.TipoRichiesta, IDBolla, IDDocumentoRiga, qAbs(copie - copieDL), riga.IDUscita,
                                     QString(), IDUtenteCollegato());
@@ -409,7 +397,7 @@ ConteggioEsito ConteggioRegistra(Connection& cn, int IDBolla, int IDDocumentoRig
             e.ValoreRichiesta = copie - copieDL;
         }
         if (!DocumentoRigaSpuntaImposta(cn, IDDocumentoRiga, true))
-            throw fallimento(QStringLiteral("Riga non trovata: ") + QString::number(IDDocumentoRiga), nome);
+            throw Fallimento(QStringLiteral("Riga non trovata: ") + QString::number(IDDocumentoRiga), nome);
         return e;
     });
     if (esito.TipoRichiesta == QLatin1String("M"))
@@ -458,7 +446,7 @@ QString RigaRichiestaTipo(Connection& cn, int IDBolla, int IDDocumentoRiga)
     if (!q.next())
         return QString();
     // A claim without a type reads as an excess, as the question says.
-    const QString tipo = testo(q.value(0));
+    const QString tipo = ColonnaTesto(q.value(0));
     return tipo == QLatin1String("M") ? tipo : QStringLiteral("E");
 }
 

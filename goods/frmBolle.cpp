@@ -10,6 +10,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
 #include "goods/ControlloBolla.h"
@@ -126,7 +127,7 @@ bool frmBolle::BolleLoad()
     const bool soloNonRegistrate = BollaNotRegistrata;
     BollaNotRegistrata = false;
     lvwBolle->clear();
-    try {
+    if (!Procedura("BolleLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QList<BollaVoce> voci = BolleElenco(cn, TipoBolla, IDDL, chkTutte->isChecked(), soloNonRegistrate);
@@ -139,8 +140,8 @@ bool frmBolle::BolleLoad()
             if (v.Chiusa)
                 item->setIcon(0, ControlloImmagini::Chiusa());
         }
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("BolleLoad"), QString(), Failure::from(e));
+        return true;
+    })) {
         lblTotalRecord->setText(QStringLiteral("Totale records: ") + QString::number(lvwBolle->topLevelItemCount()));
         return false;
     }

@@ -24,6 +24,7 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "documents/engine/DocumentiHelpers.h"
 #include "core/lookups/DocumentiLookups.h"
@@ -437,14 +438,13 @@ frmControlloBolla::frmControlloBolla(QWidget* parent) : FinestraDialogo(parent)
             return;
         const int resa = getIDBollaResa(IDBolla, IDDL);
         QString titolo;
-        try {
+        if (!Procedura("ConfermaResaShow", false, [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
             titolo = DocumentoGetTitolo(cn, resa);
-        } catch (const std::exception& e) {
-            ErrorReport(QStringLiteral("ConfermaResaShow"), QString(), Failure::from(e));
+            return true;
+        }))
             return;
-        }
         FinestraApri(QStringLiteral("frmConfermaResa"),
                      {{"IDBolla", resa}, {"DescBolla", titolo}, {"IDUscita", cella(RigaCorrente, QStringLiteral("IDUscitaResa")).toInt()}},
                      true);
@@ -543,20 +543,22 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     BollaControllo b;
-    try {
+    const bool caricata = ProceduraCon("BollaLoad", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         b = BollaCarica(cn, IDDocumento, TutteLeRighe);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("BollaLoad"), QString(), Failure::from(e));
+        return true;
+    }, [&](const Failure& f) {
         QApplication::restoreOverrideCursor();
         grdRighe->setVisible(true);
         // Whatever failed, the user may close the window or pick another note.
         CmdClose->setEnabled(true);
         cmdBolle->setEnabled(true);
-        MsgBox(QStringLiteral("Impossibile caricare la bolla: ") + Failure::from(e).descrizione, vbExclamation, ProgramTitle());
+        MsgBox(QStringLiteral("Impossibile caricare la bolla: ") + f.descrizione, vbExclamation, ProgramTitle());
         return false;
-    }
+    });
+    if (!caricata)
+        return false;
 
     IDDL = b.IDDL;
     Regola999 = b.Regola999;
@@ -658,16 +660,15 @@ void frmControlloBolla::RegistrabileMostra(bool registrabile)
 
 void frmControlloBolla::TotaliMostra()
 {
-    try {
+    return ProceduraCon("TotBollaCalcolato", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         LblTotcalc->setText(NumeroTestoRegionale(TotBollaCalcolato(cn, IDBolla).toSql()));
         LblTotCopie->setText(QString::number(TotCopieBollaFornite(cn, IDBolla)));
         RegistrabileMostra(DocumentoIsRegistrable(cn, IDBolla));
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TotBollaCalcolato"), QString(), Failure::from(e));
+    }, [&](const Failure&) {
         cmdRec->setEnabled(false);
-    }
+    });
 }
 
 // ---- Cells and rows ----
@@ -802,13 +803,11 @@ void frmControlloBolla::TitoloSearch()
     if (!cerca->property("ret").toBool())
         return;
     const int titolo = cerca->property("IDProd").toInt();
-    try {
+    Procedura("TitoloSearch", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         txtDescrizioneTitolo->setText(getTestataDescrizioneIDProd(cn, titolo));
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TitoloSearch"), QString(), Failure::from(e));
-    }
+    });
     const bool trovato = TitoloRigaSelect(titolo);
     txtDescrizioneTitolo->clear();
     // A title whose row is not shown is not counted on whatever row was selected before.
@@ -876,13 +875,13 @@ void frmControlloBolla::QtaInsert(int riga, int CopieDL, int CopiePV, int Row)
         return;
 
     ConteggioEsito esito;
-    try {
+    // Nothing of the count was stored: the grid stays as it was.
+    if (!Procedura("InsertQta", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         esito = ConteggioRegistra(cn, IDBolla, riga, copie->Qta);
-    } catch (const std::exception& e) {
-        // Nothing of the count was stored: the grid stays as it was.
-        ErrorReport(QStringLiteral("InsertQta"), QString(), Failure::from(e));
+        return true;
+    })) {
         MsgBox(QStringLiteral("Errore nell'inserimento della Mancanza\\Eccedenza"), vbExclamation, ProgramTitle());
         return;
     }
@@ -915,14 +914,13 @@ void frmControlloBolla::cmdSpuntaRighe_Click()
     QList<int> chiavi;
     for (int r = 1; r <= Righe(); ++r)
         chiavi << cella(r, QStringLiteral("IDDocumentoRiga")).toInt();
-    try {
+    if (!Procedura("cmdSpuntaRighe_Click", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         RigheSpunta(cn, chiavi, true);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("cmdSpuntaRighe_Click"), QString(), Failure::from(e));
+        return true;
+    }))
         return;
-    }
     GrigliaInAggiornamento = true;
     for (int r = 1; r <= Righe(); ++r)
         ItemSetImage(r, QStringLiteral("Mod"), ControlloImmagini::Modify());
@@ -944,16 +942,18 @@ void frmControlloBolla::cmdRec_Click()
                vbYesNo | vbExclamation, QStringLiteral("Conferma chiusura Bolla"))
         == vbNo)
         return;
-    try {
+    // Nothing was stored on a failure: the note stays open.
+    const bool chiusa = ProceduraCon("CmdRec", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         BollaChiudi(cn, IDBolla);
-    } catch (const std::exception& e) {
-        // Nothing was stored: the note stays open.
-        ErrorReport(QStringLiteral("CmdRec"), QString(), Failure::from(e));
-        MsgBox(QStringLiteral("Impossibile chiudere la bolla: ") + Failure::from(e).descrizione, vbExclamation, ProgramTitle());
+        return true;
+    }, [&](const Failure& f) {
+        MsgBox(QStringLiteral("Impossibile chiudere la bolla: ") + f.descrizione, vbExclamation, ProgramTitle());
+        return false;
+    });
+    if (!chiusa)
         return;
-    }
     BollaLoad(IDBolla);
 }
 
@@ -963,7 +963,7 @@ void frmControlloBolla::mnuEliminaRiga_Click()
         return;
     if (MsgBox(QStringLiteral(" Sei sicuro di elimiare questa riga?"), vbYesNo | vbExclamation, QStringLiteral("Eliminazione richiamo resa")) == vbNo)
         return;
-    try {
+    const bool eliminata = Procedura("ResaExtraDelete", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QString tipo = RigaRichiestaTipo(cn, IDBolla, IDDocumentoRiga);
@@ -971,13 +971,11 @@ void frmControlloBolla::mnuEliminaRiga_Click()
             && MsgBox(tipo == QLatin1String("M") ? QStringLiteral("Sono presenti mancanze, eliminarle?") : QStringLiteral("Sono presenti eccedenze, eliminarle?"),
                       vbYesNo | vbQuestion, QStringLiteral("Elimina Riga"))
                    == vbNo)
-            return;
-        if (!RigaElimina(cn, IDBolla, IDDocumentoRiga))
-            return;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ResaExtraDelete"), QString(), Failure::from(e));
+            return false;
+        return RigaElimina(cn, IDBolla, IDDocumentoRiga);
+    });
+    if (!eliminata)
         return;
-    }
     righe->removeRow(RigaCorrente - 1);
     RigaCorrente = 0;
     IDDocumentoRiga = 0;

@@ -4,6 +4,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Connection.h"
 
 bool IsSystemDatabaseName(const QString& name)
@@ -15,7 +16,7 @@ bool IsSystemDatabaseName(const QString& name)
 bool DataBaseList(QComboBox* list, const QString& server, const QString& login, const QString& password)
 {
     list->clear();
-    try {
+    return Procedura("DataBaseList", false, [&] {
         Connection cn;
         cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
         Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND datallowconn ORDER BY datname"));
@@ -26,8 +27,5 @@ bool DataBaseList(QComboBox* list, const QString& server, const QString& login, 
                 list->addItem(name.toUpper(), name);
         }
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DataBaseList"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

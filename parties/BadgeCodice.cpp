@@ -4,6 +4,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 
@@ -36,7 +37,7 @@ int EAN13CifraControllo(const QString& dodiciCifre)
 
 QString BarcodeGenerate(int ID)
 {
-    try {
+    return Procedura("BarcodeGenerate", QString(), [&] {
         QString codice = kPrefisso;
         // The system's generator: a code that could be guessed could be spent by someone else.
         QRandomGenerator* caso = QRandomGenerator::system();
@@ -46,10 +47,7 @@ QString BarcodeGenerate(int ID)
         if (controllo < 0)
             throw Failure(QStringLiteral("-1"), QStringLiteral("Codice non valido: ") + codice, QStringLiteral("BarcodeGenerate"));
         return codice + QChar(u'0' + controllo);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("BarcodeGenerate"), QString(), Failure::from(e));
-        return QString();
-    }
+    });
 }
 
 bool BadgeCodiceUsato(const QString& codice)

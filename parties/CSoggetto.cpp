@@ -7,22 +7,12 @@
 #include "core/Contatori.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "parties/InfoRivCartelle.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 namespace {
-
-QString testo(Query& q, const char* colonna)
-{
-    const QVariant v = q.value(QString::fromLatin1(colonna));
-    return v.isNull() ? QString() : v.toString();
-}
-
-int intero(Query& q, const char* colonna)
-{
-    const QVariant v = q.value(QString::fromLatin1(colonna));
-    return v.isNull() ? 0 : v.toInt();
-}
 
 // An empty value is written as an empty text, as the register has always held it.
 QVariant testoSql(const QString& s)
@@ -53,7 +43,7 @@ bool CSoggetto::Initialize(int pIDSoggetto, const QString& pIDTipoSoggetto)
 
 bool CSoggetto::Load()
 {
-    try {
+    return Procedura("SoggettoLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT * FROM Soggetti WHERE IDSoggetto = ?"), {mIDSoggetto});
@@ -61,41 +51,38 @@ bool CSoggetto::Load()
         if (!q.next())
             return false;
         mIDSoggetto = q.value(QStringLiteral("IDSoggetto")).toInt();
-        mRagioneSociale = testo(q, "RagioneSociale");
-        mIndirizzo = testo(q, "Indirizzo");
-        mCAP = testo(q, "Cap");
-        mCitta = testo(q, "Citta");
-        mProvincia = testo(q, "Prov");
-        mPIVA = testo(q, "PartitaIVA");
-        mCF = testo(q, "CodiceFiscale");
-        mBanca = testo(q, "Banca");
-        mPiazza = testo(q, "Piazza");
-        mABI = testo(q, "ABI");
-        mCAB = testo(q, "CAB");
-        mCC = testo(q, "CC");
-        mFTPServer = testo(q, "FTPServer");
-        mFTPUsername = testo(q, "FTPUserName");
-        mFTPPassword = testo(q, "FTPPassword");
-        mCodiceFIEG = testo(q, "CodiceFIEG");
-        CodiceEdicola = testo(q, "CodiceEdicola");
-        mTel = testo(q, "Telefono");
-        mCel = testo(q, "Cellulare");
-        mFax = testo(q, "Fax");
-        mSito = testo(q, "SitoWeb");
-        mEmail = testo(q, "Email");
-        FTPPath = testo(q, "FTPPath");
+        mRagioneSociale = ColonnaTesto(q, QStringLiteral("RagioneSociale"));
+        mIndirizzo = ColonnaTesto(q, QStringLiteral("Indirizzo"));
+        mCAP = ColonnaTesto(q, QStringLiteral("Cap"));
+        mCitta = ColonnaTesto(q, QStringLiteral("Citta"));
+        mProvincia = ColonnaTesto(q, QStringLiteral("Prov"));
+        mPIVA = ColonnaTesto(q, QStringLiteral("PartitaIVA"));
+        mCF = ColonnaTesto(q, QStringLiteral("CodiceFiscale"));
+        mBanca = ColonnaTesto(q, QStringLiteral("Banca"));
+        mPiazza = ColonnaTesto(q, QStringLiteral("Piazza"));
+        mABI = ColonnaTesto(q, QStringLiteral("ABI"));
+        mCAB = ColonnaTesto(q, QStringLiteral("CAB"));
+        mCC = ColonnaTesto(q, QStringLiteral("CC"));
+        mFTPServer = ColonnaTesto(q, QStringLiteral("FTPServer"));
+        mFTPUsername = ColonnaTesto(q, QStringLiteral("FTPUserName"));
+        mFTPPassword = ColonnaTesto(q, QStringLiteral("FTPPassword"));
+        mCodiceFIEG = ColonnaTesto(q, QStringLiteral("CodiceFIEG"));
+        CodiceEdicola = ColonnaTesto(q, QStringLiteral("CodiceEdicola"));
+        mTel = ColonnaTesto(q, QStringLiteral("Telefono"));
+        mCel = ColonnaTesto(q, QStringLiteral("Cellulare"));
+        mFax = ColonnaTesto(q, QStringLiteral("Fax"));
+        mSito = ColonnaTesto(q, QStringLiteral("SitoWeb"));
+        mEmail = ColonnaTesto(q, QStringLiteral("Email"));
+        FTPPath = ColonnaTesto(q, QStringLiteral("FTPPath"));
         // The flag belongs to distributors: another type's row leaves the held value alone.
-        if (tipoDistributore(testo(q, "IDTipoSoggetto"))) {
+        if (tipoDistributore(ColonnaTesto(q, QStringLiteral("IDTipoSoggetto")))) {
             const QVariant corvalli = q.value(QStringLiteral("DLCorvalli"));
-            mDLCorvalli = !corvalli.isNull() && corvalli.toBool();
+            mDLCorvalli = ColonnaFlag(corvalli);
         }
-        mIDTipoPagamento = intero(q, "IDTipoPagamento");
-        DocumentoRiepilogativo = intero(q, "DocumentoRiepilogo");
+        mIDTipoPagamento = ColonnaIntero(q, QStringLiteral("IDTipoPagamento"));
+        DocumentoRiepilogativo = ColonnaIntero(q, QStringLiteral("DocumentoRiepilogo"));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SoggettoLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 int CSoggetto::SoggettoTransIDGet(Connection& cn, const QString& soggetto)
@@ -107,7 +94,7 @@ bool CSoggetto::Save()
 {
     bool nuovo = false;
     int id = mIDSoggetto;
-    try {
+    if (!Procedura("SoggettoSave", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -140,10 +127,9 @@ bool CSoggetto::Save()
         if (tipoDistributore(mIDTipoSoggetto))
             ExecOrThrow(cn, QStringLiteral("UPDATE Soggetti SET DLCorvalli = ? WHERE IDSoggetto = ?"), {mDLCorvalli, id});
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SoggettoSave"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     mIDSoggetto = id;
     // The folders come after the commit: their failure is reported and does not undo the save.
     if (nuovo && tipoDistributore(mIDTipoSoggetto))
@@ -157,7 +143,7 @@ bool CSoggetto::Save()
 
 bool CSoggetto::InfoRivFolderCreate(const QString& CodiceFIEGDL)
 {
-    try {
+    return Procedura("InfoRivFolderCreate", false, [&] {
         const QString distributore = DLInfoRivPathGet(CodiceFIEGDL);
         if (distributore.isEmpty())
             throw Failure(QStringLiteral("-1"), QStringLiteral("Nome di cartella non valido: ") + CodiceFIEGDL,
@@ -173,8 +159,5 @@ bool CSoggetto::InfoRivFolderCreate(const QString& CodiceFIEGDL)
                               QStringLiteral("InfoRivFolderCreate"));
         }
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("InfoRivFolderCreate"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

@@ -6,6 +6,8 @@
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/ProgramFolder.h"
 
@@ -24,17 +26,14 @@ bool nomeCartellaValido(const QString& procedura, const QString& nome)
 
 QString cartellaServerGet(const char* procedura, const char* direzione)
 {
-    try {
+    return Procedura(procedura, QString(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant v = ScalarOrThrow(
             cn, QStringLiteral("SELECT Descrizione FROM CartelleInforiv WHERE Direzione = ? ORDER BY IDCartellaInforiv LIMIT 1"),
             {QString::fromLatin1(direzione)});
-        return v.isNull() ? QString() : v.toString();
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(procedura), QString(), Failure::from(e));
-        return QString();
-    }
+        return ColonnaTesto(v);
+    });
 }
 
 void cartellaServerSave(Connection& cn, const char* direzione, const QString& nome)
@@ -86,17 +85,14 @@ QString OutputFolderGet()
 
 bool FolderSave(const QString& inputFolder, const QString& outputFolder)
 {
-    try {
+    return Procedura("FolderSave", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         // An empty box stores an empty name, not a missing one.
         cartellaServerSave(cn, "I", inputFolder.isNull() ? QStringLiteral("") : inputFolder);
         cartellaServerSave(cn, "O", outputFolder.isNull() ? QStringLiteral("") : outputFolder);
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("FolderSave"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void FlussoShow(const QString& path)

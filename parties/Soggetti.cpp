@@ -3,6 +3,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -30,7 +31,7 @@ QString RicercaNomePattern(const QString& testo)
 
 bool SoggettoIsDeletable(int IDSoggetto)
 {
-    try {
+    return Procedura("SoggettoIsDeletable", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         if (tabellaEsiste(cn, QStringLiteral("documenti"))
@@ -43,15 +44,12 @@ bool SoggettoIsDeletable(int IDSoggetto)
         if (esisteRiga(cn, QStringLiteral("SELECT 1 FROM Badge WHERE idcliente = ? AND saldo <> 0 LIMIT 1"), IDSoggetto))
             return false;
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SoggettoIsDeletable"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool SoggettoDelete(int IDSoggetto)
 {
-    try {
+    if (!Procedura("SoggettoDelete", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -61,10 +59,9 @@ bool SoggettoDelete(int IDSoggetto)
         if (tabellaEsiste(cn, QStringLiteral("prenotazioniuscite")))
             ExecOrThrow(cn, QStringLiteral("DELETE FROM PrenotazioniUscite WHERE IDCliente = ?"), {IDSoggetto});
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SoggettoDelete"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     OperazioneLogAdd(QStringLiteral("SOGG_DEL"), QStringLiteral("Eliminazione IDSoggetto ") + QString::number(IDSoggetto));
     return true;
 }

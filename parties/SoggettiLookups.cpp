@@ -6,15 +6,13 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/lookups/LetturaChiamante.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 namespace {
 
 
-Failure nullFailure(const QString& colonna)
-{
-    return Failure(QStringLiteral("94"), QStringLiteral("Uso non valido di Null: ") + colonna, QStringLiteral("Lookup"));
-}
+const QString kLookup = QStringLiteral("Lookup");
 
 // The first value of a query; nullopt when it returns no row.
 std::optional<QVariant> primoValore(Connection& cn, const QString& sql, const QVariantList& valori)
@@ -37,20 +35,6 @@ std::optional<QVariant> primoValoreProprio(const QString& sql, const QVariantLis
 std::optional<QVariant> primoValoreChiamante(Connection& cn, const QString& sql, const QVariantList& valori)
 {
     return SulChiamante(cn, [&] { return primoValore(cn, sql, valori); });
-}
-
-int intero(const QVariant& v, const char* colonna)
-{
-    if (v.isNull())
-        throw nullFailure(QString::fromLatin1(colonna));
-    return v.toInt();
-}
-
-QString testo(const QVariant& v, const char* colonna)
-{
-    if (v.isNull())
-        throw nullFailure(QString::fromLatin1(colonna));
-    return v.toString();
 }
 
 // A key given as any value: a whole number, or a text of one.
@@ -78,7 +62,7 @@ int chiaveIntera(const QVariant& v)
 
 QString descrizioneTipo(const char* nome, const QString& IDTipoSoggetto)
 {
-    return LookupConfine(nome, QString(), [&] {
+    return Procedura(nome, QString(), [&] {
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT Descrizione FROM TipiSoggetto WHERE IDTipoSoggetto = ? ORDER BY IDTipoSoggetto LIMIT 1"),
             {IDTipoSoggetto});
@@ -90,65 +74,65 @@ QString descrizioneTipo(const char* nome, const QString& IDTipoSoggetto)
 
 QString GetIDTipoSoggettoByDoc(int IDDocumento)
 {
-    return LookupConfine("GetIDTipoSoggettoByDoc", QStringLiteral("0"), [&] {
+    return Procedura("GetIDTipoSoggettoByDoc", QStringLiteral("0"), [&] {
         const auto v = primoValoreProprio(QStringLiteral("SELECT t.IDTipiSoggetto FROM Documenti d "
                                                          "JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento "
                                                          "WHERE d.IDDocumento = ? ORDER BY d.IDDocumento LIMIT 1"),
                                           {IDDocumento});
-        return v ? testo(*v, "IDTipiSoggetto") : QStringLiteral("0");
+        return v ? ColonnaTesto(*v, QStringLiteral("IDTipiSoggetto"), kLookup) : QStringLiteral("0");
     });
 }
 
 int GetIDClienteByIDDocRiga(int IDDocumentoRiga)
 {
-    return LookupConfine("GetIDClienteByIDDocRiga", 0, [&] {
+    return Procedura("GetIDClienteByIDDocRiga", 0, [&] {
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT IDCliente FROM DocumentiRighe WHERE IDDocumentoRiga = ? ORDER BY IDDocumentoRiga LIMIT 1"),
             {IDDocumentoRiga});
-        return v ? intero(*v, "IDCliente") : 0;
+        return v ? ColonnaIntero(*v, QStringLiteral("IDCliente"), kLookup) : 0;
     });
 }
 
 int GetIDClienteByIDDocumento(int IDDocumento)
 {
-    return LookupConfine("GetIDClienteByIDDocumento", 0, [&] {
+    return Procedura("GetIDClienteByIDDocumento", 0, [&] {
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT IDFornitore FROM Documenti WHERE IDDocumento = ? ORDER BY IDDocumento LIMIT 1"), {IDDocumento});
-        return v ? intero(*v, "IDFornitore") : 0;
+        return v ? ColonnaIntero(*v, QStringLiteral("IDFornitore"), kLookup) : 0;
     });
 }
 
 QString GetClienteRagioneSociale(const QVariant& IDSoggetto)
 {
-    return LookupConfine("GetClienteRagioneSociale", QString(), [&] {
+    return Procedura("GetClienteRagioneSociale", QString(), [&] {
         const int id = chiaveIntera(IDSoggetto);
         const auto v = primoValoreProprio(
             QStringLiteral("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {id});
-        return v ? testo(*v, "RagioneSociale") : QString();
+        return v ? ColonnaTesto(*v, QStringLiteral("RagioneSociale"), kLookup) : QString();
     });
 }
 
 int SoggettoIDTipoPagamentoGet(Connection& cn, int IDSoggetto)
 {
-    return LookupConfine("SoggettoIDTipoPagamentoGet", 0, [&] {
+    return Procedura("SoggettoIDTipoPagamentoGet", 0, [&] {
         const auto v = primoValoreChiamante(
             cn, QStringLiteral("SELECT IDTipoPagamento FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
-        return v ? intero(*v, "IDTipoPagamento") : 0;
+        return v ? ColonnaIntero(*v, QStringLiteral("IDTipoPagamento"), kLookup) : 0;
     });
 }
 
 int SoggettoDocumentoRiepilogativoGet(Connection& cn, int IDSoggetto)
 {
-    return LookupConfine("SoggettoDocumentoRiepilogativoGet", 0, [&] {
+    return Procedura("SoggettoDocumentoRiepilogativoGet", 0, [&] {
         const auto v = primoValoreChiamante(
             cn, QStringLiteral("SELECT DocumentoRiepilogo FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
-        return v ? intero(*v, "DocumentoRiepilogo") : 0;
+        return v ? ColonnaIntero(*v, QStringLiteral("DocumentoRiepilogo"), kLookup) : 0;
     });
 }
 
 QString SoggettoRagionesocialeGet(Connection& cn, int IDSoggetto)
 {
-    return LookupConfine("SoggettoRagionesocialeGet", QString(), [&] {
+    return Procedura("SoggettoRagionesocialeGet", QString(), [&] {
         const auto v = primoValoreChiamante(
             cn, QStringLiteral("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
         return (!v || v->isNull()) ? QString() : v->toString();

@@ -5,6 +5,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "parties/SoggettiLookups.h"
 #include "parties/frmSoggettoSearch.h"
@@ -12,7 +13,7 @@
 
 void SoggettoSearch(const SoggettiElenco& elenco, QLineEdit* txt, int& IDSoggetto, bool tutti, const QString& IDTipoSoggetto)
 {
-    try {
+    Procedura("SoggettoSearch", [&] {
         auto* picker = WindowRegistry::get<frmSoggettoSearch>(QStringLiteral("frmSoggettoSearch"));
         if (!picker)
             throw Failure(QStringLiteral("-1"), QStringLiteral("Finestra non disponibile: frmSoggettoSearch"), QStringLiteral("SoggettoSearch"));
@@ -28,7 +29,5 @@ void SoggettoSearch(const SoggettiElenco& elenco, QLineEdit* txt, int& IDSoggett
         const QString nome = (IDSoggetto == 0 && tutti) ? QStringLiteral("Tutti") : SoggettoRagionesocialeGet(cn, IDSoggetto);
         if (txt)
             txt->setText(nome);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SoggettoSearch"), QString(), Failure::from(e));
-    }
+    });
 }

@@ -12,9 +12,11 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/NumeriTesto.h"
 #include "parties/BadgeMovimenti.h"
 #include "parties/SoggettiIcone.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -117,7 +119,7 @@ void frmMovimenti::InizializzaGriglia()
 void frmMovimenti::Cerca()
 {
     CursoreAttesa attesa;
-    try {
+    Procedura("Cerca", [&] {
         {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
@@ -150,9 +152,7 @@ void frmMovimenti::Cerca()
             TxtCredito->setText(saldo.value(0).isNull() ? QStringLiteral("0") : NumeroTestoRegionale(saldo.value(0)));
         else
             TxtCredito->setText(QStringLiteral("Non presente"));
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("Cerca"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmMovimenti::CmdInserisci_Click()
@@ -163,7 +163,7 @@ void frmMovimenti::CmdInserisci_Click()
         ErrorReport(QStringLiteral("Carica scheda Prepagato"), QString(), f);
         MsgBox(QStringLiteral("Ricarica non eseguita.\n") + perche, vbExclamation, titolo);
     };
-    try {
+    const bool ricaricata = Confine([&] {
         {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
@@ -171,30 +171,32 @@ void frmMovimenti::CmdInserisci_Click()
                 rifiuta(QStringLiteral("Il cliente non ha una card: assegnare prima un codice con \"Nuovo CodBadge\"."),
                         Failure(QStringLiteral("-1"), QStringLiteral("Nessuna card per il cliente ") + QString::number(IDSoggetto),
                                 QStringLiteral("Carica scheda Prepagato")));
-                return;
+                return false;
             }
         }
         const QString risposta = InputBox(QStringLiteral("Importo di Ricarica"), titolo, QStringLiteral("0"));
         // A cancelled box tops nothing up and needs no message.
         if (risposta.isEmpty())
-            return;
+            return false;
         Currency importo;
         if (!ImportoRicaricaLeggi(risposta, &importo)) {
             rifiuta(QStringLiteral("\"%1\" non è un importo: scrivere per esempio 12,50.").arg(risposta),
                     Failure(QStringLiteral("13"), QStringLiteral("Importo non valido: ") + risposta, QStringLiteral("Carica scheda Prepagato")));
-            return;
+            return false;
         }
         if (importo <= Currency(0)) {
             rifiuta(QStringLiteral("L'importo della ricarica deve essere maggiore di zero."),
                     Failure(QStringLiteral("-1"), QStringLiteral("Importo di ricarica non positivo: ") + risposta,
                             QStringLiteral("Carica scheda Prepagato")));
-            return;
+            return false;
         }
         BadgeRicarica(IDSoggetto, importo);
-    } catch (const std::exception& e) {
-        const Failure f = Failure::from(e);
+        return true;
+    }, [&](const Failure& f) {
         rifiuta(QStringLiteral("Impossibile completare l'operazione: ") + f.descrizione, f);
+        return false;
+    });
+    if (!ricaricata)
         return;
-    }
     Cerca();
 }

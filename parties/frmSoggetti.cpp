@@ -12,11 +12,13 @@
 #include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListaReport.h"
 #include "parties/Soggetti.h"
 #include "parties/SoggettiIcone.h"
 #include "parties/frmSoggetto.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -149,7 +151,7 @@ void frmSoggetti::SoggettiRefresh(const QString& Descrizione)
     lvwSoggetti->clear();
     lvwSoggetti->setHeaderLabels({});
     lvwSoggetti->setColumnCount(0);
-    try {
+    Procedura("SoggettiRefresh", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         QString sql = QStringLiteral("SELECT IDSoggetto AS \"IDSoggetto\", RagioneSociale AS \"RagioneSociale\" FROM Soggetti "
@@ -171,7 +173,7 @@ void frmSoggetti::SoggettiRefresh(const QString& Descrizione)
         int conta = 0;
         while (q.next()) {
             const QString id = q.value(0).toString();
-            const QString nome = q.value(1).isNull() ? QString() : q.value(1).toString();
+            const QString nome = ColonnaTesto(q.value(1));
             ListaReportAggiungi(lvwSoggetti, id, {id, nome});
             ++conta;
         }
@@ -183,9 +185,7 @@ void frmSoggetti::SoggettiRefresh(const QString& Descrizione)
         ItemSelect(primo);
         lblMsg->setText(QStringLiteral("Totale record trovati:") + QString::number(conta));
         SetControls();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SoggettiRefresh"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmSoggetti::ItemSelect(QTreeWidgetItem* item)

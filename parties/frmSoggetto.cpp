@@ -18,6 +18,7 @@
 #include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/NumeriTesto.h"
@@ -410,7 +411,7 @@ void frmSoggetto::SoggettoLoad()
 
 void frmSoggetto::BadgeLoad()
 {
-    try {
+    Procedura("SoggettoLoad", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, QStringLiteral("SELECT codbadge, saldo FROM Badge WHERE idcliente = ? ORDER BY codbadge LIMIT 1"), {IDSoggetto});
@@ -422,9 +423,7 @@ void frmSoggetto::BadgeLoad()
             txtBarcodecli->setText(kNonPresente);
             TxtSaldobadge->setText(kNonPresente);
         }
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SoggettoLoad"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmSoggetto::TipDocumentiRiepilogativiLoad(int DocumentoRiepilogativo)
@@ -582,7 +581,7 @@ bool frmSoggetto::DLFTPConnectionTest()
 FtpProva frmSoggetto::FTPProva()
 {
     FtpProva prova;
-    try {
+    Confine([&] {
         // The account and the initial path as the boxes hold them, the path as it would be stored.
         cFTP ftp;
         prova = ftp.ConnectionTest(txtFTPServer->text(), txtFTPUserName->text(), txtFTPPassword->text(),
@@ -592,11 +591,11 @@ FtpProva frmSoggetto::FTPProva()
             ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(),
                         Failure(QStringLiteral("-1"), QStringLiteral("Test FTP non riuscito: ") + txtFTPServer->text(),
                                 QStringLiteral("DLFTPConnectionTest")));
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(), Failure::from(e));
+    }, [&](const Failure& f) {
+        ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(), f);
         prova.esito = FtpProva::Server;
-        prova.dettaglio = Failure::from(e).descrizione;
-    }
+        prova.dettaglio = f.descrizione;
+    });
     return prova;
 }
 
@@ -646,7 +645,7 @@ void frmSoggetto::CmdMovimenti_Click()
 
 void frmSoggetto::CmdCodCliente_Click()
 {
-    try {
+    const bool assegnato = Procedura("CmdCodCliente_Click", false, [&] {
         if (IDSoggetto <= 0)
             throw Failure(QStringLiteral("-1"), QStringLiteral("Cliente non ancora salvato"), QStringLiteral("CmdCodCliente_Click"));
         QString codice;
@@ -655,7 +654,7 @@ void frmSoggetto::CmdCodCliente_Click()
                 InputBox(QStringLiteral("Spara il Barcode che si vuole assegnare"), QStringLiteral("INSERIMENTO BARCODE"), QStringLiteral("0"));
             // A cancelled box issues nothing.
             if (letto.isEmpty())
-                return;
+                return false;
             codice = BadgeCodiceScegli(letto);
         } else {
             codice = BadgeCodiceScegli(QString());
@@ -664,10 +663,10 @@ void frmSoggetto::CmdCodCliente_Click()
             BadgeCodiceSalva(IDSoggetto, codice);
         else if (MsgBox(QStringLiteral("Il Codice Badge è già Esistente\nSei Sicuro di volerlo cambiare?"), vbYesNo, kTitoloBadge) == vbYes)
             BadgeCodiceSalva(IDSoggetto, codice);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("CmdCodCliente_Click"), QString(), Failure::from(e));
+        return true;
+    });
+    if (!assegnato)
         return;
-    }
     Form_Load();
 }
 

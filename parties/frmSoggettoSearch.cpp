@@ -18,6 +18,8 @@
 #include "parties/Soggetti.h"
 #include "parties/SoggettiLookups.h"
 #include "parties/frmSoggetto.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -206,7 +208,7 @@ void frmSoggettoSearch::lstComboBox_KeyUp(int key)
 
 void frmSoggettoSearch::TestateLoadEx(QListWidget* cboRagioneSociale, const QString& strSearch, const SoggettiElenco& elenco)
 {
-    try {
+    Confine([&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         QString sql = QStringLiteral("SELECT IDSoggetto, RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = ?");
@@ -225,20 +227,20 @@ void frmSoggettoSearch::TestateLoadEx(QListWidget* cboRagioneSociale, const QStr
         Query q(cn, sql, valori);
         q.execOrThrow();
         while (q.next()) {
-            const QString nome = q.value(1).isNull() ? QString() : q.value(1).toString();
+            const QString nome = ColonnaTesto(q.value(1));
             auto* item = new QListWidgetItem(nome.trimmed(), cboRagioneSociale);
             item->setData(Qt::UserRole, q.value(0).toInt());
         }
         if (cboRagioneSociale->count() > 0)
             cboRagioneSociale->setCurrentRow(0);
         lblTotaleTitoli->setText(QStringLiteral("Totale records : ") + QString::number(lstComboBox->count()));
-    } catch (const std::exception& e) {
+    }, [&](const Failure& f) {
         cboRagioneSociale->clear();
         IDSoggetto = 0;
         lblTotaleTitoli->setText(QStringLiteral("Totale records : 0"));
-        ErrorReport(QStringLiteral("TestateLoadEx"), QString(), Failure::from(e));
+        ErrorReport(QStringLiteral("TestateLoadEx"), QString(), f);
         RicercaNonCompletata(windowTitle());
-    }
+    });
 }
 
 void frmSoggettoSearch::RicercaReset(bool reset)

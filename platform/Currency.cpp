@@ -1,4 +1,5 @@
 #include "platform/Currency.h"
+#include "platform/Decimale.h"
 
 #include <cmath>
 #include <limits>
@@ -79,20 +80,18 @@ bool Currency::parse(const QString& input, Currency* out)
     return read(input, out) == Reading::Number;
 }
 
-namespace {
-Reading read(const QString& input, Currency* out)
+bool DecimaleLeggi(const QString& input, Decimale* out)
 {
     QString t = input.trimmed();
     t.remove(QLatin1Char(' '));
     if (t.isEmpty())
-        return Reading::NotANumber;
-    bool neg = false;
+        return false;
+    Decimale d;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        neg = t.startsWith(QLatin1Char('-'));
+        d.negativo = t.startsWith(QLatin1Char('-'));
         t.remove(0, 1);
     }
-    // The last separator is the decimal one when it is followed by other than exactly three digits,
-    // or when both kinds are present.
+    // The last separator is the decimal one when both kinds are present.
     const int lastDot = t.lastIndexOf(QLatin1Char('.'));
     const int lastComma = t.lastIndexOf(QLatin1Char(','));
     QChar decimal;
@@ -102,38 +101,81 @@ Reading read(const QString& input, Currency* out)
         decimal = QLatin1Char(',');
     else if (lastDot >= 0)
         decimal = (t.count(QLatin1Char('.')) > 1) ? QChar() : QLatin1Char('.');
-    QString intPart = t, fracPart;
+    d.intera = t;
     if (!decimal.isNull()) {
         const int pos = t.lastIndexOf(decimal);
-        intPart = t.left(pos);
-        fracPart = t.mid(pos + 1);
+        d.intera = t.left(pos);
+        d.frazione = t.mid(pos + 1);
     }
-    const QChar group = decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-    intPart.remove(group);
+    d.intera.remove(decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
     if (decimal.isNull())
-        intPart.remove(QLatin1Char('.'));
-    if (intPart.isEmpty() && fracPart.isEmpty())
-        return Reading::NotANumber;
-    for (QChar c : intPart + fracPart)
+        d.intera.remove(QLatin1Char('.'));
+    if (d.intera.isEmpty() && d.frazione.isEmpty())
+        return false;
+    for (QChar c : d.intera + d.frazione)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return Reading::NotANumber;
-    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
-        intPart.remove(0, 1);
-    if (intPart.size() > Currency::MaxIntegerDigits)
-        return Reading::TooLarge;
-    i128 raw = intPart.isEmpty() ? 0 : i128(intPart.toLongLong()) * Currency::Scale;
-    if (!fracPart.isEmpty()) {
-        // Exact to the fourth decimal; further digits round half to even.
-        QString digits = fracPart.left(18);
-        const int n = digits.size();
-        i128 frac = digits.toLongLong();
-        if (n <= 4)
-            raw += frac * pow10(4 - n);
-        else
-            raw += divEven(frac, pow10(n - 4));
-    }
+            return false;
+    while (d.intera.size() > 1 && d.intera.startsWith(QLatin1Char('0')))
+        d.intera.remove(0, 1);
     if (out)
-        *out = Currency::fromRaw(int64_t(neg ? -raw : raw));
+        *out = d;
+    return true;
+}
+
+QString Decimale::sql() const
+{
+    QString i = intera;
+    while (i.size() > 1 && i.startsWith(QLatin1Char('0')))
+        i.remove(0, 1);
+    if (i.isEmpty())
+        i = QStringLiteral("0");
+    QString f = frazione;
+    while (f.endsWith(QLatin1Char('0')))
+        f.chop(1);
+    QString s = i;
+    if (!f.isEmpty())
+        s += QLatin1Char('.') + f;
+    const bool zero = i == QLatin1String("0") && f.isEmpty();
+    return (negativo && !zero) ? QLatin1Char('-') + s : s;
+}
+
+bool Decimale::arrotondato(int decimals, int64_t* units) const
+{
+    QString i = intera;
+    while (i.size() > 1 && i.startsWith(QLatin1Char('0')))
+        i.remove(0, 1);
+    const QString kept = i + frazione.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    if (kept.size() > 18)
+        return false;
+    int64_t v = kept.isEmpty() ? 0 : kept.toLongLong();
+    const QString rest = frazione.mid(decimals);
+    if (!rest.isEmpty()) {
+        const int first = rest.at(0).digitValue();
+        bool beyond = false;
+        for (int k = 1; k < rest.size() && !beyond; ++k)
+            beyond = rest.at(k) != QLatin1Char('0');
+        if (first > 5 || (first == 5 && (beyond || (v & 1))))
+            ++v;
+    }
+    if (units)
+        *units = negativo ? -v : v;
+    return true;
+}
+
+namespace {
+Reading read(const QString& input, Currency* out)
+{
+    Decimale d;
+    if (!DecimaleLeggi(input, &d))
+        return Reading::NotANumber;
+    if (d.intera.size() > Currency::MaxIntegerDigits)
+        return Reading::TooLarge;
+    // Exact to the fourth decimal; further digits round half to even.
+    int64_t raw = 0;
+    if (!d.arrotondato(4, &raw))
+        return Reading::TooLarge;
+    if (out)
+        *out = Currency::fromRaw(raw);
     return Reading::Number;
 }
 }  // namespace
@@ -202,6 +244,15 @@ Currency Currency::roundedHalfUp(int decimals) const
 {
     const int64_t unit = pow10(4 - qBound(0, decimals, 4));
     return fromRaw(divHalfUp(v_, unit) * unit);
+}
+
+Currency ProdottoArrotondato(Currency a, Currency b, int64_t divisore, int decimali)
+{
+    // a.raw * b.raw / (Scale * divisore) in units of 10^-decimali.
+    const int64_t unit = pow10(4 - qBound(0, decimali, 4));
+    const i128 num = i128(a.raw()) * b.raw();
+    const i128 den = i128(Currency::Scale) * divisore * unit;
+    return Currency::fromRaw(checked(i128(divHalfUp(num, den)) * unit, "prodotto"));
 }
 
 int64_t Currency::toIntegerEven() const

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"
 
@@ -164,15 +165,12 @@ void frmPrintPreview::LoadZoomValue()
 
 int frmPrintPreview::ZoomValue()
 {
-    try {
+    return Procedura("ZoomValue", 100, [&] {
         const double v = leadingNumber(cboZoom->currentText());
         if (v >= 25 && v <= 200)
             return int(std::nearbyint(v));  // halves to the even neighbour
         return 100;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ZoomValue"), QString(), Failure::from(e));
-        return 100;
-    }
+    });
 }
 
 void frmPrintPreview::PreviewRefresh(const ReportPage& PicSrc, QLabel* PicDest, int Zoom)

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "shell/Impostazioni.h"
 #include "shell/ProgrammiEsterni.h"
@@ -159,7 +160,7 @@ void aggiorna(const QString& share, QList<FileAggiornato>& files, const Somme& s
 
 bool AggiornamentoDaServer()
 {
-    try {
+    return ProceduraCon("Controllare Condivisione Nevari su Server", [&] {
         const QString share = CartellaServerAggiornamentiGet();
         if (share.isEmpty() || !QFileInfo(share).isDir())
             throw Failure(kPercorsoNonTrovato, QStringLiteral("Impossibile trovare il percorso: ") + share,
@@ -201,8 +202,7 @@ bool AggiornamentoDaServer()
             if (QWidget* updates = WindowRegistry::get(QStringLiteral("frmUpdates")))
                 updates->setProperty("ResetNevari", true);
         return true;
-    } catch (const std::exception& e) {
-        const Failure failure = Failure::from(e);
+    }, [](const Failure& failure) {
         if (failure.numero == kPercorsoNonTrovato)
             MsgBox(QStringLiteral("Non è possibile Aggiornare il Client!") + QLatin1Char('\n') +
                        QStringLiteral("Accertarsi che la Cartella nel Server sia Condivisa correttamente!"),
@@ -214,9 +214,8 @@ bool AggiornamentoDaServer()
         else if (failure.numero == kElencoIlleggibile)
             MsgBox(QStringLiteral("Aggiornamento annullato: l'elenco dei codici di controllo SHA256SUMS del Server non è leggibile."),
                    vbCritical, QStringLiteral("ATTENZIONE!"));
-        ErrorReport(QStringLiteral("Controllare Condivisione Nevari su Server"), QString(), failure);
         return false;
-    }
+    });
 }
 
 bool AggiornamentoAvviato()

@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/Permessi.h"
+#include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "platform/Failure.h"
 
@@ -266,11 +267,9 @@ void esegui(const char* permesso, const char* opener)
         return;
     // A copy: the opener may replace the registrations while it runs.
     const Opener run = openers().value(name).opener;
-    try {
+    Procedura(name, [&] {
         run();
-    } catch (const std::exception& e) {
-        ErrorReport(name, QString(), Failure::from(e));
-    }
+    });
 }
 
 void run(const MenuVoce& voce)

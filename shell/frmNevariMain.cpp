@@ -24,6 +24,7 @@
 #include "core/Help.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "core/Registratori.h"
 #include "core/Versione.h"
 #include "core/WindowRegistry.h"
@@ -180,11 +181,9 @@ bool frmNevariMain::eventFilter(QObject* watched, QEvent* event)
                OptSM[0].values().contains(button)) {
         // The bar starts afresh once the distributor-data group has been used.
         if (WindowRegistry::has(QStringLiteral("frmNevariBar"))) {
-            try {
+            Procedura("OptSM0_LostFocus", [&] {
                 Finestre::CampoSet(Finestre::Prepara(QStringLiteral("frmNevariBar")), "primavolta", false);
-            } catch (const std::exception& e) {
-                ErrorReport(QStringLiteral("OptSM0_LostFocus"), QString(), Failure::from(e));
-            }
+            });
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -237,7 +236,7 @@ void frmNevariMain::OptSM_Click(int gruppo, int indice)
 
 void frmNevariMain::Form_Load()
 {
-    try {
+    Procedura("Form_Load", [&] {
         gTipoPagamentoScontrino = 0;
         InfoRefresh();
         if (!(gApp && gApp->ToolbarShow())) {
@@ -265,9 +264,7 @@ void frmNevariMain::Form_Load()
             picVendita->cmdRegistratore->hide();
         }
         tmrEvent->start();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("Form_Load"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void frmNevariMain::InfoRefresh()

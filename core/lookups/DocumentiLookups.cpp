@@ -5,6 +5,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/lookups/LetturaChiamante.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -56,63 +57,48 @@ Riga soggetto(const char* colonne, int IDSoggetto)
     return leggiPropria(colonne, "Soggetti", "IDSoggetto", IDSoggetto);
 }
 
-const QVariant& nonNull(const QVariant& v, const char* colonna)
-{
-    if (v.isNull())
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Valore Null nella colonna ") + QLatin1String(colonna), QStringLiteral("Lookup"));
-    return v;
-}
-
-QString testoONull(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-QString dataONull(const QVariant& v)
-{
-    return v.isNull() ? QString() : DataTesto(v.toDateTime());
-}
+const QString kLookup = QStringLiteral("Lookup");
 
 }  // namespace
 
 QString GetDataBolla(int IDDocumento)
 {
-    return LookupConfine("GetDataBolla", QString(), [&] {
+    return Procedura("GetDataBolla", QString(), [&] {
         const Riga r = leggiPropria("Data", "Documenti", "IDDocumento", IDDocumento);
-        return r ? DataTesto(nonNull(r->at(0), "Data").toDateTime()) : QString();
+        return r ? DataTesto(ColonnaRichiesta(r->at(0), QStringLiteral("Data"), kLookup).toDateTime()) : QString();
     });
 }
 
 QString getBollaDescrizione(Connection& cn, int IDDocumento)
 {
-    return LookupConfine("getBollaDescrizione", QString(), [&] {
+    return Procedura("getBollaDescrizione", QString(), [&] {
         const Riga r = documento(cn, "Descrizione, Data", IDDocumento);
-        return r ? testoONull(r->at(0)) + QStringLiteral("   Del:  ") + dataONull(r->at(1)) : QString();
+        return r ? ColonnaTesto(r->at(0)) + QStringLiteral("   Del:  ") + DataTesto(ColonnaData(r->at(1))) : QString();
     });
 }
 
 QString DocumentoGetTitolo(Connection& cn, int IDDocumento)
 {
-    return LookupConfine("DocumentoGetTitolo", QString(), [&] {
+    return Procedura("DocumentoGetTitolo", QString(), [&] {
         const Riga r = documento(cn, "IDTipoDocumento, Numero, Data", IDDocumento);
         if (!r)
             return QString();
         const QString tipo = r->at(0).isNull() ? QString() : TipoDocumentoGet(cn, r->at(0).toInt());
-        return tipo + QStringLiteral(" N. ") + testoONull(r->at(1)) + QStringLiteral(" del ") + dataONull(r->at(2));
+        return tipo + QStringLiteral(" N. ") + ColonnaTesto(r->at(1)) + QStringLiteral(" del ") + DataTesto(ColonnaData(r->at(2)));
     });
 }
 
 int DocumentoGetIDTipoDocumento(Connection& cn, int IDDocumento)
 {
-    return LookupConfine("DocumentoGetIDTipoDocumento", 0, [&] {
+    return Procedura("DocumentoGetIDTipoDocumento", 0, [&] {
         const Riga r = documento(cn, "IDTipoDocumento", IDDocumento);
-        return r ? nonNull(r->at(0), "IDTipoDocumento").toInt() : 0;
+        return r ? ColonnaRichiesta(r->at(0), QStringLiteral("IDTipoDocumento"), kLookup).toInt() : 0;
     });
 }
 
 bool DocumentoInfoRivSended(int IDDocumento)
 {
-    return LookupConfine("DocumentoInfoRivSended", false, [&] {
+    return Procedura("DocumentoInfoRivSended", false, [&] {
         const Riga r = leggiPropria("InfoRivDataInvio", "Documenti", "IDDocumento", IDDocumento);
         // The empty date is no send stamp, as for the document list and the stock procedures.
         return r && !r->at(0).isNull() && r->at(0).toDateTime() != QDateTime(QDate(1900, 1, 1), QTime(0, 0));
@@ -121,47 +107,47 @@ bool DocumentoInfoRivSended(int IDDocumento)
 
 QString TipoDocumentoGet(Connection& cn, int IDTipoDocumento)
 {
-    return LookupConfine("TipoDocumentoGet", QString(), [&] {
+    return Procedura("TipoDocumentoGet", QString(), [&] {
         const Riga r = tipoDocumento(cn, "Descrizione", IDTipoDocumento);
-        return r ? testoONull(r->at(0)) : QString();
+        return r ? ColonnaTesto(r->at(0)) : QString();
     });
 }
 
 bool TipoDocumentoIsContabile(Connection& cn, int IDTipoDocumento)
 {
-    return LookupConfine("TipoDocumentoIsContabile", false, [&] {
+    return Procedura("TipoDocumentoIsContabile", false, [&] {
         const Riga r = tipoDocumento(cn, "Contabile", IDTipoDocumento);
-        return r && nonNull(r->at(0), "Contabile").toBool();
+        return r && ColonnaRichiesta(r->at(0), QStringLiteral("Contabile"), kLookup).toBool();
     });
 }
 
 bool TipoDocumentoModificaGiacenza(Connection& cn, int IDTipoDocumento)
 {
-    return LookupConfine("TipoDocumentoModificaGiacenza", false, [&] {
+    return Procedura("TipoDocumentoModificaGiacenza", false, [&] {
         const Riga r = tipoDocumento(cn, "AggiornaGiacenza", IDTipoDocumento);
-        return r && nonNull(r->at(0), "AggiornaGiacenza").toBool();
+        return r && ColonnaRichiesta(r->at(0), QStringLiteral("AggiornaGiacenza"), kLookup).toBool();
     });
 }
 
 int TipoDocumentoSorgenteGet(Connection& cn, int IDTipoDocumento)
 {
-    return LookupConfine("TipoDocumentoSorgenteGet", 0, [&] {
+    return Procedura("TipoDocumentoSorgenteGet", 0, [&] {
         const Riga r = tipoDocumento(cn, "IDTipoDocSorgente", IDTipoDocumento);
-        return r ? nonNull(r->at(0), "IDTipoDocSorgente").toInt() : 0;
+        return r ? ColonnaRichiesta(r->at(0), QStringLiteral("IDTipoDocSorgente"), kLookup).toInt() : 0;
     });
 }
 
 QString TipoDocumentoValorizzazioneGet(Connection& cn, int IDTipoDocumento)
 {
     const Riga r = tipoDocumento(cn, "ValorizzazioneMagazzino", IDTipoDocumento);
-    return r ? testoONull(r->at(0)) : QString();
+    return r ? ColonnaTesto(r->at(0)) : QString();
 }
 
 QString TipoDocumentoNomeContatoreGet(int IDTipoDocumento)
 {
-    return LookupConfine("TipoDocumentoNomeContatoreGet", QString(), [&] {
+    return Procedura("TipoDocumentoNomeContatoreGet", QString(), [&] {
         const Riga r = leggiPropria("NomeContatore", "TipiDocumento", "IDTipoDocumento", IDTipoDocumento);
-        return r ? testoONull(r->at(0)) : QString();
+        return r ? ColonnaTesto(r->at(0)) : QString();
     });
 }
 
@@ -170,29 +156,29 @@ void TipoDocumentoTipiSoggettoGet(Connection& cn, int IDTipoDocumento, QStringLi
     const Riga r = tipoDocumento(cn, "IDTipiSoggetto", IDTipoDocumento);
     if (!r)
         return;
-    const QString codici = testoONull(r->at(0));
+    const QString codici = ColonnaTesto(r->at(0));
     lista = codici.isEmpty() ? QStringList() : codici.split(QLatin1Char(';'), Qt::KeepEmptyParts);
 }
 
 QString TipoPagamentoGet(Connection& cn, int IDTipoPagamento)
 {
-    return LookupConfine("TipoPagamentoGet", QStringLiteral("0"), [&] {
+    return Procedura("TipoPagamentoGet", QStringLiteral("0"), [&] {
         const Riga r = tipoPagamento(cn, "Descrizione", IDTipoPagamento);
-        return r ? testoONull(r->at(0)) : QString();
+        return r ? ColonnaTesto(r->at(0)) : QString();
     });
 }
 
 int TipoPagamentoGiorniGet(Connection& cn, int IDTipoPagamento)
 {
-    return LookupConfine("TipoPagamentoGiorniGet", 0, [&] {
+    return Procedura("TipoPagamentoGiorniGet", 0, [&] {
         const Riga r = tipoPagamento(cn, "giorni", IDTipoPagamento);
-        return r ? nonNull(r->at(0), "giorni").toInt() : 0;
+        return r ? ColonnaRichiesta(r->at(0), QStringLiteral("giorni"), kLookup).toInt() : 0;
     });
 }
 
 int IDTipoPagamentoGet(int IDSoggetto)
 {
-    return LookupConfine("IDTipoPagamentoGet", 0, [&] {
+    return Procedura("IDTipoPagamentoGet", 0, [&] {
         const Riga r = soggetto("IDTipoPagamento", IDSoggetto);
         return (r && !r->at(0).isNull()) ? r->at(0).toInt() : 0;
     });
@@ -200,7 +186,7 @@ int IDTipoPagamentoGet(int IDSoggetto)
 
 int GetDocumentoRiepilogativo(int IDSoggetto)
 {
-    return LookupConfine("GetDocumentoRiepilogativo", 0, [&] {
+    return Procedura("GetDocumentoRiepilogativo", 0, [&] {
         const Riga r = soggetto("DocumentoRiepilogo", IDSoggetto);
         return (r && !r->at(0).isNull()) ? r->at(0).toInt() : 0;
     });

@@ -10,8 +10,10 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/lookups/DocumentiLookups.h"
+#include "core/Procedura.h"
 #include "core/lookups/NumeriTesto.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 
@@ -63,37 +65,7 @@ private:
     QListWidget* l_;
 };
 
-Failure nullIn(const QString& colonna)
-{
-    return Failure(QStringLiteral("-1"), QStringLiteral("Valore Null nella colonna ") + colonna, QStringLiteral("ListFiller"));
-}
-
-QString testo(const Query& q, const QString& colonna)
-{
-    const QVariant v = q.value(colonna);
-    if (v.isNull())
-        throw nullIn(colonna);
-    return v.toString();
-}
-
-QString testoONull(const Query& q, const QString& colonna)
-{
-    const QVariant v = q.value(colonna);
-    return v.isNull() ? QString() : v.toString();
-}
-
-int chiave(const Query& q, const QString& colonna)
-{
-    const QVariant v = q.value(colonna);
-    if (v.isNull())
-        throw nullIn(colonna);
-    return v.toInt();
-}
-
-QString dataBreve(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-}
+const QString kListFiller = QStringLiteral("ListFiller");
 
 // Text orders put empty values first, as the shop's database always has.
 // One filling: what it reads, how a row becomes an entry, which entry it selects.
@@ -114,9 +86,8 @@ struct Riempimento {
 bool riempi(Voci& v, const Riempimento& r)
 {
     int selezione = -1;
-    bool ok = true;
     const bool bloccato = v.controllo()->blockSignals(true);
-    try {
+    const bool ok = Procedura(NomeDettaglio{QString::fromLatin1(r.nome), r.dettaglio}, false, [&] {
         v.svuota();
         Connection cn;
         cn.openOrThrow(DataConnectionString());
@@ -138,10 +109,8 @@ bool riempi(Voci& v, const Riempimento& r)
             selezione = r.dopo(v.conta());
         if (selezione < 0 && r.primaPredefinita && v.conta() > 0)
             selezione = 0;
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(r.nome), r.dettaglio, Failure::from(e));
-        ok = false;
-    }
+        return true;
+    });
     v.seleziona(-1);
     v.controllo()->blockSignals(bloccato);
     if (selezione >= 0)
@@ -156,8 +125,8 @@ Riempimento codiceDescrizione(const char* nome, const QString& tabella, const QS
     r.nome = nome;
     r.sql = QStringLiteral("SELECT %1, Descrizione FROM %2 ORDER BY %1").arg(colonnaChiave, tabella);
     r.voce = [colonnaChiave, daSelezionare](const Query& q, QString& t, int& k) {
-        k = chiave(q, colonnaChiave);
-        t = QString::number(k) + QStringLiteral("    ") + testoONull(q, QStringLiteral("Descrizione"));
+        k = ColonnaIntero(q.value(colonnaChiave), colonnaChiave, kListFiller);
+        t = QString::number(k) + QStringLiteral("    ") + ColonnaTesto(q.value(QStringLiteral("Descrizione")));
         return k == daSelezionare;
     };
     return r;
@@ -179,9 +148,9 @@ Riempimento sottoEditori(bool tutti, std::optional<int> id, bool codice)
         r.primaVoce = QStringLiteral("(tutti)");
     r.cede = true;
     r.voce = [id, codice](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDSoggetto"));
-        t = codice ? testoONull(q, QStringLiteral("CodiceFIEG")) + QStringLiteral("  - ") + testoONull(q, QStringLiteral("RagioneSociale"))
-                   : testo(q, QStringLiteral("RagioneSociale"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDSoggetto")), QStringLiteral("IDSoggetto"), kListFiller);
+        t = codice ? ColonnaTesto(q.value(QStringLiteral("CodiceFIEG"))) + QStringLiteral("  - ") + ColonnaTesto(q.value(QStringLiteral("RagioneSociale")))
+                   : ColonnaTesto(q.value(QStringLiteral("RagioneSociale")), QStringLiteral("RagioneSociale"), kListFiller);
         return id && *id == k;
     };
     return r;
@@ -197,8 +166,8 @@ Riempimento distributori(bool tutti, std::optional<int> id)
     r.cede = true;
     r.primaPredefinita = true;
     r.voce = [id](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDSoggetto"));
-        t = testo(q, QStringLiteral("RagioneSociale"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDSoggetto")), QStringLiteral("IDSoggetto"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("RagioneSociale")), QStringLiteral("RagioneSociale"), kListFiller);
         return id && *id == k;
     };
     return r;
@@ -223,9 +192,9 @@ Riempimento uscite(int IDProd, std::optional<int> IDUscita, bool conData)
     auto futuri = std::make_shared<int>(0);
     const QDate oggi = Clock::today();
     r.voce = [IDUscita, futuri, oggi](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDUscita"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDUscita")), QStringLiteral("IDUscita"), kListFiller);
         const QVariant data = q.value(QStringLiteral("DataUscita"));
-        t = testoONull(q, QStringLiteral("NumeroCopertina")).trimmed() + QStringLiteral(" - ") + dataBreve(data);
+        t = ColonnaTesto(q.value(QStringLiteral("NumeroCopertina"))).trimmed() + QStringLiteral(" - ") + ColonnaData(data).date().toString(QStringLiteral("dd/MM/yyyy"));
         if (!data.isNull() && data.toDateTime().date() > oggi)
             ++*futuri;
         return IDUscita && *IDUscita == k;
@@ -295,8 +264,8 @@ void VettoriLoad(QComboBox* lista, std::optional<int> IDVettore)
     r.cede = true;
     r.primaPredefinita = true;
     r.voce = [IDVettore](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDSoggetto"));
-        t = testo(q, QStringLiteral("RagioneSociale"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDSoggetto")), QStringLiteral("IDSoggetto"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("RagioneSociale")), QStringLiteral("RagioneSociale"), kListFiller);
         return IDVettore && *IDVettore == k;
     };
     VociCombo v(lista);
@@ -309,8 +278,8 @@ void IVALoad(QComboBox* lista, std::optional<int> IDIva)
     r.nome = "IVALoad";
     r.sql = QStringLiteral("SELECT IDIva, Descrizione FROM IVA ORDER BY IDIva");
     r.voce = [IDIva](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDIva"));
-        t = testoONull(q, QStringLiteral("Descrizione"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDIva")), QStringLiteral("IDIva"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("Descrizione")));
         return IDIva && *IDIva == k;
     };
     VociCombo v(lista);
@@ -323,10 +292,8 @@ void IVAAliquotaLoad(QComboBox* lista, std::optional<Currency> aliquota)
     r.nome = "IVAAliquotaLoad";
     r.sql = QStringLiteral("SELECT IDIva, Aliquota FROM IVA ORDER BY Aliquota, IDIva");
     r.voce = [aliquota](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDIva"));
-        const QVariant valore = q.value(QStringLiteral("Aliquota"));
-        if (valore.isNull())
-            throw nullIn(QStringLiteral("Aliquota"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDIva")), QStringLiteral("IDIva"), kListFiller);
+        const QVariant valore = ColonnaRichiesta(q.value(QStringLiteral("Aliquota")), QStringLiteral("Aliquota"), kListFiller);
         t = NumeroTestoRegionale(valore);
         return aliquota && Currency::fromVariant(valore) == *aliquota;
     };
@@ -345,7 +312,7 @@ void ClientiLoad(QComboBox* lista, bool tutti, const QVariant&, const QVariant&)
     r.cede = true;
     r.voce = [](const Query& q, QString& t, int& k) {
         k = 0;
-        t = testo(q, QStringLiteral("Descrizione")).trimmed();
+        t = ColonnaTesto(q.value(QStringLiteral("Descrizione")), QStringLiteral("Descrizione"), kListFiller).trimmed();
         return false;
     };
     VociCombo v(lista);
@@ -361,8 +328,8 @@ void UtentiComboLoad(QComboBox* lista, bool tutti, std::optional<int> IDUtente)
         r.primaVoce = QStringLiteral("(tutti)");
     r.cede = true;
     r.voce = [IDUtente](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDUtente"));
-        t = testo(q, QStringLiteral("Username"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDUtente")), QStringLiteral("IDUtente"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("Username")), QStringLiteral("Username"), kListFiller);
         return IDUtente && *IDUtente == k;
     };
     VociCombo v(lista);
@@ -380,8 +347,8 @@ void TipiProdottoLoad(QComboBox* lista, bool distributori, std::optional<int> ID
         r.primaVoce = QStringLiteral("Tutti");
     r.cede = true;
     r.voce = [IDTipoProdotto](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDTipoProdotto"));
-        t = testoONull(q, QStringLiteral("Descrizione"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDTipoProdotto")), QStringLiteral("IDTipoProdotto"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("Descrizione")));
         return IDTipoProdotto && *IDTipoProdotto == k;
     };
     VociCombo v(lista);
@@ -425,8 +392,8 @@ bool TestateLoad(QComboBox* lista, bool tutti, int IDDL, std::optional<int> IDPr
     if (tutti)
         r.primaVoce = QStringLiteral("(tutti)");
     r.voce = [IDProd](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDProd"));
-        t = testoONull(q, QStringLiteral("Testata"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDProd")), QStringLiteral("IDProd"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("Testata")));
         return IDProd && *IDProd == k;
     };
     VociCombo v(lista);
@@ -446,8 +413,8 @@ void TipiDocumentoByIDTipoSoggettoLoad(QComboBox* lista, const QString& IDTipoSo
     }
     r.sql += QStringLiteral(" ORDER BY Descrizione NULLS FIRST, IDTipoDocumento");
     r.voce = [IDTipoDocumento](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDTipoDocumento"));
-        t = testoONull(q, QStringLiteral("Descrizione")).toUpper();
+        k = ColonnaIntero(q.value(QStringLiteral("IDTipoDocumento")), QStringLiteral("IDTipoDocumento"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("Descrizione"))).toUpper();
         return IDTipoDocumento && *IDTipoDocumento == k;
     };
     VociCombo v(lista);
@@ -494,8 +461,8 @@ void TipiPagamentoLoad(QComboBox* lista, std::optional<int> IDTipoPagamento)
     r.cede = true;
     r.primaPredefinita = true;
     r.voce = [IDTipoPagamento](const Query& q, QString& t, int& k) {
-        k = chiave(q, QStringLiteral("IDTipoPagamento"));
-        t = testo(q, QStringLiteral("Descrizione"));
+        k = ColonnaIntero(q.value(QStringLiteral("IDTipoPagamento")), QStringLiteral("IDTipoPagamento"), kListFiller);
+        t = ColonnaTesto(q.value(QStringLiteral("Descrizione")), QStringLiteral("Descrizione"), kListFiller);
         return IDTipoPagamento && *IDTipoPagamento == k;
     };
     VociCombo v(lista);
@@ -523,7 +490,7 @@ bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int>
     bool ok = true;
     {
         const QSignalBlocker blocco(lista);
-        try {
+        ok = Procedura(NomeDettaglio{QStringLiteral("BolleLoad"), sql}, false, [&] {
             lista->clear();
             Connection cn;
             cn.openOrThrow(DataConnectionString());
@@ -532,22 +499,14 @@ bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int>
             if (tutti)
                 lista->addItem(QStringLiteral("(tutti)"), 0);
             while (q.next()) {
-                const QVariant chiave = q.value(0);
-                if (chiave.isNull())
-                    throw Failure(QStringLiteral("-1"), QStringLiteral("Valore Null nella colonna IDDocumento"), QStringLiteral("BolleLoad"));
-                const QVariant data = q.value(1);
-                const QVariant descrizione = q.value(2);
-                lista->addItem(DataTesto(data.isNull() ? QDateTime() : data.toDateTime()) + QLatin1Char(' ') +
-                                   (descrizione.isNull() ? QString() : descrizione.toString()),
-                               chiave.toInt());
+                const QVariant chiave = ColonnaRichiesta(q.value(0), QStringLiteral("IDDocumento"), QStringLiteral("BolleLoad"));
+                lista->addItem(DataTesto(ColonnaData(q.value(1))) + QLatin1Char(' ') + ColonnaTesto(q.value(2)), chiave.toInt());
                 if (IDDocumento && *IDDocumento == chiave.toInt())
                     selezione = lista->count() - 1;
                 QCoreApplication::processEvents();
             }
-        } catch (const std::exception& e) {
-            ErrorReport(QStringLiteral("BolleLoad"), sql, Failure::from(e));
-            ok = false;
-        }
+            return true;
+        });
         lista->setCurrentIndex(-1);
     }
     if (selezione >= 0)

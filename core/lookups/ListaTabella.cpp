@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/Help.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/ListaReport.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -56,8 +57,7 @@ bool ListaTabella::ListaRiempi(const QString& procedura, const QString& sql, con
 {
     mLista->clear();
     mLista->setUpdatesEnabled(false);
-    bool riuscito = true;
-    try {
+    const bool riuscito = Procedura(procedura, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, sql);
@@ -66,10 +66,8 @@ bool ListaTabella::ListaRiempi(const QString& procedura, const QString& sql, con
             if (riga(q))
                 QCoreApplication::processEvents();
         }
-    } catch (const std::exception& e) {
-        ErrorReport(procedura, QString(), Failure::from(e));
-        riuscito = false;
-    }
+        return true;
+    });
     mLista->setUpdatesEnabled(true);
     return riuscito;
 }
@@ -107,29 +105,23 @@ void ListaTabella::cmdNuovo_Click()
 
 bool ListaTabella::RecordInutilizzato(const QString& procedura, const QString& sql)
 {
-    try {
+    return Procedura(procedura, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         return ScalarOrThrow(cn, sql, {mSelezionato}).isNull();
-    } catch (const std::exception& e) {
-        ErrorReport(procedura, QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool ListaTabella::RecordElimina(const QString& procedura, const QString& sql, const QVariantList& altriValori)
 {
-    try {
+    return Procedura(procedura, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         ExecOrThrow(cn, sql, QVariantList{mSelezionato} + altriValori);
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(procedura, QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void ListaTabella::cmdDelete_Click()

@@ -6,6 +6,7 @@
 #include "core/Logs.h"
 #include "core/lookups/LetturaChiamante.h"
 #include "core/lookups/NumeriTesto.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 
@@ -45,47 +46,11 @@ Riga primaRigaPropria(const QString& sql, const QVariantList& valori)
     return primaRiga(cn, sql, valori);
 }
 
-Failure nullFailure(const QString& colonna)
-{
-    return Failure(QStringLiteral("-1"), QStringLiteral("Valore Null nella colonna ") + colonna, QStringLiteral("Lookup"));
-}
+const QString kLookup = QStringLiteral("Lookup");
 
 Failure rigaMancante()
 {
     return Failure(QStringLiteral("-1"), QStringLiteral("Nessuna riga con la chiave cercata"), QStringLiteral("Lookup"));
-}
-
-QString testo(const QVariant& v, const QString& colonna)
-{
-    if (v.isNull())
-        throw nullFailure(colonna);
-    return v.toString();
-}
-
-QString testoONull(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-int intero(const QVariant& v, const QString& colonna)
-{
-    if (v.isNull())
-        throw nullFailure(colonna);
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    if (ok)
-        return n;
-    int arrotondato = 0;
-    if (DecimaleArrotondaIntero(v.toString(), &arrotondato))
-        return arrotondato;
-    throw Failure(QStringLiteral("-1"), QStringLiteral("Valore non numerico nella colonna ") + colonna, QStringLiteral("Lookup"));
-}
-
-QString numeroTesto(const QVariant& v, const QString& colonna)
-{
-    if (v.isNull())
-        throw nullFailure(colonna);
-    return NumeroTestoRegionale(v);
 }
 
 // A missing row that the lookup reports without a failure being handled.
@@ -108,23 +73,23 @@ bool TipoProdottoIsEditoriale(int IDTipoProdotto)
 
 QString getTestataDescrizioneIDProd(Connection& cn, int IDProd)
 {
-    return LookupConfine("getTestataDescrizioneIDProd", QString(), [&] {
+    return Procedura("getTestataDescrizioneIDProd", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Testata FROM vProdotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
-        return r ? testo(r->at(0), QStringLiteral("Testata")) : QString();
+        return r ? ColonnaTesto(r->at(0), QStringLiteral("Testata"), kLookup) : QString();
     });
 }
 
 QString getTestataDescrizione(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getTestataDescrizione", QString(), [&] {
+    return Procedura("getTestataDescrizione", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Testata FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        return r ? testo(r->at(0), QStringLiteral("Testata")) : QString();
+        return r ? ColonnaTesto(r->at(0), QStringLiteral("Testata"), kLookup) : QString();
     });
 }
 
 QString getUscitaDescrizioneEstesa(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getUscitaDescrizioneEstesa", QString(), [&] {
+    return Procedura("getUscitaDescrizioneEstesa", QString(), [&] {
         const Riga r = primaRiga(cn,
                                  QStringLiteral("SELECT Testata, NumeroCopertina, IDTipoProdotto FROM vUscite "
                                                 "WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
@@ -133,34 +98,34 @@ QString getUscitaDescrizioneEstesa(Connection& cn, int IDUscita)
             return QString();
         const QVariant tipo = r->at(2);
         if (!tipo.isNull() && TipoProdottoIsEditoriale(tipo.toInt()))
-            return (testoONull(r->at(0)).trimmed() + QStringLiteral(" N.") + testoONull(r->at(1))).left(50);
-        return testo(r->at(0), QStringLiteral("Testata")).trimmed().left(80);
+            return (ColonnaTesto(r->at(0)).trimmed() + QStringLiteral(" N.") + ColonnaTesto(r->at(1))).left(50);
+        return ColonnaTesto(r->at(0), QStringLiteral("Testata"), kLookup).trimmed().left(80);
     });
 }
 
 QString getCodiceInforete(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getCodiceInforete", QString(), [&] {
+    return Procedura("getCodiceInforete", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT CodiceInfoRete FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        return r ? testo(r->at(0), QStringLiteral("CodiceInforete")) : QString();
+        return r ? ColonnaTesto(r->at(0), QStringLiteral("CodiceInforete"), kLookup) : QString();
     });
 }
 
 QString getUscitaDescrizione(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getUscitaDescrizione", QString(), [&] {
+    return Procedura("getUscitaDescrizione", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT NumeroCopertina FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        return r ? testo(r->at(0), QStringLiteral("NumeroCopertina")) : QString();
+        return r ? ColonnaTesto(r->at(0), QStringLiteral("NumeroCopertina"), kLookup) : QString();
     });
 }
 
 QString DLCodiceFIEGGet(int IDSoggetto)
 {
-    return LookupConfine("DLCodiceFIEGGet", QString(), [&] {
+    return Procedura("DLCodiceFIEGGet", QString(), [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT CodiceFIEG FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
         if (!r)
             return QString();
-        const QString codice = testoONull(r->at(0));
+        const QString codice = ColonnaTesto(r->at(0));
         DebugLog(QStringLiteral("DLCodiceFIEG:  ") + codice);
         return codice;
     });
@@ -168,14 +133,14 @@ QString DLCodiceFIEGGet(int IDSoggetto)
 
 bool UscitaInfoGet(Connection& cn, int IDUscita, int& Giacenza, int& CopieFornite)
 {
-    return LookupConfine("UscitaInfoGet", false, [&] {
+    return Procedura("UscitaInfoGet", false, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Giacenza, CopieFornite FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r) {
             assenzaSegnalata("UscitaInfoGet");
             return false;
         }
-        const int giacenza = r->at(0).isNull() ? 0 : intero(r->at(0), QStringLiteral("Giacenza"));
-        const int fornite = r->at(1).isNull() ? 0 : intero(r->at(1), QStringLiteral("CopieFornite"));
+        const int giacenza = r->at(0).isNull() ? 0 : ColonnaIntero(r->at(0), QStringLiteral("Giacenza"), kLookup);
+        const int fornite = r->at(1).isNull() ? 0 : ColonnaIntero(r->at(1), QStringLiteral("CopieFornite"), kLookup);
         Giacenza = giacenza;
         CopieFornite = fornite;
         return true;
@@ -184,55 +149,53 @@ bool UscitaInfoGet(Connection& cn, int IDUscita, int& Giacenza, int& CopieFornit
 
 int getDLUscita(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getDLUscita", 0, [&] {
+    return Procedura("getDLUscita", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT IDDL FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        return r ? intero(r->at(0), QStringLiteral("IDDL")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("IDDL"), kLookup) : 0;
     });
 }
 
 QString getDLDescrizioneByIDProd(int IDProd)
 {
-    return LookupConfine("getDLDescrizioneByIDProd", QStringLiteral("0"), [&] {
+    return Procedura("getDLDescrizioneByIDProd", QStringLiteral("0"), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const Riga prodotto = primaRiga(cn, QStringLiteral("SELECT IDDL FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
         if (!prodotto)
             return QString();
-        const int idDL = intero(prodotto->at(0), QStringLiteral("IDDL"));
+        const int idDL = ColonnaIntero(prodotto->at(0), QStringLiteral("IDDL"), kLookup);
         const Riga dl = primaRiga(cn, QStringLiteral("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {idDL});
-        return dl ? testo(dl->at(0), QStringLiteral("RagioneSociale")) : QString();
+        return dl ? ColonnaTesto(dl->at(0), QStringLiteral("RagioneSociale"), kLookup) : QString();
     });
 }
 
 QDateTime getDataUscita(Connection& cn, int IDProd)
 {
-    return LookupConfine("getDataUscita", DataZero(), [&] {
+    return Procedura("getDataUscita", DataZero(), [&] {
         const Riga r = primaRiga(cn,
                                  QStringLiteral("SELECT DataUscita FROM Uscite WHERE IDProd = ? "
                                                 "ORDER BY DataUscita DESC NULLS LAST, IDUscita LIMIT 1"),
                                  {IDProd});
         if (!r)
             return DataZero();
-        if (r->at(0).isNull())
-            throw nullFailure(QStringLiteral("DataUscita"));
-        return r->at(0).toDateTime();
+        return ColonnaData(ColonnaRichiesta(r->at(0), QStringLiteral("DataUscita"), kLookup));
     });
 }
 
 QString EditoreGet(Connection& cn, int IDSoggetto)
 {
-    return LookupConfine("EditoreGet", QStringLiteral("0"), [&] {
+    return Procedura("EditoreGet", QStringLiteral("0"), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT RagioneSociale FROM Soggetti WHERE IDSoggetto = ? ORDER BY IDSoggetto LIMIT 1"), {IDSoggetto});
-        return r ? testo(r->at(0), QStringLiteral("RagioneSociale")) : QString();
+        return r ? ColonnaTesto(r->at(0), QStringLiteral("RagioneSociale"), kLookup) : QString();
     });
 }
 
 void ControlEsaurito(Connection& cn, int IDUscita)
 {
-    LookupConfine("ControlEsaurito", 0, [&] {
+    Procedura("ControlEsaurito", 0, [&] {
         return sulChiamante(cn, [&] {
             const QVariant esaurito = ScalarOrThrow(cn, QStringLiteral("SELECT Esaurito FROM Uscite WHERE IDUscita = ? FOR UPDATE"), {IDUscita});
-            if (!esaurito.isNull() && esaurito.toBool())
+            if (ColonnaFlag(esaurito))
                 ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Esaurito = false WHERE IDUscita = ?"), {IDUscita});
             return 0;
         });
@@ -241,88 +204,84 @@ void ControlEsaurito(Connection& cn, int IDUscita)
 
 QString GetFornito(Connection& cn, int IDUscita)
 {
-    return LookupConfine("GetFornito", QString(), [&] {
+    return Procedura("GetFornito", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT CopieFornite FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r)
             throw rigaMancante();
-        return numeroTesto(r->at(0), QStringLiteral("CopieFornite"));
+        return NumeroTestoRegionale(ColonnaRichiesta(r->at(0), QStringLiteral("CopieFornite"), kLookup));
     });
 }
 
 QString GetUMV(Connection& cn, int IDUscita)
 {
-    return LookupConfine("GetUMV", QString(), [&] {
+    return Procedura("GetUMV", QString(), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT UMV FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r)
             throw rigaMancante();
-        return testo(r->at(0), QStringLiteral("UMV"));
+        return ColonnaTesto(r->at(0), QStringLiteral("UMV"), kLookup);
     });
 }
 
 int GetIDTipoProdotto(int IDProd)
 {
-    return LookupConfine("GetIDTipoProdotto", 0, [&] {
+    return Procedura("GetIDTipoProdotto", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT IDTipoProdotto FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
-        return r ? intero(r->at(0), QStringLiteral("IDTipoProdotto")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("IDTipoProdotto"), kLookup) : 0;
     });
 }
 
 QString GetDescrizioneTipoProdotto(int IDTipoProdotto)
 {
-    return LookupConfine("GetDescrizioneTipoProdotto", QString(), [&] {
+    return Procedura("GetDescrizioneTipoProdotto", QString(), [&] {
         const Riga r = primaRigaPropria(
             QStringLiteral("SELECT Descrizione FROM TipiProdotto WHERE IDTipoProdotto = ? ORDER BY IDTipoProdotto LIMIT 1"), {IDTipoProdotto});
-        return r ? testo(r->at(0), QStringLiteral("Descrizione")) : QString();
+        return r ? ColonnaTesto(r->at(0), QStringLiteral("Descrizione"), kLookup) : QString();
     });
 }
 
 int GetCausale(int IDDocumento, int IDUscita)
 {
-    return LookupConfine("GetCausale", 0, [&] {
+    return Procedura("GetCausale", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT IDCausaleMovimento FROM vDettaglioRigaDocumento "
                                                        "WHERE IDDocumento = ? AND IDUscita = ? ORDER BY IDDocumentoRiga LIMIT 1"),
                                         {IDDocumento, IDUscita});
-        return r ? intero(r->at(0), QStringLiteral("IDCausaleMovimento")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("IDCausaleMovimento"), kLookup) : 0;
     });
 }
 
 double GetCoefficenteConversione(Connection& cn, int IDProd)
 {
-    return LookupConfine("GetCoefficenteConversione", 1.0, [&] {
+    return Procedura("GetCoefficenteConversione", 1.0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT CoeffConv FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
         if (!r)
             return 1.0;
-        if (r->at(0).isNull())
-            throw nullFailure(QStringLiteral("CoeffConv"));
-        return Currency::fromVariant(r->at(0)).toDouble();
+        return ColonnaImporto(ColonnaRichiesta(r->at(0), QStringLiteral("CoeffConv"), kLookup)).toDouble();
     });
 }
 
 int getIDProd(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getIDProd", 0, [&] {
+    return Procedura("getIDProd", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT IDProd FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        return r ? intero(r->at(0), QStringLiteral("IDProd")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("IDProd"), kLookup) : 0;
     });
 }
 
 int GetGiacenza(Connection& cn, int IDUscita)
 {
-    return LookupConfine("GetGiacenza", 0, [&] {
+    return Procedura("GetGiacenza", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT Giacenza FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        return r ? intero(r->at(0), QStringLiteral("Giacenza")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("Giacenza"), kLookup) : 0;
     });
 }
 
 int getIDUscita(Connection&, const QString& barcode)
 {
-    return LookupConfine("getIDUscita", 0, [&] {
+    return Procedura("getIDUscita", 0, [&] {
         // Codes are stored right-trimmed: the argument is compared the same way.
-        QString codice = barcode;
-        while (codice.endsWith(QLatin1Char(' ')))
-            codice.chop(1);
+        const QString codice = SenzaBlankFinali(barcode);
         const Riga r = primaRigaPropria(QStringLiteral("SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1"), {codice});
-        return r ? intero(r->at(0), QStringLiteral("IDUscita")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("IDUscita"), kLookup) : 0;
     });
 }
 
@@ -333,7 +292,7 @@ UsciteDaBarcode UsciteByBarcode(Connection& cn, const QString& barcode)
         q.execOrThrow();
         UsciteDaBarcode r;
         if (q.next()) {
-            r.IDUscita = intero(q.value(0), QStringLiteral("IDUscita"));
+            r.IDUscita = ColonnaIntero(q.value(0), QStringLiteral("IDUscita"), kLookup);
             r.altre = q.next();
         }
         return r;
@@ -342,45 +301,45 @@ UsciteDaBarcode UsciteByBarcode(Connection& cn, const QString& barcode)
 
 int getIDUscitaByDataUscita(Connection&, int IDProd, const QDateTime& dataUscita)
 {
-    return LookupConfine("getIDUscitaByDataUscita", 0, [&] {
+    return Procedura("getIDUscitaByDataUscita", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT IDUscita FROM Uscite WHERE IDProd = ? AND DataUscita = ? "
                                                        "ORDER BY IDUscita LIMIT 1"),
                                         {IDProd, dataUscita});
-        return r ? intero(r->at(0), QStringLiteral("IDUscita")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("IDUscita"), kLookup) : 0;
     });
 }
 
 QString getImponibile(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getImponibile", QStringLiteral("0"), [&] {
+    return Procedura("getImponibile", QStringLiteral("0"), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT PrezzoNetto FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        return r ? numeroTesto(r->at(0), QStringLiteral("PrezzoNetto")) : QStringLiteral("0");
+        return r ? NumeroTestoRegionale(ColonnaRichiesta(r->at(0), QStringLiteral("PrezzoNetto"), kLookup)) : QStringLiteral("0");
     });
 }
 
 int getIVA(Connection&, int IDIva)
 {
-    return LookupConfine("getIVA", 0, [&] {
+    return Procedura("getIVA", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT Aliquota FROM IVA WHERE IDIva = ? ORDER BY IDIva LIMIT 1"), {IDIva});
-        return r ? intero(r->at(0), QStringLiteral("Aliquota")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("Aliquota"), kLookup) : 0;
     });
 }
 
 int getAgio(Connection&, int IDProd)
 {
-    return LookupConfine("getAgio", 0, [&] {
+    return Procedura("getAgio", 0, [&] {
         const Riga r = primaRigaPropria(QStringLiteral("SELECT agio FROM Prodotti WHERE IDProd = ? ORDER BY IDProd LIMIT 1"), {IDProd});
-        return r ? intero(r->at(0), QStringLiteral("agio")) : 0;
+        return r ? ColonnaIntero(r->at(0), QStringLiteral("agio"), kLookup) : 0;
     });
 }
 
 int getIvaProdotto(Connection& cn, int IDUscita)
 {
-    return LookupConfine("getIvaProdotto", 0, [&] {
+    return Procedura("getIvaProdotto", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT IDIva FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r)
             return 0;
-        return r->at(0).isNull() ? 1 : intero(r->at(0), QStringLiteral("IDIva"));
+        return r->at(0).isNull() ? 1 : ColonnaIntero(r->at(0), QStringLiteral("IDIva"), kLookup);
     });
 }
 
@@ -389,9 +348,9 @@ void getFascicoloGuida(Connection& cn, int IDUscita)
     // The count ends as the index of the last entry stored, also when the read fails half-way.
     gUsciteAbbinateCount = 0;
     QStringList trovate;
-    LookupConfine("getFascicoloGuida", 0, [&] {
+    Procedura("getFascicoloGuida", 0, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT FascicoloGuidaPaccotti FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
-        const QString guida = r ? testoONull(r->at(0)) : QString();
+        const QString guida = r ? ColonnaTesto(r->at(0)) : QString();
         if (guida.isEmpty() || guida == QLatin1String("00000000000000"))
             return 0;
         return sulChiamante(cn, [&] {
@@ -400,7 +359,7 @@ void getFascicoloGuida(Connection& cn, int IDUscita)
                     {guida, IDUscita});
             q.execOrThrow();
             while (q.next()) {
-                trovate.append(QString::number(intero(q.value(0), QStringLiteral("IDUscita"))));
+                trovate.append(QString::number(ColonnaIntero(q.value(0), QStringLiteral("IDUscita"), kLookup)));
                 gUsciteAbbinateCount = int(trovate.size());
             }
             return 0;
@@ -416,7 +375,7 @@ namespace {
 QString testoVUsciteSegnalato(const char* nome, Connection& cn, int IDUscita, const QString& colonna, bool nullVuoto,
                               bool numero, const QString& seAssente, const QString& seErrore)
 {
-    return LookupConfine(nome, seErrore, [&] {
+    return Procedura(nome, seErrore, [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM vUscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
                                  {IDUscita});
         if (!r) {
@@ -425,17 +384,17 @@ QString testoVUsciteSegnalato(const char* nome, Connection& cn, int IDUscita, co
         }
         if (nullVuoto && r->at(0).isNull())
             return QString();
-        return numero ? numeroTesto(r->at(0), colonna) : testo(r->at(0), colonna);
+        return numero ? NumeroTestoRegionale(ColonnaRichiesta(r->at(0), colonna, kLookup)) : ColonnaTesto(r->at(0), colonna, kLookup);
     });
 }
 
 QString prezzo(const char* nome, Connection& cn, int IDUscita, const QString& vista, const QString& colonna)
 {
-    return LookupConfine(nome, QStringLiteral("0"), [&] {
+    return Procedura(nome, QStringLiteral("0"), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM ") + vista +
                                          QStringLiteral(" WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
                                  {IDUscita});
-        return r ? numeroTesto(r->at(0), colonna) : QStringLiteral("0");
+        return r ? NumeroTestoRegionale(ColonnaRichiesta(r->at(0), colonna, kLookup)) : QStringLiteral("0");
     });
 }
 

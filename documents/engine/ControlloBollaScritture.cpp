@@ -5,14 +5,11 @@
 #include "documents/engine/DocumentiMotore.h"
 #include "documents/engine/Magazzino.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
-
-Failure fallimento(const QString& testo, const char* procedura)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(procedura));
-}
 
 QDateTime oggi()
 {
@@ -28,7 +25,7 @@ int effetto(const QString& tipo, int copie)
 void giacenzaMuovi(Connection& cn, int IDUscita, int quanto, const char* procedura)
 {
     if (!GiacenzaMuovi(cn, IDUscita, QString::number(quanto)))
-        throw fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), procedura);
+        throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), procedura);
 }
 
 }  // namespace
@@ -43,7 +40,7 @@ int MancanzaEccedenzaScrivi(Connection& cn, int IDDL, int IDMancanzaEccedenza, c
     int giacenza = 0;
     int fornite = 0;
     if (!UscitaInfoGet(cn, IDUscita, giacenza, fornite))
-        throw fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), nome);
+        throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), nome);
     const QVariantList valori{IDDL, CopieRichieste, IDUscita, IDDocumento, IDDocumentoRiga, oggi(), IDUtente, giacenza, fornite,
                               Nota, TipoRichiesta, chiave};
     if (esiste.isNull())
@@ -71,8 +68,8 @@ bool MancanzaEccedenzaRitira(Connection& cn, int IDMancanzaEccedenza, int IDUsci
     q.execOrThrow();
     if (!q.next())
         return false;
-    const QString tipo = q.value(0).isNull() ? QString() : q.value(0).toString();
-    const int copie = q.value(1).isNull() ? 0 : q.value(1).toInt();
+    const QString tipo = ColonnaTesto(q.value(0));
+    const int copie = ColonnaIntero(q.value(1));
     giacenzaMuovi(cn, IDUscita, -effetto(tipo, copie), "MancanzaEccedenzaRitira");
     if (tipoRitirato)
         *tipoRitirato = tipo;
@@ -82,7 +79,7 @@ bool MancanzaEccedenzaRitira(Connection& cn, int IDMancanzaEccedenza, int IDUsci
 void UscitaContateImposta(Connection& cn, int IDUscita, int copie)
 {
     if (ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = ?, CopieFornite = ? WHERE IDUscita = ?"), {copie, copie, IDUscita}) == 0)
-        throw fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), "UscitaContateImposta");
+        throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QStringLiteral("UscitaContateImposta"));
 }
 
 bool DocumentoRigaSpuntaImposta(Connection& cn, int IDDocumentoRiga, bool spunta)
@@ -98,7 +95,7 @@ bool BollaRicevutaRegistra(Connection& cn, int IDDocumento, const Currency& tota
         return false;
     const QVariant data = ScalarOrThrow(cn, QStringLiteral("SELECT Data FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
     if (data.isNull())
-        throw fallimento(QStringLiteral("Data della bolla non trovata: ") + QString::number(IDDocumento), nome);
+        throw Fallimento(QStringLiteral("Data della bolla non trovata: ") + QString::number(IDDocumento), nome);
     ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET FlagRegistrata = true WHERE IDDocumento = ?"), {IDDocumento});
     // A note enters the ledger once; the unique index keeps it so against a second workstation.
     ExecOrThrow(cn,

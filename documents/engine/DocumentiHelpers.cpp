@@ -5,15 +5,11 @@
 #include "core/Logs.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/LetturaChiamante.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 
 namespace {
-
-Failure fallimento(const QString& testo, const char* sorgente)
-{
-    return Failure(QStringLiteral("-1"), testo, QString::fromLatin1(sorgente));
-}
 
 Connection propria()
 {
@@ -35,25 +31,19 @@ int prossimaRiga(Connection& cn, int IDDocumento)
 
 qint16 DocumentoNumeroRigaNew(Connection& cn, int IDDocumento)
 {
-    try {
+    return Procedura("DocumentoNumeroRigaNew", 0, [&] {
         const int n = prossimaRiga(cn, IDDocumento);
         if (n > 32767)
-            throw fallimento(QStringLiteral("Overflow del numero di riga"), "DocumentoNumeroRigaNew");
+            throw Fallimento(QStringLiteral("Overflow del numero di riga"), QStringLiteral("DocumentoNumeroRigaNew"));
         return qint16(n);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoNumeroRigaNew"), QString(), Failure::from(e));
-        return 0;
-    }
+    });
 }
 
 QString NumeroRigaGet(Connection& cn, int IDDocumento)
 {
-    try {
+    return Procedura("NumeroRigaGet", QString(), [&] {
         return QString::number(prossimaRiga(cn, IDDocumento));
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("NumeroRigaGet"), QString(), Failure::from(e));
-        return QString();
-    }
+    });
 }
 
 QString DataScadenzaGet(Connection& cn, int IDTipoPagamento, const QString& dataDocumento)
@@ -79,9 +69,8 @@ QString DataScadenzaGet(Connection& cn, int IDTipoPagamento, const QString& data
         return QStringLiteral("01/01/1900");
     const QDateTime data = DataDaTesto(dataDocumento);
     if (!data.isValid())
-        throw fallimento(QStringLiteral("Data non valida: ") + dataDocumento, "DataScadenzaGet");
-    if (t.giorni.isNull())
-        throw fallimento(QStringLiteral("Valore Null nella colonna giorni"), "DataScadenzaGet");
+        throw Fallimento(QStringLiteral("Data non valida: ") + dataDocumento, QStringLiteral("DataScadenzaGet"));
+    ColonnaRichiesta(t.giorni, QStringLiteral("giorni"), QStringLiteral("DataScadenzaGet"));
     QDate inizio = data.date();
     if (t.finemese.isNull() || t.finemese.toBool()) {
         // The last day of the month: one month on (the day clamped), back by that day of the month.
@@ -95,23 +84,20 @@ QString DataScadenzaGet(Connection& cn, int IDTipoPagamento, const QString& data
 
 int getCodiceBollaReso(Connection&, int IDDocumento)
 {
-    try {
+    return Procedura("getCodiceBollaReso", 0, [&] {
         Connection cn = propria();
         const QVariant id = ScalarOrThrow(cn,
                                           QStringLiteral("SELECT r.IDDocumento FROM Documenti d JOIN Documenti r "
                                                          "ON r.Numero = d.Numero AND r.Data = d.Data AND r.IDTipoDocumento = d.IDTipoDocumento + 200 "
                                                          "WHERE d.IDDocumento = ? ORDER BY r.IDDocumento LIMIT 1"),
                                           {IDDocumento});
-        return id.isNull() ? 0 : id.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("getCodiceBollaReso"), QString(), Failure::from(e));
-        return 0;
-    }
+        return ColonnaIntero(id);
+    });
 }
 
 int getIDBollaResa(int IDDocumento, int IDDL)
 {
-    try {
+    return Procedura("getIDBollaResa", 0, [&] {
         Connection cn = propria();
         // The distributor's "RI" type of the note's own note type (the first by key), then the
         // first document of that type with the note's number and date.
@@ -126,9 +112,6 @@ int getIDBollaResa(int IDDocumento, int IDDL)
                            "WHERE d.Numero = nota.Numero AND d.Data = nota.Data AND d.IDTipoDocumento = tipo.IDTipoDocumento "
                            "ORDER BY d.IDDocumento LIMIT 1"),
             {IDDocumento, IDDL});
-        return id.isNull() ? 0 : id.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("getIDBollaResa"), QString(), Failure::from(e));
-        return 0;
-    }
+        return ColonnaIntero(id);
+    });
 }

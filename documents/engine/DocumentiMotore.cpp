@@ -4,14 +4,11 @@
 #include "core/Contatori.h"
 #include "documents/engine/Documento.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
-
-Failure fallimento(const QString& testo, const QString& procedura)
-{
-    return Failure(QStringLiteral("-1"), testo, procedura);
-}
 
 QVariant dataSql(const QDateTime& d)
 {
@@ -81,16 +78,16 @@ DocumentoRiga rigaLeggi(const Query& q)
     r.IDUscita = q.value(3).toInt();
     r.Qta = Currency::fromVariant(q.value(4));
     r.QtaRec = Currency::fromVariant(q.value(5));
-    r.Descrizione = q.value(6).isNull() ? QString() : q.value(6).toString();
-    r.UM = q.value(7).isNull() ? QString() : q.value(7).toString();
+    r.Descrizione = ColonnaTesto(q.value(6));
+    r.UM = ColonnaTesto(q.value(7));
     r.PrezzoNetto = q.value(8).toString();
     r.PrezzoCopertina = q.value(9).toString();
     r.IVA = Currency::fromVariant(q.value(10));
     r.IDCausaleMovimento = q.value(11).toInt();
-    r.DataOraVendita = q.value(12).isNull() ? QDateTime() : q.value(12).toDateTime();
-    r.Spunta = !q.value(13).isNull() && q.value(13).toBool();
+    r.DataOraVendita = ColonnaData(q.value(12));
+    r.Spunta = ColonnaFlag(q.value(13));
     r.IDOperatore = q.value(14).toInt();
-    r.Provenienza = q.value(15).isNull() ? QString() : q.value(15).toString();
+    r.Provenienza = ColonnaTesto(q.value(15));
     r.IDCliente = q.value(16).toInt();
     r.IDDocRif = q.value(17).toInt();
     r.IDDocRigaRif = q.value(18).toInt();
@@ -174,16 +171,16 @@ DocumentoAperto DocumentoBlocca(Connection& cn, int IDDocumento, const QString& 
             {IDDocumento});
     q.execOrThrow();
     if (!q.next())
-        throw fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), procedura);
+        throw Fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), procedura);
     DocumentoAperto d;
     d.IDDocumento = IDDocumento;
     d.IDTipoDocumento = q.value(0).toInt();
-    d.IDFornitore = q.value(1).isNull() ? 0 : q.value(1).toInt();
-    d.Chiuso = !q.value(2).isNull() && q.value(2).toBool();
+    d.IDFornitore = ColonnaIntero(q.value(1));
+    d.Chiuso = ColonnaFlag(q.value(2));
     d.InfoRivDataInvio = q.value(3);
-    d.IDTipiSoggetto = q.value(4).isNull() ? QString() : q.value(4).toString();
-    d.ValorizzazioneMagazzino = q.value(5).isNull() ? QString() : q.value(5).toString();
-    d.Movimento = MovimentoDi(d.IDTipiSoggetto, !q.value(6).isNull() && q.value(6).toBool());
+    d.IDTipiSoggetto = ColonnaTesto(q.value(4));
+    d.ValorizzazioneMagazzino = ColonnaTesto(q.value(5));
+    d.Movimento = MovimentoDi(d.IDTipiSoggetto, ColonnaFlag(q.value(6)));
     return d;
 }
 
@@ -191,7 +188,7 @@ DocumentoAperto DocumentoApri(Connection& cn, int IDDocumento, const QString& pr
 {
     DocumentoAperto d = DocumentoBlocca(cn, IDDocumento, procedura);
     if (d.Chiuso)
-        throw fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento), procedura);
+        throw Fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento), procedura);
     return d;
 }
 
@@ -263,7 +260,7 @@ int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& d, const DocumentoRi
         }());
     const int chiave = v.toInt();
     if (chiave == 0)
-        throw fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigaAdd"));
+        throw Fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigaAdd"));
     rigaAllinea(cn, d, chiave);
     return chiave;
 }
@@ -288,7 +285,7 @@ void DocumentoRigaUpdate(Connection& cn, const DocumentoAperto& d, const Documen
         Query q(cn, QStringLiteral("SELECT IDUscita, GiacenzaMossa FROM DocumentiRighe WHERE IDDocumentoRiga = ? FOR UPDATE"), {r.IDDocumentoRiga});
         q.execOrThrow();
         if (!q.next())
-            throw fallimento(QStringLiteral("Riga non trovata: ") + QString::number(r.IDDocumentoRiga), QStringLiteral("DocumentoRigaUpdate"));
+            throw Fallimento(QStringLiteral("Riga non trovata: ") + QString::number(r.IDDocumentoRiga), QStringLiteral("DocumentoRigaUpdate"));
         if (q.value(0).toInt() != r.IDUscita && !q.value(1).isNull()) {
             giacenzaRestituisci(cn, QStringLiteral("IDDocumentoRiga = ?"), {r.IDDocumentoRiga});
             ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET GiacenzaMossa = NULL WHERE IDDocumentoRiga = ?"), {r.IDDocumentoRiga});
@@ -485,7 +482,7 @@ RigaBollaCaricata CaricoBolla::carica(const RigaBolla& r)
         return esito;
     esito.Uscita = true;
     esito.IDUscita = c.value(0).toInt();
-    esito.DataUscita = c.value(1).isNull() ? QDateTime() : c.value(1).toDateTime();
+    esito.DataUscita = ColonnaData(c.value(1));
     esito.IDProd = c.value(2).toInt();
     return esito;
 }

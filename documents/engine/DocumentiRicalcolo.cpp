@@ -2,12 +2,13 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "platform/Connection.h"
 
 void DocumentiSetTotali(int IDDocumento)
 {
-    try {
+    Procedura("DocumentiSetTotali", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -34,14 +35,12 @@ void DocumentiSetTotali(int IDDocumento)
                                    : QStringLiteral("0");
         DocumentoTotaliSet(cn, IDDocumento, imponibile, iva, bolla);
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentiSetTotali"), QString(), Failure::from(e));
-    }
+    });
 }
 
 void DocumentoNumeroRiga(int IDDocumento)
 {
-    try {
+    Procedura("DocumentoNumeroRiga", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         // One transaction: a failure half-way leaves the numbers as they were, never a mix.
@@ -50,7 +49,5 @@ void DocumentoNumeroRiga(int IDDocumento)
                     {IDDocumento});
         DocumentoRigheRinumera(cn, IDDocumento);
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoNumeroRiga"), QString(), Failure::from(e));
-    }
+    });
 }

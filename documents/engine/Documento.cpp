@@ -1,40 +1,9 @@
 #include "documents/engine/Documento.h"
 
 #include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
-
-namespace {
-
-QString testo(const Query& q, const char* colonna)
-{
-    const QVariant v = q.value(QString::fromLatin1(colonna));
-    return v.isNull() ? QString() : v.toString();
-}
-
-int intero(const Query& q, const char* colonna)
-{
-    return q.value(QString::fromLatin1(colonna)).toInt();
-}
-
-bool flag(const Query& q, const char* colonna)
-{
-    const QVariant v = q.value(QString::fromLatin1(colonna));
-    return !v.isNull() && v.toBool();
-}
-
-QDateTime data(const Query& q, const char* colonna)
-{
-    const QVariant v = q.value(QString::fromLatin1(colonna));
-    return v.isNull() ? QDateTime() : v.toDateTime();
-}
-
-std::optional<int> legame(const Query& q, const char* colonna)
-{
-    const QVariant v = q.value(QString::fromLatin1(colonna));
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-}
-
-}  // namespace
 
 QString TipoDocumento::Report() const
 {
@@ -43,98 +12,89 @@ QString TipoDocumento::Report() const
 
 bool TipoDocumentoLoad(Connection& cn, int IDTipoDocumento, TipoDocumento& tipo)
 {
-    try {
+    return Procedura("TipoDocumentoLoad", false, [&] {
         Query q(cn, QStringLiteral("SELECT * FROM TipiDocumento WHERE IDTipoDocumento = ?"), {IDTipoDocumento});
         q.execOrThrow();
         if (!q.next())
             return false;
-        tipo.IDTipoDocumento = intero(q, "IDTipoDocumento");
-        tipo.Descrizione = testo(q, "Descrizione");
-        tipo.IDTipiSoggetto = testo(q, "IDTipiSoggetto");
-        tipo.ValorizzazioneMagazzino = testo(q, "ValorizzazioneMagazzino");
-        tipo.AggiornaGiacenza = flag(q, "AggiornaGiacenza");
-        tipo.Contabile = flag(q, "Contabile");
-        tipo.Riepilogativa = flag(q, "Riepilogativa");
-        tipo.NomeContatore = testo(q, "NomeContatore");
-        tipo.IDTipoDocSorgente = intero(q, "IDTipoDocSorgente");
-        tipo.ReportFileName = testo(q, "ReportFileName");
-        tipo.IDDL = intero(q, "IDDL");
-        tipo.TipoBollaInforiv = testo(q, "TipoBollaInforiv");
-        tipo.GruppoInforiv = testo(q, "GruppoInforiv");
+        tipo.IDTipoDocumento = ColonnaIntero(q, QStringLiteral("IDTipoDocumento"));
+        tipo.Descrizione = ColonnaTesto(q, QStringLiteral("Descrizione"));
+        tipo.IDTipiSoggetto = ColonnaTesto(q, QStringLiteral("IDTipiSoggetto"));
+        tipo.ValorizzazioneMagazzino = ColonnaTesto(q, QStringLiteral("ValorizzazioneMagazzino"));
+        tipo.AggiornaGiacenza = ColonnaFlag(q, QStringLiteral("AggiornaGiacenza"));
+        tipo.Contabile = ColonnaFlag(q, QStringLiteral("Contabile"));
+        tipo.Riepilogativa = ColonnaFlag(q, QStringLiteral("Riepilogativa"));
+        tipo.NomeContatore = ColonnaTesto(q, QStringLiteral("NomeContatore"));
+        tipo.IDTipoDocSorgente = ColonnaIntero(q, QStringLiteral("IDTipoDocSorgente"));
+        tipo.ReportFileName = ColonnaTesto(q, QStringLiteral("ReportFileName"));
+        tipo.IDDL = ColonnaIntero(q, QStringLiteral("IDDL"));
+        tipo.TipoBollaInforiv = ColonnaTesto(q, QStringLiteral("TipoBollaInforiv"));
+        tipo.GruppoInforiv = ColonnaTesto(q, QStringLiteral("GruppoInforiv"));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TipoDocumentoLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool DocumentoLoad(Connection& cn, int IDDocumento, Documento& d)
 {
-    try {
+    return Procedura("DocumentoLoad", false, [&] {
         Query q(cn, QStringLiteral("SELECT * FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
         q.execOrThrow();
         if (!q.next())
             return false;
-        d.IDDocumento = intero(q, "IDDocumento");
-        d.IDTipoDocumento = intero(q, "IDTipoDocumento");
+        d.IDDocumento = ColonnaIntero(q, QStringLiteral("IDDocumento"));
+        d.IDTipoDocumento = ColonnaIntero(q, QStringLiteral("IDTipoDocumento"));
         d.Numero = q.value(QStringLiteral("Numero")).toLongLong();
-        d.Data = data(q, "Data");
-        d.Descrizione = testo(q, "Descrizione");
-        d.IDFornitore = intero(q, "IDFornitore");
-        d.IDOperatore = intero(q, "IDOperatore");
-        d.Scadenza = data(q, "Scadenza");
-        d.CondizionePagamento = testo(q, "CondizionePagamento");
-        d.Note1 = testo(q, "Note1");
-        d.Note2 = testo(q, "Note2");
-        d.NumScontrino = intero(q, "NumScontrino");
-        d.DataScontrino = data(q, "DataScontrino");
+        d.Data = ColonnaData(q, QStringLiteral("Data"));
+        d.Descrizione = ColonnaTesto(q, QStringLiteral("Descrizione"));
+        d.IDFornitore = ColonnaIntero(q, QStringLiteral("IDFornitore"));
+        d.IDOperatore = ColonnaIntero(q, QStringLiteral("IDOperatore"));
+        d.Scadenza = ColonnaData(q, QStringLiteral("Scadenza"));
+        d.CondizionePagamento = ColonnaTesto(q, QStringLiteral("CondizionePagamento"));
+        d.Note1 = ColonnaTesto(q, QStringLiteral("Note1"));
+        d.Note2 = ColonnaTesto(q, QStringLiteral("Note2"));
+        d.NumScontrino = ColonnaIntero(q, QStringLiteral("NumScontrino"));
+        d.DataScontrino = ColonnaData(q, QStringLiteral("DataScontrino"));
         d.TotaleImponibile = Currency::fromVariant(q.value(QStringLiteral("TotaleImponibile")));
         d.TotaleIVA = Currency::fromVariant(q.value(QStringLiteral("TotaleIVA")));
         d.TotaleBolla = Currency::fromVariant(q.value(QStringLiteral("TotaleBolla")));
-        d.FlagRegistrata = flag(q, "FlagRegistrata");
-        d.FlagRegistrataResa = flag(q, "FlagRegistrataResa");
-        d.Pagato = flag(q, "Pagato");
-        d.DataPagamento = data(q, "DataPagamento");
-        d.Contabilizzato = flag(q, "Contabilizzato");
-        d.IDFatturaDifferita = legame(q, "IDFatturaDifferita");
-        d.IDEstrattoConto = legame(q, "IDEstrattoConto");
-        d.InfoRivDataInvio = data(q, "InfoRivDataInvio");
+        d.FlagRegistrata = ColonnaFlag(q, QStringLiteral("FlagRegistrata"));
+        d.FlagRegistrataResa = ColonnaFlag(q, QStringLiteral("FlagRegistrataResa"));
+        d.Pagato = ColonnaFlag(q, QStringLiteral("Pagato"));
+        d.DataPagamento = ColonnaData(q, QStringLiteral("DataPagamento"));
+        d.Contabilizzato = ColonnaFlag(q, QStringLiteral("Contabilizzato"));
+        d.IDFatturaDifferita = ColonnaChiave(q, QStringLiteral("IDFatturaDifferita"));
+        d.IDEstrattoConto = ColonnaChiave(q, QStringLiteral("IDEstrattoConto"));
+        d.InfoRivDataInvio = ColonnaData(q, QStringLiteral("InfoRivDataInvio"));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool DocumentoRigaLoad(Connection& cn, int IDDocumentoRiga, DocumentoRiga& r)
 {
-    try {
+    return Procedura("DocumentoRigaLoad", false, [&] {
         Query q(cn, QStringLiteral("SELECT * FROM DocumentiRighe WHERE IDDocumentoRiga = ?"), {IDDocumentoRiga});
         q.execOrThrow();
         if (!q.next())
             return false;
-        r.IDDocumentoRiga = intero(q, "IDDocumentoRiga");
-        r.IDDocumento = intero(q, "IDDocumento");
-        r.NumeroRiga = intero(q, "NumeroRiga");
-        r.IDUscita = intero(q, "IDUscita");
-        r.Descrizione = testo(q, "Descrizione");
-        r.UM = testo(q, "UM");
+        r.IDDocumentoRiga = ColonnaIntero(q, QStringLiteral("IDDocumentoRiga"));
+        r.IDDocumento = ColonnaIntero(q, QStringLiteral("IDDocumento"));
+        r.NumeroRiga = ColonnaIntero(q, QStringLiteral("NumeroRiga"));
+        r.IDUscita = ColonnaIntero(q, QStringLiteral("IDUscita"));
+        r.Descrizione = ColonnaTesto(q, QStringLiteral("Descrizione"));
+        r.UM = ColonnaTesto(q, QStringLiteral("UM"));
         r.Qta = Currency::fromVariant(q.value(QStringLiteral("Qta")));
         r.QtaRec = Currency::fromVariant(q.value(QStringLiteral("QtaRec")));
-        r.PrezzoNetto = testo(q, "PrezzoNetto");
-        r.PrezzoCopertina = testo(q, "PrezzoCopertina");
+        r.PrezzoNetto = ColonnaTesto(q, QStringLiteral("PrezzoNetto"));
+        r.PrezzoCopertina = ColonnaTesto(q, QStringLiteral("PrezzoCopertina"));
         r.IVA = Currency::fromVariant(q.value(QStringLiteral("IVA")));
-        r.IDCausaleMovimento = intero(q, "IDCausaleMovimento");
-        r.DataOraVendita = data(q, "DataOraVendita");
-        r.Spunta = flag(q, "Spunta");
-        r.IDOperatore = intero(q, "IDOperatore");
-        r.Provenienza = testo(q, "Provenienza");
-        r.IDCliente = intero(q, "IDCliente");
-        r.IDDocRif = intero(q, "IDDocRif");
-        r.IDDocRigaRif = intero(q, "IDDocRigaRif");
+        r.IDCausaleMovimento = ColonnaIntero(q, QStringLiteral("IDCausaleMovimento"));
+        r.DataOraVendita = ColonnaData(q, QStringLiteral("DataOraVendita"));
+        r.Spunta = ColonnaFlag(q, QStringLiteral("Spunta"));
+        r.IDOperatore = ColonnaIntero(q, QStringLiteral("IDOperatore"));
+        r.Provenienza = ColonnaTesto(q, QStringLiteral("Provenienza"));
+        r.IDCliente = ColonnaIntero(q, QStringLiteral("IDCliente"));
+        r.IDDocRif = ColonnaIntero(q, QStringLiteral("IDDocRif"));
+        r.IDDocRigaRif = ColonnaIntero(q, QStringLiteral("IDDocRigaRif"));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoRigaLoad"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }

@@ -12,6 +12,7 @@
 #include "documents/engine/Magazzino.h"
 #include "core/lookups/Lookups.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 // A send stamp is empty while it is NULL or the empty date.
 const QString kNonSpedita = QStringLiteral("(InfoRivDataInvio IS NULL OR InfoRivDataInvio = '1900-01-01')");
-
-Failure fallimento(const QString& testo, const QString& sorgente)
-{
-    return Failure(QStringLiteral("-1"), testo, sorgente);
-}
 
 // An issue without a row: the error line names the procedure.
 Failure uscitaMancante(int IDUscita, const char* procedura)
@@ -60,8 +56,8 @@ Richiesta richiestaLeggi(Connection& cn, int IDMancanzaEccedenza)
         Richiesta r;
         if (q.next()) {
             r.trovata = true;
-            r.copie = q.value(0).isNull() ? 0 : q.value(0).toInt();
-            r.tipo = q.value(1).isNull() ? QString() : q.value(1).toString();
+            r.copie = ColonnaIntero(q.value(0));
+            r.tipo = ColonnaTesto(q.value(1));
         }
         return r;
     });
@@ -77,72 +73,57 @@ int effetto(const QString& tipo, int copie)
 
 bool GiacenzaUpdate(Connection& cn, int IDUscita, const Currency& quantita)
 {
-    try {
+    return Procedura("GiacenzaUpdate", false, [&] {
         if (GiacenzaMuovi(cn, IDUscita, quantita.toSql()))
             return true;
         throw uscitaMancante(IDUscita, "GiacenzaUpdate");
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("GiacenzaUpdate"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool ValoriFSUpdate(Connection& cn, int IDUscita, const Currency& valore)
 {
-    try {
+    return Procedura("ValoriFSUpdate", false, [&] {
         if (GiacenzaValoriImposta(cn, IDUscita, valore.toSql()))
             return true;
         throw uscitaMancante(IDUscita, "ValoriFSUpdate");
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ValoriFSUpdate"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool GiacenzaResetByME(Connection& cn, int IDUscita, int IDMancanzaEccedenza)
 {
-    try {
+    return Procedura("GiacenzaResetByME", false, [&] {
         const Richiesta r = richiestaLeggi(cn, IDMancanzaEccedenza);
         // Taking the effect back: a shortage gives its copies back to the stock.
         if (GiacenzaMuovi(cn, IDUscita, QString::number(-effetto(r.tipo, r.copie))))
             return true;
         throw uscitaMancante(IDUscita, "GiacenzaResetByME");
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("GiacenzaResetByME"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 int MancanzaEccedenzaGet(Connection& cn, int IDMancanzaEccedenza)
 {
-    try {
+    return Procedura("MancanzaEccedenzaGet", 0, [&] {
         const Richiesta r = richiestaLeggi(cn, IDMancanzaEccedenza);
         return r.trovata ? effetto(r.tipo, r.copie) : 0;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("MancanzaEccedenzaGet"), QString(), Failure::from(e));
-        return 0;
-    }
+    });
 }
 
 int MancanzaEccedenzaGetByIDDocumentoRiga(int IDDocumentoRiga)
 {
-    try {
+    return Procedura("MancanzaEccedenzaGetByIDDocumentoRiga", 0, [&] {
         Connection cn = propria();
         const QVariant id = ScalarOrThrow(cn,
                                           QStringLiteral("SELECT IDMancanzaEccedenza FROM MancanzeEccedenze WHERE IDDocumentoRiga = ? "
                                                          "ORDER BY IDMancanzaEccedenza LIMIT 1"),
                                           {IDDocumentoRiga});
-        return id.isNull() ? 0 : id.toInt();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("MancanzaEccedenzaGetByIDDocumentoRiga"), QString(), Failure::from(e));
-        return 0;
-    }
+        return ColonnaIntero(id);
+    });
 }
 
 int MancanzaEccedenzaAddNew(int IDDL, int IDMancanzaEccedenza, const QString& TipoRichiesta, int IDDocumento, int IDDocumentoRiga,
                             int CopieRichieste, int IDUscita, const QString& Nota)
 {
-    try {
+    return Procedura("MancanzaEccedenzaAddNew", 0, [&] {
         Connection cn = propria();
         cn.beginOrThrow();
         // The claim and its stock effect stand or fall together.
@@ -150,10 +131,7 @@ int MancanzaEccedenzaAddNew(int IDDL, int IDMancanzaEccedenza, const QString& Ti
                                                    IDUscita, Nota, IDUtenteCollegato());
         cn.commitOrThrow();
         return chiave;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("MancanzaEccedenzaAddNew"), QString(), Failure::from(e));
-        return 0;
-    }
+    });
 }
 
 namespace {
@@ -166,7 +144,7 @@ bool ritira(const QString& nome, const QString& tabella, const QString& colonnaC
             const QString& rifiuto, Elimina&& elimina)
 {
     bool trovata = false;
-    try {
+    if (!Procedura(nome, false, [&] {
         Connection cn = propria();
         cn.beginOrThrow();
         QVariant ricordato;
@@ -181,10 +159,9 @@ bool ritira(const QString& nome, const QString& tabella, const QString& colonnaC
         if (trovata)
             elimina(cn, ricordato);
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(nome, QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     if (!trovata)
         MsgBox(rifiuto, vbCritical | vbOKOnly, QStringLiteral("Elimina"));
     return true;
@@ -202,9 +179,8 @@ bool MancanzaEccedenzaDelete(int IDMancanzaEccedenza, int IDUscita, int correzio
                                ExecOrThrow(cn, QStringLiteral("DELETE FROM MancanzeEccedenze WHERE IDMancanzaEccedenza = ?"), {IDMancanzaEccedenza});
                                // The withdrawal and its stock correction stand or fall together.
                                if (!GiacenzaUpdate(cn, IDUscita, Currency(correzione)))
-                                   throw fallimento(QStringLiteral("Aggiornamento della giacenza non riuscito"),
-                                                    QStringLiteral("MancanzaEccedenzaDelete"));
-                               tipo = tipoRichiesta.isNull() ? QString() : tipoRichiesta.toString();
+                                   throw Fallimento(QStringLiteral("Aggiornamento della giacenza non riuscito"), QStringLiteral("MancanzaEccedenzaDelete"));
+                               tipo = ColonnaTesto(tipoRichiesta);
                                eliminata = true;
                            });
     if (ok && eliminata) {
@@ -232,15 +208,14 @@ bool RifornimentoDelete(int IDRifornimento)
 
 bool MessaggioDelete(int IDMessaggio)
 {
-    try {
+    if (!Procedura("MessaggioDelete", false, [&] {
         Connection cn = propria();
         cn.beginOrThrow();
         ExecOrThrow(cn, QStringLiteral("DELETE FROM Messaggi WHERE IDMessaggio = ?"), {IDMessaggio});
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("MessaggioDelete"), QString(), Failure::from(e));
+        return true;
+    }))
         return false;
-    }
     OperazioneLogAdd(QStringLiteral("MSG_DEL"), QStringLiteral("Eliminazione Messaggio ") + QString::number(IDMessaggio));
     return true;
 }
@@ -249,12 +224,12 @@ void RegistraEstrattoContoEdicola(int IDDocumento, const QString& TipoRecord, co
                                   const Currency& totaleRiscontrato, int IDDL)
 {
     const QString nome = QStringLiteral("RegistraEstrattoContoEdicola");
-    try {
+    Procedura(nome, [&] {
         Connection cn = propria();
         cn.beginOrThrow();
         const QVariant data = ScalarOrThrow(cn, QStringLiteral("SELECT Data FROM Documenti WHERE IDDocumento = ?"), {IDDocumento});
         if (data.isNull())
-            throw fallimento(QStringLiteral("Data della bolla non trovata: ") + QString::number(IDDocumento), nome);
+            throw Fallimento(QStringLiteral("Data della bolla non trovata: ") + QString::number(IDDocumento), nome);
         const QVariant registrata = ScalarOrThrow(
             cn, QStringLiteral("SELECT IDEstrattoContoEDRiga FROM EstrattoContoEdicola WHERE TipoRecord = ? AND IDDocumentoRiferimento = ?"),
             {TipoRecord, IDDocumento});
@@ -273,7 +248,5 @@ void RegistraEstrattoContoEdicola(int IDDocumento, const QString& TipoRecord, co
             }
         }
         cn.commitOrThrow();
-    } catch (const std::exception& e) {
-        ErrorReport(nome, QString(), Failure::from(e));
-    }
+    });
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "exchange/transport/ElencoFtp.h"
 #include "exchange/transport/FtpElencoRighe.h"
 #include "platform/Failure.h"
@@ -169,7 +170,8 @@ struct cFTP::Impl {
     static size_t onHeader(char* buffer, size_t size, size_t count, void* user)
     {
         const size_t n = size * count;
-        try {
+        // Nothing may be thrown back through the library.
+        Confine([&] {
             auto* self = static_cast<Impl*>(user);
             QByteArray line(buffer, static_cast<qsizetype>(n));
             while (line.endsWith('\n') || line.endsWith('\r'))
@@ -184,47 +186,46 @@ struct cFTP::Impl {
                 if (line[0] >= '4')
                     self->refusal = self->reply.join(kCrLf);
             }
-        } catch (...) {
-        }
+        }, [](const Failure&) {});
         return n;
     }
 
     static size_t onListing(char* buffer, size_t size, size_t count, void* user)
     {
-        try {
+        return Confine([&] {
             static_cast<Impl*>(user)->received.append(buffer, static_cast<qsizetype>(size * count));
             return size * count;
-        } catch (...) {
-            return 0;
-        }
+        }, [](const Failure&) { return size_t(0); });
     }
 
     static size_t onDownload(char* buffer, size_t size, size_t count, void* user)
     {
         auto* self = static_cast<Impl*>(user);
         const qint64 n = static_cast<qint64>(size * count);
-        try {
+        return Confine([&] {
             if (self->target->write(buffer, n) == n)
                 return size * count;
             self->localError = self->target->errorString();
-        } catch (...) {
+            return size_t(0);
+        }, [&](const Failure&) {
             self->localError = QStringLiteral("Errore di scrittura");
-        }
-        return 0;
+            return size_t(0);
+        });
     }
 
     static size_t onUpload(char* buffer, size_t size, size_t count, void* user)
     {
         auto* self = static_cast<Impl*>(user);
-        try {
+        return Confine([&]() -> size_t {
             const qint64 n = self->source->read(buffer, static_cast<qint64>(size * count));
             if (n >= 0)
                 return static_cast<size_t>(n);
             self->localError = self->source->errorString();
-        } catch (...) {
+            return CURL_READFUNC_ABORT;
+        }, [&](const Failure&) -> size_t {
             self->localError = QStringLiteral("Errore di lettura");
-        }
-        return CURL_READFUNC_ABORT;
+            return CURL_READFUNC_ABORT;
+        });
     }
 
     // Options of every call; curl_easy_reset keeps the open connection.
@@ -496,7 +497,7 @@ void cFTP::setDirectory(const QString& value)
 bool cFTP::Connect(const QString& Host, const QString& User, const QString& Password)
 {
     const QString source = QStringLiteral("cFTP::Connect");
-    try {
+    return Procedura(source, false, [&] {
         if (d->connected) {
             ErrorReport(QStringLiteral("cFTP.Connect"), QStringLiteral("You are already connected to FTP Server ") + sHostName_);
             ErrorReport(source, QStringLiteral("Controllore parametri di connessione ftp"));
@@ -527,17 +528,12 @@ bool cFTP::Connect(const QString& Host, const QString& User, const QString& Pass
         d->connected = true;
         d->currentDir.clear();
         return true;
-    } catch (const std::exception& e) {
-        exceptionReport(source, &e);
-    } catch (...) {
-        exceptionReport(source, nullptr);
-    }
-    return false;
+    });
 }
 
 bool cFTP::Disconnect()
 {
-    try {
+    Procedura("cFTP::Disconnect", [&] {
         if (d->connected)
             d->close();
         else
@@ -548,11 +544,7 @@ bool cFTP::Disconnect()
         sUserName_.clear();
         sPassword_.clear();
         sDirectory_.clear();
-    } catch (const std::exception& e) {
-        exceptionReport(QStringLiteral("cFTP::Disconnect"), &e);
-    } catch (...) {
-        exceptionReport(QStringLiteral("cFTP::Disconnect"), nullptr);
-    }
+    });
     return false;
 }
 
@@ -560,7 +552,7 @@ std::unique_ptr<ElencoFtp> cFTP::GetDirectoryList(const QString& Directory, cons
 {
     const QString source = QStringLiteral("cFTP::GetDirectoryList");
     std::unique_ptr<ElencoFtp> elenco;
-    try {
+    return ProceduraCon(source, [&]() -> std::unique_ptr<ElencoFtp> {
         d->clearFailure();
         if (!d->connected) {
             notConnectedReport("GetDirectoryList", source);
@@ -584,15 +576,12 @@ std::unique_ptr<ElencoFtp> cFTP::GetDirectoryList(const QString& Directory, cons
                 elenco->AddNew(v.nome, v.dimensione);
         }
         elenco->MoveFirst();
-        return elenco;
-    } catch (const std::exception& e) {
-        exceptionReport(source, &e);
-    } catch (...) {
-        exceptionReport(source, nullptr);
-    }
-    if (elenco)
-        elenco->MoveFirst();
-    return elenco;
+        return std::move(elenco);
+    }, [&](const Failure&) {
+        if (elenco)
+            elenco->MoveFirst();
+        return std::move(elenco);
+    });
 }
 
 bool cFTP::GetFile(const QString& ServerFileAndPath, const QString& DestinationFileAndPath, long TransferType)
@@ -651,7 +640,7 @@ bool cFTP::DeleteFile(const QString& ExistingName)
 bool cFTP::operazione(const char* nome, const std::function<bool()>& body)
 {
     const QString source = QStringLiteral("cFTP::") + QLatin1String(nome);
-    try {
+    return Procedura(source, false, [&] {
         d->clearFailure();
         if (!d->connected) {
             notConnectedReport(nome, source);
@@ -660,12 +649,8 @@ bool cFTP::operazione(const char* nome, const std::function<bool()>& body)
         if (body())
             return true;
         pendingReport(source);
-    } catch (const std::exception& e) {
-        exceptionReport(source, &e);
-    } catch (...) {
-        exceptionReport(source, nullptr);
-    }
-    return false;
+        return false;
+    });
 }
 
 bool cFTP::RemoteChDir(const QString& path)
@@ -737,10 +722,3 @@ void cFTP::pendingReport(const QString& source)
         ErrorReport(source, QString());
 }
 
-void cFTP::exceptionReport(const QString& source, const std::exception* e)
-{
-    try {
-        ErrorReport(source, QString(), e ? Failure::from(*e) : Failure::unknown());
-    } catch (...) {
-    }
-}

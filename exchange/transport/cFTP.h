@@ -78,7 +78,6 @@ private:
     QString LastResponseGet() const;
     void notConnectedReport(const char* operation, const QString& source);
     void pendingReport(const QString& source);
-    void exceptionReport(const QString& source, const std::exception* e);
 
     std::unique_ptr<Impl> d;
     QString sHostName_;

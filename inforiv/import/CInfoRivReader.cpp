@@ -15,6 +15,7 @@
 #include "core/Contatori.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "inforiv/CInfoRivLineReader.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/InfoRivBolle.h"
@@ -132,7 +133,7 @@ bool CInfoRivReader::FileTestChar(const QString& FilePath)
                        QStringLiteral("FileTestChar"));
     };
     constexpr qint64 kPezzo = 1 << 20;
-    try {
+    return Procedura("FileTestChar", false, [&] {
         QFile in(FilePath);
         if (!in.open(QIODevice::ReadOnly))
             throw guasto(in, QStringLiteral("Impossibile leggere"));
@@ -168,10 +169,7 @@ bool CInfoRivReader::FileTestChar(const QString& FilePath)
         if (!out.commit())
             throw guasto(out, QStringLiteral("Impossibile riscrivere"));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("FileTestChar"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool CInfoRivReader::ReaderOpen(qint32 IDDL)
@@ -201,7 +199,7 @@ bool CInfoRivReader::ReaderOpen(qint32 IDDL)
 
 bool CInfoRivReader::InfoRivFlussoRename(const QString& FlussoFilepath)
 {
-    try {
+    return Procedura("InfoRivFlussoRename", false, [&] {
         if (FlussoFilepath.size() < 3)
             throw Failure(QStringLiteral("-1"), QStringLiteral("Percorso non valido: ") + FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
         const QString nuovo = FlussoFilepath.left(FlussoFilepath.size() - 3) + QStringLiteral("ERR");
@@ -215,10 +213,7 @@ bool CInfoRivReader::InfoRivFlussoRename(const QString& FlussoFilepath)
         if (std::rename(QFile::encodeName(FlussoFilepath).constData(), QFile::encodeName(nuovo).constData()) != 0)
             throw erroreFile(QStringLiteral("Impossibile rinominare"), FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("InfoRivFlussoRename"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool CInfoRivReader::InfoRivFlussoRemove(const QString& FlussoFilepath)
@@ -241,7 +236,7 @@ bool CInfoRivReader::ImportDataError(const QString& Messaggio, const QString& Da
 {
     DebugLog(QStringLiteral("** ") + Messaggio);
     DebugLog(QStringLiteral("** ") + BufferIn);
-    try {
+    Procedura("ImportDataError ", [&] {
         const QDate data = dataBolla(Data);
         if (!data.isValid())
             throw Failure(QStringLiteral("-1"), QStringLiteral("Data della bolla non valida: ") + Data, QStringLiteral("ImportDataError "));
@@ -255,9 +250,7 @@ bool CInfoRivReader::ImportDataError(const QString& Messaggio, const QString& Da
             mErroreTestata = true;
         else
             mErroreRiga = true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ImportDataError "), QString(), Failure::from(e));
-    }
+    });
     return true;
 }
 
@@ -278,22 +271,22 @@ bool CInfoRivReader::SkipRecord(const QString& DataTest, const QString& TipoTest
         corrisponde = (TipoTest.isEmpty() || b.TipoBolla == TipoTest) && b.NumeroBolla == NumeroTest && b.DataBolla == data;
         if (!righeLette) {
             // The note's rows are the same for every row of the list: read once.
-            try {
-                const bool haRighe = SulChiamante(cn, [&] {
+            // Without the rows the answer may import a note twice or drop its lines: the file is
+            // not applied.
+            const std::optional<bool> haRighe = Procedura("SkipRecord", std::nullopt, [&]() -> std::optional<bool> {
+                return SulChiamante(cn, [&] {
                     return !ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM DocumentiRighe WHERE IDDocumento = ? LIMIT 1"), {IDBolla})
                                 .isNull();
                 });
-                righeLette = true;
-                if (!haRighe) {
-                    mBolleNuove.append(IDBolla);
-                    return false;
-                }
-            } catch (const std::exception& e) {
-                // Without the rows the answer may import a note twice or drop its lines: the
-                // file is not applied.
-                ErrorReport(QStringLiteral("SkipRecord"), QString(), Failure::from(e));
+            });
+            if (!haRighe) {
                 mImportFallito = true;
                 return corrisponde;
+            }
+            righeLette = true;
+            if (!*haRighe) {
+                mBolleNuove.append(IDBolla);
+                return false;
             }
             if (mBolleNuove.contains(IDBolla))
                 return false;
@@ -306,15 +299,12 @@ bool CInfoRivReader::SkipRecord(const QString& DataTest, const QString& TipoTest
 
 bool CInfoRivReader::ImportInitialize()
 {
-    try {
+    return Procedura("ImportInitialize ", false, [&] {
         mBolleErrate = QList<CInfoRivBollaErrata>();
         mBolleNuove = QList<qint32>();
         mErroreTestata = false;
         return true;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("ImportInitialize "), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void CInfoRivReader::Eventi()
@@ -358,14 +348,13 @@ qint32 CInfoRivReader::SaveToDB()
     mImportFallito = false;
 
     Connection cn;
-    try {
-        cn.openOrThrow(DataConnectionString());
-        cn.beginOrThrow();
-        AttesaLungaImposta(cn);  // a long run waits for another workstation's locks longer than a window
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("SaveToDB"), QStringLiteral("Impossibile aprire la connessione dell'importazione"), Failure::from(e));
+    if (!Procedura(NomeDettaglio{QStringLiteral("SaveToDB"), QStringLiteral("Impossibile aprire la connessione dell'importazione")}, false, [&] {
+            cn.openOrThrow(DataConnectionString());
+            cn.beginOrThrow();
+            AttesaLungaImposta(cn);  // a long run waits for another workstation's locks longer than a window
+            return true;
+        }))
         return 2;
-    }
 
     using Caricatore = qint32 (*)(CInfoRivReader&, Connection&, qint32 IDDL, const QString& codice);
     struct Passo {
@@ -422,7 +411,7 @@ qint32 CInfoRivReader::SaveToDB()
         return 2;
     };
 
-    try {
+    return Confine([&] {
         if (!ImportInitialize()) {
             ErrorReport(QStringLiteral("SaveToDB"), kBolleDuplicate);
             return fallito(nullptr);
@@ -467,8 +456,7 @@ qint32 CInfoRivReader::SaveToDB()
         cn.commitOrThrow();
         cn.close();
         return 0;
-    } catch (const std::exception& e) {
-        const Failure f = Failure::from(e);
+    }, [&](const Failure& f) {
         return fallito(&f);
-    }
+    });
 }

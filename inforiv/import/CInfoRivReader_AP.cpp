@@ -7,6 +7,7 @@
 #include "inforiv/lookups/Anagrafiche.h"
 #include "inforiv/lookups/Supporto.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
 #include "platform/Connection.h"
 
 using InfoRivSupporto::Codice;
@@ -24,7 +25,7 @@ qint32 titoloBlocca(Connection& cn, qint32 IDDL, const QString& CodiceTestata)
                                      QStringLiteral("SELECT IDProd FROM Prodotti WHERE IDDL = ? AND CodiceTestata = ? "
                                                     "ORDER BY IDProd LIMIT 1 FOR UPDATE"),
                                      {IDDL, CodiceTestata});
-    return v.isNull() ? 0 : v.toInt();
+    return ColonnaIntero(v);
 }
 
 QVariant giorno(const QDate& d)
@@ -78,7 +79,7 @@ qint32 CInfoRivReader::AP_Load(Connection& cn, qint32 IDDL)
                                                  QStringLiteral("SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? "
                                                                 "ORDER BY IDUscita LIMIT 1 FOR UPDATE"),
                                                  {IDDL, idProdotto});
-        qint32 idUscita = esistente.isNull() ? 0 : esistente.toInt();
+        qint32 idUscita = ColonnaIntero(esistente);
         if (idUscita == 0) {
             idUscita = ImportContatore(cn, QStringLiteral("IDUscita"));
             ExecOrThrow(cn,

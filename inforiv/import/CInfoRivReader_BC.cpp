@@ -3,11 +3,14 @@
 #include "core/CNevari.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/InfoRivBolle.h"
 #include "inforiv/lookups/Distributori.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 using namespace InfoRivBolle;
@@ -42,13 +45,6 @@ void documentoInsert(Connection& cn, const DocumentoBolla& d)
     DocumentoBollaSet(cn, chiave, d.Bolla);
 }
 
-QString senzaBlankFinali(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-
 }  // namespace
 
 qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
@@ -79,10 +75,11 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
         throw Failure(QStringLiteral("-1"), messaggio, kBCLoad);
     };
 
-    try {
+    // A result before the end (interrupted, failed) is the load's own.
+    const std::optional<qint32> esito = Confine([&]() -> std::optional<qint32> {
         // Every header must be the shop's, before anything is written: a file for another shop
         // is refused whole.
-        const QString edicola = senzaBlankFinali(ImportTrovato(DLCodiceEdicolaGet(IDDL), QStringLiteral("DLCodiceEdicolaGet")));
+        const QString edicola = SenzaBlankFinali(ImportTrovato(DLCodiceEdicolaGet(IDDL), QStringLiteral("DLCodiceEdicolaGet")));
         {
             CInfoRivTable t{CInfoRivTableHooks{}};
             t.Initialize(tb->Key(), mFilePathName);
@@ -91,7 +88,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
             t.TableOpen();
             for (qint32 n = 1; !t.TableEOF(); ++n) {
                 const qint32 prima = t.Position();
-                if (t.RecordValido() && senzaBlankFinali(t.Fields()[u"CodiceEdicola"].toString()) != edicola) {
+                if (t.RecordValido() && SenzaBlankFinali(t.Fields()[u"CodiceEdicola"].toString()) != edicola) {
                     rigaErrata = t.TableBuffer();
                     recordErrato = n;
                     ErrorReport(kBCLoad, QStringLiteral("Procedura Interrotta controllare codice edicola"));
@@ -198,10 +195,10 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
             }
             Eventi();
         }
-    } catch (const std::exception& e) {
-        const Failure f = Failure::from(e);
-        return fallisce(&f);
-    }
+        return std::nullopt;
+    }, [&](const Failure& f) -> std::optional<qint32> { return fallisce(&f); });
+    if (esito)
+        return *esito;
 
     tb->TableClose();
     InfoRivLogInfo(QStringLiteral("Records ") + tb->Key() + QStringLiteral(" importati ") + QString::number(record - 1) +
@@ -212,7 +209,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
 void CInfoRivReader::creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoDocumento, qint64 numerobolla, const QString& Data,
                                     const QString& TipoBolla, const CInfoRivTable& Tb)
 {
-    try {
+    Procedura("creazione bolla mancante", [&] {
         const std::optional<qint32> tipo = TipoDocumentoGetID(cn, TipoBolla, QStringLiteral("BC"), IDDL, Tb);
         if (!tipo)
             throw Failure(QStringLiteral("-1"), QStringLiteral("Ricerca non riuscita: TipoDocumentoGetID"), QStringLiteral("creaBCMancante"));
@@ -251,7 +248,5 @@ void CInfoRivReader::creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoD
             }
             return true;
         });
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("creazione bolla mancante"), QString(), Failure::from(e));
-    }
+    });
 }

@@ -15,6 +15,7 @@
 #include "inforiv/lookups/Supporto.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 using InfoRivSupporto::Codice;
@@ -34,12 +35,12 @@ bool dataVuota(const QVariant& v)
 template <class F>
 bool risposta(Connection& cn, const char* procedura, const QString& testo, const CInfoRivTable& Tb, F&& f)
 {
-    try {
+    return Confine([&] {
         return SulChiamante(cn, std::forward<F>(f));
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(procedura), testo + Tb.TableBuffer(), Failure::from(e));
+    }, [&](const Failure& f) {
+        ErrorReport(QString::fromLatin1(procedura), testo + Tb.TableBuffer(), f);
         return false;
-    }
+    });
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "inforiv/lookups/RicercheImport.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -21,14 +23,6 @@ bool gBollaDifettosa = false;
 namespace {
 
 const QString kFOLoad = QStringLiteral("FO_Load");
-
-// Trailing blanks of a fixed-width code do not count: the codes are stored without them.
-QString codice(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
 
 const QString kSqlTitoliPrenotati =
     QStringLiteral("SELECT DISTINCT IDProd FROM Prenotazioni WHERE NumeroUscite > 0 AND IDUscita = 0");
@@ -41,7 +35,8 @@ int giornoSettimana(const QDate& d)
 
 bool dataVuota(const QVariant& v)
 {
-    return v.isNull() || !v.toDateTime().isValid() || v.toDateTime().date() <= QDate(1900, 1, 1);
+    const QDateTime d = ColonnaData(v);
+    return !d.isValid() || d.date() <= QDate(1900, 1, 1);
 }
 
 }  // namespace
@@ -118,7 +113,8 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
         qint32 idBolla = 0;
     } corrente;
 
-    try {
+    // A result before the end (interrupted, failed) is the load's own.
+    const std::optional<qint32> esito = Confine([&]() -> std::optional<qint32> {
         if (!fo) {
             difettosa = true;
             throw Failure(QStringLiteral("-1"), QStringLiteral("Impossibile aprire la tabella FO"), kFOLoad);
@@ -226,7 +222,8 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                     RigaBolla riga;
                     riga.IDDocumento = corrente.idBolla;
                     riga.IDDL = IDDL;
-                    riga.IDProdotto = codice(r[u"IDProdotto"].toString());
+                    // Trailing blanks of a fixed-width code do not count: the codes are stored without them.
+                    riga.IDProdotto = SenzaBlankFinali(r[u"IDProdotto"].toString());
                     riga.NumeroRiga = numeroRigaBolla;
                     riga.Fornito = r[u"Fornito"].toDecimal();
                     riga.Copie = r[u"Fornito"].toLongLong();
@@ -273,10 +270,10 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                     throw Failure(QStringLiteral("-1"), QStringLiteral("MoveNext fallita"), kFOLoad);
             }
         }
-    } catch (const std::exception& e) {
-        const Failure f = Failure::from(e);
-        return fallisce(&f);
-    }
+        return std::nullopt;
+    }, [&](const Failure& f) -> std::optional<qint32> { return fallisce(&f); });
+    if (esito)
+        return *esito;
 
     fo->TableClose();
     mStatoFO.reset();

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "inforiv/CInfoRivTable.h"
+#include "platform/Confine.h"
 #include "platform/Failure.h"
 
 class CInfoRivReader;
@@ -48,7 +49,8 @@ public:
     template <class F>
     qint32 Cammina(Rifiutati rifiutati, bool fallisceSeNonMuove, F&& applica)
     {
-        try {
+        // A result before the end (interrupted, failed) is the walk's; otherwise it concludes.
+        const std::optional<qint32> esito = Confine([&]() -> std::optional<qint32> {
             if (!aperta_)
                 Verifica(QStringLiteral("Impossibile aprire la tabella ") + tb_->Key());
             while (!Fine()) {
@@ -61,11 +63,9 @@ public:
                 Eventi();
                 Prossimo(fallisceSeNonMuove);
             }
-        } catch (const std::exception& e) {
-            const Failure f = Failure::from(e);
-            return Fallito(&f);
-        }
-        return Concludi();
+            return std::nullopt;
+        }, [&](const Failure& f) -> std::optional<qint32> { return Fallito(&f); });
+        return esito ? *esito : Concludi();
     }
 
 private:

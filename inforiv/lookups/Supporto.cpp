@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include "core/ConnectionStrings.h"
+#include "platform/Colonna.h"
 
 namespace InfoRivSupporto {
 
@@ -27,20 +28,12 @@ std::optional<QVariant> PrimoValoreProprio(const QString& sql, const QVariantLis
 
 qint32 Chiave(const QVariant& v, const char* colonna)
 {
-    bool ok = false;
-    const qint32 n = v.isNull() ? 0 : v.toInt(&ok);
-    if (!ok)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Valore non valido nella colonna ") + QLatin1String(colonna),
-                      QStringLiteral("InfoRiv"));
-    return n;
+    return ColonnaIntero(v, QLatin1String(colonna), QStringLiteral("InfoRiv"));
 }
 
 QString Codice(const QString& testo)
 {
-    qsizetype n = testo.size();
-    while (n > 0 && testo.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return Testo(testo.left(n));
+    return Testo(SenzaBlankFinali(testo));
 }
 
 QString Testo(const QString& testo)

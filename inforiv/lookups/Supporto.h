@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/Logs.h"
+#include "core/Procedura.h"
 #include "platform/Connection.h"
 #include "platform/Failure.h"
 
@@ -21,12 +21,8 @@ using ::SulChiamante;
 template <class F>
 auto Confine(const char* nome, F&& f, const QString& dettaglio = QString()) -> std::optional<decltype(f())>
 {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(nome), dettaglio, Failure::from(e));
-        return std::nullopt;
-    }
+    using R = std::optional<decltype(f())>;
+    return Procedura(NomeDettaglio{QString::fromLatin1(nome), dettaglio}, std::nullopt, [&]() -> R { return f(); });
 }
 
 // The first column of the first row of a read, on the caller's connection (a null column is a

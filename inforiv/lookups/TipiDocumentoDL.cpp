@@ -2,6 +2,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
+#include "core/Procedura.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/lookups/Supporto.h"
 
@@ -40,13 +41,13 @@ Creazione creaTipi(qint32 IDDL, const QString& tipoBolla, const CInfoRivTable& t
 {
     static const QString procedura = QStringLiteral("TipiDocumentoRowCreate");
     QString descrizione;
-    try {
+    if (!Procedura(procedura, false, [&] {
         descrizione = Testo(descrizioneDalRecord(tabella));
-    } catch (const std::exception& e) {
-        ErrorReport(procedura, QString(), Failure::from(e));
+        return true;
+    }))
         return Creazione::SenzaDescrizione;
-    }
-    try {
+    // The connection rolls its transaction back as it closes: none of the four stays.
+    return Procedura(procedura, Creazione::Fallita, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -61,11 +62,7 @@ Creazione creaTipi(qint32 IDDL, const QString& tipoBolla, const CInfoRivTable& t
         }
         cn.commitOrThrow();
         return Creazione::Fatta;
-    } catch (const std::exception& e) {
-        // The connection rolls its transaction back as it closes: none of the four stays.
-        ErrorReport(procedura, QString(), Failure::from(e));
-        return Creazione::Fallita;
-    }
+    });
 }
 
 qint32 tipoCercato(Connection& cn, const QString& tipoBolla, const QString& gruppo, qint32 IDDL)

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPrint.h"
 
+#include "platform/Confine.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/report/FieldFile.h"
@@ -32,7 +33,8 @@ QString ReportFolder()
 
 bool ReportPrint(std::unique_ptr<ReportEngine>& engine, const RecordSet& data, const ReportPrintJob& job, Failure* failure)
 {
-    try {
+    // The caller reports: the failure goes back to it.
+    return Confine([&] {
         engine = std::make_unique<ReportEngine>();
         checkName(job.templateName, QStringLiteral("modello di stampa"));
         checkName(job.fieldFileName, QStringLiteral("file dei campi"));
@@ -63,9 +65,9 @@ bool ReportPrint(std::unique_ptr<ReportEngine>& engine, const RecordSet& data, c
         if (!job.logTipo.isEmpty() && job.logAdd)
             job.logAdd(job.logTipo, job.logMessaggio);
         return true;
-    } catch (const std::exception& e) {
+    }, [&](const Failure& f) {
         if (failure)
-            *failure = Failure::from(e);
+            *failure = f;
         return false;
-    }
+    });
 }

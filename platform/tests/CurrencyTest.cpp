@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/Currency.h"
+#include "platform/Decimale.h"
 #include "platform/Failure.h"
 
 TEST(Currency, ParsesTheFormsUsersAndTheServerWrite)
@@ -89,4 +90,25 @@ TEST(Currency, AnOverflowIsAFailureNeverAWrongAmount)
     EXPECT_EQ(Currency::fromString("00000000000000000012,5").toSql(), "12.5000");
     EXPECT_EQ(Currency::fromString("1e9").raw(), 0);
     EXPECT_EQ(Currency::fromString("١٢").raw(), 0);
+}
+
+// A line's VAT: the exact product rounded once to cents, never first to four decimals.
+TEST(Currency, ARateIsAppliedWithOneRounding)
+{
+    const Currency riga = Currency::fromRaw(12500);  // 1.25
+    EXPECT_EQ(ProdottoArrotondato(riga, Currency::fromRaw(3996), 100, 2).raw(), 0);      // 0.004995
+    EXPECT_EQ(ProdottoArrotondato(riga, Currency(22), 100, 2).raw(), 2800);              // 0.275 -> 0.28
+    EXPECT_EQ(ProdottoArrotondato(-riga, Currency(22), 100, 2).raw(), -2800);            // away from zero
+}
+
+// The digits of a typed number, as Currency reads them, with every decimal kept.
+TEST(Currency, TheDigitsOfANumber)
+{
+    Decimale d;
+    ASSERT_TRUE(DecimaleLeggi(QStringLiteral("-001.234,5600"), &d));
+    EXPECT_EQ(d.sql(), QStringLiteral("-1234.56"));
+    int64_t unita = 0;
+    ASSERT_TRUE(d.arrotondato(1, &unita));
+    EXPECT_EQ(unita, -12346);
+    EXPECT_FALSE(DecimaleLeggi(QStringLiteral("12a"), &d));
 }
