@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,7 +26,7 @@ constexpr int kLunghezzaEan13 = 13;
 
 }  // namespace
 
-frmBarcodes::frmBarcodes(QWidget* parent) : QDialog(parent)
+frmBarcodes::frmBarcodes(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmBarcodes"));
     setWindowTitle(kTitolo);
@@ -71,14 +70,9 @@ frmBarcodes::frmBarcodes(QWidget* parent) : QDialog(parent)
     connect(cmdChiudi, &QPushButton::clicked, this, &frmBarcodes::cmdChiudi_Click);
 }
 
-void frmBarcodes::showEvent(QShowEvent* event)
+QWidget* frmBarcodes::PrimoCampo() const
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    Form_Load();
-    lvwUscite->setFocus(Qt::OtherFocusReason);
-    UnicaUscitaScegli();
+    return lvwUscite;
 }
 
 void frmBarcodes::keyPressEvent(QKeyEvent* event)
@@ -110,7 +104,7 @@ void frmBarcodes::UnicaUscitaScegli()
     });
 }
 
-void frmBarcodes::Form_Load()
+void frmBarcodes::Caricamento()
 {
     ret = false;
     Closed = false;

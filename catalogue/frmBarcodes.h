@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/FinestraDialogo.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -8,7 +8,7 @@ class QTreeWidget;
 // "Barcodes": the issues that carry one code, to choose among. The opener sets BarCode (and
 // Vendite in the sale context) and shows the window modally; after it closes ret tells whether
 // an issue was chosen (IDUscita) and Closed whether one of the two buttons closed it.
-class frmBarcodes : public QDialog {
+class frmBarcodes : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(int IDUscita MEMBER IDUscita)
     Q_PROPERTY(QString BarCode MEMBER BarCode)
@@ -30,12 +30,13 @@ public:
     QPushButton* cmdChiudi;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Caricamento() override;
+    QWidget* PrimoCampo() const override;
+    void DopoCaricamento() override { UnicaUscitaScegli(); }
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
     void cmdSelect_Click();
     void cmdChiudi_Click();
     // The list holding a single issue chooses it, once the window is waiting for the user.

@@ -86,7 +86,7 @@ frmSottoTitoloSearch::frmSottoTitoloSearch(QWidget* parent) : RicercaFinestra(pa
     connect(CmdConfirm, &QPushButton::clicked, this, &frmSottoTitoloSearch::CmdConfirm_Click);
 }
 
-void frmSottoTitoloSearch::Form_Load()
+void frmSottoTitoloSearch::Caricamento()
 {
     IDUscita = 0;
     ret = false;

@@ -34,14 +34,13 @@ public:
     void ListeClear(bool reset) override;
 
 protected:
-    void Caricamento() override { Form_Load(); }
+    void Caricamento() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RicercaCerca(const QString& pattern) override;
     void RicercaInvioCasella() override;
     void RicercaInvioLista() override;
 
 private:
-    void Form_Load();
     void cboUscite_KeyUp(int key);
     void CmdConfirm_Click();
 

@@ -72,7 +72,7 @@ frmTitoloSearch::frmTitoloSearch(QWidget* parent) : RicercaFinestra(parent, true
     });
 }
 
-void frmTitoloSearch::Form_Load()
+void frmTitoloSearch::Caricamento()
 {
     ret = false;
     IDProd = 0;

@@ -49,12 +49,9 @@ public:
 
 
 protected:
-    void Caricamento() override { Form_Load(); }
+    void Caricamento() override;
     void Chiusura() override;
     void RicercaCerca(const QString& pattern) override;
     void RicercaInvioCasella() override;
     void RicercaInvioLista() override;
-
-private:
-    void Form_Load();
 };

@@ -135,8 +135,8 @@ frmUscitaSearch::frmUscitaSearch(QWidget* parent) : RicercaFinestra(parent, fals
     });
     connect(chkEditoriali, &QCheckBox::toggled, this, [this] {
         // An opener that clears the box before the show makes the load run at once.
-        if (!mCaricata)
-            Form_Load();
+        if (!Caricata())
+            CaricamentoAnticipa();
         else
             chkEditoriali_Click();
     });
@@ -162,21 +162,14 @@ frmUscitaSearch::frmUscitaSearch(QWidget* parent) : RicercaFinestra(parent, fals
     connect(CmdConfirm, &QPushButton::clicked, this, &frmUscitaSearch::CmdConfirm_Click);
 }
 
-void frmUscitaSearch::Caricamento()
-{
-    if (!mCaricata)
-        Form_Load();
-}
-
 QWidget* frmUscitaSearch::PrimoCampo() const
 {
     // The search box of the search chosen: the title's name, or the shop's notes.
     return optSearch[1]->isChecked() ? static_cast<QWidget*>(txtNoteEdicola) : txtComboBox;
 }
 
-void frmUscitaSearch::Form_Load()
+void frmUscitaSearch::Caricamento()
 {
-    mCaricata = true;
     txtComboBox->clear();
     txtNoteEdicola->clear();
     mDLFisso = IDDL != 0;
@@ -196,7 +189,6 @@ void frmUscitaSearch::Form_Load()
 
 void frmUscitaSearch::Chiusura()
 {
-    mCaricata = false;
     IDDL = 0;
     FlagOnlyTitolo = false;
     SoloUltimaUscita = false;

@@ -69,7 +69,6 @@ protected:
     void RicercaInvioLista() override;
 
 private:
-    void Form_Load();
     void TipiProdottoCarica();
     void EditorialiApplica();
     void chkEditoriali_Click();
@@ -80,6 +79,5 @@ private:
     void cmdNoteSearch_Click();
     void CmdConfirm_Click();
 
-    bool mCaricata = false;  // the load of this showing has run
     bool mDLFisso = false;   // the opener fixed the distributor
 };

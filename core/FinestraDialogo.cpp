@@ -60,7 +60,21 @@ void FinestraDialogo::setVisible(bool visible)
         mDimensioneFissata = testAttribute(Qt::WA_Resized);
         mDimensioneIniziale = size();
     }
+    const bool nascosta = !visible && isVisible();
     QDialog::setVisible(visible);
+    // The showing has ended: the next one loads again.
+    if (nascosta)
+        mCaricata = false;
+}
+
+void FinestraDialogo::CaricamentoAnticipa()
+{
+    if (mCaricata)
+        return;
+    mCaricata = true;
+    mCaricamento = true;
+    Caricamento();
+    mCaricamento = false;
 }
 
 void FinestraDialogo::showEvent(QShowEvent* event)
@@ -68,9 +82,7 @@ void FinestraDialogo::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    mCaricamento = true;
-    Caricamento();
-    mCaricamento = false;
+    CaricamentoAnticipa();
 
     // Laid out for what this showing holds: a window sized by its constructor keeps its size
     // but never less than its contents need; any other comes up at the size its contents ask for.

@@ -4,8 +4,8 @@
 
 // The windows of the program exist once and are shown again and again; each showing starts as
 // a new window would. At every showing (not when the window system shows it again after it was
-// minimised) the window runs its load, then lays out for what it now shows and puts the focus
-// on its first field. A close asked for while the load lets pending events run waits until the
+// minimised) the window runs its load, once, then lays out for what it now shows and puts the
+// focus on its first field. A close asked for while the load lets pending events run waits until the
 // load has ended, so that it ends the modal wait instead of coming before it.
 class FinestraDialogo : public QDialog {
     Q_OBJECT
@@ -24,6 +24,12 @@ public:
 protected:
     // What the window does each time it is shown.
     virtual void Caricamento() {}
+    // Runs this showing's load now, before the window is on the screen (for what its opener
+    // sets that needs the load first); the showing then does not load again. Nothing when the
+    // load of this showing has run.
+    void CaricamentoAnticipa();
+    // The load of this showing has run; false again once the window is hidden.
+    bool Caricata() const { return mCaricata; }
     // After the load and the focus, for what must wait until the window is on the screen.
     virtual void DopoCaricamento() {}
     // Once the window has closed (ret read by the opener is already set).
@@ -34,6 +40,7 @@ protected:
 
 private:
     bool mCaricamento = false;
+    bool mCaricata = false;
     bool mPrimaVolta = true;
     bool mDimensioneFissata = false;  // sized by its constructor: a new window comes up at that size
     QSize mDimensioneIniziale;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -10,45 +9,18 @@
 
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
-#include "core/Logs.h"
-#include "core/WindowRegistry.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
 
 #include <limits>
 
-QDialog* FinestraPrepara(const char* procedura, const QString& nome, const QList<FinestraCampo>& campi)
+QWidget* UscitaPickerPrepara(const char* procedura, const CampiFinestra& campi)
 {
-    auto* dialogo = qobject_cast<QDialog*>(WindowRegistry::get(nome));
-    if (!dialogo) {
-        ErrorReport(QString::fromLatin1(procedura), QStringLiteral("Finestra ") + nome + QStringLiteral(" non disponibile"));
-        return nullptr;
-    }
-    for (const FinestraCampo& c : campi) {
-        if (dialogo->metaObject()->indexOfProperty(c.nome) < 0 || !dialogo->setProperty(c.nome, c.valore)) {
-            ErrorReport(QString::fromLatin1(procedura),
-                        QStringLiteral("Finestra ") + nome + QStringLiteral(": campo ") + QString::fromLatin1(c.nome) + QStringLiteral(" non disponibile"));
-            return nullptr;
-        }
-    }
-    return dialogo;
-}
-
-QDialog* UscitaPickerPrepara(const char* procedura, const QList<FinestraCampo>& campi)
-{
-    QDialog* picker = FinestraPrepara(procedura, QStringLiteral("frmUscitaSearch"), campi);
+    QWidget* picker = Finestre::PreparaSegnalando(procedura, QStringLiteral("frmUscitaSearch"), campi);
     if (picker)
         if (auto* editoriali = picker->findChild<QCheckBox*>(QStringLiteral("chkEditoriali")))
             editoriali->setChecked(false);
     return picker;
-}
-
-bool FinestraModaleRet(QDialog* dialogo)
-{
-    if (!dialogo)
-        return false;
-    dialogo->exec();
-    return dialogo->property("ret").toBool();
 }
 
 QString SoggettoNessunoTesto()

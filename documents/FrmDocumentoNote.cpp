@@ -71,11 +71,6 @@ QWidget* FrmDocumentoNote::PrimoCampo() const
 
 void FrmDocumentoNote::Caricamento()
 {
-    FormLoad();
-}
-
-void FrmDocumentoNote::FormLoad()
-{
     ret = false;
     // The window lives on between openings: a new note starts empty.
     TxtNota->clear();

@@ -37,6 +37,5 @@ protected:
     QWidget* PrimoCampo() const override;
 
 private:
-    void FormLoad();
     void CmdConfirm_Click();
 };

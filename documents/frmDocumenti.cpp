@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
+#include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Help.h"
@@ -168,11 +169,6 @@ frmDocumenti::frmDocumenti(QWidget* parent) : FinestraDialogo(parent)
 }
 
 void frmDocumenti::Caricamento()
-{
-    FormLoad();
-}
-
-void frmDocumenti::FormLoad()
 {
     DocumentiInitialize();
     txtSoggetti->setText(SoggettoNessunoTesto());
@@ -412,17 +408,15 @@ void frmDocumenti::DocumentoShow()
         return;
     ItemSelect(item);
     // The editor belongs to another part of the program: it is reached by its registered name.
-    if (FinestraModaleRet(FinestraPrepara("DocumentoShow", QStringLiteral("frmDocumento"), {{"IDDocumento", mIDDocumento}})))
+    if (Finestre::ModaleRet(Finestre::PreparaSegnalando("DocumentoShow", QStringLiteral("frmDocumento"), {{"IDDocumento", mIDDocumento}})))
         Cerca();
 }
 
 void frmDocumenti::cmdNuovo_Click()
 {
-    auto* nuovo = WindowRegistry::get<frmDocumentoNuovo>(QStringLiteral("frmDocumentoNuovo"));
-    if (!nuovo) {
-        ErrorReport(QStringLiteral("cmdNuovo_Click"), QStringLiteral("Finestra frmDocumentoNuovo non disponibile"));
+    auto* nuovo = Finestre::PreparaSegnalando<frmDocumentoNuovo>("cmdNuovo_Click", QStringLiteral("frmDocumentoNuovo"));
+    if (!nuovo)
         return;
-    }
     nuovo->IDTipoSoggetto = IDTipoSoggetto;
     nuovo->exec();
     // The list then shows the documents of the type used last there, whatever the type list shows.

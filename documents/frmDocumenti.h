@@ -94,7 +94,6 @@ protected:
     void Chiusura() override;
 
 private:
-    void FormLoad();
     void optSoggetto_Click(int indice);
     void CboTipoDoc_Click(int indice);
     void chkData_Click();

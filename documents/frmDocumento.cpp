@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
+#include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
@@ -210,17 +211,12 @@ QWidget* frmDocumento::PrimoCampo() const
     return txtBarcode;
 }
 
-void frmDocumento::Caricamento()
-{
-    FormLoad();
-}
-
 void frmDocumento::Chiusura()
 {
     IDDocumento = 0;
 }
 
-void frmDocumento::FormLoad()
+void frmDocumento::Caricamento()
 {
     ret = false;
     // The window lives on between openings: nothing of the previous document stays.
@@ -487,11 +483,11 @@ void frmDocumento::rigaCambia()
 
 void frmDocumento::DocumentoRigaModify()
 {
-    QDialog* editor = FinestraPrepara("DocumentoRigaModify", QStringLiteral("frmDocumentoRiga"),
-                                      {{"IDDocumento", IDDocumento},
-                                       {"IDDocumentoRiga", mIDDocumentoRiga},
-                                       {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino}});
-    if (!FinestraModaleRet(editor))
+    QWidget* editor = Finestre::PreparaSegnalando("DocumentoRigaModify", QStringLiteral("frmDocumentoRiga"),
+                                                  {{"IDDocumento", IDDocumento},
+                                                   {"IDDocumentoRiga", mIDDocumentoRiga},
+                                                   {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino}});
+    if (!Finestre::ModaleRet(editor))
         return;
     // The row editor has moved the stock together with the row.
     mQtaRigaPrecedente = editor->property("QtaRigaPrecedente").toInt();
@@ -502,9 +498,9 @@ void frmDocumento::DocumentoRigaModify()
 
 void frmDocumento::DocumentoRigaModify1()
 {
-    QDialog* note = FinestraPrepara("DocumentoRigaModify1", QStringLiteral("FrmDocumentoNote"),
-                                    {{"IDDocumento", IDDocumento}, {"IDDocumentoRiga", mIDDocumentoRiga}});
-    if (!FinestraModaleRet(note))
+    QWidget* note = Finestre::PreparaSegnalando("DocumentoRigaModify1", QStringLiteral("FrmDocumentoNote"),
+                                                {{"IDDocumento", IDDocumento}, {"IDDocumentoRiga", mIDDocumentoRiga}});
+    if (!Finestre::ModaleRet(note))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -513,12 +509,12 @@ void frmDocumento::DocumentoRigaModify1()
 
 void frmDocumento::DocumentoRigaCreateByBarcode(int uscita)
 {
-    QDialog* editor = FinestraPrepara("DocumentoRigaCreateByBarcode", QStringLiteral("frmDocumentoRiga"),
-                                      {{"IDDocumento", IDDocumento},
-                                       {"IDDocumentoRiga", 0},
-                                       {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino},
-                                       {"IDUscita", uscita}});
-    if (!FinestraModaleRet(editor))
+    QWidget* editor = Finestre::PreparaSegnalando("DocumentoRigaCreateByBarcode", QStringLiteral("frmDocumentoRiga"),
+                                                  {{"IDDocumento", IDDocumento},
+                                                   {"IDDocumentoRiga", 0},
+                                                   {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino},
+                                                   {"IDUscita", uscita}});
+    if (!Finestre::ModaleRet(editor))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -615,16 +611,16 @@ int frmDocumento::NewBarcodeSearch(const QString& codice)
             MsgBox(QStringLiteral("Barcode Non Trovato"), vbExclamation, QStringLiteral("Barcode"));
         return trovate.IDUscita;
     }
-    QDialog* scelta = FinestraPrepara("NewBarcodeSearch", QStringLiteral("frmBarcodes"), {{"BarCode", codice}});
-    if (!FinestraModaleRet(scelta))
+    QWidget* scelta = Finestre::PreparaSegnalando("NewBarcodeSearch", QStringLiteral("frmBarcodes"), {{"BarCode", codice}});
+    if (!Finestre::ModaleRet(scelta))
         return 0;
     return scelta->property("IDUscita").toInt();
 }
 
 int frmDocumento::ProdottoNuovoByBarcode(const QString& codice)
 {
-    QDialog* prodotto = FinestraPrepara("ProdottoNuovoByBarcode", kFinestraProdotto, {{"BarCode", codice}, {"IDUscita", 0}});
-    if (!FinestraModaleRet(prodotto))
+    QWidget* prodotto = Finestre::PreparaSegnalando("ProdottoNuovoByBarcode", kFinestraProdotto, {{"BarCode", codice}, {"IDUscita", 0}});
+    if (!Finestre::ModaleRet(prodotto))
         return 0;
     return prodotto->property("LastIDUscita").toInt();
 }
@@ -683,16 +679,16 @@ void frmDocumento::cmdAdd_Click()
 {
     if (!apertoOra())
         return;
-    QDialog* picker = UscitaPickerPrepara("cmdAdd_Click", {{"FlagOnlyTitolo", true}});
-    if (!FinestraModaleRet(picker))
+    QWidget* picker = UscitaPickerPrepara("cmdAdd_Click", {{"FlagOnlyTitolo", true}});
+    if (!Finestre::ModaleRet(picker))
         return;
     mIDUscita = picker->property("IDUscita").toInt();
-    QDialog* editor = FinestraPrepara("cmdAdd_Click", QStringLiteral("frmDocumentoRiga"),
-                                      {{"IDDocumento", IDDocumento},
-                                       {"IDDocumentoRiga", 0},
-                                       {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino},
-                                       {"IDUscita", mIDUscita}});
-    if (!FinestraModaleRet(editor))
+    QWidget* editor = Finestre::PreparaSegnalando("cmdAdd_Click", QStringLiteral("frmDocumentoRiga"),
+                                                  {{"IDDocumento", IDDocumento},
+                                                   {"IDDocumentoRiga", 0},
+                                                   {"ValorizzazioneMagazzino", mTipo.ValorizzazioneMagazzino},
+                                                   {"IDUscita", mIDUscita}});
+    if (!Finestre::ModaleRet(editor))
         return;
     mIDDocumentoRiga = editor->property("IDDocumentoRiga").toInt();
     DocumentoRigheLoad(IDDocumento);
@@ -723,7 +719,7 @@ void frmDocumento::cmdCopia_Click()
 {
     if (!apertoOra())
         return;
-    if (!FinestraModaleRet(FinestraPrepara("cmdCopia_Click", QStringLiteral("frmDocumentoCopiaRighe"), {{"IDDocumentoDest", IDDocumento}})))
+    if (!Finestre::ModaleRet(Finestre::PreparaSegnalando("cmdCopia_Click", QStringLiteral("frmDocumentoCopiaRighe"), {{"IDDocumentoDest", IDDocumento}})))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -733,8 +729,8 @@ void frmDocumento::cmdOrdine_Click()
 {
     if (!apertoOra())
         return;
-    QDialog* note = FinestraPrepara("cmdOrdine_Click", QStringLiteral("FrmDocumentoNote"), {{"IDDocumento", IDDocumento}, {"IDDocumentoRiga", 0}});
-    if (!FinestraModaleRet(note))
+    QWidget* note = Finestre::PreparaSegnalando("cmdOrdine_Click", QStringLiteral("FrmDocumentoNote"), {{"IDDocumento", IDDocumento}, {"IDDocumentoRiga", 0}});
+    if (!Finestre::ModaleRet(note))
         return;
     // A note row has no issue: no stock moves.
     mIDDocumentoRiga = note->property("IDDocumentoRiga").toInt();
@@ -748,7 +744,7 @@ void frmDocumento::cmdProdottScorta_Click()
     if (!apertoOra())
         return;
     const int soggetto = GetIDClienteByIDDocumento(IDDocumento);
-    if (!FinestraModaleRet(FinestraPrepara("cmdProdottScorta_Click", kFinestraSottoScorta, {{"IDSoggetto", soggetto}})))
+    if (!Finestre::ModaleRet(Finestre::PreparaSegnalando("cmdProdottScorta_Click", kFinestraSottoScorta, {{"IDSoggetto", soggetto}})))
         return;
     DocumentoRigheLoad(IDDocumento);
     DocumentiTotaliCalcolati(IDDocumento);
@@ -766,17 +762,15 @@ void frmDocumento::cmdProdotto_Click()
         return true;
     }))
         return;
-    if (QDialog* editor = FinestraPrepara("cmdProdotto_Click", pubblicazione ? kFinestraUscita : kFinestraProdotto, {{"IDUscita", mIDUscita}}))
-        editor->exec();
+    if (QWidget* editor = Finestre::PreparaSegnalando("cmdProdotto_Click", pubblicazione ? kFinestraUscita : kFinestraProdotto, {{"IDUscita", mIDUscita}}))
+        Finestre::ModaleMostra(editor);
 }
 
 void frmDocumento::cmdPagamento_Click()
 {
-    auto* pagamento = WindowRegistry::get<frmDocumentoPagamento>(QStringLiteral("frmDocumentoPagamento"));
-    if (!pagamento) {
-        ErrorReport(QStringLiteral("cmdPagamento_Click"), QStringLiteral("Finestra frmDocumentoPagamento non disponibile"));
+    auto* pagamento = Finestre::PreparaSegnalando<frmDocumentoPagamento>("cmdPagamento_Click", QStringLiteral("frmDocumentoPagamento"));
+    if (!pagamento)
         return;
-    }
     pagamento->IDDocumento = IDDocumento;
     pagamento->exec();
 }

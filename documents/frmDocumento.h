@@ -97,7 +97,6 @@ protected:
     void Chiusura() override;
 
 private:
-    void FormLoad();
     void colonneCrea();
     bool chiaveTasto(QKeyEvent* event);
     void DocumentoRigaModify();

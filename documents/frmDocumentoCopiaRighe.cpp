@@ -106,11 +106,6 @@ frmDocumentoCopiaRighe::frmDocumentoCopiaRighe(QWidget* parent) : FinestraDialog
 
 void frmDocumentoCopiaRighe::Caricamento()
 {
-    FormLoad();
-}
-
-void frmDocumentoCopiaRighe::FormLoad()
-{
     ret = false;
     mIDTipoDocumento = 0;
     mValorizzazioneMagazzino.clear();

@@ -44,7 +44,6 @@ protected:
     void Caricamento() override;
 
 private:
-    void FormLoad();
     void colonneImposta();
     void cboDocumento_Click(int indice);
     void lvwRighe_ItemCheck(QTreeWidgetItem* item, int colonna);

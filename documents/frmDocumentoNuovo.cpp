@@ -18,6 +18,7 @@
 #include "core/CUser.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
+#include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -298,11 +299,6 @@ QWidget* frmDocumentoNuovo::PrimoCampo() const
 
 void frmDocumentoNuovo::Caricamento()
 {
-    FormLoad();
-}
-
-void frmDocumentoNuovo::FormLoad()
-{
     // The window lives on between uses: each use starts as a new window does.
     IDTipoDocumento = 0;
     mNomeContatore.clear();
@@ -570,6 +566,6 @@ void frmDocumentoNuovo::cmdSave_Click()
 void frmDocumentoNuovo::DocumentoEditorApri()
 {
     // The editor belongs to another part of the program: it is reached by its registered name.
-    if (QDialog* editor = FinestraPrepara("cmdSave_Click", QStringLiteral("frmDocumento"), {{"IDDocumento", mIDDocumento}}))
-        editor->exec();
+    if (QWidget* editor = Finestre::PreparaSegnalando("cmdSave_Click", QStringLiteral("frmDocumento"), {{"IDDocumento", mIDDocumento}}))
+        Finestre::ModaleMostra(editor);
 }

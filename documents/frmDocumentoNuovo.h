@@ -115,7 +115,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormLoad();
     void optSoggetto_Click(int indice);
     void cboTipoDocumento_Click(int indice);
     void cboTipoPagamento_Click(int indice);

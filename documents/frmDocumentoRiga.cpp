@@ -17,6 +17,7 @@
 #include "core/CNevari.h"
 #include "core/CUser.h"
 #include "core/ConnectionStrings.h"
+#include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -171,11 +172,6 @@ QWidget* frmDocumentoRiga::PrimoCampo() const
 }
 
 void frmDocumentoRiga::Caricamento()
-{
-    FormLoad();
-}
-
-void frmDocumentoRiga::FormLoad()
 {
     ret = false;
     // The window lives on between openings: every box starts as it does in a new window.
@@ -460,8 +456,8 @@ void frmDocumentoRiga::DocumentoRigaUscitaDatiLoad(int id)
 
 void frmDocumentoRiga::cmdFind_Click()
 {
-    QDialog* picker = UscitaPickerPrepara("cmdFind_Click", {});
-    if (!FinestraModaleRet(picker))
+    QWidget* picker = UscitaPickerPrepara("cmdFind_Click", {});
+    if (!Finestre::ModaleRet(picker))
         return;
     IDUscita = picker->property("IDUscita").toInt();
     mIDUscitaRiga = IDUscita;

@@ -61,7 +61,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormLoad();
     void cmdFind_Click();
     void CmdConfirm_Click();
     void optPrezzi_Click();

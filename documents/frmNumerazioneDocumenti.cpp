@@ -11,6 +11,7 @@
 #include "core/Help.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Finestre.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListaReport.h"
@@ -80,7 +81,7 @@ void frmNumerazioneDocumenti::NumerazioneDocumentoShow()
         return;
     }
     mNome = ListaReportChiave(riga);
-    auto* editor = WindowRegistry::get<frmNumerazioneDocumento>(QStringLiteral("frmNumerazioneDocumento"));
+    auto* editor = Finestre::PreparaSegnalando<frmNumerazioneDocumento>("NumerazioneDocumentoShow", QStringLiteral("frmNumerazioneDocumento"));
     if (!editor)
         return;
     editor->NomeContatore = mNome;

@@ -5,6 +5,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
+#include "core/Finestre.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "parties/SoggettiLookups.h"
@@ -14,9 +15,7 @@
 void SoggettoSearch(const SoggettiElenco& elenco, QLineEdit* txt, int& IDSoggetto, bool tutti, const QString& IDTipoSoggetto)
 {
     Procedura("SoggettoSearch", [&] {
-        auto* picker = WindowRegistry::get<frmSoggettoSearch>(QStringLiteral("frmSoggettoSearch"));
-        if (!picker)
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Finestra non disponibile: frmSoggettoSearch"), QStringLiteral("SoggettoSearch"));
+        auto* picker = Finestre::Prepara<frmSoggettoSearch>(QStringLiteral("frmSoggettoSearch"));
         picker->IDTipoSoggetto = IDTipoSoggetto;
         picker->Elenco = elenco;
         picker->chkTutti->setVisible(tutti);

@@ -12,6 +12,7 @@
 #include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/Logs.h"
+#include "core/Finestre.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListaReport.h"
@@ -208,7 +209,7 @@ void frmSoggetti::SetControls()
 
 void frmSoggetti::EditorApri(int id)
 {
-    auto* editor = WindowRegistry::get<frmSoggetto>(QStringLiteral("frmSoggetto"));
+    auto* editor = Finestre::PreparaSegnalando<frmSoggetto>("EditorApri", QStringLiteral("frmSoggetto"));
     if (!editor)
         return;
     editor->IDSoggetto = id;

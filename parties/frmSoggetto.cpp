@@ -18,6 +18,7 @@
 #include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/Logs.h"
+#include "core/Finestre.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
@@ -633,7 +634,7 @@ void frmSoggetto::cmdFTPTest_Click()
 
 void frmSoggetto::CmdMovimenti_Click()
 {
-    auto* movimenti = WindowRegistry::get<frmMovimenti>(QStringLiteral("frmMovimenti"));
+    auto* movimenti = Finestre::PreparaSegnalando<frmMovimenti>("CmdMovimenti_Click", QStringLiteral("frmMovimenti"));
     if (!movimenti)
         return;
     movimenti->IDSoggetto = IDSoggetto;
@@ -672,7 +673,6 @@ void frmSoggetto::CmdCodCliente_Click()
 
 void frmSoggetto::Picture1_Click()
 {
-    if (QWidget* fidelity = WindowRegistry::get(QStringLiteral("frmfidelity")))
-        if (auto* d = qobject_cast<QDialog*>(fidelity))
-            d->exec();
+    if (QWidget* fidelity = Finestre::PreparaSegnalando("Picture1_Click", QStringLiteral("frmfidelity")))
+        Finestre::ModaleMostra(fidelity);
 }

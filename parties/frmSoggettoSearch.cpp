@@ -14,7 +14,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
-#include "core/WindowRegistry.h"
+#include "core/Finestre.h"
 #include "parties/Soggetti.h"
 #include "parties/SoggettiLookups.h"
 #include "parties/frmSoggetto.h"
@@ -97,7 +97,7 @@ frmSoggettoSearch::frmSoggettoSearch(QWidget* parent) : FinestraDialogo(parent)
     connect(this, &QDialog::rejected, this, [this] { ret = false; });
 }
 
-void frmSoggettoSearch::Form_Load()
+void frmSoggettoSearch::Caricamento()
 {
     // Each showing starts with no party chosen.
     IDSoggetto = 0;
@@ -254,7 +254,7 @@ void frmSoggettoSearch::RicercaReset(bool reset)
 
 void frmSoggettoSearch::cmdNew_Click()
 {
-    auto* editor = WindowRegistry::get<frmSoggetto>(QStringLiteral("frmSoggetto"));
+    auto* editor = Finestre::PreparaSegnalando<frmSoggetto>("cmdNew_Click", QStringLiteral("frmSoggetto"));
     if (!editor)
         return;
     editor->IDSoggetto = 0;

@@ -37,7 +37,6 @@ public:
     QPushButton* CmdConfirm;
     QPushButton* CmdClose;
 
-    void Form_Load();
     // Fills the list with the offered parties whose name is like the pattern, by name.
     void TestateLoadEx(QListWidget* cboRagioneSociale, const QString& strSearch, const SoggettiElenco& elenco);
     void RicercaReset(bool reset);
@@ -45,7 +44,7 @@ public:
     QWidget* PrimoCampo() const override { return txtComboBox; }
 
 protected:
-    void Caricamento() override { Form_Load(); }
+    void Caricamento() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

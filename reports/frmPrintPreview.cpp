@@ -89,14 +89,6 @@ frmPrintPreview::~frmPrintPreview() = default;
 
 void frmPrintPreview::Caricamento()
 {
-    if (!loaded_) {
-        loaded_ = true;
-        Form_Load();
-    }
-}
-
-void frmPrintPreview::Form_Load()
-{
     if (frmSource && !QMetaObject::invokeMethod(frmSource, "MyPrint", Qt::DirectConnection))
         ErrorReport(QStringLiteral("frmPrintPreview_Load"),
                     QStringLiteral("La finestra %1 non offre MyPrint").arg(QLatin1String(frmSource->metaObject()->className())));
@@ -109,7 +101,6 @@ void frmPrintPreview::Form_Load()
 
 void frmPrintPreview::Form_Unload()
 {
-    loaded_ = false;
     cboPage->clear();
     cboZoom->clear();
     picbarcode.clear();

@@ -50,7 +50,6 @@ protected:
     void Chiusura() override { Form_Unload(); }
 
 private:
-    void Form_Load();
     void Form_Unload();
     void LoadZoomValue();
     int ZoomValue();
@@ -60,5 +59,4 @@ private:
     void cmdPrint_Click();
 
     std::unique_ptr<QPrinter> printer_;
-    bool loaded_ = false;
 };

@@ -15,7 +15,7 @@
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
 #include "shell/AggiornamentoServer.h"
-#include "shell/Finestre.h"
+#include "core/Finestre.h"
 #include "shell/Impostazioni.h"
 #include "shell/MainMenu.h"
 #include "shell/ProgrammiEsterni.h"

@@ -29,7 +29,7 @@
 #include "core/Versione.h"
 #include "core/WindowRegistry.h"
 #include "shell/AggiornamentoServer.h"
-#include "shell/Finestre.h"
+#include "core/Finestre.h"
 #include "shell/MainMenu.h"
 #include "shell/Openers.h"
 #include "shell/TouchMenu.h"
@@ -292,7 +292,7 @@ void frmNevariMain::LogOff()
 {
     const QString name = gApp->Name;
     const auto user = gApp->User;
-    auto* login = WindowRegistry::get<frmLogin>(QStringLiteral("frmLogin"));
+    auto* login = Finestre::PreparaSegnalando<frmLogin>("LogOff", QStringLiteral("frmLogin"));
     if (!login)
         return;
     login->LoginSucceeded = false;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/FinestraDialogo.h"
-#include "core/WindowRegistry.h"
+#include "core/Finestre.h"
 
 class Query;
 class QPushButton;
@@ -66,7 +66,7 @@ protected:
     template <class Editor>
     static bool EditorEsegui(const QString& nome, int Editor::*chiave, int valore)
     {
-        auto* editor = WindowRegistry::get<Editor>(nome);
+        auto* editor = Finestre::PreparaSegnalando<Editor>("EditorApri", nome);
         if (!editor)
             return false;
         editor->*chiave = valore;

@@ -41,6 +41,7 @@ public:
     int caricamenti = 0;
     bool conLargo = false;
     std::function<void()> durante;
+    void anticipa() { CaricamentoAnticipa(); }
 
 protected:
     void Caricamento() override
@@ -114,6 +115,22 @@ TEST(FinestraDialogoTest, EachShowingLaysOutAsANewWindowWould)
     fisso.conLargo = true;
     fisso.show();
     EXPECT_GE(fisso.width(), 700);
+}
+
+TEST(FinestraDialogoTest, ALoadRunBeforeTheShowIsThatShowingsOnlyLoad)
+{
+    Editor w(false);
+    w.anticipa();
+    w.anticipa();
+    w.hide();  // not shown yet: the showing to come has had its load
+    EXPECT_EQ(w.caricamenti, 1);
+    w.show();
+    EXPECT_EQ(w.caricamenti, 1);
+    EXPECT_TRUE(w.isVisible());
+    // The next showing loads again.
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.caricamenti, 2);
 }
 
 TEST(FinestraDialogoTest, ACloseDuringTheLoadWaitsForTheLoadToEnd)

@@ -8,7 +8,7 @@
 
 #include "core/CNevari.h"
 #include "core/Globals.h"
-#include "shell/Finestre.h"
+#include "core/Finestre.h"
 #include "shell/Openers.h"
 #include "parties/frmMovimenti.h"
 #include "parties/frmSoggetti.h"

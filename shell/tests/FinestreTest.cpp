@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "core/WindowRegistry.h"
-#include "shell/Finestre.h"
+#include "core/Finestre.h"
 #include "shell/tests/Sostituti.h"
 #include "platform/Failure.h"
 #include "tests/support/TestServer.h"
@@ -63,4 +65,38 @@ TEST_F(FinestreTest, FieldsAreThoseTheWindowDeclares)
     auto* documenti = WindowRegistry::get<Sostituto>("frmDocumenti");
     EXPECT_EQ(Finestre::CampoGet(documenti, "IDOperatore"), QVariant(0));
     EXPECT_THROW(Finestre::CampoGet(prova, "Mode"), Failure);
+}
+
+TEST_F(FinestreTest, AnOpenerWithoutABoundaryGetsNothingAndTheLineSaysWhyUnderItsName)
+{
+    SostitutiReset();
+    SostitutiRegistra({"frmDocumenti"});
+    WindowRegistry::add("frmProva", [] { return new QWidget; });
+    const QString log = "Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt";
+    struct Caso { const char* procedura; std::function<QWidget*(const char*)> apri; const char* riga; };
+    const QList<Caso> casi = {
+        {"Prova1", [](const char* p) { return Finestre::PreparaSegnalando(p, "frmNonRegistrata"); },
+         "Finestra frmNonRegistrata non disponibile"},
+        {"Prova2", [](const char* p) { return Finestre::PreparaSegnalando(p, "frmDocumenti", {{"Mode", 1}, {"Modo", 0}}); },
+         "frmDocumenti: Modo non supportato"},
+        // Under the name, a window of another class than the opener's own.
+        {"Prova3", [](const char* p) { return Finestre::PreparaSegnalando<Sostituto>(p, "frmProva"); },
+         "Finestra frmProva non disponibile"},
+        {"Prova4", [](const char* p) { return Finestre::PreparaSegnalando<Sostituto>(p, "frmDocumenti"); }, nullptr},
+    };
+    for (const Caso& c : casi) {
+        const auto righe = [&] { return readLog(log).split('\n', Qt::SkipEmptyParts); };
+        const qsizetype prima = righe().size();
+        QWidget* w = c.apri(c.procedura);
+        const QStringList nuove = righe().mid(prima);
+        if (!c.riga) {
+            EXPECT_EQ(w, WindowRegistry::existing("frmDocumenti")) << c.procedura;
+            EXPECT_TRUE(nuove.isEmpty()) << c.procedura;
+            continue;
+        }
+        EXPECT_EQ(w, nullptr) << c.procedura;
+        ASSERT_EQ(nuove.size(), 1) << c.procedura;
+        EXPECT_TRUE(nuove[0].contains(c.riga)) << nuove[0].toStdString();
+        EXPECT_TRUE(nuove[0].contains(QStringLiteral("Sorgente:") + c.procedura)) << nuove[0].toStdString();
+    }
 }

@@ -1,4 +1,4 @@
-#include "shell/Finestre.h"
+#include "core/Finestre.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/Logs.h"
 #include "core/WindowRegistry.h"
 #include "platform/Failure.h"
 
@@ -35,18 +36,40 @@ private:
     QEventLoop* loop_;
 };
 
+QWidget* istanza(const QString& nome, const QMetaObject* classe)
+{
+    QWidget* finestra = WindowRegistry::get(nome);
+    if (!finestra || (classe && !finestra->metaObject()->inherits(classe)))
+        throw Failure(QStringLiteral("-1"), QStringLiteral("Finestra ") + nome + QStringLiteral(" non disponibile"), nome);
+    return finestra;
+}
+
+template <class F>
+QWidget* segnalando(const char* procedura, F prepara)
+{
+    try {
+        return prepara();
+    } catch (const Failure& f) {
+        ErrorReport(QString::fromLatin1(procedura), QString(), f);
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 namespace Finestre {
 
 QWidget* Prepara(const QString& nome, const CampiFinestra& campi)
 {
-    QWidget* finestra = WindowRegistry::get(nome);
-    if (!finestra)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Finestra non disponibile: ") + nome, nome);
+    QWidget* finestra = istanza(nome, nullptr);
     for (const CampoFinestra& c : campi)
         CampoSet(finestra, c.nome, c.valore);
     return finestra;
+}
+
+QWidget* PreparaDiClasse(const QString& nome, const QMetaObject& classe)
+{
+    return istanza(nome, &classe);
 }
 
 void CampoSet(QWidget* finestra, const char* campo, const QVariant& valore)
@@ -93,6 +116,24 @@ void ModaleMostra(QWidget* finestra, QWidget* owner)
         delete fine;
         finestra->setWindowModality(Qt::NonModal);
     }
+}
+
+QWidget* PreparaSegnalando(const char* procedura, const QString& nome, const CampiFinestra& campi)
+{
+    return segnalando(procedura, [&] { return Prepara(nome, campi); });
+}
+
+QWidget* PreparaDiClasseSegnalando(const char* procedura, const QString& nome, const QMetaObject& classe)
+{
+    return segnalando(procedura, [&] { return PreparaDiClasse(nome, classe); });
+}
+
+bool ModaleRet(QWidget* finestra)
+{
+    if (!finestra)
+        return false;
+    ModaleMostra(finestra);
+    return finestra->property("ret").toBool();
 }
 
 QWidget* ModaleApri(const QString& nome, const CampiFinestra& campi, QWidget* owner)
