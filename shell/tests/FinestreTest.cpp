@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-#include "core/WindowRegistry.h"
 #include "core/Finestre.h"
+#include "core/WindowRegistry.h"
 #include "shell/tests/Sostituti.h"
 #include "platform/Failure.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 class FinestreTest : public ProgramFolderTest {
@@ -72,7 +72,6 @@ TEST_F(FinestreTest, AnOpenerWithoutABoundaryGetsNothingAndTheLineSaysWhyUnderIt
     SostitutiReset();
     SostitutiRegistra({"frmDocumenti"});
     WindowRegistry::add("frmProva", [] { return new QWidget; });
-    const QString log = "Errore_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt";
     struct Caso { const char* procedura; std::function<QWidget*(const char*)> apri; const char* riga; };
     const QList<Caso> casi = {
         {"Prova1", [](const char* p) { return Finestre::PreparaSegnalando(p, "frmNonRegistrata"); },
@@ -85,10 +84,9 @@ TEST_F(FinestreTest, AnOpenerWithoutABoundaryGetsNothingAndTheLineSaysWhyUnderIt
         {"Prova4", [](const char* p) { return Finestre::PreparaSegnalando<Sostituto>(p, "frmDocumenti"); }, nullptr},
     };
     for (const Caso& c : casi) {
-        const auto righe = [&] { return readLog(log).split('\n', Qt::SkipEmptyParts); };
-        const qsizetype prima = righe().size();
+        const int prima = ErrorLogCount();
         QWidget* w = c.apri(c.procedura);
-        const QStringList nuove = righe().mid(prima);
+        const QStringList nuove = ErrorLogLines().mid(prima);
         if (!c.riga) {
             EXPECT_EQ(w, WindowRegistry::existing("frmDocumenti")) << c.procedura;
             EXPECT_TRUE(nuove.isEmpty()) << c.procedura;
