@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
+#include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -499,15 +500,13 @@ void frmControlloBolla::BollaSelect(int bolla, const QString& descrizione)
 
 void frmControlloBolla::BolleList()
 {
-    QWidget* bolle = WindowRegistry::get(QStringLiteral("frmBolle"));
-    auto* dialogo = qobject_cast<QDialog*>(bolle);
-    if (!dialogo)
+    QWidget* bolle = Finestre::PreparaSegnalando("BolleList", QStringLiteral("frmBolle"), {{"TipoBolla", 1}});
+    if (!bolle)
         return;
-    dialogo->setProperty("TipoBolla", 1);
-    dialogo->exec();
-    const int scelta = dialogo->property("IDBolla").toInt();
-    if (dialogo->property("ret").toBool() && scelta != IDBolla)
-        BollaSelect(scelta, dialogo->property("DescrizioneBolla").toString());
+    const bool scelta = Finestre::ModaleRet(bolle);
+    const int bolla = bolle->property("IDBolla").toInt();
+    if (scelta && bolla != IDBolla)
+        BollaSelect(bolla, bolle->property("DescrizioneBolla").toString());
     cmdNew->setVisible(IDBolla != 0 && Regola999);
 }
 
@@ -793,14 +792,10 @@ void frmControlloBolla::ViewOption_Click(int Index)
 
 void frmControlloBolla::TitoloSearch()
 {
-    auto* cerca = qobject_cast<QDialog*>(WindowRegistry::get(QStringLiteral("frmTitoloSearch")));
-    if (!cerca)
-        return;
     // The picker offers the titles of this note's rows: it is given the note, never a query.
-    cerca->setProperty("Sorgente", QStringLiteral("RigheDocumento"));
-    cerca->setProperty("IDDocumento", IDBolla);
-    cerca->exec();
-    if (!cerca->property("ret").toBool())
+    QWidget* cerca = Finestre::PreparaSegnalando("TitoloSearch", QStringLiteral("frmTitoloSearch"),
+                                                 {{"Sorgente", QStringLiteral("RigheDocumento")}, {"IDDocumento", IDBolla}});
+    if (!Finestre::ModaleRet(cerca))
         return;
     const int titolo = cerca->property("IDProd").toInt();
     Procedura("TitoloSearch", [&] {
@@ -863,7 +858,7 @@ void frmControlloBolla::QtaInsert(int riga, int CopieDL, int CopiePV, int Row)
     Q_UNUSED(CopieDL);
     if (BollaRegistrata)
         return;
-    auto* copie = WindowRegistry::get<frmMancanzaEccedenzaCopie>(QStringLiteral("frmMancanzaEccedenzaCopie"));
+    auto* copie = Finestre::PreparaSegnalando<frmMancanzaEccedenzaCopie>("QtaInsert", QStringLiteral("frmMancanzaEccedenzaCopie"));
     if (!copie)
         return;
     copie->Qta = CopiePV;
@@ -995,19 +990,12 @@ void frmControlloBolla::mnuBarcode_Click()
 
 // ---- Linked windows ----
 
-void frmControlloBolla::FinestraApri(const QString& nome, const QList<QPair<const char*, QVariant>>& campi, bool barcodeDopo)
+void frmControlloBolla::FinestraApri(const QString& nome, const CampiFinestra& campi, bool barcodeDopo)
 {
-    auto* finestra = qobject_cast<QDialog*>(WindowRegistry::get(nome));
-    if (!finestra) {
-        ErrorReport(nome, QStringLiteral("Finestra non disponibile"));
+    QWidget* finestra = Finestre::PreparaSegnalando("FinestraApri", nome, campi);
+    if (!finestra)
         return;
-    }
-    for (const auto& [campo, valore] : campi)
-        if (finestra->metaObject()->indexOfProperty(campo) < 0 || !finestra->setProperty(campo, valore)) {
-            ErrorReport(nome, QStringLiteral("Campo non previsto: ") + QString::fromLatin1(campo));
-            return;
-        }
-    finestra->exec();
+    Finestre::ModaleMostra(finestra);
     if (barcodeDopo)
         txtBarcode->setFocus();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/FinestraDialogo.h"
+#include "core/Finestre.h"
 
 class QAction;
 class QFrame;
@@ -133,7 +134,7 @@ private:
     void ItemButtonsEnabled(int Row);
     void RegistrabileMostra(bool registrabile);
     void TotaliMostra();
-    void FinestraApri(const QString& nome, const QList<QPair<const char*, QVariant>>& campi, bool barcodeDopo);
+    void FinestraApri(const QString& nome, const CampiFinestra& campi, bool barcodeDopo);
     int colonna(const QString& caption) const;
     QString cella(int Row, const QString& caption) const;
 
