@@ -19,6 +19,7 @@
 
 #include "core/CNevari.h"
 #include "core/ConnectionStrings.h"
+#include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
@@ -27,7 +28,6 @@
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/Lookups.h"
-#include "documents/DocumentiFinestre.h"
 #include "documents/engine/DocumentiRicalcolo.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -489,8 +489,8 @@ RicercaUscita ricerca(const char* procedura, F&& f)
 // The issue the user chooses among those of the code; 0 when the picker is closed.
 int sceltaUscita(const char* procedura, const QString& codice)
 {
-    QDialog* scelta = FinestraPrepara(procedura, QStringLiteral("frmBarcodes"), {{"BarCode", codice}, {"Vendite", true}});
-    if (!FinestraModaleRet(scelta))
+    QWidget* scelta = Finestre::PreparaSegnalando(procedura, QStringLiteral("frmBarcodes"), {{"BarCode", codice}, {"Vendite", true}});
+    if (!Finestre::ModaleRet(scelta))
         return 0;
     return scelta->property("IDUscita").toInt();
 }
@@ -922,8 +922,8 @@ void VenditaPanel::ItemSelect(QTreeWidgetItem* item)
 
 void VenditaPanel::DocumentoRigaModify()
 {
-    QDialog* riga = FinestraPrepara("DocumentoRigaModify", kFinestraRiga, {{"IDDocumentoRiga", IDRigaSelezionata}});
-    if (!FinestraModaleRet(riga))
+    QWidget* riga = Finestre::PreparaSegnalando("DocumentoRigaModify", kFinestraRiga, {{"IDDocumentoRiga", IDRigaSelezionata}});
+    if (!Finestre::ModaleRet(riga))
         return;
     DocumentiSetTotali(IDDocumento);
     DocumentoRigheLoad();
@@ -939,7 +939,7 @@ void VenditaPanel::Rigabarcode()
         cn.openOrThrow(DataConnectionString());
         const QVariant uscita = ScalarOrThrow(cn, QStringLiteral("SELECT IDUscita FROM DocumentiRighe WHERE IDDocumento = ? AND IDDocumentoRiga = ?"),
                                               {IDDocumento, IDRigaSelezionata});
-        FinestraModaleRet(FinestraPrepara("Rigabarcode", kFinestraBarcode, {{"IDUscita", uscita.toInt()}}));
+        Finestre::ModaleRet(Finestre::PreparaSegnalando("Rigabarcode", kFinestraBarcode, {{"IDUscita", uscita.toInt()}}));
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("Rigabarcode"), QString(), Failure::from(e));
     }
@@ -958,13 +958,13 @@ void VenditaPanel::cmdResto_Click()
 {
     Currency totale;
     if (Currency::parse(lblTotale->text(), &totale)) {
-        QDialog* resto = FinestraPrepara("cmdResto_Click", kFinestraResto, {});
+        QWidget* resto = Finestre::PreparaSegnalando("cmdResto_Click", kFinestraResto);
         if (resto) {
             if (auto* b = resto->findChild<QPushButton*>(QStringLiteral("cmdRegistratore")))
                 b->setVisible(ControlloRegistratori());
             if (auto* t = resto->findChild<QLineEdit*>(QStringLiteral("txtTotale")))
                 t->setText(lblTotale->text());
-            resto->exec();
+            Finestre::ModaleMostra(resto);
         }
     }
     txtBarcode->setFocus();
@@ -976,8 +976,8 @@ void VenditaPanel::cmdDocumentoVendita_Click()
     if (!WindowRegistry::has(kFinestraDocumento))
         return;
     ItemSelect(lvwVendite->topLevelItem(0));
-    QDialog* documento = FinestraPrepara("cmdDocumentoVendita_Click", kFinestraDocumento, {{"IDDocumento", IDDocumento}});
-    if (FinestraModaleRet(documento)) {
+    QWidget* documento = Finestre::PreparaSegnalando("cmdDocumentoVendita_Click", kFinestraDocumento, {{"IDDocumento", IDDocumento}});
+    if (Finestre::ModaleRet(documento)) {
         VenditaChiudi();
         txtBarcode->setFocus();
     }
