@@ -10,6 +10,9 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 
+#include <QMutex>
+#include <QSet>
+
 namespace {
 int loggedUser()
 {
@@ -17,20 +20,48 @@ int loggedUser()
 }
 }  // namespace
 
+namespace {
+// The types this run has registered, per database: after its first entry a type costs nothing more.
+// A type someone removes later only loses its description: entries do not depend on it.
+QMutex tipiMutex;
+QSet<QString> tipiNoti;
+
+QString tipoChiave(const ConnectionParams& cs, const QString& tipo)
+{
+    return cs.server + QLatin1Char('/') + cs.database + QLatin1Char('/') + tipo.toLower();
+}
+}  // namespace
+
 int OperazioneLogAdd(const QString& tipo, const QString& messaggio)
 {
-    // One statement: a type not yet known is registered by the same statement (two workstations
-    // may register it at once: the first one wins), and the key comes from the entries' counter.
-    static const QString sql = QStringLiteral(
+    // A type not yet known is registered by the same statement (two workstations may register it
+    // at once: the first one wins); the key comes from the entries' counter.
+    static const QString sqlRegistra = QStringLiteral(
         "WITH tipo AS (INSERT INTO TipiOperazioniLog (IDTipoOperazione, Descrizione) "
         "SELECT ?::citext, ?::text WHERE NOT EXISTS (SELECT 1 FROM TipiOperazioniLog WHERE IDTipoOperazione = ?::citext) "
         "ON CONFLICT DO NOTHING) "
         "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
         "VALUES (contatore_update('IDOperazioneLog'), ?, ?, ?, ?) RETURNING IDOperazioneLog");
+    static const QString sqlVoce = QStringLiteral(
+        "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
+        "VALUES (contatore_update('IDOperazioneLog'), ?, ?, ?, ?) RETURNING IDOperazioneLog");
     return Procedura("LogApp", 0, [&] {
+        const ConnectionParams cs = DataConnectionString();
+        const QString chiave = tipoChiave(cs, tipo);
+        bool noto;
+        {
+            QMutexLocker lock(&tipiMutex);
+            noto = tipiNoti.contains(chiave);
+        }
         Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        const QVariant id = ScalarOrThrow(cn, sql, {tipo, messaggio, tipo, loggedUser(), tipo, messaggio, Clock::now()});
+        cn.openOrThrow(cs);
+        const QVariant id = noto ? ScalarOrThrow(cn, sqlVoce, {loggedUser(), tipo, messaggio, Clock::now()})
+                                 : ScalarOrThrow(cn, sqlRegistra,
+                                                 {tipo, messaggio, tipo, loggedUser(), tipo, messaggio, Clock::now()});
+        if (!noto) {
+            QMutexLocker lock(&tipiMutex);
+            tipiNoti.insert(chiave);
+        }
         return id.toInt();
     });
 }

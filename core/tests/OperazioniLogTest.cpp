@@ -29,6 +29,22 @@ TEST_F(OperazioniLogTest, ANewTypeIsRegisteredOnceWithItsFirstMessage)
     EXPECT_EQ(q.value("DatiRecord").toString(), "");
 }
 
+// The run remembers which types it registered: a second database (a restore, another shop)
+// must still get its own type row.
+TEST_F(OperazioniLogTest, AKnownTypeIsRegisteredAgainInAnotherDatabase)
+{
+    OperazioneLogAdd("PROVA2", "Nella prima");
+    OperazioneLogAdd("PROVA2", "Ancora nella prima");
+    const QString prima = gApp->Name;
+    TestDatabase seconda;  // the program now works on it
+    OperazioneLogAdd("PROVA2", "Nella seconda");
+    Connection cn(seconda.admin());
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT Descrizione FROM TipiOperazioniLog WHERE IDTipoOperazione = 'PROVA2'").toString(),
+              "Nella seconda");
+    EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM OperazioniLog").toInt(), 1);
+    gApp->Name = prima;
+}
+
 TEST_F(OperazioniLogTest, EntriesCarryTheLoggedInUser)
 {
     {
