@@ -16,29 +16,17 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/TestServer.h"
+#include "tests/support/AlLavoro.h"
 
-// What the document window tests start from: the clock at adesso (a fixture may move it before
-// or during a test), user 1 at work, the customer 30 "Bar Centrale", and the administrator's
-// connection to read back what the windows stored.
-class DocumentiProvaTest : public DbTest {
+// What the document window tests start from: the shop at work at 11:20:05, and the customer
+// 30 "Bar Centrale".
+class DocumentiProvaTest : public AlLavoroTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Clock::set([this] { return adesso; });
-        auto utente = std::make_shared<CUser>();
-        utente->Initialize(1);
-        gApp->User = utente;
-        admin = std::make_unique<Connection>(db->admin());
+        adesso = QDateTime(QDate(2024, 6, 12), QTime(11, 20, 5));
+        AlLavoroTest::SetUp();
         DatiProva::Soggetto(*admin, 30, "CL", "Bar Centrale");
-    }
-    void TearDown() override
-    {
-        admin.reset();
-        WindowRegistry::clear();
-        Clock::set({});
-        DbTest::TearDown();
     }
 
     // Every column of a stored row, by its name in lower case; empty when the row is not there.
@@ -73,9 +61,6 @@ protected:
     {
         return elenco("SELECT IDTipoOperazione || ' ' || Messaggio FROM OperazioniLog ORDER BY IDOperazioneLog");
     }
-
-    QDateTime adesso = QDateTime(QDate(2024, 6, 12), QTime(11, 20, 5));
-    std::unique_ptr<Connection> admin;
 
 private:
     QStringList elenco(const QString& sql)

@@ -5,41 +5,23 @@
 #include <memory>
 
 #include "core/CNevari.h"
-#include "core/CUser.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "tests/support/DatiProva.h"
-#include "platform/Clock.h"
 #include "platform/Connection.h"
-#include "tests/support/TestServer.h"
+#include "tests/support/AlLavoro.h"
 
 // Delivery notes to check: distributor 20 (FIEG code "123") sends claims, distributor 21 (code
 // "999") has its counts set the stock. Issues are made with their title, stock and supplied
 // copies; notes and rows are written as the import leaves them.
-class BollaProvaTest : public DbTest {
+class BollaProvaTest : public AlLavoroTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Clock::set([] { return QDateTime(QDate(2024, 6, 12), QTime(10, 30)); });
-        auto utente = std::make_shared<CUser>();
-        utente->Initialize(1);
-        gApp->User = utente;
-        admin = std::make_unique<Connection>(db->admin());
+        AlLavoroTest::SetUp();
         DatiProva::Soggetto(*admin, 20, "DL", "Distribuzione Nord", "123");
         DatiProva::Soggetto(*admin, 21, "DL", "Edicole Riunite", "999");
     }
-    void TearDown() override
-    {
-        admin.reset();
-        WindowRegistry::clear();
-        Clock::set({});
-        DbTest::TearDown();
-    }
-
-    void esegui(const QString& sql, const QVariantList& valori = {}) { ExecOrThrow(*admin, sql, valori); }
-    QVariant valore(const QString& sql, const QVariantList& valori = {}) { return ScalarOrThrow(*admin, sql, valori); }
-    QString testo(const QString& sql, const QVariantList& valori = {}) { return valore(sql, valori).toString(); }
 
     // An issue of its own title: stock, supplied and returned copies.
     void uscita(int IDUscita, const QString& testata, int giacenza, int fornite, int rese = 0, const QString& barcode = QString(),
@@ -112,6 +94,4 @@ protected:
             r << q.value(0).toString();
         return r;
     }
-
-    std::unique_ptr<Connection> admin;
 };

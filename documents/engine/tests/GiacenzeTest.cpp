@@ -10,32 +10,21 @@
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "tests/support/ErrorLog.h"
-#include "tests/support/TestServer.h"
+#include "tests/support/AlLavoro.h"
 
 using namespace DatiProva;
 
 namespace {
 
-class GiacenzeTest : public DbTest {
+class GiacenzeTest : public AlLavoroTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Clock::set([] { return QDateTime(QDate(2024, 6, 12), QTime(10, 30)); });
-        auto utente = std::make_shared<CUser>();
-        utente->Initialize(1);
-        gApp->User = utente;
-        admin = std::make_unique<Connection>(db->admin());
+        AlLavoroTest::SetUp();
         Titolo(*admin, 100, "Settimanale", 1, 20);
         Uscita(*admin, 500, 100, "12");
         ExecOrThrow(*admin, "UPDATE Uscite SET Giacenza = 10, CopieFornite = 15 WHERE IDUscita = 500");
     }
-    void TearDown() override
-    {
-        admin.reset();
-        DbTest::TearDown();
-    }
-
     QString giacenza(int uscita = 500)
     {
         return ScalarOrThrow(*admin, "SELECT Giacenza::text FROM Uscite WHERE IDUscita = ?", {uscita}).toString();
@@ -60,8 +49,6 @@ protected:
             o << q.value(0).toString() + "|" + q.value(1).toString();
         return o;
     }
-
-    std::unique_ptr<Connection> admin;
 };
 
 TEST_F(GiacenzeTest, StockMovesByTheQuantityAddedInsideTheCallersTransaction)
