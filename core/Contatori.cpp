@@ -3,6 +3,7 @@
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 int ContatoreNext(Connection& cn, const QString& nome)
@@ -23,7 +24,7 @@ int ContatoreNextOrThrow(Connection& cn, const QString& nome)
     if (key < 0) {
         Failure f = cn.lastFailure();
         if (f.descrizione.isEmpty())
-            f = Failure(QStringLiteral("-1"), QStringLiteral("Il contatore non ha dato una chiave: ") + nome, QStringLiteral("ContatoreNext"));
+            f = Fallimento(QStringLiteral("Il contatore non ha dato una chiave: ") + nome, QStringLiteral("ContatoreNext"));
         else
             f.descrizione = QStringLiteral("Contatore ") + nome + QStringLiteral(": ") + f.descrizione;
         throw f;

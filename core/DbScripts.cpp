@@ -6,6 +6,7 @@
 
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/ProgramFolder.h"
 
@@ -24,14 +25,14 @@ bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRo
         QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
         files = files.filter(name);
         if (files.isEmpty())
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Nessuno script trovato in ") + folder, QStringLiteral("DbScriptsApply"));
+            throw Fallimento(QStringLiteral("Nessuno script trovato in ") + folder, QStringLiteral("DbScriptsApply"));
         for (const QString& file : files) {
             const QVariant done = ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM VersioniDatabase WHERE Script = ?"), {file});
             if (!done.isNull())
                 continue;
             QFile f(dir.filePath(file));
             if (!f.open(QIODevice::ReadOnly))
-                throw Failure(QStringLiteral("-1"), QStringLiteral("Impossibile leggere ") + f.fileName(), QStringLiteral("DbScriptsApply"));
+                throw Fallimento(QStringLiteral("Impossibile leggere ") + f.fileName(), QStringLiteral("DbScriptsApply"));
             const QString sql = QString::fromUtf8(f.readAll());
             cn.beginOrThrow();
             Query q(cn, sql);

@@ -9,6 +9,7 @@
 
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
+#include "platform/Confine.h"
 #include "platform/Failure.h"
 
 namespace {
@@ -40,7 +41,7 @@ QWidget* istanza(const QString& nome, const QMetaObject* classe)
 {
     QWidget* finestra = WindowRegistry::get(nome);
     if (!finestra || (classe && !finestra->metaObject()->inherits(classe)))
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Finestra ") + nome + QStringLiteral(" non disponibile"), nome);
+        throw Fallimento(QStringLiteral("Finestra ") + nome + QStringLiteral(" non disponibile"), nome);
     return finestra;
 }
 

@@ -31,6 +31,7 @@
 #include "core/CCommandParameter.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "platform/Confine.h"
 #include "platform/Currency.h"
 #include "platform/Failure.h"
 #include "platform/MsgBox.h"
@@ -42,7 +43,7 @@ const QColor kHighlight(0xFF, 0xFF, 0xC0);
 
 void reportFailure(const QString& procedure, const QString& description)
 {
-    ErrorReport(procedure, QString(), Failure(QStringLiteral("-1"), description, procedure));
+    ErrorReport(procedure, QString(), Fallimento(description, procedure));
 }
 
 // The helpers' event filters live as named children of the control they serve, so they go with it.

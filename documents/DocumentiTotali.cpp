@@ -10,6 +10,7 @@
 #include "core/WindowRegistry.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "core/lookups/LetturaChiamante.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/Decimale.h"
 
@@ -55,7 +56,7 @@ bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette,
             const QVariant aliquota = q.value(0);
             const QVariant riga = q.value(1);
             if (aliquota.isNull() || riga.isNull())
-                throw Failure(QStringLiteral("-1"), QStringLiteral("Riga senza prezzo o aliquota"), QStringLiteral("DocumentiTotaliCalcolati"));
+                throw Fallimento(QStringLiteral("Riga senza prezzo o aliquota"), QStringLiteral("DocumentiTotaliCalcolati"));
             const Currency linea = Currency::fromVariant(riga);
             iva = ivaAggiungi(iva, linea, Currency::fromVariant(aliquota));
             imponibile += linea;

@@ -6,6 +6,7 @@
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
@@ -61,8 +62,7 @@ void DocumentoPrint(int idDocumento, std::unique_ptr<ReportEngine>& engine)
 
         Failure failure;
         if (reportFile.isEmpty())
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Il tipo di documento non indica un modello di stampa"),
-                          QStringLiteral("DocumentoPrint"));
+            throw Fallimento(QStringLiteral("Il tipo di documento non indica un modello di stampa"), QStringLiteral("DocumentoPrint"));
         if (!ReportPrint(engine, data, job, &failure))
             throw failure;
     }, [](const Failure& f) {

@@ -30,6 +30,7 @@
 #include "documents/frmDocumentoPagamento.h"
 #include "parties/SoggettiLookups.h"
 #include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
@@ -544,7 +545,7 @@ bool frmDocumento::DocumentoRigaUpdate(int id, int uscita, int quantita)
         const QString prezzoTesto = carico ? UscitaPrezzoImpAcquistoGet(cn, uscita) : UscitaPrezzoImpVenditaGet(cn, uscita);
         QString prezzo;
         if (!NumeroLocaleLeggi(prezzoTesto, &prezzo))
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Prezzo non numerico: ") + prezzoTesto, nome);
+            throw Fallimento(QStringLiteral("Prezzo non numerico: ") + prezzoTesto, nome);
         riga.IDDocumento = id;
         riga.IDUscita = uscita;
         riga.Qta = riga.Qta + Currency(quantita);

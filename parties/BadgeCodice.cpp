@@ -6,6 +6,7 @@
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -45,7 +46,7 @@ QString BarcodeGenerate(int ID)
             codice += QChar(u'0' + caso->bounded(10));
         const int controllo = EAN13CifraControllo(codice);
         if (controllo < 0)
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Codice non valido: ") + codice, QStringLiteral("BarcodeGenerate"));
+            throw Fallimento(QStringLiteral("Codice non valido: ") + codice, QStringLiteral("BarcodeGenerate"));
         return codice + QChar(u'0' + controllo);
     });
 }
@@ -68,7 +69,7 @@ QString BadgeCodiceScegli(const QString& codiceLetto)
     for (;;) {
         const QString codice = BarcodeGenerate(0);
         if (codice.isEmpty())
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Impossibile generare il codice"), QStringLiteral("BarcodeGenerate"));
+            throw Fallimento(QStringLiteral("Impossibile generare il codice"), QStringLiteral("BarcodeGenerate"));
         if (!BadgeCodiceUsato(codice))
             return codice;
     }
@@ -83,9 +84,9 @@ bool BadgeClienteHaCard(int IDCliente)
 void BadgeCodiceSalva(int IDCliente, const QString& codice)
 {
     if (IDCliente <= 0)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Cliente non ancora salvato"), QStringLiteral("BadgeCodiceSalva"));
+        throw Fallimento(QStringLiteral("Cliente non ancora salvato"), QStringLiteral("BadgeCodiceSalva"));
     if (codice.isEmpty())
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Codice vuoto"), QStringLiteral("BadgeCodiceSalva"));
+        throw Fallimento(QStringLiteral("Codice vuoto"), QStringLiteral("BadgeCodiceSalva"));
     Connection cn = connessione();
     cn.beginOrThrow();
     const QDateTime oggi = Clock::today().startOfDay();

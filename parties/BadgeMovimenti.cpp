@@ -4,6 +4,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 bool ImportoRicaricaLeggi(const QString& risposta, Currency* importo)
@@ -20,16 +21,14 @@ bool ImportoRicaricaLeggi(const QString& risposta, Currency* importo)
 int BadgeRicarica(int IDCliente, const Currency& importo)
 {
     if (importo <= Currency(0))
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Importo di ricarica non positivo: ") + importo.toString(2),
-                      QStringLiteral("BadgeRicarica"));
+        throw Fallimento(QStringLiteral("Importo di ricarica non positivo: ") + importo.toString(2), QStringLiteral("BadgeRicarica"));
     Connection cn;
     cn.openOrThrow(DataConnectionString());
     cn.beginOrThrow();
     const QVariant card = ScalarOrThrow(
         cn, QStringLiteral("SELECT codbadge FROM Badge WHERE idcliente = ? ORDER BY codbadge LIMIT 1 FOR UPDATE"), {IDCliente});
     if (card.isNull())
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Nessuna card per il cliente ") + QString::number(IDCliente),
-                      QStringLiteral("BadgeRicarica"));
+        throw Fallimento(QStringLiteral("Nessuna card per il cliente ") + QString::number(IDCliente), QStringLiteral("BadgeRicarica"));
     // Readers go on; a second writer waits here until this movement is committed.
     ExecOrThrow(cn, QStringLiteral("LOCK TABLE BadgeRighe IN SHARE ROW EXCLUSIVE MODE"));
     const int numero = ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(MAX(idmovimento), 0) + 1 FROM BadgeRighe")).toInt();

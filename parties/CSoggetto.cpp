@@ -10,6 +10,7 @@
 #include "core/Procedura.h"
 #include "parties/InfoRivCartelle.h"
 #include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -146,8 +147,7 @@ bool CSoggetto::InfoRivFolderCreate(const QString& CodiceFIEGDL)
     return Procedura("InfoRivFolderCreate", false, [&] {
         const QString distributore = DLInfoRivPathGet(CodiceFIEGDL);
         if (distributore.isEmpty())
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Nome di cartella non valido: ") + CodiceFIEGDL,
-                          QStringLiteral("InfoRivFolderCreate"));
+            throw Fallimento(QStringLiteral("Nome di cartella non valido: ") + CodiceFIEGDL, QStringLiteral("InfoRivFolderCreate"));
         const QString cartelle[] = {InfoRivBasePathGet(), distributore, DLInfoRivPathInputGet(CodiceFIEGDL),
                                     DLInfoRivPathOutputGet(CodiceFIEGDL)};
         for (const QString& cartella : cartelle) {

@@ -169,8 +169,7 @@ void frmMovimenti::CmdInserisci_Click()
             cn.openOrThrow(DataConnectionString());
             if (ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM Badge WHERE idcliente = ? LIMIT 1"), {IDSoggetto}).isNull()) {
                 rifiuta(QStringLiteral("Il cliente non ha una card: assegnare prima un codice con \"Nuovo CodBadge\"."),
-                        Failure(QStringLiteral("-1"), QStringLiteral("Nessuna card per il cliente ") + QString::number(IDSoggetto),
-                                QStringLiteral("Carica scheda Prepagato")));
+                        Fallimento(QStringLiteral("Nessuna card per il cliente ") + QString::number(IDSoggetto), QStringLiteral("Carica scheda Prepagato")));
                 return false;
             }
         }
@@ -186,8 +185,7 @@ void frmMovimenti::CmdInserisci_Click()
         }
         if (importo <= Currency(0)) {
             rifiuta(QStringLiteral("L'importo della ricarica deve essere maggiore di zero."),
-                    Failure(QStringLiteral("-1"), QStringLiteral("Importo di ricarica non positivo: ") + risposta,
-                            QStringLiteral("Carica scheda Prepagato")));
+                    Fallimento(QStringLiteral("Importo di ricarica non positivo: ") + risposta, QStringLiteral("Carica scheda Prepagato")));
             return false;
         }
         BadgeRicarica(IDSoggetto, importo);

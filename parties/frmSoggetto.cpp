@@ -30,6 +30,7 @@
 #include "parties/SoggettiIcone.h"
 #include "parties/SoggettiLookups.h"
 #include "parties/frmMovimenti.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -590,8 +591,7 @@ FtpProva frmSoggetto::FTPProva()
         if (prova.esito != FtpProva::Riuscita)
             // The client has logged the cause; the account's password is in no line.
             ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(),
-                        Failure(QStringLiteral("-1"), QStringLiteral("Test FTP non riuscito: ") + txtFTPServer->text(),
-                                QStringLiteral("DLFTPConnectionTest")));
+                        Fallimento(QStringLiteral("Test FTP non riuscito: ") + txtFTPServer->text(), QStringLiteral("DLFTPConnectionTest")));
     }, [&](const Failure& f) {
         ErrorReport(QStringLiteral("DLFTPConnectionTest"), QString(), f);
         prova.esito = FtpProva::Server;
@@ -648,7 +648,7 @@ void frmSoggetto::CmdCodCliente_Click()
 {
     const bool assegnato = Procedura("CmdCodCliente_Click", false, [&] {
         if (IDSoggetto <= 0)
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Cliente non ancora salvato"), QStringLiteral("CmdCodCliente_Click"));
+            throw Fallimento(QStringLiteral("Cliente non ancora salvato"), QStringLiteral("CmdCodCliente_Click"));
         QString codice;
         if (MsgBox(QStringLiteral("Vuoi Generare il codice automaticamente?\n"), vbYesNo, kTitoloBadge) == vbNo) {
             const QString letto =

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <libpq-fe.h>
 
+#include "platform/Confine.h"
 #include "platform/RecordInUso.h"
 
 namespace {
@@ -286,7 +287,7 @@ bool Connection::open(const ConnectionParams& params)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!db.isValid()) {
-            failure_ = Failure(QStringLiteral("-1"), QStringLiteral("Driver QPSQL non disponibile"), QStringLiteral("Connection"));
+            failure_ = Fallimento(QStringLiteral("Driver QPSQL non disponibile"), QStringLiteral("Connection"));
             QSqlDatabase::removeDatabase(name);
             return false;
         }
@@ -371,7 +372,7 @@ QSqlDatabase Connection::database() const
 bool Connection::execRaw(const QString& sql)
 {
     if (!isOpen()) {
-        failure_ = Failure(QStringLiteral("-1"), QStringLiteral("Connessione non aperta"), QStringLiteral("Connection"));
+        failure_ = Fallimento(QStringLiteral("Connessione non aperta"), QStringLiteral("Connection"));
         return false;
     }
     const bool wasIdle = transactionStatus(database()) == PQTRANS_IDLE;
@@ -437,7 +438,7 @@ bool Connection::beginTransaction()
 bool Connection::commit()
 {
     if (!inTransaction()) {
-        failure_ = Failure(QStringLiteral("-1"), QStringLiteral("Nessuna transazione aperta"), QStringLiteral("Connection"));
+        failure_ = Fallimento(QStringLiteral("Nessuna transazione aperta"), QStringLiteral("Connection"));
         return false;
     }
     PGconn* c = pgHandle(database());
@@ -646,7 +647,7 @@ bool Query::exec()
 {
     failure_ = Failure();
     if (!cn_->isOpen()) {
-        failure_ = Failure(QStringLiteral("-1"), QStringLiteral("Connessione non aperta"), QStringLiteral("Query"));
+        failure_ = Fallimento(QStringLiteral("Connessione non aperta"), QStringLiteral("Query"));
         cn_->setFailure(failure_);
         return false;
     }
@@ -687,7 +688,7 @@ QVariant Query::value(const QString& column) const
 {
     const int i = active().record().indexOf(column);
     if (i < 0)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Colonna non trovata: ") + column, QStringLiteral("Query"));
+        throw Fallimento(QStringLiteral("Colonna non trovata: ") + column, QStringLiteral("Query"));
     return active().value(i);
 }
 

@@ -7,6 +7,7 @@
 #include "core/lookups/LetturaChiamante.h"
 #include "core/lookups/NumeriTesto.h"
 #include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 
@@ -50,7 +51,7 @@ const QString kLookup = QStringLiteral("Lookup");
 
 Failure rigaMancante()
 {
-    return Failure(QStringLiteral("-1"), QStringLiteral("Nessuna riga con la chiave cercata"), QStringLiteral("Lookup"));
+    return Fallimento(QStringLiteral("Nessuna riga con la chiave cercata"), QStringLiteral("Lookup"));
 }
 
 // A missing row that the lookup reports without a failure being handled.
