@@ -20,6 +20,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -119,49 +120,21 @@ BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1
 BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-class Riepilogo : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            tempi[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tempi;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    ProgramFolderSet(folder.path());
-    benchmark::Initialize(&argc, argv);
-    MsgBoxScript::install();
-    Riepilogo riepilogo;
-    {
-        TestDatabase db;
-        {
+    return BenchMain(
+        argc, argv,
+        [](TestDatabase& db, const QString&) {
+            MsgBoxScript::install();
             Connection admin(db.admin());
             seed(admin);
-        }
-        benchmark::RunSpecifiedBenchmarks(&riepilogo);
-        ConnectionPool::closeIdle();
-    }
-    double griglia = 0, pavimento = 0;
-    for (const auto& [nome, tempo] : riepilogo.tempi) {
-        if (nome.rfind("Griglia", 0) == 0)
-            griglia = tempo;
-        if (nome.rfind("Pavimento", 0) == 0)
-            pavimento = tempo;
-    }
-    if (griglia > 0 && pavimento > 0)
-        std::printf("\nbolla di %d righe: griglia %.1f ms, pavimento %.1f ms, rapporto griglia/pavimento %.2f\n", kRighe, griglia, pavimento,
-                    griglia / pavimento);
-    delete gApp;
-    gApp = nullptr;
-    benchmark::Shutdown();
-    return 0;
+        },
+        [](const BenchRiepilogo& r) {
+            const double griglia = r.tempo("Griglia"), pavimento = r.tempo("Pavimento");
+            if (griglia > 0 && pavimento > 0)
+                std::printf("\nbolla di %d righe: griglia %.1f ms, pavimento %.1f ms, rapporto griglia/pavimento %.2f\n", kRighe, griglia,
+                            pavimento, griglia / pavimento);
+        });
 }

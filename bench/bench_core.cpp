@@ -17,6 +17,7 @@
 #include "core/lookups/Lookups.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
+#include "BenchMain.h"
 
 namespace {
 TestDatabase* database = nullptr;
@@ -217,22 +218,10 @@ BENCHMARK(BM_FloorOneInsertLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    ProgramFolderSet(folder.path());
-    benchmark::Initialize(&argc, argv);
-    {
-        TestDatabase db;
+    return BenchMain(argc, argv, [](TestDatabase& db, const QString&) {
         database = &db;
         catalogue();
-        benchmark::RunSpecifiedBenchmarks();
-        ConnectionPool::closeIdle();
-    }
-    delete gApp;
-    gApp = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    });
 }
 
 static void BM_PoolAcquireRelease(benchmark::State& state)

@@ -20,6 +20,7 @@
 #include "inforiv/import/CInfoRivReader.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -172,60 +173,27 @@ BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5
 BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Keeps the lines per second of each benchmark for the closing comparison.
-class Riepilogo : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            const auto c = r.counters.find("items_per_second");
-            if (c != r.counters.end())
-                rates[r.benchmark_name()] = c->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    ProgramFolderSet(folder.path());
-    benchmark::Initialize(&argc, argv);
-    Riepilogo riepilogo;
-    {
-        TestDatabase db;
-        gDb = &db;
-        {
+    return BenchMain(
+        argc, argv,
+        [](TestDatabase& db, const QString& folder) {
+            gDb = &db;
             Connection admin(db.admin());
             seed(admin);
-        }
-        gFile = writeFile(folder.path());
-        gFileGrande = writeFile(folder.path(), 40, QStringLiteral("grande.txt"));
-        benchmark::RunSpecifiedBenchmarks(&riepilogo);
-        ConnectionPool::closeIdle();
-        gDb = nullptr;
-    }
-    double import = 0, floor = 0;
-    for (const auto& [name, rate] : riepilogo.rates) {
-        if (name.rfind("ImportaBolle", 0) == 0)
-            import = rate;
-        if (name.rfind("Pavimento", 0) == 0)
-            floor = rate;
-    }
-    const auto vuota = riepilogo.rates.find("GrandeConsegna/0/iterations:2/real_time");
-    const auto piena = riepilogo.rates.find("GrandeConsegna/1/iterations:2/real_time");
-    if (vuota != riepilogo.rates.end() && piena != riepilogo.rates.end())
-        std::printf("\n20.000 righe: statistiche vuote %.0f righe/s, tabella piena %.0f righe/s, rapporto %.2f\n", vuota->second,
-                    piena->second, piena->second / vuota->second);
-    if (import > 0 && floor > 0)
-        std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor, floor / import);
-    delete gApp;
-    gApp = nullptr;
-    benchmark::Shutdown();
-    return 0;
+            gFile = writeFile(folder);
+            gFileGrande = writeFile(folder, 40, QStringLiteral("grande.txt"));
+        },
+        [](const BenchRiepilogo& r) {
+            const double vuota = r.rate("GrandeConsegna/0/"), piena = r.rate("GrandeConsegna/1/");
+            if (vuota > 0 && piena > 0)
+                std::printf("\n20.000 righe: statistiche vuote %.0f righe/s, tabella piena %.0f righe/s, rapporto %.2f\n", vuota, piena,
+                            piena / vuota);
+            const double import = r.rate("ImportaBolle"), floor = r.rate("Pavimento");
+            if (import > 0 && floor > 0)
+                std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor,
+                            floor / import);
+        });
 }

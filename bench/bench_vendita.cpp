@@ -20,6 +20,7 @@
 #include "sales/VenditaPanel.h"
 #include "sales/VenditaRegole.h"
 #include "tests/support/TestServer.h"
+#include "BenchMain.h"
 
 namespace {
 TestDatabase* database = nullptr;
@@ -164,13 +165,7 @@ BENCHMARK(BM_WholeScan)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    ProgramFolderSet(folder.path());
-    benchmark::Initialize(&argc, argv);
-    {
-        TestDatabase db;
+    return BenchMain(argc, argv, [](TestDatabase& db, const QString&) {
         database = &db;
         catalogue();
         auto utente = std::make_shared<CUser>();
@@ -178,11 +173,5 @@ int main(int argc, char** argv)
         gApp->User = utente;
         gBarcodeScannerPort = 1;  // the focus stays put: nothing waits for a window
         MsgBoxScript::install();  // a message would be a fault; none may block the run
-        benchmark::RunSpecifiedBenchmarks();
-        ConnectionPool::closeIdle();
-    }
-    delete gApp;
-    gApp = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    });
 }
