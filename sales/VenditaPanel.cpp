@@ -24,14 +24,16 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
+#include "core/Procedura.h"
 #include "core/Registratori.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/Lookups.h"
 #include "documents/engine/DocumentiRicalcolo.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
-#include "platform/Failure.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -53,9 +55,11 @@ bool senzaScanner()
     return gBarcodeScannerPort == 0;
 }
 
+// The day of a date column, "dd/MM/yyyy"; empty for no date.
 QString dataTesto(const QVariant& v)
 {
-    return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QDateTime d = ColonnaData(v);
+    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 // A quantity or rate as plain text: "2", "2,5".
@@ -90,11 +94,6 @@ public:
 private:
     VenditaPanel* panel_;
 };
-
-bool unaData(const QVariant& v)
-{
-    return !v.isNull() && v.toDateTime().isValid();
-}
 
 QLineEdit* casella(QWidget* owner, const char* nome, bool solaLettura = false)
 {
@@ -311,12 +310,10 @@ bool VenditaPanel::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == lvwVendite && invio) {
-            try {
+            Procedura("lvwVendite_KeyDown", [&] {
                 if (lvwVendite->topLevelItemCount() > 0)
                     DocumentoRigaModify();
-            } catch (const std::exception& e) {
-                ErrorReport(QStringLiteral("lvwVendite_KeyDown"), QString(), Failure::from(e));
-            }
+            });
             return true;
         }
     } else if (t == QEvent::KeyRelease) {
@@ -476,14 +473,11 @@ namespace {
 template <class F>
 RicercaUscita ricerca(const char* procedura, F&& f)
 {
-    try {
+    return Procedura(procedura, RicercaUscita(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         return f(cn);
-    } catch (const std::exception& e) {
-        ErrorReport(QString::fromLatin1(procedura), QString(), Failure::from(e));
-        return RicercaUscita();
-    }
+    });
 }
 
 // The issue the user chooses among those of the code; 0 when the picker is closed.
@@ -518,28 +512,22 @@ int VenditaPanel::UscitaFind(const QString& codice)
 int VenditaPanel::BarcodeAlternativoFind(const QString& codice)
 {
     BarcodeFisso = false;
-    try {
+    return Procedura("BarcodeAlternativoFind", 0, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const BarcodeAlternativo b = ::BarcodeAlternativoFind(cn, codice, Clock::today());
         BarcodeFisso = b.BarcodeFisso;
         return b.IDUscita;
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("BarcodeAlternativoFind"), QString(), Failure::from(e));
-        return 0;
-    }
+    });
 }
 
 QString VenditaPanel::BarcodeFixFind(const QString& codice)
 {
-    try {
+    return Procedura("BarcodeFixFind", QString(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         return ::BarcodeFixFind(cn, codice);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("BarcodeFixFind"), QString(), Failure::from(e));
-        return QString();
-    }
+    });
 }
 
 bool VenditaPanel::controllofydelity(const QString&)
@@ -558,18 +546,19 @@ bool VenditaPanel::CaricaProdotto(int IDUscita)
     if (letta) {
         u = mTrovata;
     } else {
-        try {
+        const NomeDettaglio nome{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")};
+        // The body's value is the procedure's: false leaves CaricaProdotto below.
+        const bool caricata = Procedura(nome, false, [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
             if (!UscitaMascheraLoad(cn, IDUscita, &u)) {
-                ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"));
+                ErrorReport(nome.nome, nome.dettaglio);
                 return false;
             }
-        } catch (const std::exception& e) {
-            ErrorReport(QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate"),
-                        Failure::from(e));
+            return true;
+        });
+        if (!caricata)
             return false;
-        }
     }
     IDProdMaschera = u.IDProd;
     txtComboBox->setText(u.Testata);
@@ -579,7 +568,7 @@ bool VenditaPanel::CaricaProdotto(int IDUscita)
     {
         const QSignalBlocker b(cboUscite);
         cboUscite->clear();
-        cboUscite->addItem(u.NumeroCopertina.trimmed() + QStringLiteral(" - ") + (unaData(u.DataUscita) ? dataTesto(u.DataUscita) : QString()),
+        cboUscite->addItem(u.NumeroCopertina.trimmed() + QStringLiteral(" - ") + dataTesto(u.DataUscita),
                            u.IDUscita);
         cboUscite->setCurrentIndex(-1);
     }
@@ -595,15 +584,13 @@ void VenditaPanel::cboUscite_Click()
     if (mCaricataValida && mCaricata.IDUscita == IDUscitaMaschera) {
         MascheraVenditaLoad(mCaricata);
     } else {
-        try {
+        Procedura("cboUscite_Click", [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
             UscitaMaschera u;
             if (UscitaMascheraLoad(cn, IDUscitaMaschera, &u))
                 MascheraVenditaLoad(u);
-        } catch (const std::exception& e) {
-            ErrorReport(QStringLiteral("cboUscite_Click"), QString(), Failure::from(e));
-        }
+        });
     }
     if (senzaScanner())
         txtNum->setFocus();
@@ -611,26 +598,25 @@ void VenditaPanel::cboUscite_Click()
 
 void VenditaPanel::MascheraVenditaLoad(const UscitaMaschera& u)
 {
-    try {
+    Procedura(NomeDettaglio{QStringLiteral("MascheraVenditaLoad"), QStringLiteral("Errore nella valorizzazione della maschera di vendita")}, [&] {
         txtNum->setText(QStringLiteral("1"));
         InfoEditorialiShow(TipoProdottoIsEditoriale(u.IDTipoProdotto));
-        txtDataResa->setText(unaData(u.DataResa) ? dataTesto(u.DataResa) : QString());
-        if (unaData(u.DataUscita))
+        txtDataResa->setText(dataTesto(u.DataResa));
+        // No date keeps the box's text.
+        if (ColonnaData(u.DataUscita).isValid())
             txtDataUscita->setText(dataTesto(u.DataUscita));
-        const Currency giacenza = Currency::fromVariant(u.Giacenza);
+        const Currency giacenza = ColonnaImporto(u.Giacenza);
         txtGiacenza->setText(giacenza.toString(0));
-        txtlocazione->setText(u.LocazioneScaffale.isNull() ? QString() : u.LocazioneScaffale.toString());
+        txtlocazione->setText(ColonnaTesto(u.LocazioneScaffale));
         txtGiacenzaColore(giacenza <= Currency());
         if (!u.BarcodeAddon.isNull())
-            txtBarcode->setText(u.BarcodeAddon.toString());
+            txtBarcode->setText(ColonnaTesto(u.BarcodeAddon));
         const PrezzoMaschera p = PrezzoMascheraCalcola(u, BarcodeBanco, ImpostazioniVendita::Correnti());
         if (!p.Tenuto)
             LblEuro->setText(p.LblEuro);
         if (p.PrezzoStandard)
             MsgBox(QStringLiteral("Selezionato il PrezzoStandard"), vbOKOnly);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("MascheraVenditaLoad"), QStringLiteral("Errore nella valorizzazione della maschera di vendita"), Failure::from(e));
-    }
+    });
     if (senzaScanner())
         txtNum->setFocus();
 }
@@ -716,42 +702,35 @@ bool VenditaPanel::DocumentoVenditaCreate(int& documento)
 {
     if (documento != 0)
         return true;
-    Connection cn;
-    try {
+    // A failure leaves the body with its transaction open: the connection rolls it back.
+    return Procedura("DocumentoVenditaCreate", false, [&] {
+        Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         const int id = ::DocumentoVenditaCreate(cn, operatore(), Clock::today());
         cn.commitOrThrow();
         documento = id;
         return true;
-    } catch (const std::exception& e) {
-        cn.rollback();
-        ErrorReport(QStringLiteral("DocumentoVenditaCreate"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool VenditaPanel::DocumentoRigaInsert()
 {
-    Connection cn;
-    try {
+    return Procedura(NomeDettaglio{QStringLiteral("DocumentoRigaInsert"), QStringLiteral("Errore nella combo testate")}, false, [&] {
         RigaVendita r;
         r.IDDocumento = IDDocumento;
         r.IDUscita = IDUscitaMaschera;
         r.LblEuro = LblEuro->text();
         r.IDOperatore = operatore();
         if (!QuantitaRiga(txtNum->text(), &r.Qta))
-            throw Failure(QString(), QStringLiteral("Quantità non valida: ") + txtNum->text(), QStringLiteral("DocumentoRigaInsert"));
+            throw Fallimento(QStringLiteral("Quantità non valida: ") + txtNum->text(), QStringLiteral("DocumentoRigaInsert"));
+        Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         ::DocumentoRigaInsert(cn, r);
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        cn.rollback();
-        ErrorReport(QStringLiteral("DocumentoRigaInsert"), QStringLiteral("Errore nella combo testate"), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 void VenditaPanel::DocumentoVenditaRigaDelete()
@@ -777,33 +756,29 @@ void VenditaPanel::DocumentoVenditaRigaDelete()
 
 bool VenditaPanel::RigaDelete(int IDDocumentoRiga)
 {
-    Connection cn;
-    try {
+    return Procedura("RigaDelete", false, [&] {
+        Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         if (!::RigaDelete(cn, IDDocumento, IDDocumentoRiga))
-            throw Failure(QString(), QStringLiteral("Riga non trovata: ") + QString::number(IDDocumentoRiga), QStringLiteral("RigaDelete"));
+            throw Fallimento(QStringLiteral("Riga non trovata: ") + QString::number(IDDocumentoRiga), QStringLiteral("RigaDelete"));
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        cn.rollback();
-        ErrorReport(QStringLiteral("RigaDelete"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool VenditaPanel::DocumentoRigheLoad()
 {
     TotaliVenditaShow();
     QList<RigaElenco> righe;
-    try {
+    const bool lette = Procedura("DocumentoRigheLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         righe = DocumentoRigheLeggi(cn, IDDocumento);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoRigheLoad"), QString(), Failure::from(e));
+        return true;
+    });
+    if (!lette)
         return false;
-    }
     {
         const QSignalBlocker b(lvwVendite);
         lvwVendite->clear();
@@ -814,7 +789,7 @@ bool VenditaPanel::DocumentoRigheLoad()
             item->setText(2, r.UM);
             item->setText(3, testoQuantita(r.Qta));
             item->setText(4, FormatImporto(r.Imponibile()));
-            item->setText(5, r.IVA.isNull() ? QStringLiteral("0") : testoQuantita(Currency::fromVariant(r.IVA)));
+            item->setText(5, testoQuantita(ColonnaImporto(r.IVA)));
             item->setText(6, FormatImporto(r.PrezzoCopertina));
             item->setText(7, FormatImporto(r.Totale()));
             for (int c = 1; c < 9; ++c)
@@ -857,7 +832,8 @@ int VenditaPanel::DocumentoRigheCount() const
 
 void VenditaPanel::VenditaChiudi()
 {
-    try {
+    // A failure here is only shown: the sale's rows are stored already.
+    Confine([&] {
         for (QPushButton* b : {cmdDocumentoVendita, cmdVenditaClose, cmdResto, CmdElimina, cmdModify})
             b->setEnabled(false);
         if (WindowRegistry::has(kFinestraResto))
@@ -873,9 +849,7 @@ void VenditaPanel::VenditaChiudi()
         }
         IDRigaSelezionata = 0;
         TotaliVenditaShow();
-    } catch (const std::exception&) {
-        MsgBox(QStringLiteral("Errore nel caricamento nuova vendita"), vbOKOnly);
-    }
+    }, [](const Failure&) { MsgBox(QStringLiteral("Errore nel caricamento nuova vendita"), vbOKOnly); });
 }
 
 bool VenditaPanel::RegistratoreInvioDati()
@@ -934,15 +908,13 @@ void VenditaPanel::Rigabarcode()
     // The barcode assignment is another subsystem's window: without it nothing opens.
     if (!WindowRegistry::has(kFinestraBarcode) || lvwVendite->topLevelItemCount() == 0 || IDRigaSelezionata == 0)
         return;
-    try {
+    Procedura("Rigabarcode", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         const QVariant uscita = ScalarOrThrow(cn, QStringLiteral("SELECT IDUscita FROM DocumentiRighe WHERE IDDocumento = ? AND IDDocumentoRiga = ?"),
                                               {IDDocumento, IDRigaSelezionata});
-        Finestre::ModaleRet(Finestre::PreparaSegnalando("Rigabarcode", kFinestraBarcode, {{"IDUscita", uscita.toInt()}}));
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("Rigabarcode"), QString(), Failure::from(e));
-    }
+        Finestre::ModaleRet(Finestre::PreparaSegnalando("Rigabarcode", kFinestraBarcode, {{"IDUscita", ColonnaIntero(uscita)}}));
+    });
 }
 
 void VenditaPanel::cmdModify_Click()
@@ -1011,13 +983,11 @@ void VenditaPanel::BarcodeSearch()
 void VenditaPanel::TestateLoadEx(QListWidget* lista, const QString& testo)
 {
     QList<TitoloTrovato> titoli;
-    try {
+    Procedura("TestateLoadEx", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         titoli = TestateCerca(cn, testo);
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("TestateLoadEx"), QString(), Failure::from(e));
-    }
+    });
     lista->clear();
     for (const TitoloTrovato& t : titoli) {
         auto* item = new QListWidgetItem(t.Testata, lista);

@@ -8,26 +8,14 @@
 #include "core/lookups/NumeriTesto.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "platform/Clock.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
 
 constexpr int kCausaleVendita = 21;
 constexpr int kPartitaCassa = 1;
-
-Failure fallimento(const QString& descrizione, const char* procedura)
-{
-    return Failure(QString(), descrizione, QString::fromLatin1(procedura));
-}
-
-// Codes are stored right-trimmed; a scanned code is compared the same way.
-QString codiceDi(const QString& codice)
-{
-    QString c = codice;
-    while (c.endsWith(QLatin1Char(' ')))
-        c.chop(1);
-    return c;
-}
 
 // A number as plain text with a decimal comma and the decimals it needs.
 QString testoSemplice(const Currency& c)
@@ -59,11 +47,6 @@ bool vuotoOZero(const QVariant& v)
     return t.isEmpty() || (Currency::parse(t, &c) && c.isZero());
 }
 
-int intero(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toInt();
-}
-
 // What the sale mask shows of an issue, read from vUscite.
 const char* kColonneMaschera =
     "IDUscita, IDProd, Testata, NumeroCopertina, IDTipoProdotto, DataUscita, DataResa, Giacenza, LocazioneScaffale, BarcodeAddon, "
@@ -71,11 +54,11 @@ const char* kColonneMaschera =
 
 void mascheraLeggi(const Query& q, int da, UscitaMaschera* u)
 {
-    u->IDUscita = intero(q.value(da));
-    u->IDProd = intero(q.value(da + 1));
-    u->Testata = q.value(da + 2).toString();
-    u->NumeroCopertina = q.value(da + 3).toString();
-    u->IDTipoProdotto = intero(q.value(da + 4));
+    u->IDUscita = ColonnaIntero(q.value(da));
+    u->IDProd = ColonnaIntero(q.value(da + 1));
+    u->Testata = ColonnaTesto(q.value(da + 2));
+    u->NumeroCopertina = ColonnaTesto(q.value(da + 3));
+    u->IDTipoProdotto = ColonnaIntero(q.value(da + 4));
     u->DataUscita = q.value(da + 5);
     u->DataResa = q.value(da + 6);
     u->Giacenza = q.value(da + 7);
@@ -124,7 +107,7 @@ Candidati candidatiLeggi(Connection& cn, bool ean13, const QString& codice, bool
     q.execOrThrow();
     Candidati c;
     while (q.next()) {
-        const bool fornito = q.value(0).toBool();
+        const bool fornito = ColonnaFlag(q.value(0));
         if (c.primo == 0) {
             mascheraLeggi(q, 1, &c.maschera);
             c.primo = c.maschera.IDUscita;
@@ -144,7 +127,7 @@ int primaConPrefisso(Connection& cn, const QString& prefisso)
                                                     "AND lower(BarcodeAddon::text) ~<~ (lower(?) || chr(1114111)) "
                                                     "AND starts_with(lower(BarcodeAddon::text), lower(?)) ORDER BY CopieFornite > 0 DESC, IDUscita LIMIT 1"),
                                      {prefisso, prefisso, prefisso});
-    return intero(v);
+    return ColonnaIntero(v);
 }
 
 RicercaUscita trovata(int id, const QString& BarcodeBanco = QString(), const UscitaMaschera* maschera = nullptr)
@@ -174,7 +157,7 @@ RicercaUscita scelta(bool fornito)
 
 RicercaUscita UscitaFind2(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
 {
-    const QString codice = codiceDi(codiceLetto);
+    const QString codice = SenzaBlankFinali(codiceLetto);
     // An in-store code is searched by its prefix; the whole code carries the price.
     QString banco;
     for (const QString& prefisso : imp.prefissiBanco) {
@@ -201,7 +184,7 @@ RicercaUscita UscitaFind2(Connection& cn, const QString& codiceLetto, const Impo
 
 RicercaUscita UscitaFind(Connection& cn, const QString& codiceLetto, const ImpostazioniVendita& imp)
 {
-    const Candidati c = candidatiLeggi(cn, false, codiceDi(codiceLetto), imp.soloFornite);
+    const Candidati c = candidatiLeggi(cn, false, SenzaBlankFinali(codiceLetto), imp.soloFornite);
     return c.n < 2 ? trovata(c.primo, QString(), &c.maschera) : scelta(c.fornito);
 }
 
@@ -215,16 +198,16 @@ BarcodeAlternativo BarcodeAlternativoFind(Connection& cn, const QString& codice,
                            "  AND (COALESCE(p.IDTipoProdotto, 0) NOT IN (1, 2, 3, 4, 5, 6, 7, 9) OR x.DataUscita < ?) "
                            "  ORDER BY x.DataUscita DESC NULLS LAST, x.IDUscita DESC LIMIT 1) u ON b.IDProd IS NOT NULL "
                            "WHERE b.BarCode = ? ORDER BY b.IDBarcode LIMIT 1"),
-            {QDateTime(oggi.addDays(1), QTime(0, 0)), codiceDi(codice)});
+            {QDateTime(oggi.addDays(1), QTime(0, 0)), SenzaBlankFinali(codice)});
     q.execOrThrow();
     BarcodeAlternativo r;
     if (!q.next())
         return r;
     if (!q.value(0).isNull()) {
-        r.IDUscita = intero(q.value(3));
+        r.IDUscita = ColonnaIntero(q.value(3));
     } else if (!q.value(1).isNull()) {
         r.BarcodeFisso = true;
-        r.Descrizione = q.value(2).toString();
+        r.Descrizione = ColonnaTesto(q.value(2));
     }
     return r;
 }
@@ -232,8 +215,8 @@ BarcodeAlternativo BarcodeAlternativoFind(Connection& cn, const QString& codice,
 QString BarcodeFixFind(Connection& cn, const QString& codice)
 {
     const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT Descrizione FROM Barcodes WHERE BarCode = ? ORDER BY IDBarcode LIMIT 1"),
-                                     {codiceDi(codice)});
-    return v.isNull() ? QString() : v.toString();
+                                     {SenzaBlankFinali(codice)});
+    return ColonnaTesto(v);
 }
 
 ComandoVendita ComandoBarcodeDi(const QString& descrizione)
@@ -273,11 +256,11 @@ PrezzoMaschera PrezzoMascheraCalcola(const UscitaMaschera& u, const QString& Bar
         else
             p.LblEuro = FormatImporto(Currency::fromVariant(u.PrezzoCopertina));
     };
-    const int iva = intero(u.IDIVA);
+    const int iva = ColonnaIntero(u.IDIVA);
     if (u.IDIVA.isNull() || iva == 1) {
         copertina();
     } else {
-        const QString inizio = u.BarcodeAddon.toString().left(7);
+        const QString inizio = ColonnaTesto(u.BarcodeAddon).left(7);
         const QString p0 = imp.prefissiBanco.value(0);
         const QString p1 = imp.prefissiBanco.value(1);
         bool dalCodice = false;
@@ -290,7 +273,7 @@ PrezzoMaschera PrezzoMascheraCalcola(const UscitaMaschera& u, const QString& Bar
         }
         if (!dalCodice) {
             if (u.PrezzoCopertina.isNull())
-                throw fallimento(QStringLiteral("Prezzo di copertina mancante"), "MascheraVenditaLoad");
+                throw Fallimento(QStringLiteral("Prezzo di copertina mancante"), QStringLiteral("MascheraVenditaLoad"));
             copertina();
             p.PrezzoStandard = (!p0.isEmpty() && inizio == p0) || (!p1.isEmpty() && inizio == p1);
         }
@@ -366,7 +349,7 @@ void ivaPrezzo(Connection& cn, int IDUscita, const QString& prezzo, bool prezzoO
     riga.IVA = Currency(getIVA(cn, chiave));
     if (!numero) {
         if (prezzoObbligatorio)
-            throw fallimento(QStringLiteral("Prezzo non valido: ") + prezzo, "DocumentoRigaInsert");
+            throw Fallimento(QStringLiteral("Prezzo non valido: ") + prezzo, QStringLiteral("DocumentoRigaInsert"));
         c = Currency();
     }
     riga.PrezzoCopertina = c.toSql();
@@ -437,13 +420,13 @@ QList<RigaElenco> DocumentoRigheLeggi(Connection& cn, int IDDocumento)
     QList<RigaElenco> righe;
     while (q.next()) {
         RigaElenco r;
-        r.IDDocumentoRiga = intero(q.value(0));
-        r.Descrizione = q.value(1).toString();
-        r.UM = q.value(2).toString();
-        r.Qta = Currency::fromVariant(q.value(3));
+        r.IDDocumentoRiga = ColonnaIntero(q.value(0));
+        r.Descrizione = ColonnaTesto(q.value(1));
+        r.UM = ColonnaTesto(q.value(2));
+        r.Qta = ColonnaImporto(q.value(3));
         r.IVA = q.value(4);
-        r.PrezzoNetto = Currency::fromVariant(q.value(5));
-        r.PrezzoCopertina = Currency::fromVariant(q.value(6));
+        r.PrezzoNetto = ColonnaImporto(q.value(5));
+        r.PrezzoCopertina = ColonnaImporto(q.value(6));
         righe.append(r);
     }
     return righe;
@@ -479,7 +462,7 @@ QList<TitoloTrovato> TestateCerca(Connection& cn, const QString& testo)
     q.execOrThrow();
     QList<TitoloTrovato> titoli;
     while (q.next())
-        titoli.append({intero(q.value(0)), q.value(1).toString().trimmed()});
+        titoli.append({ColonnaIntero(q.value(0)), ColonnaTesto(q.value(1)).trimmed()});
     return titoli;
 }
 
@@ -505,10 +488,10 @@ bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& m)
     // The quantity is the leading whole number: a comma ends it.
     int qta = 0;
     if (!NumeroInizialeIntero(m.Qta, &qta))
-        throw fallimento(QStringLiteral("Quantità non valida: ") + m.Qta, "DocumentoVenditaRigaUpdate");
+        throw Fallimento(QStringLiteral("Quantità non valida: ") + m.Qta, QStringLiteral("DocumentoVenditaRigaUpdate"));
     Currency prezzo;
     if (!Currency::parse(m.PrezzoIvato, &prezzo))
-        throw fallimento(QStringLiteral("Prezzo non valido: ") + m.PrezzoIvato, "DocumentoVenditaRigaUpdate");
+        throw Fallimento(QStringLiteral("Prezzo non valido: ") + m.PrezzoIvato, QStringLiteral("DocumentoVenditaRigaUpdate"));
     riga.DataOraVendita = Clock::now();
     // The row carries the rate chosen, so that its VAT and its net price agree; at rate 0 the net
     // price stays (a publication's is the distributor's). No rate chosen: both stay.

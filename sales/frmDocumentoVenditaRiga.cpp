@@ -13,10 +13,10 @@
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
+#include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
 #include "documents/engine/Documento.h"
 #include "platform/Connection.h"
-#include "platform/Failure.h"
 #include "platform/MsgBox.h"
 #include "sales/VenditaRegole.h"
 
@@ -116,7 +116,7 @@ void frmDocumentoVenditaRiga::DocumentoVenditaRigaLoad(int id)
     if (id == 0)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    Procedura("DocumentoVenditaRigaLoad", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         DocumentoRiga r;
@@ -135,16 +135,14 @@ void frmDocumentoVenditaRiga::DocumentoVenditaRigaLoad(int id)
             IVAAliquotaLoad(cboIva, Currency(int(r.IVA.toIntegerEven())));
         }
         TotaleRiga("DocumentoVenditaRigaLoad");
-    } catch (const std::exception& e) {
-        ErrorReport(QStringLiteral("DocumentoVenditaRigaLoad"), QString(), Failure::from(e));
-    }
+    });
     QApplication::restoreOverrideCursor();
 }
 
 bool frmDocumentoVenditaRiga::DocumentoVenditaRigaUpdate(int id)
 {
-    Connection cn;
-    try {
+    return Procedura("DocumentoVenditaRigaUpdate", false, [&] {
+        Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
         if (!::DocumentoVenditaRigaUpdate(cn, RigaModificata{id, txtQta->text(), txtPrezzoIvato->text(), cboIva->currentText()})) {
@@ -154,11 +152,7 @@ bool frmDocumentoVenditaRiga::DocumentoVenditaRigaUpdate(int id)
         }
         cn.commitOrThrow();
         return true;
-    } catch (const std::exception& e) {
-        cn.rollback();
-        ErrorReport(QStringLiteral("DocumentoVenditaRigaUpdate"), QString(), Failure::from(e));
-        return false;
-    }
+    });
 }
 
 bool frmDocumentoVenditaRiga::eventFilter(QObject* watched, QEvent* event)
