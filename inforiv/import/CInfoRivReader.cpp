@@ -302,6 +302,7 @@ bool CInfoRivReader::ImportInitialize()
     return Procedura("ImportInitialize ", false, [&] {
         mBolleErrate = QList<CInfoRivBollaErrata>();
         mBolleNuove = QList<qint32>();
+        mEstrattiNuovi = QList<qint32>();
         mErroreTestata = false;
         return true;
     });
@@ -359,7 +360,10 @@ qint32 CInfoRivReader::SaveToDB()
     using Caricatore = qint32 (*)(CInfoRivReader&, Connection&, qint32 IDDL, const QString& codice);
     struct Passo {
         const char* codice;  // nullptr: the lists of notes in error are prepared again
-        Caricatore carica;   // nullptr: no loader yet, the records are passed over
+        Caricatore carica;
+    };
+    static constexpr Caricatore estratto = [](CInfoRivReader& r, Connection& c, qint32 dl, const QString& codice) {
+        return r.EstrattoConto_Load(c, dl, codice);
     };
     // The run order: notes and their lines, returns, then statements, replies, messages,
     // error reports and publishers. Each group starts with lists of its own.
@@ -375,21 +379,21 @@ qint32 CInfoRivReader::SaveToDB()
         {nullptr, nullptr},
         {"TD", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.TD_Load(c, dl); }},
         {"RD", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString& codice) { return r.RR_Load(c, dl, codice); }},
-        {"RL", nullptr},   // RL_Load(codice)
-        {"RC", nullptr},   // RL_Load(codice)
+        {"RL", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString& codice) { return r.RL_Load(c, dl, codice); }},
+        {"RC", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString& codice) { return r.RL_Load(c, dl, codice); }},
         {nullptr, nullptr},
-        {"SA", nullptr},   // EstrattoConto_Load(codice), for SA to VP
-        {"SP", nullptr},
-        {"XD", nullptr},
-        {"XC", nullptr},
-        {"TE", nullptr},
-        {"FC", nullptr},
-        {"VE", nullptr},
-        {"VP", nullptr},
-        {"FR", nullptr},   // FR_Load
-        {"MB", nullptr},   // MB_Load
-        {"ER", nullptr},   // ER_Load
-        {"ED", nullptr},   // ED_Load
+        {"SA", estratto},
+        {"SP", estratto},
+        {"XD", estratto},
+        {"XC", estratto},
+        {"TE", estratto},
+        {"FC", estratto},
+        {"VE", estratto},
+        {"VP", estratto},
+        {"FR", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.FR_Load(c, dl); }},
+        {"MB", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.MB_Load(c, dl); }},
+        {"ER", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.ER_Load(c, dl); }},
+        {"ED", [](CInfoRivReader& r, Connection& c, qint32 dl, const QString&) { return r.ED_Load(c, dl); }},
     };
 
     // Stopped by the user: nothing of the file stays. A stop that no loader saw (between steps)
@@ -416,19 +420,6 @@ qint32 CInfoRivReader::SaveToDB()
             ErrorReport(QStringLiteral("SaveToDB"), kBolleDuplicate);
             return fallito(nullptr);
         }
-        // Records of a type this version cannot apply yet refuse the file whole: passed over, a
-        // later import of the same file would skip them as already held, and they would be lost.
-        for (const Passo& passo : passi) {
-            const CInfoRivTable* t = passo.codice ? Table(QString::fromLatin1(passo.codice)) : nullptr;
-            if (!passo.carica && t && t->RecordCount() > 0) {
-                const QString testo = QStringLiteral("Il file contiene record di tipo ") + QString::fromLatin1(passo.codice) +
-                                      QStringLiteral(" che questa versione non sa ancora importare: il file ") + mFilePathName +
-                                      QStringLiteral(" non è stato importato ed è rimasto com'era.");
-                InfoRivBolle::Avvisa(domande_, testo, vbExclamation, QStringLiteral("Importazione"));
-                ErrorReport(QStringLiteral("SaveToDB"), testo);
-                return fallito(nullptr);
-            }
-        }
         for (const Passo& passo : passi) {
             Eventi();
             if (mCancel)
@@ -440,7 +431,7 @@ qint32 CInfoRivReader::SaveToDB()
             }
             const QString codice = QString::fromLatin1(passo.codice);
             const CInfoRivTable* t = Table(codice);
-            if (!passo.carica || !t || t->RecordCount() <= 0)
+            if (!t || t->RecordCount() <= 0)
                 continue;
             const qint32 esito = passo.carica(*this, cn, mIDDL, codice);
             if (esito == 1)

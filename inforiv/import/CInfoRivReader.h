@@ -100,6 +100,14 @@ private:
     qint32 TD_Load(Connection& cn, qint32 IDDL);
     // "RR": the returns call-up and the declared return; "RD": the acknowledged return.
     qint32 RR_Load(Connection& cn, qint32 IDDL, const QString& TipoRecord);
+    // "RL": the survey sheets; "RC": sheets withdrawn.
+    qint32 RL_Load(Connection& cn, qint32 IDDL, const QString& TipoRecord);
+    // "SA": the statements; "SP", "XD", "XC", "TE", "FC", "VE", "VP": their lines.
+    qint32 EstrattoConto_Load(Connection& cn, qint32 IDDL, const QString& TipoRecord);
+    qint32 FR_Load(Connection& cn, qint32 IDDL);
+    qint32 MB_Load(Connection& cn, qint32 IDDL);
+    qint32 ER_Load(Connection& cn, qint32 IDDL);
+    qint32 ED_Load(Connection& cn, qint32 IDDL);
 
     // The distributor's answers to the shop's claims and requests, on the run's connection, for
     // the current record of Tb. Each runs under a savepoint of its own: a failure is reported,
@@ -157,5 +165,8 @@ private:
     bool mErroreRiga = false;
     QList<CInfoRivBollaErrata> mBolleErrate;
     QList<qint32> mBolleNuove;
+    // The statements this file stored, since the lists were last prepared: their lines are
+    // stored even when a later copy of the statement in the same file was refused.
+    QList<qint32> mEstrattiNuovi;
     bool mImportFallito = false;  // set by ImportFallisce and SkipRecord; the run rolls back at its end
 };

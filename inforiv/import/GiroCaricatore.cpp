@@ -44,6 +44,11 @@ void GiroCaricatore::Prossimo(bool fallisce)
 {
     emit r_.Progress(tb_->RecordCount(), record_, tb_->Key());
     ++record_;
+    Muovi(fallisce);
+}
+
+void GiroCaricatore::Muovi(bool fallisce)
+{
     const qint32 prima = tb_->Position();
     if (tb_->TableMoveNext())
         return;
@@ -57,6 +62,8 @@ void GiroCaricatore::Prossimo(bool fallisce)
 qint32 GiroCaricatore::Concludi()
 {
     tb_->TableClose();
+    if (senzaChiusura_)
+        return 0;
     InfoRivLogInfo(QStringLiteral("Records ") + tb_->Key() + QStringLiteral(" importati ") + QString::number(record_ - 1) +
                    QStringLiteral(" di ") + QString::number(tb_->RecordCount()));
     return 0;

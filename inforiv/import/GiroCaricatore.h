@@ -26,8 +26,14 @@ public:
     // One of the loader's own checks failed: its error line is written now, and the failure path
     // carries no error text.
     [[noreturn]] void Verifica(const QString& rigaErrore);
-    // The record counter.
+    // The record counter, and where it starts (1 unless the loader says 0).
     qint32 Record() const { return record_; }
+    void ContatoreDa(qint32 primo) { record_ = primo; }
+    // The end of the table writes no "Records ... importati" entry.
+    void SenzaChiusura() { senzaChiusura_ = true; }
+    // The record being applied was passed over: no Progress and no count for it, only the move
+    // to the next record (whose failure fails the loader all the same).
+    void Saltato() { saltato_ = true; }
 
     // Progress, the counter, and the move to the next record. When the move fails: with
     // fallisce, the loader fails; otherwise "MoveNext fallita" is written and the walk goes on,
@@ -61,7 +67,12 @@ public:
                 else if (rifiutati == Rifiutati::Falliscono)
                     Verifica(QStringLiteral("Record ") + tb_->Key() + QStringLiteral(" non valido"));
                 Eventi();
-                Prossimo(fallisceSeNonMuove);
+                if (saltato_) {
+                    saltato_ = false;
+                    Muovi(true);
+                } else {
+                    Prossimo(fallisceSeNonMuove);
+                }
             }
             return std::nullopt;
         }, [&](const Failure& f) -> std::optional<qint32> { return Fallito(&f); });
@@ -70,6 +81,7 @@ public:
 
 private:
     void Eventi();
+    void Muovi(bool fallisce);
 
     CInfoRivReader& r_;
     CInfoRivTable* tb_;
@@ -80,6 +92,8 @@ private:
     bool aperta_ = false;
     bool controllo_ = false;
     bool descrizioneInFondo_ = false;
+    bool senzaChiusura_ = false;
+    bool saltato_ = false;
 
 public:
     // The source under which the failure line is written, when it is not the loader's name.

@@ -113,6 +113,17 @@ qint32 SottoEditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QStri
         .value_or(0);
 }
 
+qint32 EditoreNomeImposta(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale)
+{
+    const QString codice = Codice(CodiceFIEG);
+    const QString nome = Testo(RagioneSociale);
+    const qint32 id = soggettoPerCodice(cn, QStringLiteral("ET"), codice, nullptr);
+    if (id == 0)
+        return soggettoNuovo(cn, QStringLiteral("ET"), codice, nome);
+    ExecOrThrow(cn, QStringLiteral("UPDATE Soggetti SET RagioneSociale = ? WHERE IDSoggetto = ?"), {nome, id});
+    return id;
+}
+
 std::optional<qint32> EditoreGetID(Connection& cn, const QString& CodiceFIEG)
 {
     return Confine("EditoreGetID", [&] {

@@ -26,6 +26,11 @@ bool AssociazioneUpdate(Connection& cn, const QString& IDAssociazione, const QSt
 qint32 EditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale);
 qint32 SottoEditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale);
 
+// The publisher with the trade code renamed, or added with that name and a key from the
+// counter "IDSoggetto" when there is none: its key. For a run that fails whole on any error:
+// a failure is thrown, not reported.
+qint32 EditoreNomeImposta(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale);
+
 // Read only. 0 when there is no such row; std::nullopt after a failure.
 std::optional<qint32> EditoreGetID(Connection& cn, const QString& CodiceFIEG);
 std::optional<qint32> TipoProdottoGetID(Connection& cn, const QString& TipoProdottoInfoRiv);

@@ -579,19 +579,4 @@ TEST_F(LoadersTest, ADamagedDateReadsAsTheEmptyDateAndTheNoteStillImports)
     EXPECT_TRUE(Contiene(ErrorLogLines(), "DataBolla")) << ErrorLogLines().join("; ").toStdString();
 }
 
-TEST_F(LoadersTest, AFileWithRecordsThatCannotBeAppliedYetIsRefusedWhole)
-{
-    const Bolla b = bolla(4000000005LL);
-    InfoRivGen::Parametri p;
-    const QByteArray rl = InfoRivGen::Genera("RL", p, 1).first().bytes;
-    const QString path = File(folder(), "bolla.txt", {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), rl});
-    const QString prima = impronta();
-    Copione copione;
-    EXPECT_EQ(Importa(path, copione.domande_()), 2);
-    EXPECT_EQ(impronta(), prima);
-    EXPECT_TRUE(QFileInfo::exists(path));
-    ASSERT_EQ(copione.avvisi.size(), 1);
-    EXPECT_TRUE(copione.avvisi[0].contains("record di tipo RL")) << copione.avvisi[0].toStdString();
-}
-
 }  // namespace

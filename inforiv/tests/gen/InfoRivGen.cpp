@@ -658,4 +658,85 @@ QByteArray RigaFO(const RigaFornito& r)
     return riga;
 }
 
+namespace {
+QByteArray prima(const char* tipo)
+{
+    return Genera(QString::fromLatin1(tipo), Parametri(), 1)[0].bytes;
+}
+QString cifre(qint64 v, int larghezza)
+{
+    return QString::number(v < 0 ? -v : v).rightJustified(larghezza, QLatin1Char('0'));
+}
+}  // namespace
+
+QByteArray RigaRL(const Rilevamento& r)
+{
+    QByteArray riga = prima("RL");
+    metti(riga, 1, r.tipo, 2);
+    metti(riga, 10, r.foglio, 10);
+    metti(riga, 20, r.data.toString(QStringLiteral("ddMMyyyy")), 8);
+    metti(riga, 28, r.ora.toString(QStringLiteral("HHmm")), 4);
+    metti(riga, 32, r.idProdotto, 18);
+    metti(riga, 55, cifre(r.fornito, 7) + (r.fornito < 0 ? QLatin1Char('-') : QLatin1Char('+')), 8);
+    metti(riga, 63, cifre(r.giacenza, 7), 7);
+    metti(riga, 82, r.flagVendita, 1);
+    return riga;
+}
+
+QByteArray RigaEC(const Estratto& e)
+{
+    QByteArray riga = prima("SA");
+    metti(riga, 1, e.tipo, 2);
+    metti(riga, 10, cifre(e.numero, 10), 10);
+    metti(riga, 20, e.data.toString(QStringLiteral("ddMMyyyy")), 8);
+    metti(riga, 46, e.causale, 40);
+    metti(riga, 94, cifre(e.centesimi, 8) + (e.centesimi < 0 ? QLatin1Char('-') : QLatin1Char('+')), 9);
+    metti(riga, 121, e.note, 30);
+    return riga;
+}
+
+QByteArray RigaFR(const RispostaFR& r)
+{
+    QByteArray riga = prima("FR");
+    metti(riga, 10, r.codice, 9);
+    metti(riga, 19, r.tipoMovimento, 1);
+    metti(riga, 20, r.idProdotto, 18);
+    metti(riga, 38, r.ripetizione.toString(QStringLiteral("ddMMyyyy")), 8);
+    metti(riga, 46, r.causale, 1);
+    metti(riga, 47, r.nota, 30);
+    return riga;
+}
+
+QByteArray RigaMB(const Messaggio& m)
+{
+    QByteArray riga = prima("MB").left(94);
+    metti(riga, 10, m.idProdotto, 18);
+    metti(riga, 28, m.data.toString(QStringLiteral("ddMMyyyy")), 8);
+    metti(riga, 36, m.tipoBolla, 2);
+    metti(riga, 38, cifre(m.numeroBolla, 10), 10);
+    metti(riga, 48, cifre(m.numeroEstratto, 10), 10);
+    metti(riga, 58, m.oggetto, 20);
+    riga += windows1252(m.testo);
+    if (m.lunghezza > 0)
+        riga = riga.leftJustified(m.lunghezza, ' ', true);
+    return riga;
+}
+
+QByteArray RigaER(const QString& tipoErrato, const QString& dati, const QString& campi)
+{
+    QByteArray riga = prima("ER");
+    metti(riga, 3, tipoErrato, 2);
+    metti(riga, 5, dati, 400);
+    metti(riga, 405, campi, 50);
+    return riga;
+}
+
+QByteArray RigaED(const QString& codice, const QString& descrizione)
+{
+    QByteArray riga = prima("ED");
+    metti(riga, 3, codice, 7);
+    metti(riga, 10, descrizione, 30);
+    return riga;
+}
+
 }  // namespace InfoRivGen

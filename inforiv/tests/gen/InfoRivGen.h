@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 // Writes valid received files of every parsed record type, from a few parameters, together
@@ -72,5 +73,54 @@ struct RigaFornito {
     int k = 0;                                   // the generated line the other fields come from
 };
 QByteArray RigaFO(const RigaFornito& r);
+
+// Lines of the survey, statement, answer, message, error and publisher records with chosen
+// values; every other field as Genera writes the first line of its type.
+struct Rilevamento {
+    QString tipo = QStringLiteral("RL");             // or "RC"
+    QString foglio = QStringLiteral("F900000000");   // 10 characters
+    QString idProdotto;                              // 18 characters
+    QDate data = QDate(2024, 3, 6);                  // the requested day
+    QTime ora = QTime(8, 15);                        // the requested time
+    qint64 fornito = 0;                              // signed, 7 digits
+    qint64 giacenza = 0;                             // 7 digits
+    QString flagVendita = QStringLiteral(" ");
+};
+QByteArray RigaRL(const Rilevamento& r);
+
+struct Estratto {
+    QString tipo = QStringLiteral("SA");  // or a line's type
+    qint64 numero = 3000000000LL;         // 10 digits
+    QDate data = QDate(2024, 3, 4);
+    QString causale;                      // 40 characters
+    qint64 centesimi = 0;                 // Importo, signed
+    QString note;                         // 30 characters
+};
+QByteArray RigaEC(const Estratto& e);
+
+struct RispostaFR {
+    QString codice;                             // the request's code, 9 characters
+    QString tipoMovimento = QStringLiteral("R");
+    QString idProdotto;                         // 18 characters
+    QDate ripetizione = QDate(2024, 3, 12);
+    QString causale = QStringLiteral("1");      // one character
+    QString nota;                               // 30 characters
+};
+QByteArray RigaFR(const RispostaFR& r);
+
+struct Messaggio {
+    QString idProdotto;  // 18 characters; blank: none
+    QDate data = QDate(2024, 3, 5);
+    QString tipoBolla;   // 2 characters; blank: none
+    qint64 numeroBolla = 0;
+    qint64 numeroEstratto = 0;
+    QString oggetto = QStringLiteral("Avviso");
+    QString testo = QStringLiteral("Testo del messaggio");
+    int lunghezza = 0;   // the line's length, the text padded with blanks; 0: as the text needs
+};
+QByteArray RigaMB(const Messaggio& m);
+
+QByteArray RigaER(const QString& tipoErrato, const QString& dati, const QString& campi);
+QByteArray RigaED(const QString& codice, const QString& descrizione);
 
 }  // namespace InfoRivGen
