@@ -110,6 +110,19 @@ TEST_F(MessaggiTest, TheTextTakesLineBreaksAndIsCutAt800CharactersAndAnEmptyDate
     EXPECT_EQ(righe("SELECT DISTINCT Data::date FROM Messaggi"), QStringList{Clock::today().toString(Qt::ISODate)});
 }
 
+TEST_F(MessaggiTest, AMessageFindsAStatementThatTheSameFileBrings)
+{
+    // The statements are applied before the messages, wherever their lines stand in the file.
+    Messaggio m;
+    m.numeroEstratto = 3000000003LL;
+    m.oggetto = QStringLiteral("nuovo");
+    InfoRivGen::Estratto e;
+    e.numero = 3000000003LL;
+    e.data = m.data;
+    ASSERT_EQ(importa({InfoRivGen::RigaMB(m), InfoRivGen::RigaEC(e)}), 0);
+    EXPECT_EQ(valore("SELECT m.Riferito, e.Numero FROM Messaggi m JOIN EstrattiConto e USING (IDEstrattoConto)"), "E|3000000003");
+}
+
 TEST_F(MessaggiTest, ALineOf895CharactersOrMoreIsAWrongLengthRecord)
 {
     for (const int lunghezza : {895, 1200}) {
