@@ -1,6 +1,8 @@
 #include "catalogue/CatalogueWindows.h"
 
 #include "catalogue/frmBarcodes.h"
+#include "catalogue/frmInserisciUscita.h"
+#include "catalogue/frmPubbDisponibili.h"
 #include "catalogue/frmSottoTitoloSearch.h"
 #include "catalogue/frmTipiProdotti.h"
 #include "catalogue/frmTipoProdotto.h"
@@ -16,4 +18,6 @@ void CatalogueWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmUscitaSearch"), [] { return new frmUscitaSearch; });
     WindowRegistry::add(QStringLiteral("frmSottoTitoloSearch"), [] { return new frmSottoTitoloSearch; });
     WindowRegistry::add(QStringLiteral("frmBarcodes"), [] { return new frmBarcodes; });
+    WindowRegistry::add(QStringLiteral("frmInserisciUscita"), [] { return new frmInserisciUscita; });
+    WindowRegistry::add(QStringLiteral("frmPubbDisponibili"), [] { return new frmPubbDisponibili; });
 }

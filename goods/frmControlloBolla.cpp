@@ -32,11 +32,13 @@
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
 #include "goods/ControlloBolla.h"
+#include "goods/ControlloBollaStampe.h"
 #include "goods/ControlloImmagini.h"
 #include "goods/GrigliaRighe.h"
 #include "goods/frmMancanzaEccedenzaCopie.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "platform/report/ReportEngine.h"
 
 namespace {
 
@@ -121,18 +123,8 @@ const char* finestraDi(const QObject* comando)
     return nullptr;
 }
 
-// The prints of the note and of its reservations are not part of the program yet.
-bool stampa(const QObject* comando)
-{
-    const QString n = comando->objectName();
-    return n == QLatin1String("cmdPrintBolla") || n == QLatin1String("CmdPrenotazioni") || n == QLatin1String("cmdAllPren")
-           || n == QLatin1String("cmdconai");
-}
-
 bool disponibile(const QObject* comando)
 {
-    if (stampa(comando))
-        return false;
     const char* finestra = finestraDi(comando);
     return !finestra || WindowRegistry::has(QString::fromLatin1(finestra));
 }
@@ -316,8 +308,6 @@ frmControlloBolla::frmControlloBolla(QWidget* parent) : FinestraDialogo(parent)
     cmdSpuntaRighe->setToolTip(QStringLiteral("Spunta tutte le righe"));
     cmdRec = pulsante(this, "cmdRec", QStringLiteral("&Registra Bolla"));
     CmdClose = pulsante(this, "CmdClose", QStringLiteral("Chiudi"));
-    for (QPushButton* b : {CmdPrenotazioni, cmdAllPren, cmdPrintBolla})
-        b->setToolTip(QStringLiteral("Stampa non ancora disponibile"));
     mComandiCaricamento = {CmdClose, txtBarcode, cmdPrintBolla, CmdBarcode, CmdFU, CmdPrenotazioni, CmdResi, CmdPrintME};
 
     auto* comandi = new QGridLayout;
@@ -455,8 +445,16 @@ frmControlloBolla::frmControlloBolla(QWidget* parent) : FinestraDialogo(parent)
         if (QWidget* w = WindowRegistry::existing(QStringLiteral("frmMancanzeEccedenze")); w && w->property("ret").toBool())
             BollaLoad(IDBolla);
     });
-    connect(cmdconai, &QPushButton::clicked, this, [this] { FinestraApri(QStringLiteral("frmInvioSMS"), {}, false); });
+    connect(cmdPrintBolla, &QPushButton::clicked, this, [this] { cmdPrintBolla_Click(); });
+    connect(CmdPrenotazioni, &QPushButton::clicked, this, [this] { PrenotazioniStampa(false); });
+    connect(cmdAllPren, &QPushButton::clicked, this, [this] { PrenotazioniStampa(true); });
+    connect(cmdconai, &QPushButton::clicked, this, [this] {
+        PrenotazioniStampa(true);
+        FinestraApri(QStringLiteral("frmInvioSMS"), {}, false);
+    });
 }
+
+frmControlloBolla::~frmControlloBolla() = default;
 
 // ---- Opening ----
 
@@ -986,6 +984,36 @@ void frmControlloBolla::mnuBarcode_Click()
     BarcodeControllo = !BarcodeControllo;
     mnuBarcode->setChecked(BarcodeControllo);
     BarcodeControlloSet(BarcodeControllo);
+}
+
+// ---- Prints ----
+
+void frmControlloBolla::cmdPrintBolla_Click()
+{
+    if (!StampaBollaFornito(mStampa, IDBolla, LblTotFieg->text(), LblTotAltri->text()))
+        MsgBox(QStringLiteral("Impossibile completare l'operazione."), vbExclamation, QStringLiteral("Stampa Bolla"));
+}
+
+void frmControlloBolla::PrenotazioniStampa(bool Tutte)
+{
+    // The issue comes from the selected row, for the whole note too.
+    if (RigaCorrente <= 0) {
+        ErrorReport(Tutte ? QStringLiteral("cmdAllPren_Click") : QStringLiteral("CmdPrenotazioni_Click"),
+                    QStringLiteral("Nessuna riga selezionata"));
+        return;
+    }
+    const int uscita = cella(RigaCorrente, QStringLiteral("IDUscita")).toInt();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    PrenotazioniPrint(mStampa, uscita, Tutte, IDBolla, DescBolla);
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmControlloBolla::Chiusura()
+{
+    // The last print's preview goes with the window.
+    mStampa.reset();
 }
 
 // ---- Linked windows ----

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "core/FinestraDialogo.h"
 #include "core/Finestre.h"
@@ -19,6 +20,7 @@ class QRadioButton;
 class GrigliaRighe;
 class QTableView;
 class QTimer;
+class ReportEngine;
 
 // "Controllo Bolla": one distributor's delivery note row by row, to count the copies that
 // arrived, tick the rows and close the note. The opener sets IDBolla and DescBolla and shows it;
@@ -32,6 +34,7 @@ class frmControlloBolla : public FinestraDialogo {
 
 public:
     explicit frmControlloBolla(QWidget* parent = nullptr);
+    ~frmControlloBolla() override;
 
     int IDBolla = 0;
     QString DescBolla;
@@ -122,9 +125,15 @@ public:
     void cmdRec_Click();
     void mnuEliminaRiga_Click();
     void mnuBarcode_Click();
+    void cmdPrintBolla_Click();
+    // The reservations of the selected row's issue, or of the whole note.
+    void PrenotazioniStampa(bool Tutte);
+    // The last print, whose preview stays open while the window keeps it.
+    ReportEngine* Stampa() const { return mStampa.get(); }
 
 protected:
     void Caricamento() override;
+    void Chiusura() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -139,4 +148,5 @@ private:
     QString cella(int Row, const QString& caption) const;
 
     QList<QWidget*> mComandiCaricamento;  // disabled while a note loads
+    std::unique_ptr<ReportEngine> mStampa;
 };

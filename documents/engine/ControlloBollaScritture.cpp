@@ -1,6 +1,7 @@
 #include "documents/engine/ControlloBollaScritture.h"
 
 #include "core/Contatori.h"
+#include "core/Logs.h"
 #include "core/lookups/Lookups.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "documents/engine/Magazzino.h"
@@ -114,4 +115,78 @@ bool RigaBollaElimina(Connection& cn, int IDDocumento, int IDDocumentoRiga)
         return false;
     ExecOrThrow(cn, QStringLiteral("DELETE FROM MancanzeEccedenze WHERE IDDocumentoRiga = ? AND IDDocumento = ?"), {IDDocumentoRiga, IDDocumento});
     return true;
+}
+
+UscitaFornituraExtraScritta UscitaFornituraExtraAdd(Connection& cn, const UscitaFornituraExtra& u)
+{
+    UscitaFornituraExtraScritta scritta;
+    scritta.IDUscita = ContatoreNextOrThrow(cn, QStringLiteral("IDUscita"));
+    auto data = [](const QDateTime& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime)); };
+    ExecOrThrow(cn,
+                QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, InfoRiv, DataUltimaModifica, IDProdotto, CodiceInfoRete, NumeroCopertina, "
+                               "DataUscita, PrezzoNetto, PrezzoCopertinaEuroDistributore, ScorporoIVA, ScontoEdicola, SovraprezzoEuro, "
+                               "NumeroConInserti, DescrizioneInserti, Sottotitolo, notenumerodistributore, CopieFornite, Giacenza, "
+                               "CopieRese, CopieReseRiscontrate, SovrascontoNatale, CopieUltimissimaResa, CopieResaExtra, "
+                               "MaterialePubblicitario, PercentualeSovrascontoNatale, CodiceBanded, DataPresuntaFattCD, NumeroFatt50, "
+                               "CodiceBuono, DescrizioneBuonoSconto, PrezzoBuonoScontoEuro, CopieArrivateInizialmenteInBolla, CopieEsu, "
+                               "UltNum, CopieResaBuono, PrezzoCessione, CopieCCdep, NumeroDistribuzione, NoteNumeroEdicola, BarcodeAddon, "
+                               "FascicoloGuidaPaccotti, PrezzoVenditaExtra) "
+                               "VALUES (?, ?, false, ?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?::numeric, ?::numeric, ?::numeric, 'N', '', ?, ?, "
+                               "?, ?, 0, 0, 'N', 0, 0, 0, 0, '', ?, '', 0, '', 0, ?, 0, '', 0, ?::numeric, ?, 0, ?, ?, '', 0)"),
+                {scritta.IDUscita, u.IDProd, oggi(), u.IDProdotto, u.CodiceInfoRete, u.NumeroCopertina, data(u.DataUscita), u.PrezzoNetto,
+                 u.PrezzoCopertina, u.ScorporoIVA, u.ScontoEdicola, u.Sovrapprezzo, u.Sottotitolo, u.notenumerodistributore, u.Copie, u.Copie,
+                 data(u.DataPresuntaFattCD), u.CopieArrivateIniziali, u.PrezzoCessione, u.CopieCCdep, u.NoteNumeroEdicola, u.BarcodeAddon});
+    // A title that cannot be read leaves the parties unwritten, not the supply undone.
+    const bool letto = Confine([&] {
+        return SulChiamante(cn, [&] {
+            Query q(cn, QStringLiteral("SELECT IDDL, IDEditore, IDSottoEditore FROM Prodotti WHERE IDProd = ?"), {u.IDProd});
+            q.execOrThrow();
+            const bool c = q.next();
+            scritta.IDDL = c ? ColonnaIntero(q.value(0)) : 0;
+            ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET IDDL = ?, IDEditore = ?, IDSottoEditore = ? WHERE IDUscita = ?"),
+                        {scritta.IDDL, c ? ColonnaIntero(q.value(1)) : 0, c ? ColonnaIntero(q.value(2)) : 0, scritta.IDUscita});
+            return true;
+        });
+    }, [](const Failure& f) {
+        ErrorReport(QStringLiteral("GetData"), QString(), f);
+        return false;
+    });
+    Q_UNUSED(letto);
+    return scritta;
+}
+
+void UscitaFornitaImposta(Connection& cn, int IDUscita, int copie, const QString& NoteNumeroEdicola)
+{
+    if (ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET CopieFornite = ?, NoteNumeroEdicola = ? WHERE IDUscita = ?"),
+                    {copie, NoteNumeroEdicola, IDUscita})
+        == 0)
+        throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QStringLiteral("UscitaSave"));
+}
+
+RigaFornituraExtra RigaFornituraExtraAdd(Connection& cn, const DocumentoAperto& bolla, int IDUscita, const QString& Descrizione,
+                                         const QString& PrezzoNetto, int copie, int giacenzaMossa, int IDOperatore)
+{
+    DocumentoRiga r;
+    r.IDDocumento = bolla.IDDocumento;
+    r.IDUscita = IDUscita;
+    r.IDCausaleMovimento = 66;
+    r.Descrizione = Descrizione;
+    r.PrezzoNetto = PrezzoNetto;
+    // The cover price as stored, 0 when it has none.
+    r.PrezzoCopertina = ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(PrezzoCopertinaEuroDistributore, 0) FROM Uscite WHERE IDUscita = ?"),
+                                      {IDUscita})
+                            .toString();
+    r.Qta = Currency(copie);
+    r.QtaRec = Currency(copie);
+    r.Spunta = true;
+    r.IDOperatore = IDOperatore;
+    RigaFornituraExtra scritta;
+    scritta.IDDocumentoRiga = DocumentoRigaAdd(cn, bolla, r);
+    // A supply line of the note, which has brought its copies into stock as the import's do.
+    scritta.NumeroRiga = ScalarOrThrow(cn,
+                                       QStringLiteral("UPDATE DocumentiRighe SET TipoRecord = 'FO', IDDL = ?, GiacenzaMossa = ? "
+                                                      "WHERE IDDocumentoRiga = ? RETURNING NumeroRiga"),
+                                       {bolla.IDFornitore, giacenzaMossa, scritta.IDDocumentoRiga})
+                             .toInt();
+    return scritta;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "platform/Currency.h"
 
 class Connection;
+struct DocumentoAperto;
 
 // What the check of a received delivery note writes: the claim of a row with its stock effect,
 // the direct stock of the distributors that are not sent claims, the row's tick, the closing
@@ -40,3 +42,52 @@ bool BollaRicevutaRegistra(Connection& cn, int IDDocumento, const Currency& tota
 // Removes a row of the note and the claims recorded against it on that note, sent or not; the
 // stock stays as it is. False when the row is not there.
 bool RigaBollaElimina(Connection& cn, int IDDocumento, int IDDocumentoRiga);
+
+// ---- Extra supplies ----
+
+// A new issue modelled on another one of its title, supplied with a note as an extra supply: its
+// copies are in stock at once. Prices are exact decimal text; an invalid date is not written.
+struct UscitaFornituraExtra {
+    int IDProd = 0;
+    QString IDProdotto;
+    QString CodiceInfoRete;
+    QString NumeroCopertina;
+    QDateTime DataUscita;
+    QString PrezzoNetto = QStringLiteral("0");
+    QString PrezzoCopertina = QStringLiteral("0");
+    QString ScorporoIVA = QStringLiteral("0");
+    QString ScontoEdicola = QStringLiteral("0");
+    QString Sovrapprezzo = QStringLiteral("0");
+    QString PrezzoCessione = QStringLiteral("0");
+    QString Sottotitolo;
+    QString notenumerodistributore;
+    QString NoteNumeroEdicola;
+    QString BarcodeAddon;
+    int Copie = 0;
+    int CopieArrivateIniziali = 0;
+    int CopieCCdep = 0;
+    QDateTime DataPresuntaFattCD;
+};
+struct UscitaFornituraExtraScritta {
+    int IDUscita = 0;
+    int IDDL = 0;  // the title's distributor, 0 when its title has no row
+};
+// Adds the issue under the next "IDUscita", with the title's distributor, publisher and
+// sub-publisher (left unwritten, and the failure reported as "GetData", when the title cannot
+// be read).
+UscitaFornituraExtraScritta UscitaFornituraExtraAdd(Connection& cn, const UscitaFornituraExtra& u);
+
+// An issue that arrived in a greater number than supplied: the typed total replaces its supplied
+// copies, its stock stays; the shop's note is the one shown. "Uscita non trovata: N" when the
+// issue is not there.
+void UscitaFornitaImposta(Connection& cn, int IDUscita, int copie, const QString& NoteNumeroEdicola);
+
+// The ticked supply row ("FO", reason 66) of an extra supply on the locked note: the next row
+// number (1 on a note without rows), its copies as quantity and as received, the issue's cover
+// price, and the copies it brought into stock (giacenzaMossa). The row's key and number.
+struct RigaFornituraExtra {
+    int IDDocumentoRiga = 0;
+    int NumeroRiga = 0;
+};
+RigaFornituraExtra RigaFornituraExtraAdd(Connection& cn, const DocumentoAperto& bolla, int IDUscita, const QString& Descrizione,
+                                         const QString& PrezzoNetto, int copie, int giacenzaMossa, int IDOperatore);

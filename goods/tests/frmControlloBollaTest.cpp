@@ -28,67 +28,17 @@
 #include "goods/frmBolle.h"
 #include "goods/frmControlloBolla.h"
 #include "goods/frmMancanzaEccedenzaCopie.h"
-#include "goods/tests/BollaProva.h"
+#include "goods/tests/FinestreProva.h"
 #include "tests/support/ModalDriver.h"
 #include "platform/MsgBox.h"
 
 namespace {
 
-// The shared modal driver, for a dialog that may open after another one: the action waits until
-// the dialog itself is shown, and does nothing once attesa has been set false (it never opened).
-void quandoVisibile(QWidget* dialogo, std::function<void()> azione, std::shared_ptr<bool> attesa = std::make_shared<bool>(true),
-                    int livello = QThread::currentThread()->loopLevel())
-{
-    inAttesa(dialogo, [=] {
-        if (!*attesa)
-            return;
-        if (!dialogo->isVisible())
-            quandoVisibile(dialogo, azione, attesa, livello);
-        else
-            azione();
-    }, livello);
-}
-
-bool aspetta(const std::function<bool()>& condizione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condizione() && t.elapsed() < 5000)
-        QTest::qWait(10);
-    return condizione();
-}
-
-class frmControlloBollaTest : public BollaProvaTest {
+class frmControlloBollaTest : public FinestreBollaTest {
 protected:
-    void SetUp() override
-    {
-        BollaProvaTest::SetUp();
-        ControlloBollaWindowsRegister();
-        CatalogueWindowsRegister();
-        MsgBoxScript::install();
-    }
-    void TearDown() override
-    {
-        MsgBoxScript::uninstall();
-        WindowRegistry::unloadAll();
-        BollaProvaTest::TearDown();
-    }
-
-    frmControlloBolla* controllo() { return WindowRegistry::get<frmControlloBolla>("frmControlloBolla"); }
     frmMancanzaEccedenzaCopie* copie() { return WindowRegistry::get<frmMancanzaEccedenzaCopie>("frmMancanzaEccedenzaCopie"); }
     frmBolle* bolle() { return WindowRegistry::get<frmBolle>("frmBolle"); }
 
-    // The check window shown for a note, once its rows are in.
-    frmControlloBolla* apri(int IDBolla)
-    {
-        frmControlloBolla* w = controllo();
-        w->IDBolla = IDBolla;
-        w->DescBolla = QStringLiteral("Bolla %1").arg(IDBolla);
-        w->show();
-        EXPECT_TRUE(aspetta([w] { return !w->tmrShow->isActive() && w->grdRighe->isVisible() && !w->lblTotRighe->text().isEmpty(); }));
-        return w;
-    }
-    QString cella(frmControlloBolla* w, int riga, const char* caption) { return ItemGetProperty(w->righe, riga, caption); }
     bool conImmagine(frmControlloBolla* w, int riga, const char* caption)
     {
         const int c = w->righe->colonna(QString::fromUtf8(caption));
@@ -116,19 +66,6 @@ protected:
         *attesa = false;
         return *chiesto;
     }
-    void risposte(const QList<MsgBoxResult>& r)
-    {
-        MsgBoxScript::install(r);
-        MsgBoxScript::clearShown();
-    }
-    QStringList messaggi()
-    {
-        QStringList r;
-        for (const MsgBoxShown& m : MsgBoxScript::shown())
-            r << m.text;
-        return r;
-    }
-
     // A note of distributor 20 with a daily row, a deposit row and a reason-6 adjustment.
     void bollaTipica()
     {
