@@ -76,6 +76,19 @@ protected:
         return r;
     }
     int titoli() { return valore("SELECT count(*) FROM Prodotti").toInt(); }
+    // A title that passes the checks, with the first internal code.
+    static InserisciUscitaDati secondo()
+    {
+        InserisciUscitaDati d;
+        d.Testata = d.Titolo = "Secondo";
+        d.NumeroCopertina = "1";
+        d.Barcode = "977";
+        d.CopieFornite = "1";
+        d.PrezzoCopertina = "1";
+        d.PrezzoNetto = d.PrezzoCessione = d.ScontoEdicola = d.Sovrapprezzo = d.ScorporoIVA = d.PrezzoBuonoSconto = "0";
+        d.CodTitolo = "100000000";
+        return d;
+    }
 
     std::unique_ptr<Connection> admin;
     frmInserisciUscita* w = nullptr;
@@ -188,17 +201,31 @@ TEST_F(InserisciUscitaTest, AFailedSaveLeavesNoTitleAndATakenCodeIsRefusedUnderT
     EXPECT_EQ(titoli(), 1);
 
     // A code stored by another workstation after the checks: the save itself refuses it.
-    InserisciUscitaDati d;
-    d.Testata = d.Titolo = "Secondo";
-    d.NumeroCopertina = "1";
-    d.Barcode = "977";
-    d.CopieFornite = "1";
-    d.PrezzoCopertina = "1";
-    d.PrezzoNetto = d.PrezzoCessione = d.ScontoEdicola = d.Sovrapprezzo = d.ScorporoIVA = d.PrezzoBuonoSconto = "0";
-    d.CodTitolo = "100000000";
+    InserisciUscitaDati d = secondo();
     Connection cn(db->data());
     const InserisciUscitaEsito e = InserisciUscitaSalva(cn, d);
     EXPECT_TRUE(e.CodiceEsistente);
+    EXPECT_EQ(titoli(), 1);
+}
+
+TEST_F(InserisciUscitaTest, TwoWorkstationsNeverStoreOneCode)
+{
+    InserisciUscitaDati d = secondo();
+    // Another workstation is saving a title with the same code and has not committed yet.
+    Connection altra(db->data());
+    altra.beginOrThrow();
+    ExecOrThrow(altra, "SELECT pg_advisory_xact_lock(hashtext('CodiceTestata'), hashtext(?))", {d.CodTitolo});
+    ExecOrThrow(altra, "INSERT INTO Prodotti (IDProd, Testata, CodiceTestata) VALUES (900, 'Altro', ?)", {d.CodTitolo});
+    {
+        // This save waits for it, and gives up without storing anything.
+        Connection cn(db->data());
+        EXPECT_THROW(InserisciUscitaSalva(cn, d), Failure);
+    }
+    EXPECT_EQ(titoli(), 0);
+    altra.commitOrThrow();
+    // Once the other is stored, the code is taken.
+    Connection cn(db->data());
+    EXPECT_TRUE(InserisciUscitaSalva(cn, d).CodiceEsistente);
     EXPECT_EQ(titoli(), 1);
 }
 
