@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -109,6 +111,8 @@ TEST_F(FornituraExtraTest, TheBarcodeFindsTheIssueThatArrivedOrTheModelOfANewOne
         risposte(c.risposte);
         const int prima = uscite();
         inExtra(w, [&](frmFornituraExtra* e) {
+            // Each opening starts with nothing locked.
+            EXPECT_FALSE(e->txtBarcode->isReadOnly());
             scansiona(e, QString::fromLatin1(c.codice));
             EXPECT_EQ(e->UscitaEsistente, !c.nuova);
             EXPECT_EQ(e->txtNumeroCopertina->text(), c.nuova ? "46" : "45");
@@ -152,18 +156,25 @@ TEST_F(FornituraExtraTest, TheBarcodeFindsTheIssueThatArrivedOrTheModelOfANewOne
 TEST_F(FornituraExtraTest, AnUnknownCodeAThirteenCharacterNoAndNothingChosen)
 {
     frmControlloBolla* w = nota(40);
-    risposte({vbNo, vbNo});
+    risposte({vbNo, vbOK, vbOK, vbNo});
     inExtra(w, [&](frmFornituraExtra* e) {
         scansiona(e, "9770011234560");
         EXPECT_EQ(e->txtBarcodeExtra->text(), "");
         EXPECT_EQ(e->IDUscita, 0);
         scansiona(e, "999999999999999");
         EXPECT_EQ(e->txtBarcodeExtra->text(), "999999999999999");
+        // The copies box keeps its leading number when it loses the focus.
+        for (const auto& [digitato, letto] : {std::pair{"12ab", "12"}, std::pair{"ab", "0"}}) {
+            e->txtFornito->setText(digitato);
+            QFocusEvent uscita(QEvent::FocusOut);
+            QApplication::sendEvent(e->txtFornito, &uscita);
+            EXPECT_EQ(e->txtFornito->text(), letto);
+        }
         QTest::mouseClick(e->CmdConfirm, Qt::LeftButton);
         EXPECT_TRUE(e->isVisible());
     });
     EXPECT_EQ(messaggi(), (QStringList{"Lunghezza Codice a barre non completa. Continuare? ", " Barcode inesistente",
-                                       "E' necessario selezionare un' Uscita"}));
+                                       "E' necessario selezionare un' Uscita", "Salvare le modifiche?"}));
     EXPECT_EQ(righeNota(40).size(), 1);
     w->reject();
 }
