@@ -51,7 +51,7 @@ int OperazioneLogAdd(const QString& tipo, const QString& messaggio)
         bool noto;
         {
             QMutexLocker lock(&tipiMutex);
-            noto = tipiNoti.contains(chiave);
+            noto = tipo.isEmpty() || tipiNoti.contains(chiave);  // an entry without a type registers none
         }
         Connection cn;
         cn.openOrThrow(cs);

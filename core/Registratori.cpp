@@ -5,6 +5,7 @@
 #include "core/Procedura.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
+#include "platform/ProgramFolder.h"
 
 int gRegistratorePorta = 0;
 QString gRegistratoreSettings;
@@ -13,6 +14,8 @@ bool gRegistratoreAttivo = false;
 QString gRegistratoreTipo;
 
 namespace {
+QString gCartellaBase;
+
 // A setting that must be a whole number of 16 bits.
 int impostazioneIntera(const QVariant& v, const char* what)
 {
@@ -36,6 +39,16 @@ QVariant repartoColumn(const char* column, int idTipoProdotto)
     return ColonnaRichiesta(q.value(0), QLatin1String(column), QStringLiteral("RepartoRegistratori"));
 }
 }  // namespace
+
+QString RegistratoreCartellaBase()
+{
+    return gCartellaBase.isEmpty() ? ProgramFolder() : gCartellaBase;
+}
+
+void RegistratoreCartellaBaseSet(const QString& cartella)
+{
+    gCartellaBase = cartella;
+}
 
 bool ControlloRegistratori()
 {

@@ -1,13 +1,35 @@
 #include "platform/SerialPortSetup.h"
 
+#include <QHash>
 #include <QSerialPort>
+
+namespace {
+QHash<int, QString>& dispositivi()
+{
+    static QHash<int, QString> d;
+    return d;
+}
+}  // namespace
 
 QString SerialPortName(int number)
 {
-    const QByteArray env = qgetenv(QByteArray("NEVARI_COM") + QByteArray::number(number));
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
+    const QString d = dispositivi().value(number);
+    if (!d.isEmpty())
+        return d;
     return QStringLiteral("/dev/ttyS%1").arg(qMax(0, number - 1));
+}
+
+void SerialPortDeviceSet(int number, const QString& device)
+{
+    if (device.isEmpty())
+        dispositivi().remove(number);
+    else
+        dispositivi().insert(number, device);
+}
+
+void SerialPortDevicesClear()
+{
+    dispositivi().clear();
 }
 
 bool SerialPortSetup(QSerialPort& port, int number, const QString& settings, int handshaking)

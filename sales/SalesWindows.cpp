@@ -4,10 +4,15 @@
 #include "sales/frmDocumentoVenditaRiga.h"
 #include "sales/frmResto.h"
 #include "sales/frmScannerSerial.h"
+#include "sales/registers/frmConfigRegistratori.h"
+#include "sales/registers/frmRepartiRegistratore.h"
 
 void SalesWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmScannerSerial"), [] { return new frmScannerSerial; });
     WindowRegistry::add(QStringLiteral("frmResto"), [] { return new frmResto; });
     WindowRegistry::add(QStringLiteral("frmDocumentoVenditaRiga"), [] { return new frmDocumentoVenditaRiga; });
+    WindowRegistry::add(QStringLiteral("frmConfigRegistratori"), [] { return new frmConfigRegistratori; });
+    WindowRegistry::add(QStringLiteral("frmRepartiRegistratore"), [] { return new frmRepartiRegistratore; });
+    WindowRegistry::add(QStringLiteral("frmTipoReparto"), [] { return new frmTipoReparto; });
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the windows of the point of sale with the window registry.
+// Registers the windows of the point of sale and of its cash registers with the window registry.
 void SalesWindowsRegister();

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +36,9 @@
 #include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "platform/SerialPortSetup.h"
+#include "sales/frmResto.h"
+#include "sales/registers/RegistratoreInvio.h"
 
 namespace {
 
@@ -148,6 +152,8 @@ const Colonna kColonne[] = {
 VenditaPanel::VenditaPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picVendita"));
+    MSCSerial = new QSerialPort(this);
+    RchEcrOnda1 = RchControlloDiSistema();
     controlliCrea();
     gPrincipale = this;
     // The function keys act whichever control has the focus. A filter installed after the menu
@@ -854,8 +860,35 @@ void VenditaPanel::VenditaChiudi()
 
 bool VenditaPanel::RegistratoreInvioDati()
 {
+    InvioScontrino invio;
+    invio.attivo = gRegistratoreAttivo;
+    invio.modello = gRegistratoreTipo;
+    invio.tipoPagamento = gTipoPagamentoScontrino;
+    invio.IDDocumento = IDDocumento;
+    invio.porta = MSCSerial;
+    invio.rch = RchEcrOnda1.get();
+    invio.cartellaBase = RegistratoreCartellaBase();
+    // The cash typed in the change window, while it is open.
+    if (auto* resto = qobject_cast<frmResto*>(WindowRegistry::existing(kFinestraResto)); resto && resto->isVisible())
+        invio.contante = resto->txtContante->text();
+    // The cashier hears of a receipt that did not reach the register; the sale is closed anyway.
+    if (!ScontrinoInvia(invio))
+        MsgBox(QStringLiteral("Lo scontrino non è stato inviato al registratore di cassa"), vbExclamation, QStringLiteral("Registratore Cassa"));
     VenditaChiudi();
-    return true;
+    // An entry without a type code: the user's name only.
+    OperazioneLogAdd(QStringLiteral(""), (gApp && gApp->User) ? gApp->User->Name() : QString());
+    txtBarcode->setFocus();
+    return false;
+}
+
+void VenditaPanel::RegistratoreImposta(bool inUso)
+{
+    cmdRegistratore->setVisible(inUso);
+    if (QWidget* resto = WindowRegistry::existing(kFinestraResto))
+        if (auto* b = resto->findChild<QPushButton*>(QStringLiteral("cmdRegistratore")))
+            b->setVisible(inUso);
+    if (inUso)
+        SerialPortSetup(*MSCSerial, gRegistratorePorta, gRegistratoreSettings, gRegistratoreHandshaking);
 }
 
 // ---- The list and its commands ----

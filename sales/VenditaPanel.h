@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "platform/Currency.h"
 #include "sales/VenditaRegole.h"
@@ -11,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSerialPort;
+class RchControllo;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -65,8 +68,12 @@ public:
     void TotaliVenditaShow();
     int DocumentoRigheCount() const;
     void VenditaChiudi();
-    // Until the cash registers are built: the sale is closed as with no model set.
+    // Sends the sale to the cash register, then closes the sale whatever the register did, logs
+    // the user's name and puts the focus into the barcode box. False on every path.
     bool RegistratoreInvioDati();
+    // A register in use or not: the register buttons of the sale and of the change window are
+    // shown or hidden, and the serial port takes the register's set-up without being opened.
+    void RegistratoreImposta(bool inUso);
 
     // The list and its commands.
     void LvwVenditeInitialize();
@@ -115,6 +122,9 @@ public:
     QPushButton* cmdRegistratore;
     QPushButton* cmdVenditaClose;
     QPushButton* cmdEnd;
+    // The serial port of the serial registers, handed to the RCH control too.
+    QSerialPort* MSCSerial;
+    std::unique_ptr<RchControllo> RchEcrOnda1;
 
 signals:
     // The right button on a selected row: the main window shows the row's menu there.

@@ -3,7 +3,9 @@
 #include <QSettings>
 
 #include "core/Globals.h"
+#include "core/Registratori.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SerialPortSetup.h"
 
 QString ImpostazioniPathGet()
 {
@@ -30,6 +32,21 @@ QStringList ImpostazioneListaGet(const QString& chiave)
         if (!item.trimmed().isEmpty())
             out << item.trimmed();
     return out;
+}
+
+void DispositiviImpostazioniApplica()
+{
+    QSettings settings(ImpostazioniPathGet(), QSettings::IniFormat);
+    SerialPortDevicesClear();
+    settings.beginGroup(QStringLiteral("Porte"));
+    for (const QString& chiave : settings.childKeys()) {
+        bool ok = false;
+        const int numero = chiave.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? chiave.mid(3).toInt(&ok) : 0;
+        if (ok && numero > 0)
+            SerialPortDeviceSet(numero, settings.value(chiave).toString().trimmed());
+    }
+    settings.endGroup();
+    RegistratoreCartellaBaseSet(settings.value(QStringLiteral("Registratore/Cartella")).toString().trimmed());
 }
 
 QString CartellaServerAggiornamentiGet()

@@ -19,12 +19,20 @@
 //   InfoSistemaArgomenti=
 //   [Aggiornamenti]
 //   CartellaServer=/mnt/server/Nevari
+//   [Porte]
+//   COM2=/dev/ttyUSB0          the device of a serial port number (default /dev/ttyS<n-1>)
+//   [Registratore]
+//   Cartella=/srv/nevari       the folder of the cash register's receipt files (default the
+//                              program folder)
 //
 // A program is an absolute path or a name looked up on the PATH; its arguments are a
 // comma-separated list.
 QString ImpostazioniPathGet();
 QString ImpostazioneGet(const QString& chiave, const QString& predefinito = QString());
 QStringList ImpostazioneListaGet(const QString& chiave);
+
+// Applies the devices of the serial port numbers and the receipt files' folder.
+void DispositiviImpostazioniApplica();
 
 // The update share: the setting, or the mount point named after the database server
 // ("/mnt/" + server + "/Nevari") when the setting is missing.

@@ -98,7 +98,8 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
     tmrEvent->setInterval(200);
     connect(tmrEvent, &QTimer::timeout, this, [this] { tmrEvent_Timer(); });
 
-    MSCSerial = new QSerialPort(this);
+    // The sale's serial port: the cash register dispatch and its configuration use this one.
+    MSCSerial = picVendita->MSCSerial;
     connect(picVendita->cmdEnd, &QPushButton::clicked, this, [this] { close(); });
     // The sale list's menu, on a selected row.
     connect(picVendita, &VenditaPanel::MenuRiga, this, [this](const QPoint& dove) {

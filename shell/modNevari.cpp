@@ -12,6 +12,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 #include "shell/frmNevariMain.h"
+#include "shell/Impostazioni.h"
 #include "shell/Traduzione.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
@@ -31,6 +32,7 @@ int Main(const QString& commandLine)
         MsgBox(QStringLiteral("Impossibile caricare file di configurazione ") + path, vbExclamation | vbOKOnly, ProgramTitle());
         return 1;
     }
+    DispositiviImpostazioniApplica();
 
     delete gApp;
     gApp = new CNevari;

@@ -17,6 +17,7 @@
 #include "sales/VenditaPanel.h"
 #include "sales/frmDocumentoVenditaRiga.h"
 #include "sales/frmResto.h"
+#include "sales/tests/VenditaProva.h"
 
 using namespace DatiProva;
 
@@ -63,15 +64,7 @@ protected:
             ExecOrThrow(*admin, sql);
         CatalogueWindowsRegister();
         SalesWindowsRegister();
-        finestra = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(finestra.get());
-        p = new VenditaPanel(finestra.get());
-        layout->addWidget(p);
-        p->LvwVenditeInitialize();
-        finestra->resize(1000, 700);
-        finestra->show();
-        finestra->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
+        finestra = VenditaProva::FinestraVendita(&p);
         p->txtBarcode->setFocus();
         MsgBoxScript::install();
     }
@@ -96,14 +89,7 @@ protected:
         p->txtBarcode->setText(codice);
         QTest::keyClick(p->txtBarcode, Qt::Key_Return);
     }
-    QStringList messaggi()
-    {
-        QStringList m;
-        for (const MsgBoxShown& s : MsgBoxScript::shown())
-            m << s.text;
-        MsgBoxScript::clearShown();
-        return m;
-    }
+    QStringList messaggi() { return VenditaProva::Messaggi(); }
     // The sale's rows as issue, quantity and unit price, in row order.
     QStringList righe()
     {

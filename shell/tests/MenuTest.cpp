@@ -328,9 +328,12 @@ TEST_F(MenuTest, EveryTouchButtonChecksItsPermissionRunsItsOpenerAndIsReleased)
 TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
 {
     frmNevariMain* w = principale();
-    // Only the about window is the shell's own.
+    // Only the about window is the shell's own; the register configuration comes with the sale's
+    // windows, registered above.
     for (const Caso& c : kMenu)
-        EXPECT_EQ(w->actions.value(c.voce)->isEnabled(), QLatin1String(c.voce) == QLatin1String("mnuHlpAbout")) << c.voce;
+        EXPECT_EQ(w->actions.value(c.voce)->isEnabled(),
+                  QLatin1String(c.voce) == QLatin1String("mnuHlpAbout") || QLatin1String(c.voce) == QLatin1String("mnuConfigReg"))
+            << c.voce;
     for (const CasoTouch& c : kTouch) {
         w->OptM[c.gruppo]->click();
         EXPECT_FALSE(w->OptSM[c.gruppo].value(c.indice)->isEnabled()) << c.gruppo << "/" << c.indice;

@@ -1,0 +1,60 @@
+#include "tests/support/PtyCoppia.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+PtyCoppia::PtyCoppia() : dir_(std::make_unique<QTemporaryDir>()), socat_(std::make_unique<QProcess>())
+{
+    const QString a = dir_->filePath(QStringLiteral("ttyA"));
+    const QString b = dir_->filePath(QStringLiteral("ttyB"));
+    socat_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    socat_->start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
+    if (!socat_->waitForStarted(5000))
+        return;
+    QElapsedTimer t;
+    t.start();
+    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000)
+        QThread::msleep(20);
+    if (QFileInfo::exists(b))
+        fd_ = ::open(QFile::encodeName(b).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+}
+
+PtyCoppia::~PtyCoppia()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    socat_->terminate();
+    if (!socat_->waitForFinished(3000))
+        socat_->kill();
+    socat_->waitForFinished(3000);
+}
+
+QString PtyCoppia::programma() const
+{
+    return dir_->filePath(QStringLiteral("ttyA"));
+}
+
+QByteArray PtyCoppia::leggi(int quieteMs)
+{
+    QByteArray letti;
+    if (fd_ < 0)
+        return letti;
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, quieteMs) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        letti.append(buf, n);
+    }
+    return letti;
+}

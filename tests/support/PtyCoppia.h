@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QProcess;
+class QTemporaryDir;
+
+// A serial line for one test: a socat pseudo-terminal pair, raw, without echo. The program opens
+// one end (programma()); the test is the device on the other and reads byte for byte what
+// arrived. Stopped and removed when the object goes.
+class PtyCoppia {
+public:
+    PtyCoppia();
+    ~PtyCoppia();
+    PtyCoppia(const PtyCoppia&) = delete;
+    PtyCoppia& operator=(const PtyCoppia&) = delete;
+
+    bool pronta() const { return fd_ >= 0; }
+    QString programma() const;  // the device name the program opens
+    // Everything that arrived, read until nothing more comes for quieteMs.
+    QByteArray leggi(int quieteMs = 300);
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QProcess> socat_;
+    int fd_ = -1;
+};
