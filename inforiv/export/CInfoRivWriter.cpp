@@ -1,0 +1,465 @@
+#include "inforiv/export/CInfoRivWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/ConnectionStrings.h"
+#include "core/Logs.h"
+#include "core/Procedura.h"
+#include "documents/engine/DocumentiInvio.h"
+#include "inforiv/export/TracciatiUscita.h"
+#include "inforiv/lookups/TipiDocumentoDL.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/RecordInUso.h"
+
+void FileUscita::Print(const QString& record)
+{
+    const QByteArray riga = RigaUscita(record);
+    if (file_.write(riga) != riga.size())
+        throw Fallimento(QStringLiteral("Impossibile scrivere il file ") + file_.fileName() + QStringLiteral(": ") + file_.errorString(),
+                         QStringLiteral("FileUscita"));
+    ++righe_;
+}
+
+namespace {
+
+// The run's codes, which every record may carry.
+struct Codici {
+    const QString& CodiceEdicola;
+    const QString& CodiceFIEGDL;
+};
+
+// The rows of a selection, read to the end before any record is written: the dependent writers
+// run their own statements on the same connection.
+QList<ValoriUscita> Righe(Connection& cn, const QString& sql, const QVariantList& valori, const Codici& codici)
+{
+    Query q(cn, sql, valori);
+    q.execOrThrow();
+    QList<ValoriUscita> righe;
+    const int colonne = q.columnCount();
+    QStringList nomi;
+    for (int i = 0; i < colonne; ++i)
+        nomi.append(q.columnName(i));
+    while (q.next()) {
+        ValoriUscita v;
+        for (int i = 0; i < colonne; ++i)
+            v.set(nomi[i], q.value(i));
+        v.set(QStringLiteral("CodiceEdicola"), codici.CodiceEdicola);
+        v.set(QStringLiteral("CodiceFIEGDL"), codici.CodiceFIEGDL);
+        righe.append(std::move(v));
+    }
+    return righe;
+}
+
+qint32 Chiave(const ValoriUscita& v, const char* colonna)
+{
+    bool ok = false;
+    const qint32 k = v.get(colonna).toInt(&ok);
+    if (!ok)
+        throw Fallimento(QStringLiteral("Chiave mancante: ") + QString::fromLatin1(colonna), QStringLiteral("CInfoRivWriter"));
+    return k;
+}
+
+using Segnatore = void (*)(Connection&, const QList<qint32>&, const QDateTime&);
+
+// The stamps of the tables that are no documents; the table and key names are the writer's own.
+template <const char* Tabella, const char* Colonna>
+void SegnaTabella(Connection& cn, const QList<qint32>& chiavi, const QDateTime& quando)
+{
+    if (chiavi.isEmpty())
+        return;
+    QStringList parti;
+    for (qint32 k : chiavi)
+        parti.append(QString::number(k));
+    const int fatte = ExecOrThrow(cn,
+                                  QStringLiteral("UPDATE %1 SET InfoRivDataInvio = ? WHERE %2 = ANY(?::integer[])")
+                                      .arg(QLatin1String(Tabella), QLatin1String(Colonna)),
+                                  {quando, QLatin1Char('{') + parti.join(QLatin1Char(',')) + QLatin1Char('}')});
+    if (fatte != chiavi.size())
+        throw Fallimento(QStringLiteral("Marcate come inviate %1 righe invece di %2").arg(fatte).arg(chiavi.size()),
+                         QLatin1String(Tabella));
+}
+
+constexpr char kMancanze[] = "MancanzeEccedenze", kIDMancanza[] = "IDMancanzaEccedenza";
+constexpr char kMessaggi[] = "Messaggi", kIDMessaggio[] = "IDMessaggio";
+constexpr char kRilevamenti[] = "Rilevamenti", kIDRilevamento[] = "IDRilevamento";
+constexpr char kRifornimenti[] = "Rifornimenti", kIDRifornimento[] = "IDRifornimento";
+constexpr char kVariazioni[] = "VariazioniServizio", kIDVariazione[] = "IDVariazioneServizio";
+constexpr char kPagamenti[] = "Pagamenti", kIDPagamento[] = "IDPagamento";
+
+// One record writer: the selection (its rows locked until the run ends), per row the values
+// the writer adds, the record, the dependent records; then the stamps of the rows written.
+struct Scrittura {
+    const char* nome;
+    const TracciatoUscita& tracciato;
+    const char* chiave;
+    Segnatore segna;
+};
+
+template <class Aggiungi, class Dopo>
+bool Scrivi(const Scrittura& s, Connection& cn, FileUscita& nfile, const Codici& codici, const QString& sql,
+            const QVariantList& valori, Aggiungi&& aggiungi, Dopo&& dopo)
+{
+    return Procedura(s.nome, false, [&] {
+        QList<ValoriUscita> righe = Righe(cn, sql, valori, codici);
+        QList<qint32> scritte;
+        scritte.reserve(righe.size());
+        for (ValoriUscita& v : righe) {
+            aggiungi(v);
+            nfile.Print(RecordFormat(s.tracciato, v));
+            scritte.append(Chiave(v, s.chiave));
+            if (!dopo(v))
+                throw Fallimento(QStringLiteral("Record dipendenti non scritti"), QString::fromLatin1(s.nome));
+        }
+        s.segna(cn, scritte, Clock::now());
+        return true;
+    });
+}
+
+template <class Aggiungi>
+bool Scrivi(const Scrittura& s, Connection& cn, FileUscita& nfile, const Codici& codici, const QString& sql,
+            const QVariantList& valori, Aggiungi&& aggiungi)
+{
+    return Scrivi(s, cn, nfile, codici, sql, valori, std::forward<Aggiungi>(aggiungi), [](const ValoriUscita&) { return true; });
+}
+
+bool Scrivi(const Scrittura& s, Connection& cn, FileUscita& nfile, const Codici& codici, const QString& sql, const QVariantList& valori)
+{
+    return Scrivi(s, cn, nfile, codici, sql, valori, [](ValoriUscita&) {});
+}
+
+// The distributor's document types of the group, as bound integers. A failed lookup is a failure
+// of the writer, never a list without types.
+QList<qint32> TipiDelGruppo(Connection& cn, const QString& gruppo, qint32 IDDL)
+{
+    const QString elenco = GetIDTipoDocumentoInStr(cn, gruppo, IDDL);
+    if (!elenco.isEmpty() && !elenco.endsWith(QLatin1Char(',')))
+        throw Fallimento(QStringLiteral("Tipi documento ") + gruppo + QStringLiteral(" non letti"), QStringLiteral("GetIDTipoDocumentoInStr"));
+    QList<qint32> tipi;
+    for (const QString& parte : elenco.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        tipi.append(parte.toInt());
+    return tipi;
+}
+
+QString Segnaposti(qsizetype n)
+{
+    QStringList p;
+    for (qsizetype i = 0; i < n; ++i)
+        p.append(QStringLiteral("?"));
+    return p.join(QStringLiteral(", "));
+}
+
+// The notes of a group still to send: of the distributor, closed (the flag's column), unstamped,
+// of one of its types of the group. A distributor without types of the group has none to send.
+bool ScriviBolle(const Scrittura& s, Connection& cn, FileUscita& nfile, const Codici& codici, qint32 IDDL, const char* gruppo,
+                 const char* flag, const QString& colonne,
+                 const std::function<void(ValoriUscita&)>& aggiungi, const std::function<bool(const ValoriUscita&)>& dopo)
+{
+    QList<qint32> tipi;
+    if (!Procedura(s.nome, false, [&] {
+            tipi = TipiDelGruppo(cn, QString::fromLatin1(gruppo), IDDL);
+            return true;
+        }))
+        return false;
+    if (tipi.isEmpty())
+        return true;
+    QVariantList valori{IDDL};
+    for (qint32 t : tipi)
+        valori.append(t);
+    const QString sql = QStringLiteral("SELECT %1 FROM Documenti d WHERE d.IDFornitore = ? AND d.%2 AND d.InfoRivDataInvio IS NULL "
+                                       "AND d.IDTipoDocumento IN (%3) ORDER BY d.Numero, d.Data, d.IDDocumento FOR UPDATE")
+                            .arg(colonne, QLatin1String(flag), Segnaposti(tipi.size()));
+    return Scrivi(s, cn, nfile, codici, sql, valori, aggiungi, dopo);
+}
+
+QVariant TipoBolla(Connection& cn, const ValoriUscita& v)
+{
+    const QVariant tipo = v.get("IDTipoDocumento");
+    if (tipo.isNull())
+        throw Fallimento(QStringLiteral("Tipo documento mancante"), QStringLiteral("TipoDocumentoBollaInfoRivGet"));
+    return TipoDocumentoBollaInfoRivGet(cn, tipo.toInt());
+}
+
+}  // namespace
+
+// ---- Lookups
+
+QString CausaleResaGet(Connection& cn, qint32 IDCausale)
+{
+    return Procedura("CausaleResaGet", QString(), [&] {
+        return SulChiamante(cn, [&] {
+            return ScalarOrThrow(cn, QStringLiteral("SELECT Descrizione FROM Causali WHERE IDCausale = ?"), {IDCausale}).toString();
+        });
+    });
+}
+
+QString TipoDocumentoBollaInfoRivGet(Connection& cn, qint32 IDTipoDocumento)
+{
+    return Procedura("TipoDocumentoBollaInfoRivGet", QString(), [&] {
+        return SulChiamante(cn, [&] {
+            return ScalarOrThrow(cn, QStringLiteral("SELECT TipoBollaInforiv FROM TipiDocumento WHERE IDTipoDocumento = ?"),
+                                 {IDTipoDocumento})
+                .toString();
+        });
+    });
+}
+
+bool TotaliDocumentoGet(Connection& cn, qint32 IDDocumento, Decimale& TotDocumento, qint32& TotCopie)
+{
+    return Procedura("TotaliDocumentoGet", false, [&] {
+        return SulChiamante(cn, [&] {
+            Query q(cn, QStringLiteral("SELECT Qta, Copie, PrezzoNetto FROM vDettaglioRigaDocumento WHERE IDDocumento = ?"), {IDDocumento});
+            q.execOrThrow();
+            Decimale totale;
+            qint64 copie = 0;
+            bool righe = false;
+            while (q.next()) {
+                righe = true;
+                // Copies as a whole number, half to even, like the net price they multiply.
+                const qint64 c = (Decimale::fromVariant(q.value(0)) + Decimale::fromVariant(q.value(1))).arrotondato(0).toString().toLongLong();
+                copie += c;
+                if (copie > 2147483647LL || copie < -2147483648LL)
+                    throw Fallimento(QStringLiteral("Totale copie fuori intervallo"), QStringLiteral("TotaliDocumentoGet"));
+                totale = totale + Decimale::fromVariant(q.value(2)) * Decimale::fromInt(c);
+            }
+            if (!righe)
+                return false;
+            TotDocumento = totale.arrotondato(2);
+            TotCopie = qint32(copie);
+            return true;
+        });
+    });
+}
+
+// ---- Record writers
+
+bool CInfoRivWriter::BC_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"BC_Write", TracciatiUscita::BC, "IDDocumento", &DocumentiInvioSegna};
+    return ScriviBolle(
+        s, cn, nfile, {CodiceEdicola, CodiceFIEGDL}, IDDL, "BC", "FlagRegistrata",
+        QStringLiteral("d.IDDocumento, d.IDTipoDocumento, d.Data, d.Numero, d.Descrizione, d.TotaleBolla, d.TotaleCopie, "
+                       "d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.NumeroPacchi, d.NumeroCeste, d.Note"),
+        [&](ValoriUscita& v) {
+            v.set(QStringLiteral("TipoBollaInfoRiv"), TipoBolla(cn, v));
+            Decimale valore;
+            qint32 copie = 0;
+            if (TotaliDocumentoGet(cn, Chiave(v, "IDDocumento"), valore, copie)) {
+                v.set(QStringLiteral("TotDocumento"), valore.toString());
+                v.set(QStringLiteral("TotCopie"), copie);
+            } else {
+                v.set(QStringLiteral("TotDocumento"), v.get("TotaleBolla"));
+                v.set(QStringLiteral("TotCopie"), v.get("TotaleCopie"));
+            }
+        },
+        [&](const ValoriUscita& v) {
+            const qint32 nota = Chiave(v, "IDDocumento");
+            return ME_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL, nota) && MR_Write(cn, nfile, CodiceEdicola, IDDL, nota, CodiceFIEGDL);
+        });
+}
+
+bool CInfoRivWriter::ME_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL,
+                              qint32 IDBolla)
+{
+    static const Scrittura s{"ME_Write", TracciatiUscita::ME, "IDMancanzaEccedenza", &SegnaTabella<kMancanze, kIDMancanza>};
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT v.* FROM vMancanzeEccedenze v "
+                                 "JOIN MancanzeEccedenze b ON b.IDMancanzaEccedenza = v.IDMancanzaEccedenza "
+                                 "WHERE b.IDDL = ? AND b.InfoRivDataInvio IS NULL AND b.DataRisposta IS NULL "
+                                 "AND b.TipoRichiesta IN ('M', 'E') AND v.FlagRegistrata AND b.IDDocumento = ? "
+                                 "ORDER BY b.IDMancanzaEccedenza FOR UPDATE OF b"),
+                  {IDDL, IDBolla});
+}
+
+bool CInfoRivWriter::MR_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, qint32 IDBolla,
+                              const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"MR_Write", TracciatiUscita::MR, "IDMessaggio", &SegnaTabella<kMessaggi, kIDMessaggio>};
+    const QString nota = IDBolla != 0 ? QStringLiteral("AND b.Riferito = 'B' AND b.IDBolla = ? ") : QString();
+    QVariantList valori{IDDL};
+    if (IDBolla != 0)
+        valori.append(IDBolla);
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT v.* FROM vMessaggi v JOIN Messaggi b ON b.IDMessaggio = v.IDMessaggio "
+                                 "WHERE b.IDDL = ? AND b.TipoMessaggio = 'MR' AND b.InfoRivDataInvio IS NULL ") +
+                      nota + QStringLiteral("ORDER BY b.IDMessaggio FOR UPDATE OF b"),
+                  valori);
+}
+
+bool CInfoRivWriter::TR_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"TR_Write", TracciatiUscita::TR, "IDDocumento", &DocumentiInvioSegna};
+    return ScriviBolle(
+        s, cn, nfile, {CodiceEdicola, CodiceFIEGDL}, IDDL, "RI", "FlagRegistrataResa",
+        QStringLiteral("d.IDDocumento, d.IDTipoDocumento, d.Data, d.Numero, d.Descrizione, d.TotaleCopie, d.TotaleBolla, "
+                       "d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.ValoreBuoni, d.NumeroPacchi, d.NumeroCeste, d.Note"),
+        [&](ValoriUscita& v) { v.set(QStringLiteral("TipoBollaInfoRiv"), TipoBolla(cn, v)); },
+        [&](const ValoriUscita& v) { return RI_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL, Chiave(v, "IDDocumento")); });
+}
+
+bool CInfoRivWriter::RI_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL,
+                              qint32 IDBollaReso)
+{
+    static const Scrittura s{"RI_Write", TracciatiUscita::RI, "IDDocumentoRiga", &DocumentiRigheInvioSegna};
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT v.*, v.PrezzoNetto * v.Qta AS Importo FROM vRese v "
+                                 "JOIN DocumentiRighe b ON b.IDDocumentoRiga = v.IDDocumentoRiga "
+                                 "WHERE v.IDFornitore = ? AND b.Qta <> 0 AND b.IDDocumento = ? "
+                                 "ORDER BY b.NumeroRiga, b.IDDocumentoRiga FOR UPDATE OF b"),
+                  {IDDL, IDBollaReso}, [&](ValoriUscita& v) {
+                      const QVariant causale = v.get("IDCausaleMovimento");
+                      if (causale.isNull())
+                          throw Fallimento(QStringLiteral("Causale mancante"), QStringLiteral("RI_Write"));
+                      v.set(QStringLiteral("DescrizioneCausale"), CausaleResaGet(cn, causale.toInt()));
+                  });
+}
+
+bool CInfoRivWriter::RA_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"RA_Write", TracciatiUscita::RA, "IDRilevamento", &SegnaTabella<kRilevamenti, kIDRilevamento>};
+    // An unanswered survey holds the empty date and the empty time; a count at 00:00 looks the same.
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT v.* FROM vRilevamenti v JOIN Rilevamenti b ON b.IDRilevamento = v.IDRilevamento "
+                                 "WHERE b.IDDL = ? AND b.InfoRivDataInvio IS NULL AND b.Spedito = 0 "
+                                 "AND b.DataRilevamento <> ? AND b.OraRilevamento <> ? "
+                                 "ORDER BY b.IDRilevamento FOR UPDATE OF b"),
+                  {IDDL, QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(0, 0))});
+}
+
+bool CInfoRivWriter::RF_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"RF_Write", TracciatiUscita::RF, "IDRifornimento", &SegnaTabella<kRifornimenti, kIDRifornimento>};
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT v.* FROM vRifornimentiArretrati v JOIN Rifornimenti b ON b.IDRifornimento = v.IDRifornimento "
+                                 "WHERE b.IDDL = ? AND b.InfoRivDataInvio IS NULL AND b.DataRisposta IS NULL "
+                                 "ORDER BY b.IDRifornimento FOR UPDATE OF b"),
+                  {IDDL});
+}
+
+bool CInfoRivWriter::VA_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"VA_Write", TracciatiUscita::VA, "IDVariazioneServizio", &SegnaTabella<kVariazioni, kIDVariazione>};
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT v.* FROM vVariazioniServizio v "
+                                 "JOIN VariazioniServizio b ON b.IDVariazioneServizio = v.IDVariazioneServizio "
+                                 "WHERE b.IDDL = ? AND b.InfoRivDataInvio IS NULL ORDER BY b.IDVariazioneServizio FOR UPDATE OF b"),
+                  {IDDL});
+}
+
+bool CInfoRivWriter::VE_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"VE_Write", TracciatiUscita::VE, "IDDocumentoRiga", &DocumentiRigheInvioSegna};
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT r.IDDocumentoRiga, d.IDDocumento, d.IDTipoDocumento, d.Data, r.IDUscita, r.DataOraVendita, "
+                                 "r.Descrizione, r.Qta, r.PrezzoCopertina, r.PrezzoCopertina * r.Qta AS Totale, u.IDProdotto, u.IDDL "
+                                 "FROM DocumentiRighe r JOIN Documenti d ON d.IDDocumento = r.IDDocumento "
+                                 "JOIN Uscite u ON u.IDUscita = r.IDUscita "
+                                 "WHERE d.IDTipoDocumento = ? AND r.InfoRivDataInvio IS NULL AND u.IDProdotto IS NOT NULL AND u.IDDL = ? "
+                                 "ORDER BY r.IDDocumentoRiga FOR UPDATE OF r"),
+                  {7, IDDL});
+}
+
+bool CInfoRivWriter::PA_Write(Connection& cn, FileUscita& nfile, const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL)
+{
+    static const Scrittura s{"PA_Write", TracciatiUscita::PA, "IDPagamento", &SegnaTabella<kPagamenti, kIDPagamento>};
+    return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
+                  QStringLiteral("SELECT v.* FROM vPagamenti v JOIN Pagamenti b ON b.IDPagamento = v.IDPagamento "
+                                 "WHERE b.IDDL = ? AND b.InfoRivDataInvio IS NULL ORDER BY b.IDPagamento FOR UPDATE OF b"),
+                  {IDDL});
+}
+
+// ---- The file run
+
+namespace {
+// Gives the temporary file its name unless a file of that name exists: that one is never replaced.
+bool NomeDefinitivo(const QString& temporaneo, const QString& nome, QString* errore)
+{
+    const QByteArray da = QFile::encodeName(temporaneo), a = QFile::encodeName(nome);
+    if (::renameat2(AT_FDCWD, da.constData(), AT_FDCWD, a.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        *errore = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    // A file system without that rename: a hard link does not replace either.
+    if (::link(da.constData(), a.constData()) == 0) {
+        ::unlink(da.constData());
+        return true;
+    }
+    *errore = QString::fromLocal8Bit(strerror(errno));
+    return false;
+}
+}  // namespace
+
+bool CInfoRivWriter::InfoRivWrite(const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL, const QString& OutputFilePathName)
+{
+    const QFileInfo info(OutputFilePathName);
+    if (info.exists() || info.isSymLink())
+        throw Fallimento(QStringLiteral("Il file ") + OutputFilePathName + QStringLiteral(" esiste già: non viene sostituito"),
+                         QStringLiteral("InfoRivWrite"));
+    if (!info.dir().exists())
+        throw Fallimento(QStringLiteral("La cartella del file ") + OutputFilePathName + QStringLiteral(" non esiste"),
+                         QStringLiteral("InfoRivWrite"));
+    // A name no run sends, unique in the folder (or no name at all, where the system can): a run
+    // killed half-way leaves nothing that would be sent.
+    QTemporaryFile file(info.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
+    file.setAutoRemove(true);
+    if (!file.open())
+        throw Fallimento(QStringLiteral("Impossibile creare il file ") + OutputFilePathName + QStringLiteral(": ") + file.errorString(),
+                         QStringLiteral("InfoRivWrite"));
+
+    Connection cn;
+    bool rinominato = false;
+    const bool ok = Procedura(NomeDettaglio{QStringLiteral("InfoRivWrite"), OutputFilePathName}, false, [&] {
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        AttesaLungaImposta(cn);  // another workstation's run on the same distributor is waited for
+        FileUscita nfile(file);
+        const bool scritti = BC_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL) &&
+                             TR_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL) &&
+                             RA_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL) &&
+                             RF_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL) &&
+                             VA_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL) &&
+                             VE_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL) &&
+                             PA_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL) &&
+                             MR_Write(cn, nfile, CodiceEdicola, IDDL, 0, CodiceFIEGDL);
+        if (!scritti)
+            throw Fallimento(QStringLiteral("File non scritto"), QStringLiteral("InfoRivWrite"));
+        if (!file.flush() || ::fsync(file.handle()) != 0)
+            throw Fallimento(QStringLiteral("Impossibile scrivere il file: ") + file.errorString(), QStringLiteral("InfoRivWrite"));
+        // Where the system makes temporary files without a name, asking it gives the file one.
+        const QString temporaneo = file.fileName();
+        file.close();
+        QString errore;
+        if (!NomeDefinitivo(temporaneo, OutputFilePathName, &errore))
+            throw Fallimento(QStringLiteral("Impossibile dare al file il nome ") + OutputFilePathName + QStringLiteral(": ") + errore,
+                             QStringLiteral("InfoRivWrite"));
+        rinominato = true;
+        cn.commitOrThrow();
+        return true;
+    });
+    if (ok) {
+        file.setAutoRemove(false);
+        return true;
+    }
+    if (cn.inTransaction())
+        cn.rollback();
+    cn.close();
+    file.close();
+    if (rinominato) {
+        file.setAutoRemove(false);
+        QFile::remove(OutputFilePathName);
+    }
+    return false;
+}
