@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <limits>
-#include <type_traits>
 
 #include "core/CNevari.h"
 #include "core/Logs.h"
@@ -17,29 +16,9 @@
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/Transazione.h"
 
 namespace {
-
-
-// Runs f in one transaction on the connection: committed when f ends, rolled back when it throws.
-template <class F>
-auto inTransazione(Connection& cn, F&& f) -> decltype(f())
-{
-    cn.beginOrThrow();
-    try {
-        if constexpr (std::is_void_v<decltype(f())>) {
-            f();
-            cn.commitOrThrow();
-        } else {
-            auto r = f();
-            cn.commitOrThrow();
-            return r;
-        }
-    } catch (...) {
-        cn.rollback();
-        throw;
-    }
-}
 
 // Rows of the note left out of the totals: deposit copies not invoiced.
 const char* kNelTotale = "(ContoDepositoNonFatturato IS NULL OR ContoDepositoNonFatturato <> 'S')";
@@ -346,7 +325,7 @@ QString QtaMessaggio(QtaEsito esito)
 ConteggioEsito ConteggioRegistra(Connection& cn, int IDBolla, int IDDocumentoRiga, int copie)
 {
     const char* nome = "ConteggioRegistra";
-    const ConteggioEsito esito = inTransazione(cn, [&] {
+    const ConteggioEsito esito = InTransazione(cn, [&] {
         ConteggioEsito e;
         const DocumentoAperto d = DocumentoBlocca(cn, IDBolla, QString::fromLatin1(nome));
         if (d.Chiuso) {
@@ -414,7 +393,7 @@ ConteggioEsito ConteggioRegistra(Connection& cn, int IDBolla, int IDDocumentoRig
 
 void RigheSpunta(Connection& cn, const QList<int>& IDDocumentoRighe, bool spunta)
 {
-    inTransazione(cn, [&] {
+    InTransazione(cn, [&] {
         for (int id : IDDocumentoRighe)
             DocumentoRigaSpuntaImposta(cn, id, spunta);
     });
@@ -424,7 +403,7 @@ void RigheSpunta(Connection& cn, const QList<int>& IDDocumentoRighe, bool spunta
 
 ChiusuraEsito BollaChiudi(Connection& cn, int IDBolla)
 {
-    return inTransazione(cn, [&] {
+    return InTransazione(cn, [&] {
         ChiusuraEsito e;
         const DocumentoAperto d = DocumentoBlocca(cn, IDBolla, QStringLiteral("BollaChiudi"));
         if (d.Chiuso)
@@ -452,7 +431,7 @@ QString RigaRichiestaTipo(Connection& cn, int IDBolla, int IDDocumentoRiga)
 
 bool RigaElimina(Connection& cn, int IDBolla, int IDDocumentoRiga)
 {
-    return inTransazione(cn, [&] { return RigaBollaElimina(cn, IDBolla, IDDocumentoRiga); });
+    return InTransazione(cn, [&] { return RigaBollaElimina(cn, IDBolla, IDDocumentoRiga); });
 }
 
 // ---- The barcode setting ----
