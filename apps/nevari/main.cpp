@@ -4,6 +4,7 @@
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
 #include "goods/ControlloBollaWindows.h"
+#include "goods/ResaWindows.h"
 #include "parties/PartiesWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "reports/ReportsWindows.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     CatalogueWindowsRegister();
     DocumentsWindowsRegister();
     ControlloBollaWindowsRegister();
+    ResaWindowsRegister();
     MaintenanceWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();

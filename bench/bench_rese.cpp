@@ -1,0 +1,139 @@
+// A returns note of 2,000 rows: loading it for the confirmation window beside the bare query of
+// its view, and closing it beside 2,000 row and issue updates in one transaction.
+//   bench_rese [--benchmark_filter=...]
+// The ratios of each pair are printed at the end.
+#include "bench/BenchMain.h"
+#include "core/ConnectionStrings.h"
+#include "goods/Resa.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+constexpr int kRighe = 2000;
+
+void seed(Connection& cn)
+{
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG) VALUES (20, 'DL', 'Nord', '123')"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore) VALUES (11, 201, 77, '2024-06-11', 20)"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) "
+                                   "SELECT g, 'Testata ' || g, 1 + g % 9, 20 FROM generate_series(1, ?) g"),
+                {kRighe});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, NumeroCopertina, BarcodeAddon, Giacenza, CopieFornite, CopieRese, Sottotitolo) "
+                                   "SELECT 1000 + g, g, 20, g::text, '977' || g, 5, 10, 1, CASE WHEN g % 3 = 0 THEN 'Sotto' END "
+                                   "FROM generate_series(1, ?) g"),
+                {kRighe});
+    // Every reason of a returns note, a count on one row in two, every row ticked.
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, PrezzoNetto, "
+                                   "PrezzoCopertina, TipoRecord, IDCausaleMovimento, Spunta, IDDL) "
+                                   "SELECT g, 11, g, 1000 + g, CASE WHEN g % 2 = 0 THEN 1 + g % 4 ELSE -1 END, 5, 0.8, 1.2, 'RI', "
+                                   "(ARRAY[9, 10, 12, 13, 16, 18])[1 + g % 6], true, 20 FROM generate_series(1, ?) g"),
+                {kRighe});
+    ExecOrThrow(cn, QStringLiteral("ANALYZE"));
+}
+
+void Caricamento(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    for (auto _ : state) {
+        if (Rese::CaricaResi(cn, 11, {}).Righe.size() != kRighe)
+            state.SkipWithError("load failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+// The view's rows of the note as the load reads them, in one statement.
+void CaricamentoPavimento(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    for (auto _ : state) {
+        Query q(cn, QStringLiteral("SELECT IDDocumentoRiga, NumeroRiga, IDUscita, IDProd, Testata, NumeroCopertina, Sottotitolo, "
+                                   "BarcodeAddon, Prezzo, PrezzoNetto, QtaRec, Qta, Spunta, Giacenza, CopieFornite, IDCausaleMovimento, "
+                                   "Foto IS NOT NULL FROM vDettaglioCopieRese WHERE IDDocumento = ? AND QtaRec <> 0 "
+                                   "ORDER BY NumeroRiga, Testata, NumeroCopertina, Prezzo, Giacenza, CopieRese, IDDocumentoRiga"),
+                {11});
+        q.execOrThrow();
+        int n = 0;
+        while (q.next()) {
+            for (int c = 0; c < 17; ++c) {
+                QVariant v = q.value(c);
+                benchmark::DoNotOptimize(v);
+            }
+            ++n;
+        }
+        if (n != kRighe)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+void riapri(Connection& cn)
+{
+    ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET FlagRegistrataResa = false WHERE IDDocumento = 11"));
+    ExecOrThrow(cn, QStringLiteral("DELETE FROM EstrattoContoEdicola"));
+    ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = 5, CopieRese = 1"));
+}
+
+void Chiusura(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        riapri(cn);
+        state.ResumeTiming();
+        const Rese::ChiusuraResa e = Rese::BollaResoClose(cn, 11, false);
+        if (!e.chiusa || e.righe != kRighe)
+            state.SkipWithError("close failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+// One update of each row and of its issue, in one transaction.
+void ChiusuraPavimento(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    for (auto _ : state) {
+        cn.beginOrThrow();
+        for (int g = 1; g <= kRighe; ++g) {
+            ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET Qta = ? WHERE IDDocumentoRiga = ? AND IDDocumento = ?"), {2, g, 11});
+            ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = Giacenza - ?, CopieRese = CopieRese + ? WHERE IDUscita = ?"),
+                        {2, 2, 1000 + g});
+        }
+        cn.commitOrThrow();
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+BENCHMARK(CaricamentoPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Caricamento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(ChiusuraPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Chiusura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchMain(
+        argc, argv,
+        [](TestDatabase& db, const QString&) {
+            MsgBoxScript::install();
+            Connection admin(db.admin());
+            seed(admin);
+        },
+        [](const BenchRiepilogo& r) {
+            // The floors' names begin with their benchmark's: look them up first.
+            const double caricaP = r.tempo("CaricamentoPavimento"), chiudiP = r.tempo("ChiusuraPavimento");
+            double carica = 0, chiudi = 0;
+            for (const auto& [nome, t] : r.tempi) {
+                if (nome.rfind("Caricamento/", 0) == 0)
+                    carica = t;
+                if (nome.rfind("Chiusura/", 0) == 0)
+                    chiudi = t;
+            }
+            if (carica > 0 && caricaP > 0)
+                std::printf("\nresa di %d righe: caricamento %.1f ms, pavimento %.1f ms, rapporto %.2f\n", kRighe, carica, caricaP,
+                            carica / caricaP);
+            if (chiudi > 0 && chiudiP > 0)
+                std::printf("resa di %d righe: chiusura %.1f ms, pavimento %.1f ms, rapporto %.2f\n", kRighe, chiudi, chiudiP,
+                            chiudi / chiudiP);
+        });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the windows of the returns: the confirmation window and its count dialog.
+void ResaWindowsRegister();
