@@ -1,7 +1,6 @@
 #include "goods/Resa.h"
 
 #include <QStringList>
-#include <type_traits>
 
 #include "core/lookups/Lookups.h"
 #include "documents/engine/ControlloBollaScritture.h"
@@ -10,30 +9,11 @@
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/Transazione.h"
 
 namespace Rese {
 
 namespace {
-
-// Runs f in one transaction on the connection: committed when f ends, rolled back when it throws.
-template <class F>
-auto inTransazione(Connection& cn, F&& f) -> decltype(f())
-{
-    cn.beginOrThrow();
-    try {
-        if constexpr (std::is_void_v<decltype(f())>) {
-            f();
-            cn.commitOrThrow();
-        } else {
-            auto r = f();
-            cn.commitOrThrow();
-            return r;
-        }
-    } catch (...) {
-        cn.rollback();
-        throw;
-    }
-}
 
 const char* kColonne =
     "IDDocumentoRiga, NumeroRiga, IDUscita, IDProd, Testata, NumeroCopertina, Sottotitolo, BarcodeAddon, Prezzo, PrezzoNetto, "
@@ -89,7 +69,7 @@ bool notaAperta(Connection& cn, int IDBolla, const QList<int>& righe, const char
 
 bool copieSalva(Connection& cn, int IDBolla, const QList<int>& righe, int copie, bool spunta, const char* procedura)
 {
-    return inTransazione(cn, [&] {
+    return InTransazione(cn, [&] {
         if (!notaAperta(cn, IDBolla, righe, procedura))
             return false;
         for (int IDDocumentoRiga : righe)
@@ -239,7 +219,7 @@ bool ReseAzzera(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe)
 
 bool RigheResaSpunta(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe, bool spunta)
 {
-    return inTransazione(cn, [&] {
+    return InTransazione(cn, [&] {
         if (!notaAperta(cn, IDBolla, IDDocumentoRighe, "DocumentoRigaSpunta"))
             return false;
         for (int IDDocumentoRiga : IDDocumentoRighe)
@@ -251,7 +231,7 @@ bool RigheResaSpunta(Connection& cn, int IDBolla, const QList<int>& IDDocumentoR
 
 ChiusuraResa BollaResoClose(Connection& cn, int IDBolla, bool qtaRecZero)
 {
-    return inTransazione(cn, [&] {
+    return InTransazione(cn, [&] {
         ChiusuraResa e;
         const BollaResaBloccata bolla = BollaResaBlocca(cn, IDBolla, "BollaResoClose");
         if (bolla.Registrata)
@@ -289,7 +269,7 @@ ChiusuraResa BollaResoClose(Connection& cn, int IDBolla, bool qtaRecZero)
 
 void CorreggiProdottiNonForniti(Connection& cn, int IDBolla)
 {
-    inTransazione(cn, [&] { ProdottiNonFornitiCorreggi(cn, IDBolla); });
+    InTransazione(cn, [&] { ProdottiNonFornitiCorreggi(cn, IDBolla); });
 }
 
 }  // namespace Rese
