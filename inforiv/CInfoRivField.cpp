@@ -1,7 +1,7 @@
 #include "inforiv/CInfoRivField.h"
 
 #include "inforiv/CInfoRivRecord.h"
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "inforiv/InfoRivLetture.h"
 #include "inforiv/InfoRivTracciati.h"
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "inforiv/InfoRivLetture.h"
 
 CInfoRivLineReader::CInfoRivLineReader() = default;

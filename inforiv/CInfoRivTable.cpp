@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "inforiv/CInfoRivLineReader.h"
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "inforiv/InfoRivLetture.h"
 #include "inforiv/InfoRivTracciati.h"
 #include "platform/Failure.h"

@@ -1,7 +1,7 @@
 #include "inforiv/InfoRivFormat.h"
 
 #include "core/Logs.h"
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "inforiv/InfoRivLetture.h"
 #include "platform/Failure.h"
 

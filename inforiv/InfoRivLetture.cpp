@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 
 namespace {
 // Widths of the numeric fields stay below 13 characters; the cap only guards against overflow.

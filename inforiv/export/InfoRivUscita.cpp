@@ -5,7 +5,7 @@
 #include <QTime>
 
 #include "core/Logs.h"
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "platform/Confine.h"
 
 namespace {

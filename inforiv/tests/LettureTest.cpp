@@ -1,7 +1,7 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "inforiv/InfoRivFormat.h"
 #include "inforiv/InfoRivLetture.h"
 #include "tests/support/ErrorLog.h"

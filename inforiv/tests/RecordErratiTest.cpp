@@ -2,7 +2,7 @@
 
 #include "InfoRivTestSupport.h"
 #include "inforiv/CInfoRivTable.h"
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "tests/support/ErrorLog.h"

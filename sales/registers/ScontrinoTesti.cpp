@@ -1,9 +1,8 @@
 #include "sales/registers/ScontrinoTesti.h"
 
-#include <iconv.h>
-
 #include "core/FormHelpers.h"
 #include "core/lookups/NumeriTesto.h"
+#include "platform/Cp1252.h"
 
 namespace {
 
@@ -195,26 +194,5 @@ QByteArray ScontrinoByte(const QString& testo)
 {
     // The registers and their driver programs read Windows-1252; a character it cannot hold
     // becomes '?'.
-    QByteArray out;
-    out.reserve(testo.size());
-    iconv_t cd = iconv_open("WINDOWS-1252", "UTF-16LE");
-    const ushort* u = testo.utf16();
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const ushort c = u[i];
-        if (c < 0x80) {
-            out.append(char(c));
-            continue;
-        }
-        char in[2] = {char(c & 0xFF), char(c >> 8)};
-        char b = '?';
-        char* pin = in;
-        char* pout = &b;
-        size_t nin = 2, nout = 1;
-        if (cd == iconv_t(-1) || iconv(cd, &pin, &nin, &pout, &nout) == size_t(-1))
-            b = '?';
-        out.append(b);
-    }
-    if (cd != iconv_t(-1))
-        iconv_close(cd);
-    return out;
+    return Cp1252::FromUnicode(testo);
 }

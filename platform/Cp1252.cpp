@@ -1,4 +1,4 @@
-#include "inforiv/Cp1252.h"
+#include "platform/Cp1252.h"
 
 #include <iconv.h>
 
