@@ -6,17 +6,6 @@
 -- ---- Messages ----
 
 ALTER TABLE Messaggi
-    ADD COLUMN IF NOT EXISTS TipoMessaggio citext,
-    ADD COLUMN IF NOT EXISTS IDDL integer,
-    ADD COLUMN IF NOT EXISTS IDUtente integer,
-    ADD COLUMN IF NOT EXISTS Data timestamp,
-    ADD COLUMN IF NOT EXISTS Oggetto citext,
-    ADD COLUMN IF NOT EXISTS Riferito citext,
-    ADD COLUMN IF NOT EXISTS IDUscita integer,
-    ADD COLUMN IF NOT EXISTS IDEstrattoConto integer,
-    ADD COLUMN IF NOT EXISTS Priorita citext,
-    ADD COLUMN IF NOT EXISTS DataInizioValidita timestamp,
-    ADD COLUMN IF NOT EXISTS DataFineValidita timestamp,
     ADD COLUMN IF NOT EXISTS InfoRivDataInvio timestamp,
     ADD COLUMN IF NOT EXISTS DataCreazione timestamp,
     ADD COLUMN IF NOT EXISTS DataUltimoAggiornamento date;
@@ -45,30 +34,7 @@ LEFT JOIN Uscite u ON u.IDUscita = me.IDUscita
 LEFT JOIN Prodotti p ON p.IDProd = u.IDProd;
 CREATE INDEX IF NOT EXISTS MancanzeEccedenze_Invio ON MancanzeEccedenze (IDDocumento) WHERE InfoRivDataInvio IS NULL;
 
--- ---- Stock surveys ----
-
-CREATE TABLE IF NOT EXISTS Rilevamenti (
-    IDRilevamento integer PRIMARY KEY
-);
-ALTER TABLE Rilevamenti
-    ADD COLUMN IF NOT EXISTS IDFoglioRilevamento citext,
-    ADD COLUMN IF NOT EXISTS IDDL integer,
-    ADD COLUMN IF NOT EXISTS Tipo citext,
-    ADD COLUMN IF NOT EXISTS IDUscita integer,
-    ADD COLUMN IF NOT EXISTS DataRichiestaRilevamento timestamp,
-    ADD COLUMN IF NOT EXISTS OraRichiestaRilevamento timestamp,
-    ADD COLUMN IF NOT EXISTS ModalitaRilevamentoGiorno integer NOT NULL DEFAULT 0,
-    ADD COLUMN IF NOT EXISTS GiorniDaUscita integer NOT NULL DEFAULT 0,
-    ADD COLUMN IF NOT EXISTS NumeroProgressivo integer NOT NULL DEFAULT 0,
-    ADD COLUMN IF NOT EXISTS FornitoTotale integer NOT NULL DEFAULT 0,
-    ADD COLUMN IF NOT EXISTS Giacenza integer NOT NULL DEFAULT 0,
-    ADD COLUMN IF NOT EXISTS DataRilevamento timestamp NOT NULL DEFAULT '1900-01-01 00:00:00',
-    ADD COLUMN IF NOT EXISTS OraRilevamento timestamp NOT NULL DEFAULT '1899-12-30 00:00:00',
-    ADD COLUMN IF NOT EXISTS FlagVenditaRilevataDaScanner boolean NOT NULL DEFAULT false,
-    ADD COLUMN IF NOT EXISTS Spedito integer NOT NULL DEFAULT 0,
-    ADD COLUMN IF NOT EXISTS InfoRivDataInvio timestamp,
-    ADD COLUMN IF NOT EXISTS DataCreazione timestamp;
-CREATE INDEX IF NOT EXISTS Rilevamenti_IDDL ON Rilevamenti (IDDL);
+-- ---- Stock surveys (the table and its columns come with the import of the survey sheets) ----
 
 -- Each survey with the distributor's code and the issue's product code.
 DROP VIEW IF EXISTS vRilevamenti;
