@@ -19,30 +19,6 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QtPrint.h"
 
-// The shared modal driver, for a dialog that may open after another one: the action waits until
-// the dialog itself is shown, and does nothing once attesa has been set false (it never opened).
-inline void quandoVisibile(QWidget* dialogo, std::function<void()> azione, std::shared_ptr<bool> attesa = std::make_shared<bool>(true),
-                           int livello = QThread::currentThread()->loopLevel())
-{
-    inAttesa(dialogo, [=] {
-        if (!*attesa)
-            return;
-        if (!dialogo->isVisible())
-            quandoVisibile(dialogo, azione, attesa, livello);
-        else
-            azione();
-    }, livello);
-}
-
-inline bool aspetta(const std::function<bool()>& condizione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condizione() && t.elapsed() < 5000)
-        QTest::qWait(10);
-    return condizione();
-}
-
 // The windows of the check registered, message boxes answered from a script.
 class FinestreBollaTest : public BollaProvaTest {
 protected:

@@ -28,29 +28,6 @@
 
 namespace {
 
-bool aspetta(const std::function<bool()>& condizione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condizione() && t.elapsed() < 5000)
-        QTest::qWait(10);
-    return condizione();
-}
-
-// Acts on a dialog once it is on the screen (it may open after another one).
-void quandoVisibile(QWidget* dialogo, std::function<void()> azione, std::shared_ptr<bool> attesa = std::make_shared<bool>(true),
-                    int livello = QThread::currentThread()->loopLevel())
-{
-    inAttesa(dialogo, [=] {
-        if (!*attesa)
-            return;
-        if (!dialogo->isVisible())
-            quandoVisibile(dialogo, azione, attesa, livello);
-        else
-            azione();
-    }, livello);
-}
-
 class frmConfermaResaTest : public ResaProvaTest {
 protected:
     void SetUp() override

@@ -1,5 +1,7 @@
 #include "tests/support/ModalDriver.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 void inAttesa(QObject* contesto, std::function<void()> azione, int livello)
@@ -10,4 +12,25 @@ void inAttesa(QObject* contesto, std::function<void()> azione, int livello)
         else
             azione();
     });
+}
+
+void quandoVisibile(QWidget* dialogo, std::function<void()> azione, std::shared_ptr<bool> attesa, int livello)
+{
+    inAttesa(dialogo, [=] {
+        if (!*attesa)
+            return;
+        if (!dialogo->isVisible())
+            quandoVisibile(dialogo, azione, attesa, livello);
+        else
+            azione();
+    }, livello);
+}
+
+bool aspetta(const std::function<bool()>& condizione)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condizione() && t.elapsed() < 5000)
+        QTest::qWait(10);
+    return condizione();
 }
