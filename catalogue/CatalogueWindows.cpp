@@ -6,6 +6,8 @@
 #include "catalogue/frmSottoTitoloSearch.h"
 #include "catalogue/frmTipiProdotti.h"
 #include "catalogue/frmTipoProdotto.h"
+#include "catalogue/frmTitoli.h"
+#include "catalogue/frmTitolo.h"
 #include "catalogue/frmTitoloSearch.h"
 #include "catalogue/frmUscitaSearch.h"
 #include "core/WindowRegistry.h"
@@ -14,6 +16,8 @@ void CatalogueWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmTipiProdotti"), [] { return new frmTipiProdotti; });
     WindowRegistry::add(QStringLiteral("frmTipoProdotto"), [] { return new frmTipoProdotto; });
+    WindowRegistry::add(QStringLiteral("frmTitoli"), [] { return new frmTitoli; });
+    WindowRegistry::add(QStringLiteral("frmTitolo"), [] { return new frmTitolo; });
     WindowRegistry::add(QStringLiteral("frmTitoloSearch"), [] { return new frmTitoloSearch; });
     WindowRegistry::add(QStringLiteral("frmUscitaSearch"), [] { return new frmUscitaSearch; });
     WindowRegistry::add(QStringLiteral("frmSottoTitoloSearch"), [] { return new frmSottoTitoloSearch; });
