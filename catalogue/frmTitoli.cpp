@@ -261,12 +261,7 @@ void frmTitoli::TitoliFind()
             lblPercentuale->setText(QString::number(std::lround((i + 1) * 100.0 / conta)) + QStringLiteral(" %"));
             QCoreApplication::processEvents();
         }
-        fraCaricamento->hide();
-        lvwTitoli->show();
-        lblTitoli->show();
-        lblMsg->show();
-        cmdCerca->setEnabled(true);
-        cmdNuovo->setEnabled(WindowRegistry::has(kEditore));
+        ListaMostra();
         // The window was closed while it filled: nothing more to tell.
         if (!isVisible())
             return;
@@ -288,6 +283,11 @@ void frmTitoli::TitoliFind()
         txtDescrizioneTitolo->setText(QStringLiteral("Tutti"));
     });
     // A failed search leaves the window usable, with the rows added before the failure.
+    ListaMostra();
+}
+
+void frmTitoli::ListaMostra()
+{
     fraCaricamento->hide();
     lvwTitoli->show();
     lblTitoli->show();

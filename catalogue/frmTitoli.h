@@ -64,6 +64,8 @@ private:
     // Shows the title editor; true when it saved.
     bool EditorApri(int chiave);
     void ListaSvuota();
+    // The list and its labels back in view once a search has ended, its buttons usable again.
+    void ListaMostra();
 
     bool mStop = false;
 };
