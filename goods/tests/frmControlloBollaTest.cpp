@@ -175,7 +175,7 @@ TEST_F(frmControlloBollaTest, LoadingShowsCellsColoursPicturesAndTotals)
     EXPECT_FALSE(w->cmdNew->isVisible());
     EXPECT_TRUE(w->CmdClose->isEnabled());
     // Windows of later parts of the program are not there yet: their commands wait for them.
-    EXPECT_FALSE(w->cmdTitolo->isEnabled());
+    EXPECT_TRUE(w->cmdTitolo->isEnabled());  // the title editor is there now
     EXPECT_FALSE(w->CmdPrintME->isEnabled());
     EXPECT_TRUE(messaggi().isEmpty());
     // No row menu for a distributor that is sent claims.
