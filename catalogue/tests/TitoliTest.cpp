@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "catalogue/CatalogueWindows.h"
@@ -179,6 +180,27 @@ TEST_F(TitoliTest, TheTitleChosenWithF6AppliesToOneSearch)
     EXPECT_EQ(zeta->text(4), "10");
     EXPECT_EQ(zeta->text(5), "False");
     EXPECT_EQ(w->lvwTitoli->topLevelItem(0)->text(5), "");  // Alba: no flag stored
+}
+
+TEST_F(TitoliTest, CancellingTheFillEndsLikeASearchThatFoundNothing)
+{
+    frmTitoli* w = registro();
+    // The fill lets pending events run after its first row: "&Annulla" is pressed then.
+    QTimer::singleShot(0, w, [w] {
+        EXPECT_TRUE(w->fraCaricamento->isVisibleTo(w));
+        QTest::mouseClick(w->cmdAnnulla, Qt::LeftButton);
+    });
+    w->TitoliFind();
+    EXPECT_EQ(w->lvwTitoli->topLevelItemCount(), 0);
+    EXPECT_FALSE(w->fraCaricamento->isVisibleTo(w));
+    EXPECT_EQ(messaggi(), QStringList{"Nessun Titolo Trovato !"});
+    EXPECT_EQ(w->lblMsg->text(), "Totale Record Trovati: 0");
+    EXPECT_FALSE(w->cmdVisualizza->isEnabled());
+    EXPECT_FALSE(w->cmdElimina->isEnabled());
+    EXPECT_TRUE(w->cmdCerca->isEnabled());
+    // The next search fills the list whole.
+    w->TitoliFind();
+    EXPECT_EQ(w->lvwTitoli->topLevelItemCount(), 4);
 }
 
 TEST_F(TitoliTest, AnImportedTitleHasNoDelete)
