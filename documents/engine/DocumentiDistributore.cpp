@@ -5,6 +5,7 @@
 
 #include "core/Contatori.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -61,11 +62,10 @@ int RigaDistributoreAdd(Connection& cn, const RigaDistributore& r)
     q.execOrThrow();
     const int chiave = q.next() ? q.value(0).toInt() : 0;
     if (chiave == 0)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Riga non scritta"), QStringLiteral("RigaDistributoreAdd"));
+        throw Fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("RigaDistributoreAdd"));
     // Stock that has no issue to go to: the row would claim to have moved it.
     if (muove && q.value(1).toInt() == 0 && ScalarOrThrow(cn, QStringLiteral("SELECT CAST(? AS numeric) <> 0"), {mossa}).toBool())
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Uscita non trovata: ") + QString::number(r.IDUscita),
-                      QStringLiteral("RigaDistributoreAdd"));
+        throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(r.IDUscita), QStringLiteral("RigaDistributoreAdd"));
     return chiave;
 }
 
@@ -107,8 +107,7 @@ bool MancanzaEccedenzaChiudi(Connection& cn, int IDUscita, qint64 Copie)
         return false;
     if (ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET CopieFornite = trim_scale(CopieFornite + ?) WHERE IDUscita = ?"),
                     {Copie, IDUscita}) == 0)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita),
-                      QStringLiteral("MancanzaEccedenzaClose"));
+        throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QStringLiteral("MancanzaEccedenzaClose"));
     ExecOrThrow(cn, QStringLiteral("UPDATE MancanzeEccedenze SET DataRisposta = ?, Copie = ? WHERE IDMancanzaEccedenza = ?"),
                 {oggi(), Copie, chiave});
     return true;
@@ -150,8 +149,7 @@ bool RifornimentoChiudi(Connection& cn, int IDUscita, qint64 Copie)
                     QStringLiteral("UPDATE Uscite SET CopieFornite = trim_scale(CopieFornite + ?), Giacenza = trim_scale(Giacenza + ?) "
                                    "WHERE IDUscita = ?"),
                     {Copie, Copie, IDUscita}) == 0)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita),
-                      QStringLiteral("RifornimentoClose"));
+        throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QStringLiteral("RifornimentoClose"));
     ExecOrThrow(cn, QStringLiteral("UPDATE Rifornimenti SET DataRisposta = ?, Copie = ? WHERE IDRifornimento = ?"),
                 {oggi(), Copie, chiave});
     return true;

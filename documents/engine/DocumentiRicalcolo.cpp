@@ -4,6 +4,7 @@
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "documents/engine/DocumentiMotore.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 void DocumentiSetTotali(int IDDocumento)
@@ -26,7 +27,7 @@ void DocumentiSetTotali(int IDDocumento)
         q.execOrThrow();
         q.next();
         if (q.value(0).toLongLong() > 0)
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Riga senza quantità, prodotto o prezzo netto"), QStringLiteral("DocumentiSetTotali"));
+            throw Fallimento(QStringLiteral("Riga senza quantità, prodotto o prezzo netto"), QStringLiteral("DocumentiSetTotali"));
         const QString imponibile = q.value(1).toString();
         const QString bolla = q.value(2).toString();
         const QString lordo = q.value(3).toString();

@@ -13,6 +13,7 @@
 #include "core/lookups/Lookups.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -24,7 +25,7 @@ const QString kNonSpedita = QStringLiteral("(InfoRivDataInvio IS NULL OR InfoRiv
 // An issue without a row: the error line names the procedure.
 Failure uscitaMancante(int IDUscita, const char* procedura)
 {
-    return Failure(QStringLiteral("-1"), QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QString::fromLatin1(procedura));
+    return Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QString::fromLatin1(procedura));
 }
 
 Connection propria()

@@ -21,6 +21,7 @@
 #include "inforiv/import/InfoRivBolle.h"
 #include "inforiv/InfoRivLetture.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/RecordInUso.h"
 #include "platform/MsgBox.h"
@@ -118,7 +119,7 @@ CInfoRivTable* CInfoRivReader::OpenTable(const QString& Key)
 {
     CInfoRivTable* t = Table(Key);
     if (!t)
-        throw Failure(QStringLiteral("-1"), QStringLiteral("Tipo record non registrato: ") + Key, QStringLiteral("OpenTable"));
+        throw Fallimento(QStringLiteral("Tipo record non registrato: ") + Key, QStringLiteral("OpenTable"));
     return t->TableOpen() ? t : nullptr;
 }
 
@@ -191,7 +192,7 @@ bool CInfoRivReader::ReaderOpen(qint32 IDDL)
     Eventi();
     if (!letto) {
         ErrorReport(QStringLiteral("ReaderOpen"), QString(),
-                    Failure(QStringLiteral("-1"), QStringLiteral("Impossibile leggere il file ") + mFilePathName, QStringLiteral("ReaderOpen")));
+                    Fallimento(QStringLiteral("Impossibile leggere il file ") + mFilePathName, QStringLiteral("ReaderOpen")));
         return false;
     }
     return true;
@@ -201,12 +202,12 @@ bool CInfoRivReader::InfoRivFlussoRename(const QString& FlussoFilepath)
 {
     return Procedura("InfoRivFlussoRename", false, [&] {
         if (FlussoFilepath.size() < 3)
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Percorso non valido: ") + FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
+            throw Fallimento(QStringLiteral("Percorso non valido: ") + FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
         const QString nuovo = FlussoFilepath.left(FlussoFilepath.size() - 3) + QStringLiteral("ERR");
         if (nuovo == FlussoFilepath) {
             // Already its own ".ERR" name: deleting "the older one" would delete the file itself.
             if (!QFileInfo(FlussoFilepath).isFile())
-                throw Failure(QStringLiteral("-1"), QStringLiteral("File non trovato: ") + FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
+                throw Fallimento(QStringLiteral("File non trovato: ") + FlussoFilepath, QStringLiteral("InfoRivFlussoRename"));
             return true;
         }
         // One step that replaces an older ".ERR" file: it is lost only when the new one takes its place.
@@ -239,11 +240,10 @@ bool CInfoRivReader::ImportDataError(const QString& Messaggio, const QString& Da
     Procedura("ImportDataError ", [&] {
         const QDate data = dataBolla(Data);
         if (!data.isValid())
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Data della bolla non valida: ") + Data, QStringLiteral("ImportDataError "));
+            throw Fallimento(QStringLiteral("Data della bolla non valida: ") + Data, QStringLiteral("ImportDataError "));
         // Note numbers have 10 digits in the received files.
         if (Numero.size() > 10 || TipoDocumento.size() > 8)
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Numero o tipo della bolla troppo lungo: ") + Numero + QStringLiteral(" ") + TipoDocumento,
-                          QStringLiteral("ImportDataError "));
+            throw Fallimento(QStringLiteral("Numero o tipo della bolla troppo lungo: ") + Numero + QStringLiteral(" ") + TipoDocumento, QStringLiteral("ImportDataError "));
         mBolleErrate.append({data, Numero, TipoDocumento});
         mBolleNuove.clear();
         if (TestataDocumento)
@@ -262,7 +262,7 @@ bool CInfoRivReader::SkipRecord(const QString& DataTest, const QString& TipoTest
     const QDate data = dataBolla(DataTest);
     if (!data.isValid()) {
         ErrorReport(QStringLiteral("SkipRecord"), QString(),
-                    Failure(QStringLiteral("-1"), QStringLiteral("Data della bolla non valida: ") + DataTest, QStringLiteral("SkipRecord")));
+                    Fallimento(QStringLiteral("Data della bolla non valida: ") + DataTest, QStringLiteral("SkipRecord")));
         return false;
     }
     bool corrisponde = false;
@@ -332,7 +332,7 @@ qint32 CInfoRivReader::ImportContatore(Connection& cn, const QString& contatore)
 void CInfoRivReader::ImportFallisce(const QString& descrizione)
 {
     mImportFallito = true;
-    throw Failure(QStringLiteral("-1"), descrizione, QStringLiteral("SaveToDB"));
+    throw Fallimento(descrizione, QStringLiteral("SaveToDB"));
 }
 
 qint32 CInfoRivReader::SaveToDB()

@@ -72,7 +72,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
     };
     auto verifica = [&](const QString& messaggio) {
         controllo = true;
-        throw Failure(QStringLiteral("-1"), messaggio, kBCLoad);
+        throw Fallimento(messaggio, kBCLoad);
     };
 
     // A result before the end (interrupted, failed) is the load's own.
@@ -191,7 +191,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
                 ErrorReport(kBCLoad, QStringLiteral("MoveNext fallita"));
                 // A table that cannot move on would give the same record for ever.
                 if (!tb->TableEOF() && tb->Position() == prima)
-                    throw Failure(QStringLiteral("-1"), QStringLiteral("MoveNext fallita"), kBCLoad);
+                    throw Fallimento(QStringLiteral("MoveNext fallita"), kBCLoad);
             }
             Eventi();
         }
@@ -212,7 +212,7 @@ void CInfoRivReader::creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoD
     Procedura("creazione bolla mancante", [&] {
         const std::optional<qint32> tipo = TipoDocumentoGetID(cn, TipoBolla, QStringLiteral("BC"), IDDL, Tb);
         if (!tipo)
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Ricerca non riuscita: TipoDocumentoGetID"), QStringLiteral("creaBCMancante"));
+            throw Fallimento(QStringLiteral("Ricerca non riuscita: TipoDocumentoGetID"), QStringLiteral("creaBCMancante"));
         IDTipoDocumento = *tipo;
         const QDate data = DataDaTesto(Data);
         if (!data.isValid())
@@ -234,9 +234,8 @@ void CInfoRivReader::creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoD
                                           ? *tipo
                                           : TipoDocumentoGetID(cn, TipoBolla, QString::fromLatin1(doc.gruppo), IDDL, Tb).value_or(0);
                 if (idTipo == 0)
-                    throw Failure(QStringLiteral("-1"), QStringLiteral("Tipo Documento non presente ") + TipoBolla + QLatin1Char(' ') +
-                                                            QString::fromLatin1(doc.gruppo),
-                                  QStringLiteral("creaBCMancante"));
+                    throw Fallimento(QStringLiteral("Tipo Documento non presente ") + TipoBolla + QLatin1Char(' ') +
+                                                            QString::fromLatin1(doc.gruppo), QStringLiteral("creaBCMancante"));
                 DocumentoBolla d;
                 d.IDTipoDocumento = idTipo;
                 d.IDFornitore = IDDL;

@@ -100,7 +100,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
     auto verifica = [&](const QString& messaggio) {
         controllo = true;
         difettosa = true;
-        throw Failure(QStringLiteral("-1"), messaggio, kFOLoad);
+        throw Fallimento(messaggio, kFOLoad);
     };
 
     // The note of the lines being read: its type and key stay the same from line to line.
@@ -117,7 +117,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
     const std::optional<qint32> esito = Confine([&]() -> std::optional<qint32> {
         if (!fo) {
             difettosa = true;
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Impossibile aprire la tabella FO"), kFOLoad);
+            throw Fallimento(QStringLiteral("Impossibile aprire la tabella FO"), kFOLoad);
         }
         mStatoFO = std::make_shared<StatoFO>(cn);
         {
@@ -137,7 +137,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
             // A line the table refused has no values: neither its own nor the previous line's apply.
             if (!fo->RecordValido()) {
                 difettosa = true;
-                throw Failure(QStringLiteral("-1"), QStringLiteral("Record FO non valido"), kFOLoad);
+                throw Fallimento(QStringLiteral("Record FO non valido"), kFOLoad);
             }
             const CInfoRivRecord& r = fo->Fields();
             const QString tipoBolla = r[u"TipoBolla"].toString();
@@ -267,7 +267,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                 ErrorReport(kFOLoad, QStringLiteral("MoveNext fallita"));
                 // A table that cannot move on would give the same record for ever.
                 if (!fo->TableEOF() && fo->Position() == prima)
-                    throw Failure(QStringLiteral("-1"), QStringLiteral("MoveNext fallita"), kFOLoad);
+                    throw Fallimento(QStringLiteral("MoveNext fallita"), kFOLoad);
             }
         }
         return std::nullopt;

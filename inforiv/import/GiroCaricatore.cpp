@@ -4,6 +4,7 @@
 #include "core/OperazioniLog.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/CInfoRivReader.h"
+#include "platform/Confine.h"
 #include "platform/Failure.h"
 
 GiroCaricatore::GiroCaricatore(CInfoRivReader& lettore, const QString& codice, const QString& sorgente, qint32 IDDL)
@@ -37,7 +38,7 @@ void GiroCaricatore::Verifica(const QString& rigaErrore)
 {
     ErrorReport(sorgente_, rigaErrore);
     controllo_ = true;
-    throw Failure(QStringLiteral("-1"), rigaErrore, sorgente_);
+    throw Fallimento(rigaErrore, sorgente_);
 }
 
 void GiroCaricatore::Prossimo(bool fallisce)

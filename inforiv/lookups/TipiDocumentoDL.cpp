@@ -5,6 +5,7 @@
 #include "core/Procedura.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/lookups/Supporto.h"
+#include "platform/Confine.h"
 
 using namespace InfoRivSupporto;
 
@@ -86,7 +87,7 @@ std::optional<qint32> documentoCercato(const char* procedura, Connection& cn, qi
     const QString testo = dettaglio ? Descrivi(kSqlDocumento, valori) : QString();
     return Confine(procedura, [&] {
         if (!Data.isValid())
-            throw Failure(QStringLiteral("-1"), QStringLiteral("Data non valida"), QString::fromLatin1(procedura));
+            throw Fallimento(QStringLiteral("Data non valida"), QString::fromLatin1(procedura));
         const std::optional<QVariant> v = PrimoValore(cn, kSqlDocumento, valori);
         return v ? Chiave(*v, "IDDocumento") : 0;
     }, testo);
