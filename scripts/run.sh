@@ -5,7 +5,8 @@
 #  - the first time, creates the server's data folder, the data and administrator accounts
 #    and the shop database "NEVARI" from db/, and asks for the password of the program's
 #    first administrator (user "admin"; or takes it from NEVARI_ADMIN_PASSWORD);
-#  - brings the shop database up to date, writes Nevari.XML when there is none, starts Nevari.
+#  - brings the shop database up to date, writes Nevari.XML when there is none (or it was written
+#    for another data folder), starts Nevari.
 # Data folder: $NEVARI_DATA, else /var/lib/nevari for root and ~/.local/share/nevari for others.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,6 +77,14 @@ NEVARI_DB_ADMIN_PASSWORD="$ADMIN_PASSWORD" NEVARI_FIRST_ADMIN_PASSWORD="$first_a
 [ -n "$first_admin" ] && touch "$data/admin-set"
 
 config="$bin/Nevari.XML"
+# The file names one data folder's server and passwords: one written for another data folder
+# would never reach this server, so it is written again (the old one kept beside it).
+stamp="$bin/.nevari-data"
+if [ -f "$config" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$data" ]; then
+  cp -p "$config" "$config.bak"
+  rm -f "$config"
+  echo "Nevari.XML era di un'altra cartella dati: riscritto per $data (il precedente è in Nevari.XML.bak)"
+fi
 if [ ! -f "$config" ]; then
   (umask 077; cat >"$config" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
@@ -89,6 +98,7 @@ if [ ! -f "$config" ]; then
 </Nevari>
 XML
   )
+  printf '%s' "$data" >"$stamp"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
