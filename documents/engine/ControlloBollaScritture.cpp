@@ -4,6 +4,7 @@
 #include "core/Logs.h"
 #include "core/lookups/Lookups.h"
 #include "documents/engine/DocumentiMotore.h"
+#include "documents/engine/Giacenze.h"
 #include "documents/engine/Magazzino.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
@@ -99,12 +100,7 @@ bool BollaRicevutaRegistra(Connection& cn, int IDDocumento, const Currency& tota
         throw Fallimento(QStringLiteral("Data della bolla non trovata: ") + QString::number(IDDocumento), nome);
     ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET FlagRegistrata = true WHERE IDDocumento = ?"), {IDDocumento});
     // A note enters the ledger once; the unique index keeps it so against a second workstation.
-    ExecOrThrow(cn,
-                QStringLiteral("INSERT INTO EstrattoContoEdicola (IDEstrattoContoEDRiga, TipoRecord, IDDocumentoRiferimento, "
-                               "TotaleDocCalcolato, TotaleDocRiscontrato, DataBolla, DataRegistrazione, IDDL) "
-                               "VALUES (?, 'BC', ?, ?::numeric, ?::numeric, ?, ?, ?) ON CONFLICT DO NOTHING"),
-                {ContatoreNextOrThrow(cn, QStringLiteral("IDEstrattoContoEDRiga")), IDDocumento, totaleCalcolato.toSql(),
-                 totaleRiscontrato.toSql(), data.toDateTime(), oggi(), d.IDFornitore});
+    EstrattoContoEdicolaAdd(cn, QStringLiteral("BC"), IDDocumento, totaleCalcolato, totaleRiscontrato, data.toDateTime(), d.IDFornitore);
     return true;
 }
 

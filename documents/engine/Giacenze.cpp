@@ -221,6 +221,17 @@ bool MessaggioDelete(int IDMessaggio)
     return true;
 }
 
+bool EstrattoContoEdicolaAdd(Connection& cn, const QString& TipoRecord, int IDDocumento, const Currency& totaleCalcolato,
+                             const Currency& totaleRiscontrato, const QDateTime& DataBolla, int IDDL)
+{
+    return ExecOrThrow(cn,
+                       QStringLiteral("INSERT INTO EstrattoContoEdicola (IDEstrattoContoEDRiga, TipoRecord, IDDocumentoRiferimento, "
+                                      "TotaleDocCalcolato, TotaleDocRiscontrato, DataBolla, DataRegistrazione, IDDL) "
+                                      "VALUES (?, ?, ?, ?::numeric, ?::numeric, ?, ?, ?) ON CONFLICT DO NOTHING"),
+                       {ContatoreNextOrThrow(cn, QStringLiteral("IDEstrattoContoEDRiga")), TipoRecord, IDDocumento,
+                        totaleCalcolato.toSql(), totaleRiscontrato.toSql(), DataBolla, oggi(), IDDL}) > 0;
+}
+
 void RegistraEstrattoContoEdicola(int IDDocumento, const QString& TipoRecord, const Currency& totaleCalcolato,
                                   const Currency& totaleRiscontrato, int IDDL)
 {
@@ -235,15 +246,8 @@ void RegistraEstrattoContoEdicola(int IDDocumento, const QString& TipoRecord, co
             cn, QStringLiteral("SELECT IDEstrattoContoEDRiga FROM EstrattoContoEdicola WHERE TipoRecord = ? AND IDDocumentoRiferimento = ?"),
             {TipoRecord, IDDocumento});
         if (registrata.isNull()) {
-            const int chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDEstrattoContoEDRiga"));
             // Two workstations closing the same note at once: the unique index keeps one row.
-            const int n = ExecOrThrow(cn,
-                                      QStringLiteral("INSERT INTO EstrattoContoEdicola (IDEstrattoContoEDRiga, TipoRecord, IDDocumentoRiferimento, "
-                                                     "TotaleDocCalcolato, TotaleDocRiscontrato, DataBolla, DataRegistrazione, IDDL) "
-                                                     "VALUES (?, ?, ?, ?::numeric, ?::numeric, ?, ?, ?) ON CONFLICT DO NOTHING"),
-                                      {chiave, TipoRecord, IDDocumento, totaleCalcolato.toSql(), totaleRiscontrato.toSql(),
-                                       data.toDateTime(), oggi(), IDDL});
-            if (n == 0) {
+            if (!EstrattoContoEdicolaAdd(cn, TipoRecord, IDDocumento, totaleCalcolato, totaleRiscontrato, data.toDateTime(), IDDL)) {
                 cn.rollback();
                 return;
             }

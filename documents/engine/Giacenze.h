@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "platform/Currency.h"
@@ -57,3 +58,7 @@ bool MessaggioDelete(int IDMessaggio);
 // nothing and is reported.
 void RegistraEstrattoContoEdicola(int IDDocumento, const QString& TipoRecord, const Currency& totaleCalcolato,
                                   const Currency& totaleRiscontrato, int IDDL);
+// The same row on the caller's connection, inside its transaction, with the note's date given;
+// false when the note was already in the ledger (the unique index keeps one row per note).
+bool EstrattoContoEdicolaAdd(Connection& cn, const QString& TipoRecord, int IDDocumento, const Currency& totaleCalcolato,
+                             const Currency& totaleRiscontrato, const QDateTime& DataBolla, int IDDL);

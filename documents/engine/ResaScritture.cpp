@@ -2,6 +2,7 @@
 
 #include "core/Contatori.h"
 #include "core/lookups/Lookups.h"
+#include "documents/engine/Giacenze.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
@@ -84,12 +85,7 @@ void BollaResaRegistra(Connection& cn, const BollaResaBloccata& bolla, const QLi
             ExecOrThrow(cn, uscita, {r.IDCausaleMovimento, copie, bolla.Data, r.IDUscita});
     }
     // A note enters the ledger once; the unique index keeps it so.
-    ExecOrThrow(cn,
-                QStringLiteral("INSERT INTO EstrattoContoEdicola (IDEstrattoContoEDRiga, TipoRecord, IDDocumentoRiferimento, "
-                               "TotaleDocCalcolato, TotaleDocRiscontrato, DataBolla, DataRegistrazione, IDDL) "
-                               "VALUES (?, 'RR', ?, ?::numeric, 0, ?, ?, ?) ON CONFLICT DO NOTHING"),
-                {ContatoreNextOrThrow(cn, QStringLiteral("IDEstrattoContoEDRiga")), bolla.IDDocumento, totaleValore.toSql(), bolla.Data,
-                 oggi(), bolla.IDDL});
+    EstrattoContoEdicolaAdd(cn, QStringLiteral("RR"), bolla.IDDocumento, totaleValore, Currency(0), bolla.Data, bolla.IDDL);
 }
 
 void ProdottiNonFornitiCorreggi(Connection& cn, int IDDocumento)
