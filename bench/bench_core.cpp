@@ -216,6 +216,36 @@ static void BM_FloorOneInsertLibpq(benchmark::State& state)
 }
 BENCHMARK(BM_FloorOneInsertLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Where the entry's time goes: its own statement (key from the counter function) through libpq's
+// prepared statements and through QtSql's, both on a held connection.
+const char* kLogSqlPq = "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
+                        "VALUES (contatore_update('IDOperazioneLog'), 0, 'BENCH', $1, localtimestamp) RETURNING IDOperazioneLog";
+
+static void BM_LogStatementLibpq(benchmark::State& state)
+{
+    Pq pq;
+    if (!pq.prepare(kLogSqlPq))
+        state.SkipWithError(PQerrorMessage(pq.c));
+    for (auto _ : state)
+        if (pq.exec(QByteArrayLiteral("voce di prova")) != 1)
+            state.SkipWithError(PQerrorMessage(pq.c));
+}
+BENCHMARK(BM_LogStatementLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_LogStatementQtPrepared(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    q.prepare(QString::fromLatin1(kLogSqlPq).replace(QLatin1String("$1"), QLatin1String("?")));
+    for (auto _ : state) {
+        q.bindValue(0, QStringLiteral("voce di prova"));
+        if (!q.exec() || !q.next())
+            state.SkipWithError("voce non scritta");
+    }
+}
+BENCHMARK(BM_LogStatementQtPrepared)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 int main(int argc, char** argv)
 {
     return BenchMain(argc, argv, [](TestDatabase& db, const QString&) {

@@ -50,6 +50,8 @@ bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRo
             const QString role = QuoteIdentifier(dataRole);
             ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
             ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
+            // A counter added later gets its sequence from this account: the program draws from it too.
+            ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + role);
             // Only the functions of the scripts: the extension's belong to the server's superuser,
             // which the administrator account is not, and PUBLIC may run them already.
             Query f(cn, QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
