@@ -18,6 +18,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
 #include "BenchMain.h"
+#include "BenchPq.h"
 
 namespace {
 TestDatabase* database = nullptr;
@@ -51,36 +52,6 @@ void catalogue()
                                    "FROM generate_series(1, %1) g").arg(kUscite));
     ExecOrThrow(cn, QStringLiteral("ANALYZE Prodotti; ANALYZE Uscite"));
 }
-
-// A libpq connection of the data account, held for the whole benchmark.
-struct Pq {
-    PGconn* c = nullptr;
-    Pq()
-    {
-        const ConnectionParams p = DataConnectionString();
-        const QByteArray host = p.host().toUtf8(), port = QByteArray::number(p.port()), db = p.database.toUtf8(), user = p.user.toUtf8(),
-                         pw = p.password.toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-        const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(), pw.constData(), nullptr};
-        c = PQconnectdbParams(keys, values, 0);
-    }
-    ~Pq() { PQfinish(c); }
-    bool prepare(const char* sql)
-    {
-        PGresult* r = PQprepare(c, "s", sql, 0, nullptr);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    }
-    int exec(const QByteArray& value)
-    {
-        const char* v[] = {value.constData()};
-        PGresult* r = PQexecPrepared(c, "s", 1, v, nullptr, nullptr, 0);
-        const int rows = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : (PQresultStatus(r) == PGRES_COMMAND_OK ? 1 : -1);
-        PQclear(r);
-        return rows;
-    }
-};
 
 const char* kScanSql = "SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1";
 const char* kScanSqlPq = "SELECT IDUscita FROM vUscite WHERE BarcodeAddon = $1 ORDER BY IDUscita LIMIT 1";

@@ -21,6 +21,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
 #include "BenchMain.h"
+#include "BenchPq.h"
 
 namespace {
 
@@ -141,6 +142,69 @@ void Pavimento(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
+// The same writes through libpq's pipeline: a batch of lines sent before their answers are read,
+// the whole in one transaction. What the import could reach without a round trip per statement.
+void PavimentoPipeline(benchmark::State& state)
+{
+    Connection cn(DataConnectionString());
+    Pq pq;
+    if (!pq.prepare("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
+                    "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, "
+                    "Buono, ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta) "
+                    "VALUES ($1, $2, 10, $3, 0, $4, 66, $5, $6, 1.5, 1.1, 1.2, 0, $7, 0, 0, '0', 'N', '', 'FO', 1, false)",
+                    "ins")
+        || !pq.prepare("UPDATE Uscite SET Giacenza = Giacenza + $1, CopieFornite = CopieFornite + $2 WHERE IDUscita = $3", "upd")) {
+        state.SkipWithError(PQerrorMessage(pq.c));
+        return;
+    }
+    constexpr int kLotto = 200;
+    bool ok = true;
+    // Every answer up to the batch's sync; false when a statement failed.
+    auto leggi = [&] {
+        bool buono = true;
+        for (;;) {
+            PGresult* r = PQgetResult(pq.c);
+            if (!r)
+                continue;  // the end of one statement's answer
+            const ExecStatusType st = PQresultStatus(r);
+            PQclear(r);
+            if (st == PGRES_PIPELINE_SYNC)
+                return buono;
+            if (st != PGRES_COMMAND_OK)
+                buono = false;
+        }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset(cn);
+        state.ResumeTiming();
+        ok = pq.command("BEGIN") && PQenterPipelineMode(pq.c) == 1;
+        for (int inizio = 0; ok && inizio < kRighe; inizio += kLotto) {
+            for (int i = inizio; i < inizio + kLotto && i < kRighe; ++i) {
+                const int uscita = 1000 + i % kUscite;
+                const QByteArray copie = QByteArray::number(1 + i % 7), id = QByteArray::number(uscita), chiave = QByteArray::number(i + 1),
+                                 documento = QByteArray::number(1 + i / kPerNota), riga = QByteArray::number(i % kPerNota + 1),
+                                 descrizione = QStringLiteral("Testata %1 1").arg(uscita).toUtf8();
+                const char* u[] = {copie.constData(), copie.constData(), id.constData()};
+                const char* v[] = {chiave.constData(), documento.constData(), id.constData(), riga.constData(),
+                                   copie.constData(), copie.constData(), descrizione.constData()};
+                ok = PQsendQueryPrepared(pq.c, "upd", 3, u, nullptr, nullptr, 0) == 1
+                     && PQsendQueryPrepared(pq.c, "ins", 7, v, nullptr, nullptr, 0) == 1;
+                if (!ok)
+                    break;
+            }
+            ok = ok && PQpipelineSync(pq.c) == 1 && leggi();
+        }
+        ok = PQexitPipelineMode(pq.c) == 1 && ok && pq.command("COMMIT");
+        if (!ok) {
+            state.SkipWithError(PQerrorMessage(pq.c));
+            pq.command("ROLLBACK");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
 // A 20,000-line delivery into a rows table whose statistics say it is empty (a fresh or restored
 // shop database: arg 0) and into one that holds 200,000 rows of other documents (arg 1): the
 // time must not depend on the statistics.
@@ -170,6 +234,7 @@ void GrandeConsegna(benchmark::State& state)
 }
 
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(PavimentoPipeline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -195,5 +260,8 @@ int main(int argc, char** argv)
             if (import > 0 && floor > 0)
                 std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor,
                             floor / import);
+            const double pipeline = r.rate("PavimentoPipeline");
+            if (import > 0 && pipeline > 0)
+                std::printf("righe FO al secondo, pipeline libpq %.0f, rapporto pipeline/import %.2f\n", pipeline, pipeline / import);
         });
 }
