@@ -16,7 +16,7 @@ run) ;;
 test)
   packages+=(
     libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-    python3-pyftpdlib poppler-utils socat
+    python3-pyftpdlib poppler-utils socat zip unzip
   )
   ;;
 *)
