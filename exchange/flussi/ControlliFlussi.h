@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "exchange/flussi/FlussiInfoRiv.h"
+
+// The checks a received flow file passes before its import.
+
+// Rewrites the file with its NUL characters turned into blanks and without blank or repeated
+// lines (judged with the blanks around them removed, over the whole file); every dropped line
+// is an error-log line under "Controllo Bolla". Lines may end in CR LF, LF or CR; each kept
+// line is written back as it was read, ended by CR LF. The new content is written beside the
+// file and takes its place in one step: a failure (thrown to the caller) leaves the file whole.
+void FlussoCaratteriCheck(const QString& FilePath);
+
+// The file belongs to the distributor whose trade code its first line carries (characters 3
+// to 5). The current distributor's own file stays. A code of no distributor sets the file aside
+// as ".ERR"; another distributor's file moves into that distributor's INPUT folder, unless a
+// file of that name waits there already: it is never replaced, and the file is set aside as
+// ".ERR" instead. Activity lines go to MsgAdd; inputRefresh is called after a move. Any other
+// failure (an empty file included) leaves the file where it is, reported under
+// "Errore nel contrllo codice Fieg".
+void FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const QString& FileName, const MsgAddFn& MsgAdd,
+                           const std::function<void()>& inputRefresh = {});
+
+// The duplicate notes among the waiting files of a folder: a file of the extension whose
+// content equals that of an earlier one (in name order) is set aside as ".ERR", with an
+// activity line. Reported under "EliminaBollaDoppia".
+void EliminaBollaDoppia(qint32 IDDL, const QString& cartella, const QString& InforivFlussoExt, const MsgAddFn& MsgAdd);
