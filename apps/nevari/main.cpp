@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
+#include "exchange/flussi/FlussiWindows.h"
 #include "goods/ControlloBollaWindows.h"
 #include "goods/ResaWindows.h"
 #include "parties/PartiesWindows.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     DocumentsWindowsRegister();
     ControlloBollaWindowsRegister();
     ResaWindowsRegister();
+    FlussiWindowsRegister();
     MaintenanceWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();

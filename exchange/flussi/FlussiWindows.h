@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the windows of the flow files with the window registry.
+void FlussiWindowsRegister();
