@@ -99,17 +99,19 @@ void FlussoCaratteriCheck(const QString& FilePath)
     orologio.start();
     bool scritto = true;
     auto chiudiRiga = [&] {
-        riga.replace('\0', ' ');
-        const QByteArray chiave = senzaBlanchi(riga);
+        if (riga.contains('\0'))
+            riga.replace('\0', ' ');
+        const bool blanchi = !riga.isEmpty() && (riga.front() == ' ' || riga.back() == ' ');
+        const QByteArray chiave = blanchi ? senzaBlanchi(riga) : riga;
         if (chiave.isEmpty() || tenute.contains(chiave)) {
             ErrorReport(QStringLiteral("Controllo Bolla"), QStringLiteral("Presenza caratteri particolari non ammessi ") + FilePath +
                                                                QStringLiteral(" record ") + Cp1252::ToUnicode(chiave) + QStringLiteral("'"));
         } else {
             tenute.insert(chiave);
-            riga.append("\r\n");
-            scritto = scritto && out.write(riga) == riga.size();
+            scritto = scritto && out.write(riga) == riga.size() && out.write("\r\n", 2) == 2;
         }
-        riga.clear();
+        // The set keeps the line's bytes: the next line starts in a new buffer.
+        riga = QByteArray();
         // The window stays responsive on a large file without paying for a pass per line.
         if (orologio.elapsed() >= 50 && QCoreApplication::instance()) {
             QCoreApplication::processEvents();

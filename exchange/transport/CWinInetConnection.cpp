@@ -2,16 +2,16 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QXmlStreamReader>
+#include <QSettings>
 
 #include <cerrno>
 #include <cstring>
 
 #include <net/if.h>
 
-#include "core/ConfigFile.h"
 #include "core/Logs.h"
 #include "platform/Failure.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -75,22 +75,21 @@ StatoRete StatoReteSistema()
 
 ComandiChiamata ComandiChiamataGet()
 {
-    ComandiChiamata c;
-    QFile f(ConfigFilePathGet());
-    if (!f.open(QIODevice::ReadOnly))
+    const QSettings settings(ProgramFolder() + QStringLiteral("/Nevari.ini"), QSettings::IniFormat);
+    auto comando = [&](const char* programma, const char* argomenti) {
+        const QString p = settings.value(QLatin1String(programma)).toString().trimmed();
+        if (p.isEmpty())
+            return QStringList();
+        QStringList c{p};
+        const QVariant v = settings.value(QLatin1String(argomenti));
+        // A list with commas reads back as a list; one argument as a text.
+        for (const QString& a : v.userType() == QMetaType::QStringList ? v.toStringList() : QStringList{v.toString()})
+            if (!a.trimmed().isEmpty())
+                c << a.trimmed();
         return c;
-    QXmlStreamReader xml(&f);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("Nevari"))
-        return c;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("dialUp")) {
-            c.dial = QProcess::splitCommand(xml.attributes().value(QLatin1String("dial")).toString());
-            c.hangUp = QProcess::splitCommand(xml.attributes().value(QLatin1String("hangUp")).toString());
-            break;
-        }
-        xml.skipCurrentElement();
-    }
-    return c;
+    };
+    return {comando("Connessione/Chiamata", "Connessione/ChiamataArgomenti"),
+            comando("Connessione/Riaggancio", "Connessione/RiaggancioArgomenti")};
 }
 
 CWinInetConnection::CWinInetConnection(FonteStatoRete fonte, ComandiChiamata comandi)

@@ -18,8 +18,13 @@ using FonteStatoRete = std::function<StatoRete()>;
 // its interface's flags from /sys/class/net, a proxy from the usual environment variables.
 StatoRete StatoReteSistema();
 
-// The dial-up commands of the workstation configuration (element "dialUp" of the root, its
-// attributes "dial" and "hangUp"), each split into a program and its arguments; no shell.
+// The dial-up commands, each a program and its arguments (run without a shell), from
+// "Nevari.ini" in the program folder:
+//   [Connessione]
+//   Chiamata=/usr/bin/pon            brings the line up; exit code 0 when it did
+//   ChiamataArgomenti=provider       comma-separated
+//   Riaggancio=/usr/bin/poff
+//   RiaggancioArgomenti=provider
 struct ComandiChiamata {
     QStringList dial;
     QStringList hangUp;

@@ -156,3 +156,18 @@ TEST_F(ConnessioneTest, TheSystemsStateIsRead)
     EXPECT_NO_THROW(c.Refresh());
     EXPECT_EQ(c.IsConnected(), s.connesso);
 }
+
+TEST_F(ConnessioneTest, TheDialCommandsComeFromTheSettings)
+{
+    EXPECT_TRUE(ComandiChiamataGet().dial.isEmpty());
+    QFile ini(folder() + QStringLiteral("/Nevari.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Connessione]\nChiamata=/usr/bin/pon\nChiamataArgomenti=provider, -v\nRiaggancio=/usr/bin/poff\n");
+    ini.close();
+    const ComandiChiamata c = ComandiChiamataGet();
+    EXPECT_EQ(c.dial, (QStringList{QStringLiteral("/usr/bin/pon"), QStringLiteral("provider"), QStringLiteral("-v")}));
+    EXPECT_EQ(c.hangUp, QStringList{QStringLiteral("/usr/bin/poff")});
+    CWinInetConnection conn(fissa({}));
+    conn.Refresh();
+    EXPECT_TRUE(conn.IsRasInstalled());
+}
