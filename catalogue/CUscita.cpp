@@ -92,6 +92,103 @@ void CUscita::NuovaUscitaDefault()
         *p = QStringLiteral("0,00");
 }
 
+void CUscita::Leggi(const Query& q, bool precedente)
+{
+    auto t = [&](const char* c) { return ColonnaTesto(q, QString::fromLatin1(c)); };
+    auto n = [&](const char* c) { return NumeroTestoRegionale(q.value(QString::fromLatin1(c))); };
+    // A date never set is the empty date of the register; a new issue dates it today instead.
+    const QDateTime vuota = precedente ? QDateTime(Clock::today(), QTime(0, 0)) : DataVuota();
+    // The stored empty date counts as none.
+    auto data = [&](const char* c) {
+        const QDateTime v = ColonnaData(q, QString::fromLatin1(c));
+        return v.isValid() && v != DataVuota() ? v : QDateTime();
+    };
+    auto d = [&](const char* c) {
+        const QDateTime v = data(c);
+        return v.isValid() ? v : vuota;
+    };
+    IDProdotto = t("IDProdotto");
+    CodiceInfoRete = t("CodiceInfoRete");
+    Sottotitolo = t("Sottotitolo");
+    DescrizioneInserti = t("DescrizioneInserti");
+    notenumerodistributore = t("notenumerodistributore");
+    NoteNumeroEdicola = t("NoteNumeroEdicola");
+    BarcodeAddon = t("BarcodeAddon");
+    NumeroConInserti = mostraFlag(q.value(QStringLiteral("NumeroConInserti")));
+    SovrascontoNatale = t("SovrascontoNatale");
+    NumeroFatt50 = t("NumeroFatt50");
+    PrezzoCopertinaEuroDistributore = n("PrezzoCopertinaEuroDistributore");
+    PrezzoCessione = n("PrezzoCessione");
+    PrezzoNetto = n("PrezzoNetto");
+    ScontoEdicola = n("ScontoEdicola");
+    SovraprezzoEuro = n("SovraprezzoEuro");
+    ScorporoIVA = n("ScorporoIVA");
+    PercentualeSovrascontoNatale = n("PercentualeSovrascontoNatale");
+    PrezzoBuonoScontoEuro = n("PrezzoBuonoScontoEuro");
+    CopieFornite = n("CopieFornite");
+    Giacenza = n("Giacenza");
+    MaterialePubblicitario = n("MaterialePubblicitario");
+    CopieArrivateInizialmenteInBolla = n("CopieArrivateInizialmenteInBolla");
+    NumeroDistribuzione = n("NumeroDistribuzione");
+    CopieRese = n("CopieRese");
+    CopieUltimaResa = n("CopieUltimaResa");
+    CopieUltimissimaResa = n("CopieUltimissimaResa");
+    CopieResaExtra = n("CopieResaExtra");
+    CopieReseRiscontrate = n("CopieReseRiscontrate");
+    CopieEsu = n("CopieEsu");
+    CopieCCdep = n("CopieCCdep");
+    CopieResaBuono = n("CopieResaBuono");
+    CodiceBuono = t("CodiceBuono");
+    DescrizioneBuonoSconto = t("DescrizioneBuonoSconto");
+    UltNum = t("UltNum");
+    CodiceBanded = t("CodiceBanded");
+    FascicoloGuidaPaccotti = t("FascicoloGuidaPaccotti");
+    DataUscita = d("DataUscita");
+    DataResa = d("DataResa");
+    DataUltimaResa = d("DataUltimaResa");
+    DataUltimissimaResa = d("DataUltimissimaResa");
+    DataResaExtra = d("DataResaExtra");
+    DataEsu = d("DataEsu");
+    DataPresuntaFattCD = d("DataPresuntaFattCD");
+    DataFattContoDeposito = d("DataFattContoDeposito");
+    DataInizioPromozione = d("DataInizioPromozione");
+    Testata = t("Testata");
+    CodiceTestata = t("CodiceTestata");
+    UscitaDLCodiceFIEG = t("UscitaDLCodiceFIEG");
+    UscitaDL = t("UscitaDL");
+    UscitaEditoreCodiceFIEG = t("UscitaEditoreCodiceFIEG");
+    UscitaEditore = t("UscitaEditore");
+    CodSottoEditore = t("IDSottoEditore");
+    UscitaSottoEditore = t("UscitaSottoEditore");
+    IDPeriodicita = t("IDPeriodicita");
+    Periodicita = t("Periodicita");
+    IDSegmentoMercato = t("IDSegmentoMercato");
+    SegmentoMercato = t("SegmentoMercato");
+    IDTipoProdotto = t("IDTipoProdotto");
+    TipoProdotto = t("TipoProdotto");
+    CodiceCollezione = t("CodiceCollezione");
+    CodiceMultiedizione = t("CodiceMultiedizione");
+    IDAssociazione = t("IDAssociazione");
+    DescAssociazione = t("DescAssociazione");
+    GiorniScadResa = n("GiorniScadResa");
+    if (precedente)
+        return;
+    // What only the issue itself shows.
+    NumeroCopertina = t("NumeroCopertina");
+    Esaurito = ColonnaFlag(q, QStringLiteral("Esaurito"));
+    PrezzoVenditaExtra = q.value(QStringLiteral("PrezzoVenditaExtra")).isNull() ? QStringLiteral("0") : n("PrezzoVenditaExtra");
+    ResaRespinta = n("ResaRespinta");
+    DataResaRespinta = d("DataResaRespinta");
+    DataResaBuono = d("DataResaBuono");
+    if (CodiceBuono.isEmpty())
+        CodiceBuono = QStringLiteral("0");
+    const QDateTime uscita = data("DataUscita");
+    const QVariant giorni = q.value(QStringLiteral("GiorniScadResa"));
+    DataScadenzaResa = uscita.isValid() && !giorni.isNull()
+                           ? uscita.date().addDays(ColonnaIntero(giorni)).toString(QStringLiteral("dd/MM/yyyy"))
+                           : QString();
+}
+
 bool CUscita::UscitaLoad()
 {
     return Procedura("UscitaLoad", false, [&] {
@@ -101,66 +198,84 @@ bool CUscita::UscitaLoad()
         q.execOrThrow();
         if (!q.next())
             return false;
-        auto n = [&](const char* c) { return NumeroTestoRegionale(q.value(QString::fromLatin1(c))); };
-        // A date never set is the empty date of the register.
-        auto d = [&](const char* c) {
-            const QDateTime v = ColonnaData(q, QString::fromLatin1(c));
-            return v.isValid() ? v : DataVuota();
-        };
         IDProd = q.value(QStringLiteral("IDProd")).toInt();
-        IDProdotto = ColonnaTesto(q, QStringLiteral("IDProdotto"));
-        CodiceInfoRete = ColonnaTesto(q, QStringLiteral("CodiceInfoRete"));
-        NumeroCopertina = ColonnaTesto(q, QStringLiteral("NumeroCopertina"));
-        Sottotitolo = ColonnaTesto(q, QStringLiteral("Sottotitolo"));
-        DescrizioneInserti = ColonnaTesto(q, QStringLiteral("DescrizioneInserti"));
-        notenumerodistributore = ColonnaTesto(q, QStringLiteral("notenumerodistributore"));
-        NoteNumeroEdicola = ColonnaTesto(q, QStringLiteral("NoteNumeroEdicola"));
-        BarcodeAddon = ColonnaTesto(q, QStringLiteral("BarcodeAddon"));
-        NumeroConInserti = mostraFlag(q.value(QStringLiteral("NumeroConInserti")));
-        SovrascontoNatale = ColonnaTesto(q, QStringLiteral("SovrascontoNatale"));
-        NumeroFatt50 = ColonnaTesto(q, QStringLiteral("NumeroFatt50"));
-        Esaurito = q.value(QStringLiteral("Esaurito")).toBool();
-        PrezzoCopertinaEuroDistributore = n("PrezzoCopertinaEuroDistributore");
-        PrezzoCessione = n("PrezzoCessione");
-        PrezzoNetto = n("PrezzoNetto");
-        ScontoEdicola = n("ScontoEdicola");
-        SovraprezzoEuro = n("SovraprezzoEuro");
-        ScorporoIVA = n("ScorporoIVA");
-        PercentualeSovrascontoNatale = n("PercentualeSovrascontoNatale");
-        PrezzoVenditaExtra = q.value(QStringLiteral("PrezzoVenditaExtra")).isNull() ? QStringLiteral("0") : n("PrezzoVenditaExtra");
-        PrezzoBuonoScontoEuro = n("PrezzoBuonoScontoEuro");
-        CopieFornite = n("CopieFornite");
-        Giacenza = n("Giacenza");
-        MaterialePubblicitario = n("MaterialePubblicitario");
-        CopieArrivateInizialmenteInBolla = n("CopieArrivateInizialmenteInBolla");
-        NumeroDistribuzione = n("NumeroDistribuzione");
-        CopieRese = n("CopieRese");
-        CopieUltimaResa = n("CopieUltimaResa");
-        CopieUltimissimaResa = n("CopieUltimissimaResa");
-        CopieResaExtra = n("CopieResaExtra");
-        CopieReseRiscontrate = n("CopieReseRiscontrate");
-        CopieEsu = n("CopieEsu");
-        ResaRespinta = n("ResaRespinta");
-        CopieCCdep = n("CopieCCdep");
-        CopieResaBuono = n("CopieResaBuono");
-        CodiceBuono = ColonnaTesto(q, QStringLiteral("CodiceBuono")).isEmpty() ? QStringLiteral("0") : ColonnaTesto(q, QStringLiteral("CodiceBuono"));
-        DescrizioneBuonoSconto = ColonnaTesto(q, QStringLiteral("DescrizioneBuonoSconto"));
-        UltNum = ColonnaTesto(q, QStringLiteral("UltNum"));
-        CodiceBanded = ColonnaTesto(q, QStringLiteral("CodiceBanded"));
-        FascicoloGuidaPaccotti = ColonnaTesto(q, QStringLiteral("FascicoloGuidaPaccotti"));
-        DataUscita = d("DataUscita");
-        DataResa = d("DataResa");
-        DataUltimaResa = d("DataUltimaResa");
-        DataUltimissimaResa = d("DataUltimissimaResa");
-        DataResaExtra = d("DataResaExtra");
-        DataEsu = d("DataEsu");
-        DataResaRespinta = d("DataResaRespinta");
-        DataPresuntaFattCD = d("DataPresuntaFattCD");
-        DataFattContoDeposito = d("DataFattContoDeposito");
-        DataInizioPromozione = d("DataInizioPromozione");
-        DataResaBuono = d("DataResaBuono");
+        Leggi(q, false);
         return true;
     });
+}
+
+bool CUscita::UscitaCarica()
+{
+    for (QString* s : {&Testata, &CodiceTestata, &UscitaDLCodiceFIEG, &UscitaDL, &UscitaEditoreCodiceFIEG, &UscitaEditore,
+                       &CodSottoEditore, &UscitaSottoEditore, &IDPeriodicita, &Periodicita, &IDSegmentoMercato, &SegmentoMercato,
+                       &IDTipoProdotto, &TipoProdotto, &CodiceCollezione, &CodiceMultiedizione, &IDAssociazione,
+                       &DescAssociazione, &GiorniScadResa, &DataScadenzaResa, &IDProdotto, &CodiceInfoRete, &NumeroCopertina,
+                       &Sottotitolo, &DescrizioneInserti, &notenumerodistributore, &NoteNumeroEdicola, &BarcodeAddon,
+                       &NumeroConInserti, &SovrascontoNatale, &NumeroFatt50, &PrezzoVenditaExtra, &ResaRespinta, &CodiceBanded,
+                       &FascicoloGuidaPaccotti, &DescrizioneBuonoSconto, &UltNum})
+        s->clear();
+    Esaurito = false;
+    Esistente = false;
+    DataResaRespinta = DataVuota();
+    // The defaults of a new issue come first; the title's and the previous issue's data go over them.
+    if (IDUscita == 0)
+        NuovaUscitaDefault();
+    return Procedura("UscitaLoad", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT * FROM vUscite WHERE IDUscita = ?"), {IDUscita});
+        q.execOrThrow();
+        if (q.next()) {
+            Esistente = true;
+            if (!Nuovo)
+                IDProd = q.value(QStringLiteral("IDProd")).toInt();
+            Leggi(q, false);
+            if (Nuovo)
+                NumeroCopertina.clear();
+            return true;
+        }
+        Query t(cn, QStringLiteral("SELECT * FROM vProdotti WHERE IDProd = ?"), {IDProd});
+        t.execOrThrow();
+        if (t.next()) {
+            auto c = [&](const char* nome) { return ColonnaTesto(t, QString::fromLatin1(nome)); };
+            BarcodeAddon = c("BarcodeTitolo");
+            CodiceBanded = c("CodiceBandedAssociato");
+            IDSegmentoMercato = c("IDSegmentoMercato");
+            SegmentoMercato = c("SegmentiMercato");
+            CodiceCollezione = c("CodiceCollezione");
+            UscitaEditoreCodiceFIEG = c("CodFIEGEditore");
+            UscitaEditore = c("Editore");
+            CodiceInfoRete = c("CodiceInfoRete");
+            CodiceMultiedizione = c("CodiceMultiedizione");
+            CodSottoEditore = c("CodFIEGSottoEditore");
+            UscitaSottoEditore = c("SottoEditore");
+            CodiceTestata = c("CodiceTestata");
+            Testata = c("Testata");
+            IDPeriodicita = c("IDPeriodicita");
+            Periodicita = c("DescrizionePeriodicita");
+            IDTipoProdotto = c("IDTipoProdotto");
+            TipoProdotto = c("TipoProdotto");
+            UscitaDLCodiceFIEG = c("CodFIEGDL");
+            UscitaDL = c("DL");
+            NoteNumeroEdicola = c("DescrizioneAggEdicola");
+        }
+        if (!Procedura("CaricaDatiUscitaPrecedente", false, [&] {
+            CaricaDatiUscitaPrecedente(cn, IDProd);
+            return true;
+        }))
+            return false;
+        return true;
+    });
+}
+
+void CUscita::CaricaDatiUscitaPrecedente(Connection& cn, int titolo)
+{
+    Query q(cn,
+            QStringLiteral("SELECT * FROM vUscite WHERE IDProd = ? ORDER BY DataUscita DESC NULLS LAST, IDUscita DESC LIMIT 1"),
+            {titolo});
+    q.execOrThrow();
+    if (q.next())
+        Leggi(q, true);
 }
 
 bool CUscita::IsInforiv(int IDUscita)

@@ -4,6 +4,7 @@
 #include <QString>
 
 class Connection;
+class Query;
 
 // An issue (a row of Uscite) as the issue editor shows and saves it: the boxes hold the columns
 // as text, the date pickers their dates (1900-01-01 when empty).
@@ -15,6 +16,7 @@ public:
     int IDUscita = 0;    // 0, or with Nuovo the issue that serves as template
     int IDProd = 0;      // the title of a new issue
     bool Nuovo = false;  // the editor was opened to create an issue
+    bool Esistente = false;  // the last UscitaCarica found the issue IDUscita
 
     // Identification and notes.
     QString IDProdotto, CodiceInfoRete, NumeroCopertina, Sottotitolo, DescrizioneInserti;
@@ -38,6 +40,12 @@ public:
     QDateTime DataUscita, DataResa, DataUltimaResa, DataUltimissimaResa, DataResaExtra, DataEsu, DataResaRespinta;
     QDateTime DataPresuntaFattCD, DataFattContoDeposito, DataInizioPromozione, DataResaBuono;
 
+    // Shown only: the title's data (of the issue, or of the title for a new issue without one) and
+    // the return deadline of an existing issue.
+    QString Testata, CodiceTestata, UscitaDLCodiceFIEG, UscitaDL, UscitaEditoreCodiceFIEG, UscitaEditore, CodSottoEditore;
+    QString UscitaSottoEditore, IDPeriodicita, Periodicita, IDSegmentoMercato, SegmentoMercato, IDTipoProdotto, TipoProdotto;
+    QString CodiceCollezione, CodiceMultiedizione, IDAssociazione, DescAssociazione, GiorniScadResa, DataScadenzaResa;
+
     // The empty date of the pickers and of the database.
     static QDateTime DataVuota();
 
@@ -45,6 +53,13 @@ public:
     void NuovaUscitaDefault();
     // Reads the issue IDUscita into the fields; false when it has no row or on error ("UscitaLoad").
     bool UscitaLoad();
+    // The editor's load: the issue IDUscita (with Nuovo, as the template of a new issue of IDProd,
+    // its cover number left empty); when no issue has that key, the title IDProd's data and its
+    // newest issue's figures over the defaults. False when the load ended early ("UscitaLoad").
+    bool UscitaCarica();
+    // Fills the fields a new issue takes from the title's newest issue (by issue date, then key);
+    // nothing when the title has none. Throws on a failure.
+    void CaricaDatiUscitaPrecedente(Connection& cn, int IDProd);
 
     // True only when the issue exists and comes from a distributor's file; false on error ("IsInforiv").
     static bool IsInforiv(int IDUscita);
@@ -61,6 +76,10 @@ public:
     static bool CampiSbloccati(bool nuovo, bool isInforiv) { return nuovo || !isInforiv; }
 
 private:
+    // The fields from a row of vUscite; a previous issue leaves what is the new issue's own and
+    // shows its empty dates as today.
+    void Leggi(const Query& q, bool precedente);
+
     int mIDDL = 0;
     int mIDEditore = 0;
     int mIDSottoEditore = 0;

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueWindows.h"
 
 #include "catalogue/frmBarcodes.h"
+#include "catalogue/frmEditorialeInfo.h"
 #include "catalogue/frmInserisciUscita.h"
 #include "catalogue/frmPubbDisponibili.h"
 #include "catalogue/frmSottoTitoloSearch.h"
@@ -9,7 +10,9 @@
 #include "catalogue/frmTitoli.h"
 #include "catalogue/frmTitolo.h"
 #include "catalogue/frmTitoloSearch.h"
+#include "catalogue/frmUscita.h"
 #include "catalogue/frmUscitaSearch.h"
+#include "catalogue/frmUscite.h"
 #include "core/WindowRegistry.h"
 
 void CatalogueWindowsRegister()
@@ -24,4 +27,7 @@ void CatalogueWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmBarcodes"), [] { return new frmBarcodes; });
     WindowRegistry::add(QStringLiteral("frmInserisciUscita"), [] { return new frmInserisciUscita; });
     WindowRegistry::add(QStringLiteral("frmPubbDisponibili"), [] { return new frmPubbDisponibili; });
+    WindowRegistry::add(QStringLiteral("frmUscite"), [] { return new frmUscite; });
+    WindowRegistry::add(QStringLiteral("frmUscita"), [] { return new frmUscita; });
+    WindowRegistry::add(QStringLiteral("frmEditorialeInfo"), [] { return new frmEditorialeInfo; });
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class Connection;
 
@@ -26,7 +27,11 @@ struct TitoloRiga {
     QString EdRagione, EdIndirizzo, EdCap, EdCitta, EdProv, EdTel, EdCF, EdPiva;
 };
 
-// The titles (publication types only) that pass the filters, by Testata. Throws on a failure.
+// One fixed statement for the register and its printed list: the titles (publication types
+// only) that pass the filters, by Testata, the filters as bound values (TitoliValori).
+QString TitoliSelect();
+QVariantList TitoliValori(const TitoliFiltro& filtro);
+// The rows of TitoliSelect. Throws on a failure.
 QList<TitoloRiga> TitoliCerca(Connection& cn, const TitoliFiltro& filtro);
 // "Totale Record Trovati: " followed by the number of rows.
 QString TitoliTotale(int conta);

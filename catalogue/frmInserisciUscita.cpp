@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "catalogue/CatalogoPrint.h"
 #include "catalogue/InserisciUscita.h"
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
@@ -21,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "platform/report/ReportEngine.h"
 
 namespace {
 
@@ -182,8 +184,6 @@ frmInserisciUscita::frmInserisciUscita(QWidget* parent) : FinestraDialogo(parent
 
     cmdPrint = new QPushButton(QStringLiteral("S&tampa"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    // The issue report is not part of the program yet.
-    cmdPrint->setEnabled(false);
     cmdSave = new QPushButton(QStringLiteral("&Salva"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdESC = new QPushButton(QStringLiteral("Chiudi"), this);
@@ -203,7 +203,11 @@ frmInserisciUscita::frmInserisciUscita(QWidget* parent) : FinestraDialogo(parent
     connect(txtCopieFornite, &QLineEdit::textChanged, txtGiacenza, &QLineEdit::setText);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdESC, &QPushButton::clicked, this, [this] { cmdESC_Click(); });
+    // The issue of the last save.
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { UscitaPrint(IDUscita, mStampa); });
 }
+
+frmInserisciUscita::~frmInserisciUscita() = default;
 
 void frmInserisciUscita::Caricamento()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <memory>
 
 #include "core/FinestraDialogo.h"
 
@@ -9,6 +10,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class ReportEngine;
 struct InserisciUscitaDati;
 
 // "Inserisci Uscita": a new title with its first issue, typed by hand, saved together. The
@@ -21,6 +23,7 @@ class frmInserisciUscita : public FinestraDialogo {
 
 public:
     explicit frmInserisciUscita(QWidget* parent = nullptr);
+    ~frmInserisciUscita() override;
 
     int IDUscita = 0;
     bool ret = false;
@@ -55,5 +58,6 @@ protected:
 
 private:
     InserisciUscitaDati Dati() const;
-    QHash<QObject*, QString> mTastiAccettati;  // the characters a box takes, besides Backspace
+    QHash<QObject*, QString> mTastiAccettati;
+    std::unique_ptr<ReportEngine> mStampa;  // the characters a box takes, besides Backspace
 };

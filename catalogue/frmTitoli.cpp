@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "catalogue/CatalogoPrint.h"
 #include "catalogue/TitoloElimina.h"
 #include "catalogue/frmTitoloSearch.h"
 #include "core/ConnectionStrings.h"
@@ -32,6 +33,7 @@
 #include "parties/SoggettoSearch.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "platform/report/ReportEngine.h"
 
 namespace {
 
@@ -134,13 +136,17 @@ frmTitoli::frmTitoli(QWidget* parent) : FinestraDialogo(parent)
     connect(cmdVisualizza, &QPushButton::clicked, this, &frmTitoli::TitoloOpen);
     connect(cmdElimina, &QPushButton::clicked, this, &frmTitoli::TitoloElimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { TitoliPrint(UltimaRicerca, mStampa); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { mStop = true; });
     connect(lvwTitoli, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
     connect(lvwTitoli, &QTreeWidget::itemDoubleClicked, this, [this] { TitoloOpen(); });
 }
 
+frmTitoli::~frmTitoli() = default;
+
 void frmTitoli::Caricamento()
 {
+    UltimaRicerca.reset();
     ListaSvuota();
     lblMsg->clear();
     DLLoad(cboDL, true);
@@ -270,8 +276,7 @@ void frmTitoli::TitoliFind()
             lvwTitoli->setCurrentItem(primo);
             primo->setSelected(true);
             ItemSelect(primo);
-            // The printed list of the catalogue reports is not there yet.
-            cmdStampa->setEnabled(false);
+            cmdStampa->setEnabled(true);
         } else {
             cmdVisualizza->setEnabled(false);
             cmdStampa->setEnabled(false);

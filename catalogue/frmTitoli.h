@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include "catalogue/TitoliRicerca.h"
 #include "core/FinestraDialogo.h"
 
@@ -11,6 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ReportEngine;
 
 // "Anagrafica Titoli": the titles by distributor, publisher and title; opens the title editor,
 // makes a new title and deletes a title with its issues. No search runs until one is asked for.
@@ -18,6 +22,7 @@ class frmTitoli : public FinestraDialogo {
     Q_OBJECT
 public:
     explicit frmTitoli(QWidget* parent = nullptr);
+    ~frmTitoli() override;
 
     QLineEdit* txtDescrizioneTitolo;  // "Titolo F6:"
     QComboBox* cboDL;
@@ -43,8 +48,8 @@ public:
     bool TitoloFiltroApplicato = false;
     // The publisher filter, 0 for all; it stays until changed or the window closes.
     int IDEditore = 0;
-    // The filters of the last search, for the printed list.
-    TitoliFiltro UltimaRicerca;
+    // The filters of the last search, for the printed list; none before a search.
+    std::optional<TitoliFiltro> UltimaRicerca;
 
     void TitoliFind();
     void TitoloSearch();
@@ -68,4 +73,5 @@ private:
     void ListaMostra();
 
     bool mStop = false;
+    std::unique_ptr<ReportEngine> mStampa;
 };

@@ -10,15 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "catalogue/CatalogoPrint.h"
+#include "catalogue/LimiteDigitazione.h"
 #include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/lookups/ListFillers.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/MsgBox.h"
+#include "platform/report/ReportEngine.h"
 
 namespace {
-
-const char* const kLimite = "limiteDigitazione";
 
 // The entry that the list shows for a stored key: none when no entry has it.
 TitoloLista daLista(const QComboBox* lista, int memorizzato)
@@ -94,10 +95,10 @@ frmTitolo::frmTitolo(QWidget* parent) : FinestraDialogo(parent)
     auto* edicola = new QGridLayout(fraEdicola);
     txtLocazione = new QLineEdit(fraEdicola);
     txtLocazione->setObjectName(QStringLiteral("txtLocazione"));
-    txtLocazione->setProperty(kLimite, 30);
+    LimiteDigitazioneSet(txtLocazione, 30);
     txtDescEdicola = new QLineEdit(fraEdicola);
     txtDescEdicola->setObjectName(QStringLiteral("txtDescEdicola"));
-    txtDescEdicola->setProperty(kLimite, 80);
+    LimiteDigitazioneSet(txtDescEdicola, 80);
     edicola->addWidget(new QLabel(QStringLiteral("Locazione Scaffale:"), fraEdicola), 0, 0);
     edicola->addWidget(txtLocazione, 0, 1);
     edicola->addWidget(new QLabel(QStringLiteral("Desc Titolo Edicola:"), fraEdicola), 1, 0);
@@ -117,8 +118,6 @@ frmTitolo::frmTitolo(QWidget* parent) : FinestraDialogo(parent)
     cmdSalva = pulsante("&Salva", "cmdSalva");
     cmdStampa = pulsante("S&tampa", "cmdStampa");
     cmdChiudi = pulsante("Chiudi", "cmdChiudi");
-    // The title's detail report comes with the catalogue reports.
-    cmdStampa->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(griglia);
@@ -132,7 +131,10 @@ frmTitolo::frmTitolo(QWidget* parent) : FinestraDialogo(parent)
 
     connect(cmdSalva, &QPushButton::clicked, this, &frmTitolo::cmdSalva_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { TitoloPrint(IDProd, mStampa); });
 }
+
+frmTitolo::~frmTitolo() = default;
 
 void frmTitolo::Caricamento()
 {
@@ -259,12 +261,6 @@ bool frmTitolo::eventFilter(QObject* watched, QEvent* event)
             keyPressEvent(key);
             return true;
         }
-        // The length limit stops typing only: a longer text that is stored stays whole.
-        const int limite = watched->property(kLimite).toInt();
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (limite > 0 && box && !key->text().isEmpty() && key->text().at(0).isPrint()
-            && box->text().size() - box->selectedText().size() + key->text().size() > limite)
-            return true;
     }
     return FinestraDialogo::eventFilter(watched, event);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "catalogue/CTitolo.h"
 #include "core/FinestraDialogo.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class ReportEngine;
 
 // "Anagrafica Titolo": one title over CTitolo. The opener sets IDProd (0 for a new title), shows
 // it modally and afterwards reads ret. A title that comes from a distributor's files opens with
@@ -16,6 +19,7 @@ class frmTitolo : public FinestraDialogo {
     Q_PROPERTY(bool ret MEMBER ret)
 public:
     explicit frmTitolo(QWidget* parent = nullptr);
+    ~frmTitolo() override;
 
     int IDProd = 0;
     bool ret = false;
@@ -55,6 +59,7 @@ public:
 protected:
     // False when the last load ended early: a save would write what was not read.
     bool mLetto = false;
+    std::unique_ptr<ReportEngine> mStampa;
 
     void Caricamento() override;
     void keyPressEvent(QKeyEvent* event) override;
