@@ -328,7 +328,9 @@ void frmUscita::Leggi()
 void frmUscita::cmdSave_Click()
 {
     Leggi();
-    bool fatto = mLetto && Uscita.CheckDati();
+    // The checks guard what a new issue stores; an existing issue stores none of it, and its boxes
+    // cannot be corrected there.
+    bool fatto = mLetto && (!NuovaUscita() || Uscita.CheckDati());
     txtPrezzoBuonoSconto->setText(Uscita.PrezzoBuonoScontoEuro);
     fatto = fatto && Uscita.UscitaSave();
     if (!fatto) {
@@ -353,7 +355,7 @@ void frmUscita::cmdESC_Click()
 void frmUscita::cmdFoto_Click()
 {
     if (QWidget* foto = Finestre::PreparaSegnalando("cmdFoto_Click", kFoto, {{"IDUscita", IDUscita}, {"Modify", true}}))
-        Finestre::ModaleMostra(foto, this);
+        Finestre::ModaleMostra(foto);
 }
 
 void frmUscita::cmdEdicolaInfo_Click()
@@ -361,7 +363,7 @@ void frmUscita::cmdEdicolaInfo_Click()
     QWidget* note = Finestre::PreparaSegnalando("cmdEdicolaInfo_Click", kNote, {{"IDUscita", IDUscita}, {"Modify", true}});
     if (!note)
         return;
-    Finestre::ModaleMostra(note, this);
+    Finestre::ModaleMostra(note);
     // The notes window may have changed the note: the box shows it again, so a save cannot put the old one back.
     Procedura("cmdEdicolaInfo_Click", [&] {
         Connection cn;

@@ -158,8 +158,11 @@ TEST_F(UscitaFinestraTest, ANewIssueOfATitleWithIssuesTakesTheNewestOnesFigures)
 
 TEST_F(UscitaFinestraTest, AnExistingIssueChangesOnlyInItsFourValues)
 {
+    // Closed boxes that would not pass the new issue's checks do not stop the save of the shop's values.
+    esegui("UPDATE Uscite SET PrezzoNetto = NULL WHERE IDUscita = 500");
     frmUscita* w = editor(500, 0, false);
     EXPECT_EQ(w->txtNumeroCopertina->text(), "7");
+    EXPECT_TRUE(w->txtPrezzoNetto->text().isEmpty());
     EXPECT_EQ(w->txtScadenzaResa->text(), "30");
     EXPECT_EQ(w->Textdatascadenzaresa->text(), "31/05/2024");
     EXPECT_EQ(w->txtPrezzoVenditaExtra->text(), "0,00");
