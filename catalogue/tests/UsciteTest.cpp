@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "catalogue/UsciteElenco.h"
 #include "catalogue/frmBarcodes.h"
 #include "catalogue/frmSottoTitoloSearch.h"
+#include "catalogue/frmTitoloSearch.h"
 #include "catalogue/frmUscita.h"
 #include "catalogue/frmUscite.h"
 #include "core/Help.h"
@@ -261,6 +263,45 @@ TEST_F(UsciteTest, AnIssueInADocumentStaysAndAFreeOneIsDeletedAndLogged)
     EXPECT_EQ(valore("SELECT count(*) FROM Uscite WHERE IDUscita = 502").toInt(), 1);
     EXPECT_EQ(valore("SELECT count(*) FROM OperazioniLog WHERE IDTipoOperazione = 'USCITE_DEL'").toInt(), 1);
     EXPECT_TRUE(ErrorLogText().contains("UsciteDelete"));
+}
+
+TEST_F(UsciteTest, F6AndF7PickThroughTheRealPickers)
+{
+    frmUscite* w = finestra();
+    // F6: the title picker, over every product.
+    inAttesa(w, [] {
+        auto* t = WindowRegistry::get<frmTitoloSearch>("frmTitoloSearch");
+        EXPECT_EQ(t->Sorgente, frmTitoloSearch::Prodotti);
+        EXPECT_EQ(t->IDDL, 0);
+        QTest::keyClicks(t->txtComboBox, "Settimanale");
+        QTest::mouseClick(t->CmdConfirm, Qt::LeftButton);
+    });
+    QTest::keyClick(w->txtBarcode, Qt::Key_F6);
+    EXPECT_EQ(w->IDProd, 200);
+    EXPECT_EQ(colonna(w, 0), (QStringList{"31", "30"}));
+    EXPECT_EQ(w->txtDescrizioneTitolo->text(), "Selezionare un titolo...");
+
+    // F7: the subtitle picker finds an issue of another title, which opens at once.
+    int aperture = 0;
+    auto* editor = WindowRegistry::get<frmUscita>("frmUscita");
+    quandoVisibile(editor, [&] {
+        ++aperture;
+        EXPECT_EQ(editor->IDUscita, 500);
+        editor->cmdESC->click();
+    });
+    inAttesa(w, [] {
+        auto* s = WindowRegistry::get<frmSottoTitoloSearch>("frmSottoTitoloSearch");
+        QTest::keyClicks(s->txtComboBox, "Cuc");
+        QTest::keyClick(s->txtComboBox, Qt::Key_Return);
+        QTest::keyClick(s->lstComboBox, Qt::Key_Return);
+        s->cboUscite->setCurrentRow(0);
+        QTest::mouseClick(s->CmdConfirm, Qt::LeftButton);
+    });
+    QTest::keyClick(w->lvwUscite, Qt::Key_F7);
+    EXPECT_EQ(aperture, 1);
+    EXPECT_EQ(w->IDProd, 100);
+    EXPECT_EQ(colonna(w, 0), (QStringList{"8", "7", "6"}));
+    EXPECT_EQ(WindowRegistry::get<frmSottoTitoloSearch>("frmSottoTitoloSearch")->IDUscita, 0);
 }
 
 TEST(UscitaVenduto, NullsAndClaims)
