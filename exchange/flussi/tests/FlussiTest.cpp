@@ -73,6 +73,13 @@ TEST_F(FlussiUscitaTest, TheCounterStartsEachDayAtOne)
     EXPECT_EQ(DLInfoRivCounterGet(300, QDate(2025, 12, 15)), 0);
     EXPECT_EQ(DLInfoRivCounterGet(999, QDate(2025, 12, 15)), 0);
     EXPECT_EQ(valore("SELECT InfoRivCounter FROM Soggetti WHERE IDSoggetto = 300").toInt(), 0);
+
+    // A row without a counter date (a database where the column allows it) counts as the empty
+    // date: its first request gives 1, not a number that writes no file.
+    esegui("ALTER TABLE Soggetti ALTER COLUMN InfoRivCounterData DROP NOT NULL");
+    esegui("UPDATE Soggetti SET InfoRivCounter = 7, InfoRivCounterData = NULL WHERE IDSoggetto = 200");
+    EXPECT_EQ(DLInfoRivCounterGet(kAltroDL, QDate(2025, 12, 15)), 1);
+    EXPECT_EQ(valore("SELECT InfoRivCounterData FROM Soggetti WHERE IDSoggetto = 200").toDateTime(), QDateTime(QDate(2025, 12, 15), QTime(0, 0)));
 }
 
 TEST_F(FlussiUscitaTest, ANameInTheOutputFolderIsNeverWrittenAgain)
