@@ -4,6 +4,7 @@
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
 #include "exchange/flussi/FlussiWindows.h"
+#include "exchange/messaggi/MessaggiWindows.h"
 #include "goods/ControlloBollaWindows.h"
 #include "goods/ResaWindows.h"
 #include "parties/PartiesWindows.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     ControlloBollaWindowsRegister();
     ResaWindowsRegister();
     FlussiWindowsRegister();
+    MessaggiWindowsRegister();
     MaintenanceWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();

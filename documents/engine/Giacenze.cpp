@@ -212,6 +212,13 @@ bool MessaggioDelete(int IDMessaggio)
     if (!Procedura("MessaggioDelete", false, [&] {
         Connection cn = propria();
         cn.beginOrThrow();
+        // Only a pending message of the shop goes: the send run may have stamped it since the
+        // list showed it, and a received message is never deleted.
+        Query q(cn, QStringLiteral("SELECT TipoMessaggio, InfoRivDataInvio FROM Messaggi WHERE IDMessaggio = ? FOR UPDATE"), {IDMessaggio});
+        q.execOrThrow();
+        if (q.next() && (ColonnaTesto(q, QStringLiteral("TipoMessaggio")).compare(QLatin1String("MR"), Qt::CaseInsensitive) != 0 ||
+                         !q.value(QStringLiteral("InfoRivDataInvio")).isNull()))
+            throw Fallimento(QStringLiteral("Il messaggio %1 non è un messaggio da inviare").arg(IDMessaggio), QStringLiteral("MessaggioDelete"));
         ExecOrThrow(cn, QStringLiteral("DELETE FROM Messaggi WHERE IDMessaggio = ?"), {IDMessaggio});
         cn.commitOrThrow();
         return true;

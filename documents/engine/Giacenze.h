@@ -48,8 +48,8 @@ bool MancanzaEccedenzaDelete(int IDMancanzaEccedenza, int IDUscita, int correzio
 // The same for a restocking request ("Rifornimento Già spedito impossibile da Eliminare",
 // "RICRIF_DEL").
 bool RifornimentoDelete(int IDRifornimento);
-// Deletes a message whatever its state ("MSG_DEL"); a missing key deletes nothing. True unless
-// the deletion failed.
+// Deletes a pending message of the shop ("MR" not sent; "MSG_DEL"); a missing key deletes
+// nothing. False when the deletion failed or the message is received or already sent.
 bool MessaggioDelete(int IDMessaggio);
 
 // The shop's ledger row of a closed delivery note ("BC") or a confirmed returns note ("RR"),

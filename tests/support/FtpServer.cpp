@@ -67,10 +67,11 @@ bool greets(int port)
 
 }  // namespace
 
-FtpServer::FtpServer(const QString& user, const QString& password)
+FtpServer::FtpServer(const QString& user, const QString& password, const QString& script)
     : dir_(std::make_unique<QTemporaryDir>())
     , user_(user)
     , password_(password)
+    , script_(script)
 {
     if (!dir_->isValid() || !QDir().mkpath(root()))
         return;
@@ -93,8 +94,9 @@ bool FtpServer::startOn(int port)
     process_->setWorkingDirectory(dir_->path());
     process_->setStandardOutputFile(dir_->path() + QStringLiteral("/server.log"), QIODevice::Append);
     process_->setStandardErrorFile(dir_->path() + QStringLiteral("/server.log"), QIODevice::Append);
+    const QStringList programma = script_.isEmpty() ? QStringList{QStringLiteral("-m"), QStringLiteral("pyftpdlib")} : QStringList{script_};
     process_->start(QString::fromLatin1(kPython),
-                    {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                    programma + QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                      QString::number(port), QStringLiteral("-u"), user_, QStringLiteral("-P"), password_, QStringLiteral("-d"), root(),
                      QStringLiteral("-w")});
     if (!process_->waitForStarted(10000)) {

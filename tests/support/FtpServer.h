@@ -12,7 +12,10 @@ class QTemporaryDir;
 // the object goes.
 class FtpServer {
 public:
-    explicit FtpServer(const QString& user = QStringLiteral("nevari"), const QString& password = QStringLiteral("Segreta-Ftp-4721"));
+    // With a script, the server is that Python script instead of pyftpdlib's own (the same arguments).
+    explicit FtpServer(const QString& user = QStringLiteral("nevari"), const QString& password = QStringLiteral("Segreta-Ftp-4721"),
+                       const QString& script = QString());
+
     ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<QProcess> process_;
     QString user_;
     QString password_;
+    QString script_;
     int port_ = 0;
     bool running_ = false;
 };

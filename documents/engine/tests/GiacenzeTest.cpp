@@ -222,10 +222,14 @@ TEST_F(GiacenzeTest, RequestsAndMessagesAreWithdrawn)
     EXPECT_EQ(MsgBoxScript::shown().size(), 1);
     EXPECT_EQ(ScalarOrThrow(*admin, "SELECT string_agg(IDRifornimento::text, ',') FROM Rifornimenti").toString(), "1");
 
-    ExecOrThrow(*admin, "INSERT INTO Messaggi (IDMessaggio) VALUES (5)");
+    ExecOrThrow(*admin, "INSERT INTO Messaggi (IDMessaggio, TipoMessaggio, InfoRivDataInvio) VALUES "
+                        "(5, 'mr', NULL), (7, 'MB', NULL), (8, 'MR', '2024-06-01')");
     EXPECT_TRUE(MessaggioDelete(5));
     EXPECT_TRUE(MessaggioDelete(6));
-    EXPECT_EQ(conta("Messaggi"), 0);
+    // A received message and a sent one stay.
+    EXPECT_FALSE(MessaggioDelete(7));
+    EXPECT_FALSE(MessaggioDelete(8));
+    EXPECT_EQ(conta("Messaggi"), 2);
     EXPECT_EQ(operazioni(), QStringList({"RICRIF_DEL|Eliminazione RichiestaRifornimento IDRifornimento=2", "MSG_DEL|Eliminazione Messaggio 5",
                                          "MSG_DEL|Eliminazione Messaggio 6"}));
 }

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/Globals.h"
+#include "exchange/inviaricevi/Trasferimenti.h"
+#include "tests/support/AlLavoro.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
+#include "tests/support/FtpServer.h"
+#include "tests/support/QtPrint.h"
+
+namespace {
+
+QByteArray leggi(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool scrivi(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
+
+QStringList nomi(const QString& cartella)
+{
+    return QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A flow's content as a distributor writes it: bytes of every value, so that a text-mode
+// transfer would show.
+QByteArray flusso(const QByteArray& testa)
+{
+    QByteArray b = testa + "\r\n";
+    for (int i = 0; i < 256; ++i)
+        b.append(static_cast<char>(i));
+    return b + "\r\n";
+}
+
+class TrasferimentiTest : public AlLavoroTest {
+protected:
+    void SetUp() override
+    {
+        AlLavoroTest::SetUp();
+        gInfoRivBasePath = folder() + "/INFORIV";
+        QDir().mkpath(input());
+        QDir().mkpath(output());
+        server = std::make_unique<FtpServer>("nevari", "Segreta-Ftp-4721", QStringLiteral(NEVARI_FTP_PROVA));
+        ASSERT_TRUE(server->running());
+        DatiProva::Soggetto(*admin, 20, "DL", "Distribuzione Nord", "ABC", "1234");
+        esegui("UPDATE Soggetti SET FTPServer = ?, FTPUserName = 'nevari', FTPPassword = 'Segreta-Ftp-4721', FTPPath = 'dl20' WHERE IDSoggetto = 20",
+               {server->host()});
+    }
+    void TearDown() override
+    {
+        server.reset();
+        AlLavoroTest::TearDown();
+    }
+    QString input(const QString& codice = "ABC") const { return gInfoRivBasePath + "/" + codice + "/INPUT"; }
+    QString output(const QString& codice = "ABC") const { return gInfoRivBasePath + "/" + codice + "/OUTPUT"; }
+    bool scarica(int IDDL = 20)
+    {
+        righe.clear();
+        return DLInfoRivFlussiInputDownload(IDDL, "DAT", [this](const QString& t) { righe << t; }, compromesso);
+    }
+    bool scaricaFittizio(int IDDL)
+    {
+        righe.clear();
+        return DLInfoRivFlussiInputDownload_Fittizio(IDDL, "DAT", [this](const QString& t) { righe << t; }, compromesso);
+    }
+    bool invia()
+    {
+        righe.clear();
+        return DLInfoRivFlussiInputUpload(20, "DAT", [this](const QString& t) { righe << t; });
+    }
+
+    std::unique_ptr<FtpServer> server;
+    QStringList righe;
+    bool compromesso = false;
+};
+
+TEST_F(TrasferimentiTest, FetchedAndPresentFilesAreClearedFromTheServerAsParametro13Says)
+{
+    const QByteArray a = flusso("primo"), b = flusso("secondo");
+    server->write("dl20/OUTPUT/24061201.DAT", a);
+    server->write("dl20/OUTPUT/24061202.DAT", b);
+    server->write("dl20/OUTPUT/24061100.OLD", "vecchio");
+    scrivi(input() + "/24061202.DAT", "già qui");
+    ASSERT_TRUE(scarica());
+    EXPECT_FALSE(compromesso);
+    EXPECT_EQ(righe, QStringList({
+                         "Ricezione di 2 flussi in corso...",
+                         "Ricezione del flusso 1 di 2 File: 24061201.DAT in corso...",
+                         "Ricezione del flusso 1 di 2 File: 24061201.DAT completato",
+                         "Inizio Eliminazione del flusso 1 di 2 File: 24061201.DAT sul Server in corso...",
+                         "Eliminazione del flusso 1 di 2 File: 24061201.DAT sul Server completata",
+                         "Ricezione del flusso 2 di 2 File: 24061202.DAT in corso...",
+                         "Ricezione del flusso 2 di 2 File: 24061202.DAT non effettuato, flusso già esistente",
+                         "Inizio Eliminazione del flusso 2 di 2 File: 24061202.DAT sul Server in corso...",
+                         "Eliminazione del flusso 2 di 2 File: 24061202.DAT sul Server completata",
+                         "Ricezione di 2 completata",
+                     }));
+    EXPECT_EQ(leggi(input() + "/24061201.DAT"), a);
+    EXPECT_EQ(leggi(input() + "/24061202.DAT"), "già qui");
+    EXPECT_EQ(nomi(input()), QStringList({"24061201.DAT", "24061202.DAT"}));
+    EXPECT_EQ(nomi(server->path("dl20/OUTPUT")), QStringList({"24061100.OLD", "24061201.OLD", "24061202.OLD"}));
+    EXPECT_EQ(server->read("dl20/OUTPUT/24061201.OLD"), a);
+
+    // Row 13 read as a Boolean: "True" and numbers other than 0 delete, "0" renames.
+    struct Caso {
+        const char* valore;
+        bool elimina;
+    };
+    for (const Caso& c : {Caso{"True", true}, Caso{"1", true}, Caso{"0", false}}) {
+        esegui("UPDATE Parametri SET Valore = ? WHERE IDParametro = 13", {c.valore});
+        QDir(input()).removeRecursively();
+        QDir().mkpath(input());
+        server->write("dl20/OUTPUT/24061203.DAT", a);
+        ASSERT_TRUE(scarica()) << c.valore;
+        EXPECT_FALSE(server->exists("dl20/OUTPUT/24061203.DAT")) << c.valore;
+        EXPECT_EQ(server->exists("dl20/OUTPUT/24061203.OLD"), !c.elimina) << c.valore;
+        QFile::remove(server->path("dl20/OUTPUT/24061203.OLD"));
+    }
+    // Not a Boolean: the first file handled ends the fetch.
+    esegui("UPDATE Parametri SET Valore = 'forse' WHERE IDParametro = 13");
+    server->write("dl20/OUTPUT/24061204.DAT", a);
+    EXPECT_FALSE(scarica());
+    EXPECT_TRUE(server->exists("dl20/OUTPUT/24061204.DAT"));
+}
+
+TEST_F(TrasferimentiTest, AnEmptyFolderAndAnEmptyFtpPath)
+{
+    esegui("UPDATE Soggetti SET FTPPath = NULL WHERE IDSoggetto = 20");
+    QDir().mkpath(server->path("OUTPUT"));
+    ASSERT_TRUE(scarica());
+    EXPECT_EQ(righe, QStringList({"Ricezione di 0 flussi in corso...", "Ricezione di 0 completata"}));
+    server->write("OUTPUT/24061201.DAT", "x");
+    ASSERT_TRUE(scarica());
+    EXPECT_TRUE(QFileInfo::exists(input() + "/24061201.DAT"));
+}
+
+TEST_F(TrasferimentiTest, FailuresOfTheFetch)
+{
+    // A listed size that differs: the local copy goes, the call ends.
+    server->write("dl20/OUTPUT/24061201.DAT", flusso("buono"));
+    server->write("dl20/OUTPUT/24061202BUGIA.DAT", flusso("bugiardo"));
+    server->write("dl20/OUTPUT/24061203.DAT", flusso("dopo"));
+    EXPECT_FALSE(scarica());
+    EXPECT_TRUE(compromesso);
+    EXPECT_EQ(righe.last(), "Ricezione del flusso 2 di 3 File: 24061202BUGIA.DAT Fallita (File Compromesso)");
+    EXPECT_EQ(nomi(input()), QStringList({"24061201.DAT"}));
+    EXPECT_TRUE(server->exists("dl20/OUTPUT/24061202BUGIA.DAT"));
+    EXPECT_TRUE(server->exists("dl20/OUTPUT/24061203.DAT"));
+    EXPECT_TRUE(ErrorLogText().contains("Il file è compromesso"));
+}
+
+TEST_F(TrasferimentiTest, ARefusedRenameStopsTheListWithTheFileKept)
+{
+    server->write("dl20/OUTPUT/24061201.DAT", flusso("uno"));
+    server->write("dl20/OUTPUT/24061202.DAT", flusso("due"));
+    QDir().mkpath(server->path("dl20/OUTPUT/24061201.OLD"));  // the archive name is taken by a folder
+    EXPECT_FALSE(scarica());
+    EXPECT_FALSE(compromesso);
+    EXPECT_EQ(righe.mid(righe.size() - 2), QStringList({"Eliminazione del flusso 1 di 2 File: 24061201.DAT sul Server fallita",
+                                                         "Ricezione di 2 completata"}));
+    EXPECT_EQ(nomi(input()), QStringList({"24061201.DAT"}));
+    EXPECT_TRUE(server->exists("dl20/OUTPUT/24061202.DAT"));
+}
+
+TEST_F(TrasferimentiTest, ANameThatLeavesTheFolderIsSkippedAndLogged)
+{
+    server->write("dl20/x.DAT", "fuori");
+    server->write("dl20/OUTPUT/.fuori", "");
+    server->write("dl20/OUTPUT/24061201.DAT", "dentro");
+    ASSERT_TRUE(scarica());
+    EXPECT_EQ(nomi(input()), QStringList({"24061201.DAT"}));
+    EXPECT_FALSE(QFileInfo::exists(gInfoRivBasePath + "/ABC/x.DAT"));
+    EXPECT_TRUE(server->exists("dl20/x.DAT"));
+    EXPECT_TRUE(ErrorLogText().contains("../x.DAT"));
+}
+
+TEST_F(TrasferimentiTest, ATransferCutMidwayLeavesNothingAndTheNextRunFetchesItWhole)
+{
+    const QByteArray contenuto = flusso(QByteArray(200000, 'T'));
+    server->write("dl20/OUTPUT/24061201TAGLIO.DAT", contenuto);
+    EXPECT_FALSE(scarica());
+    EXPECT_FALSE(compromesso);
+    EXPECT_EQ(righe.value(2), "Ricezione del flusso 1 di 1 File: 24061201TAGLIO.DAT fallito");
+    EXPECT_TRUE(nomi(input()).isEmpty());
+    EXPECT_TRUE(server->exists("dl20/OUTPUT/24061201TAGLIO.DAT"));
+    ASSERT_TRUE(scarica());
+    EXPECT_EQ(leggi(input() + "/24061201TAGLIO.DAT"), contenuto);
+}
+
+TEST_F(TrasferimentiTest, TheDistributor999KeepsItsServerAsItIs)
+{
+    DatiProva::Soggetto(*admin, 29, "DL", "Distributore di prova", "999", "0001");
+    esegui("UPDATE Soggetti SET FTPServer = ?, FTPUserName = 'nevari', FTPPassword = 'Segreta-Ftp-4721', FTPPath = 'dl999' WHERE IDSoggetto = 29",
+           {server->host()});
+    esegui("INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) VALUES "
+           "(900, 1, 'CARICA_STOR', 'Caricamento', '2024-06-05 08:00'), (901, 1, 'CARICA_STOR', 'Caricamento', '2024-06-10 08:00')");
+    esegui("INSERT INTO BolleScaricate (nomefile, data) VALUES ('999000001240611.DAT', '2024-06-11')");
+    server->write("dl999/OUTPUT/999000001240611.DAT", "registrato");
+    server->write("dl999/OUTPUT/999000002240610.DAT", "del giorno del caricamento");
+    server->write("dl999/OUTPUT/999000003240609.DAT", "prima");
+    server->write("dl999/OUTPUT/999000004240612.DAT", "nuovo");
+    QDir().mkpath(input("999"));
+    ASSERT_TRUE(scaricaFittizio(29)) << ErrorLogText().toStdString();
+    EXPECT_EQ(righe, QStringList({"Ricezione di 4 flussi in corso...",
+                                  "Ricezione del flusso 4 di 4 File: 999000004240612.DAT in corso...",
+                                  "Ricezione del flusso 4 di 4 File: 999000004240612.DAT completato", "Ricezione di 4 completata"}));
+    EXPECT_EQ(nomi(input("999")), QStringList({"999000004240612.DAT"}));
+    EXPECT_EQ(nomi(server->path("dl999/OUTPUT")).size(), 4);
+    EXPECT_EQ(testo("SELECT string_agg(nomefile || '|' || data, ',' ORDER BY nomefile) FROM BolleScaricate"),
+              "999000001240611.DAT|2024-06-11,999000004240612.DAT|2024-06-12");
+    // Fetched once: the next run skips it without a line.
+    ASSERT_TRUE(scaricaFittizio(29));
+    EXPECT_EQ(righe.size(), 2);
+
+    // Without a catalogue load every name not recorded is fetched; a name without its date ends the fetch.
+    esegui("DELETE FROM OperazioniLog WHERE IDTipoOperazione = 'CARICA_STOR'");
+    ASSERT_TRUE(scaricaFittizio(29));
+    EXPECT_EQ(nomi(input("999")).size(), 3);
+    server->write("dl999/OUTPUT/CORTO.DAT", "x");
+    EXPECT_FALSE(scaricaFittizio(29));
+}
+
+TEST_F(TrasferimentiTest, TheUploadSendsAndArchivesAndStopsAtTheFirstFailedSend)
+{
+    QDir().mkpath(server->path("dl20/INPUT"));
+    scrivi(output() + "/24061201.DAT", flusso("uno"));
+    scrivi(output() + "/24061202.DAT", "");
+    scrivi(output() + "/24061203.DAT", flusso("tre"));
+    scrivi(output() + "/24061203.OLD", "archiviato prima");
+    ASSERT_TRUE(invia());
+    EXPECT_EQ(righe, QStringList({"Trasmissione di 3 in corso...", "Trasmissione del flusso 1 di 3 File: 24061201.DAT in corso...",
+                                  "Trasmissione del flusso 1 di 3 File: 24061201.DAT completata",
+                                  "Trasmissione del flusso 3 di 3 File: 24061203.DAT in corso...",
+                                  "Trasmissione del flusso 3 di 3 File: 24061203.DAT completata", "Trasmissione di 3 completata"}));
+    EXPECT_EQ(nomi(server->path("dl20/INPUT")), QStringList({"24061201.DAT", "24061203.DAT"}));
+    EXPECT_EQ(server->read("dl20/INPUT/24061201.DAT"), flusso("uno"));
+    EXPECT_EQ(nomi(output()), QStringList({"24061201.OLD", "24061202.OLD", "24061203.OLD"}));
+    EXPECT_EQ(leggi(output() + "/24061203.OLD"), flusso("tre"));
+
+    scrivi(output() + "/24061204.DAT", flusso("quattro"));
+    scrivi(output() + "/24061205.DAT", flusso("cinque"));
+    scrivi(output() + "/24061206.DAT", flusso("sei"));
+    QDir().mkpath(server->path("dl20/INPUT/24061205.DAT"));  // the server refuses the second
+    EXPECT_FALSE(invia());
+    EXPECT_EQ(righe.last(), "Trasmissione del flusso 2 di 3 File: 24061205.DAT fallita");
+    EXPECT_TRUE(QFileInfo::exists(output() + "/24061204.OLD"));
+    EXPECT_TRUE(QFileInfo::exists(output() + "/24061205.DAT"));
+    EXPECT_TRUE(QFileInfo::exists(output() + "/24061206.DAT"));
+    EXPECT_TRUE(ErrorLogText().contains("Trasmissione flusso fallita"));
+}
+
+TEST_F(TrasferimentiTest, AWrongPasswordOrNoDistributor)
+{
+    esegui("UPDATE Soggetti SET FTPPassword = 'sbagliata' WHERE IDSoggetto = 20");
+    EXPECT_FALSE(scarica());
+    EXPECT_FALSE(invia());
+    EXPECT_TRUE(righe.isEmpty());
+    EXPECT_TRUE(ErrorLogText().contains("Parametri di connessione Ftp non corretti"));
+    EXPECT_FALSE(scarica(0));
+    EXPECT_TRUE(ErrorLogText().contains("Non è stato inserito il Distributore"));
+}
+
+}  // namespace
