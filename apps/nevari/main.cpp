@@ -4,6 +4,7 @@
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
 #include "exchange/flussi/FlussiWindows.h"
+#include "exchange/inviaricevi/InviaRiceviWindows.h"
 #include "exchange/messaggi/MessaggiWindows.h"
 #include "goods/ControlloBollaWindows.h"
 #include "goods/ResaWindows.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     ResaWindowsRegister();
     FlussiWindowsRegister();
     MessaggiWindowsRegister();
+    InviaRiceviWindowsRegister();
     MaintenanceWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();

@@ -10,6 +10,7 @@
 #include "core/Logs.h"
 #include "exchange/inviaricevi/ErroriMail.h"
 #include "platform/MsgBox.h"
+#include "exchange/inviaricevi/tests/FileProva.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/FtpServer.h"
@@ -17,19 +18,6 @@
 #include "tests/support/QtPrint.h"
 
 namespace {
-
-bool scrivi(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
-}
-
-QByteArray leggi(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A local SMTP server (aiosmtpd) on a free port; received messages land in its folder.
 class SmtpServer {

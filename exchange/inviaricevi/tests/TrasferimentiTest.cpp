@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "exchange/inviaricevi/Trasferimenti.h"
+#include "exchange/inviaricevi/tests/FileProva.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
@@ -13,24 +14,6 @@
 #include "tests/support/QtPrint.h"
 
 namespace {
-
-QByteArray leggi(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool scrivi(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
-}
-
-QStringList nomi(const QString& cartella)
-{
-    return QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // A flow's content as a distributor writes it: bytes of every value, so that a text-mode
 // transfer would show.

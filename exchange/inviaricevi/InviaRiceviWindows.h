@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the send/receive window.
+void InviaRiceviWindowsRegister();

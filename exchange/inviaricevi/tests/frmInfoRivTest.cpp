@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "exchange/inviaricevi/InviaRiceviWindows.h"
+#include "exchange/inviaricevi/frmInfoRiv.h"
+#include "exchange/transport/CWinInetConnection.h"
+#include "inforiv/tests/gen/InfoRivGen.h"
+#include "platform/MsgBox.h"
+#include "exchange/inviaricevi/tests/FileProva.h"
+#include "tests/support/AlLavoro.h"
+#include "tests/support/ErrorLog.h"
+#include "tests/support/FtpServer.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/QtPrint.h"
+
+namespace {
+
+// A received flow of the distributor: its messages to the shop.
+QByteArray flusso(const QString& fieg, int righe = 2)
+{
+    InfoRivGen::Parametri p;
+    p.fieg = fieg;
+    return InfoRivGen::Unisci(InfoRivGen::Genera("MB", p, righe), false);
+}
+
+class frmInfoRivTest : public AlLavoroTest {
+protected:
+    void SetUp() override
+    {
+        AlLavoroTest::SetUp();
+        gInfoRivBasePath = folder() + "/INFORIV";
+        gInfoRivCompression = false;
+        gFotoServerUrl.clear();
+        InviaRiceviWindowsRegister();
+        MsgBoxScript::install();
+        server = std::make_unique<FtpServer>("nevari", "Segreta-Ftp-4721", QStringLiteral(NEVARI_FTP_PROVA));
+        ASSERT_TRUE(server->running());
+        distributore(100, "Distribuzione Uno", "123", "0456");
+        distributore(200, "Distribuzione Due", "987", "0789");
+    }
+    void TearDown() override
+    {
+        MsgBoxScript::uninstall();
+        WindowRegistry::unloadAll();
+        server.reset();
+        gInfoRivCompression = false;
+        AlLavoroTest::TearDown();
+    }
+    void distributore(int id, const char* nome, const char* fieg, const char* edicola)
+    {
+        esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola, FTPServer, FTPUserName, FTPPassword, "
+               "FTPPath) VALUES (?, 'DL', ?, ?, ?, ?, 'nevari', 'Segreta-Ftp-4721', ?)",
+               {id, nome, fieg, edicola, server->host(), QString("dl%1").arg(id)});
+        QDir().mkpath(input(fieg));
+        QDir().mkpath(output(fieg));
+        QDir().mkpath(server->path(QString("dl%1/INPUT").arg(id)));
+        QDir().mkpath(server->path(QString("dl%1/OUTPUT").arg(id)));
+        // Something pending, so that the outgoing file carries a record.
+        esegui("INSERT INTO Messaggi (IDMessaggio, TipoMessaggio, IDDL, Data, Oggetto, Testo, Riferito, IDUscita, IDBolla, IDEstrattoConto, Priorita) "
+               "VALUES (?, 'MR', ?, '2024-06-11', 'Da spedire', 'Testo', 'N', 0, 0, 0, 'B')",
+               {id * 10, id});
+    }
+    QString input(const QString& fieg) const { return gInfoRivBasePath + "/" + fieg + "/INPUT"; }
+    QString output(const QString& fieg) const { return gInfoRivBasePath + "/" + fieg + "/OUTPUT"; }
+    frmInfoRiv* finestra(bool connesso = true)
+    {
+        frmInfoRiv* w = WindowRegistry::get<frmInfoRiv>("frmInfoRiv");
+        w->ReteImposta(std::make_unique<CWinInetConnection>([connesso] {
+            StatoRete s;
+            s.connesso = connesso;
+            s.nome = "eth0";
+            return s;
+        }, ComandiChiamata()));
+        return w;
+    }
+    frmInfoRiv* apri(bool connesso = true)
+    {
+        frmInfoRiv* w = finestra(connesso);
+        w->show();
+        EXPECT_TRUE(aspetta([w] { return w->isVisible(); }));
+        return w;
+    }
+    QStringList attivita(frmInfoRiv* w)
+    {
+        QStringList r;
+        for (int i = 0; i < w->lstMsg->count(); ++i)
+            r << w->lstMsg->item(i)->text().mid(20);
+        return r;
+    }
+    // The lines given appear in this order among the activity lines.
+    void inOrdine(const QStringList& righe, const QStringList& attese)
+    {
+        int da = 0;
+        for (const QString& a : attese) {
+            const int i = righe.indexOf(a, da);
+            EXPECT_GE(i, 0) << a.toStdString();
+            if (i >= 0)
+                da = i + 1;
+        }
+    }
+    QString riepilogo()
+    {
+        for (const MsgBoxShown& m : MsgBoxScript::shown())
+            if (m.title == "Invia/Ricevi" || m.title == "Attenzione!")
+                return m.text;
+        return QString();
+    }
+    static void zip(const QString& archivio, const QStringList& file)
+    {
+        QProcess p;
+        p.start("zip", QStringList{"-j", "-q", archivio} + file);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 0);
+    }
+
+    std::unique_ptr<FtpServer> server;
+};
+
+TEST_F(frmInfoRivTest, AWholeRunWithTwoDistributorsPlainAndCompressed)
+{
+    for (const bool compresso : {false, true}) {
+        SCOPED_TRACE(compresso ? "compressed" : "plain");
+        gInfoRivCompression = compresso;
+        if (!compresso) {
+            server->write("dl100/OUTPUT/24061201.DAT", flusso("123"));
+            server->write("dl200/OUTPUT/24061202.DAT", flusso("987"));
+        } else {
+            // One archive with two entries for the first, one entry for the second.
+            const QString t = folder() + "/zip";
+            scrivi(t + "/24061203.DAT", flusso("123", 1));
+            scrivi(t + "/24061204.DAT", flusso("123", 3));
+            scrivi(t + "/24061205.DAT", flusso("987", 1));
+            zip(server->path("dl100/OUTPUT/0456_123_240612_090000.ZIP"), {t + "/24061203.DAT", t + "/24061204.DAT"});
+            zip(server->path("dl200/OUTPUT/0789_987_240612_090000.ZIP"), {t + "/24061205.DAT"});
+            esegui("INSERT INTO Messaggi (IDMessaggio, TipoMessaggio, IDDL, Data, Oggetto, Testo, Riferito, IDUscita, IDBolla, IDEstrattoConto, "
+                   "Priorita) VALUES (1001, 'MR', 100, '2024-06-12', 'Ancora', 'Testo', 'N', 0, 0, 0, 'B')");
+        }
+        MsgBoxScript::install();
+        MsgBoxScript::clearShown();
+        frmInfoRiv* w = apri();
+        ASSERT_TRUE(w->chkDL->isVisible());
+        ASSERT_TRUE(w->chkDL->isChecked());
+        QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+        EXPECT_TRUE(riepilogo().startsWith("Operazione Completata Correttamente\r\n")) << riepilogo().toStdString() << ErrorLogText().toStdString();
+        EXPECT_FALSE(w->cmdSendReceive->isEnabled());
+        EXPECT_EQ(w->cmdSendReceive->text(), "Invia/Ricevi");
+        EXPECT_TRUE(w->CmdClose->isEnabled());
+
+        const QStringList righe = attivita(w);
+        inOrdine(righe, {"Elaborazione su tutti i DL", "Generazione flussi PV->DL", "Generazione flusso InfoRiv PV->Distribuzione Uno completata",
+                         "Generazione flusso InfoRiv PV->Distribuzione Due completata", "Generazione flussi PV->DL conclusa"});
+        if (compresso)
+            inOrdine(righe, {"Compressione flussi PV->DL", "Compressione flusso InfoRiv PV->Distribuzione Uno completata",
+                             "Compressione flussi PV->DL conclusa", "Decompressione flusso InfoRiv PV<-Distribuzione Uno completata",
+                             "Decompressione flussi PV<-DL conclusa"});
+        inOrdine(righe, {"Rilevata connessione internet attiva", "Ricezione flussi PV<-DL", "Ricezione flussi PV<-Distribuzione Uno completata",
+                         "Ricezione flussi PV<-Distribuzione Due completata", "Trasmissione flussi PV->DL",
+                         "Trasmissione flussi PV->Distribuzione Uno conclusa", "Trasmissione flussi PV->DL conclusa", "Elaborazione flussi PV<-DL",
+                         "Controllo bolle   PV<-DL", "Elaborazione flussi PV<-Distribuzione Uno", "Elaborazione flussi PV<-DL conclusa",
+                         "Elaborazione su tutti i DL conclusa", "FINE"});
+        // Every line is in the operations log too.
+        EXPECT_GE(valore("SELECT count(*) FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' AND Messaggio = 'Generazione flussi PV->DL'")
+                      .toInt(),
+                  1);
+
+        // Sent to the 'I' folder and archived; received, imported and archived; cleared from the server.
+        const QStringList inviati = nomi(server->path("dl100/INPUT"));
+        const QStringList ricevuti1 = nomi(input("123"));
+        if (!compresso) {
+            EXPECT_EQ(inviati, QStringList({"24061201.DAT"}));
+            EXPECT_EQ(nomi(output("123")), QStringList({"24061201.OLD"}));
+            EXPECT_EQ(leggi(server->path("dl100/INPUT/24061201.DAT")), leggi(output("123") + "/24061201.OLD"));
+            EXPECT_EQ(ricevuti1, QStringList({"24061201.OLD"}));
+            EXPECT_EQ(leggi(input("123") + "/24061201.OLD"), flusso("123"));
+            EXPECT_EQ(nomi(input("987")), QStringList({"24061202.OLD"}));
+            EXPECT_EQ(nomi(server->path("dl100/OUTPUT")), QStringList({"24061201.OLD"}));
+        } else {
+            EXPECT_TRUE(inviati.contains("0456_123_240612_103000.ZIP")) << inviati.join(",").toStdString();
+            EXPECT_TRUE(nomi(output("123")).contains("0456_123_240612_103000.OLD"));
+            EXPECT_TRUE(ricevuti1.contains("24061203.OLD") && ricevuti1.contains("24061204.OLD")) << ricevuti1.join(",").toStdString();
+            EXPECT_FALSE(ricevuti1.join(",").contains(".ZIP"));
+            EXPECT_TRUE(nomi(input("987")).contains("24061205.OLD"));
+        }
+        EXPECT_EQ(valore("SELECT count(*) FROM Messaggi WHERE TipoMessaggio = 'MR' AND InfoRivDataInvio IS NULL").toInt(), 0);
+        w->reject();
+    }
+}
+
+TEST_F(frmInfoRivTest, AWrongPasswordAtOneDistributorLetsTheOtherComplete)
+{
+    esegui("UPDATE Soggetti SET FTPPassword = 'sbagliata' WHERE IDSoggetto = 200");
+    server->write("dl100/OUTPUT/24061201.DAT", flusso("123"));
+    frmInfoRiv* w = apri();
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    EXPECT_EQ(riepilogo(), "Operazione Fallita !\r\n\r\n"
+                           "Distributore: Distribuzione Uno\r\n  -  Invio dati completato correttamente\r\n  -  Ricezione dati completata correttamente\r\n"
+                           "Distributore: Distribuzione Due\r\n  -  Invio dati fallito\r\n  -  Ricezione dati fallita\r\n"
+                           "\r\nControllare i messaggi in 'Elenco delle attività'\r\nPer maggiori dettagli consultare le informazioni di log.");
+    EXPECT_EQ(nomi(input("123")), QStringList({"24061201.OLD"}));
+    EXPECT_EQ(nomi(server->path("dl100/INPUT")).size(), 1);
+}
+
+TEST_F(frmInfoRivTest, ACompromisedFileStopsTheRunBeforeAnythingIsSent)
+{
+    server->write("dl100/OUTPUT/24061201BUGIA.DAT", flusso("123"));
+    server->write("dl200/OUTPUT/24061202.DAT", flusso("987"));
+    frmInfoRiv* w = apri();
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    EXPECT_EQ(riepilogo(), "Ripetere la funzione di Invio\\Ricezione dati\r\nTrovato un file compromesso");
+    EXPECT_TRUE(attivita(w).contains("Ripetere l'operazione di Invio\\Ricezione dei dati"));
+    EXPECT_FALSE(attivita(w).contains("Ricezione flussi PV<-Distribuzione Due"));  // the list is in key order
+    EXPECT_TRUE(nomi(server->path("dl100/INPUT")).isEmpty());
+    EXPECT_TRUE(nomi(server->path("dl200/INPUT")).isEmpty());
+    EXPECT_FALSE(attivita(w).contains("Elaborazione su tutti i DL conclusa"));
+    EXPECT_TRUE(server->exists("dl100/OUTPUT/24061201BUGIA.DAT"));
+}
+
+TEST_F(frmInfoRivTest, ACancelDuringAnImportStopsItRolledBackAndTheWindowWaitsForTheRun)
+{
+    server->write("dl100/OUTPUT/24061201.DAT", flusso("123", 300));
+    frmInfoRiv* w = apri();
+    bool chiesto = false;
+    bool disabilitati = true;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
+        if (v > 0 && !chiesto) {
+            chiesto = true;
+            QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+            disabilitati = !w->CmdClose->isEnabled() && !w->cboDL->isEnabled();
+        }
+    });
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    ASSERT_TRUE(chiesto);
+    EXPECT_TRUE(disabilitati);
+    EXPECT_EQ(riepilogo(), "Elaborazione interrotta dall'utente");
+    EXPECT_TRUE(attivita(w).contains("Elaborazione interrotta dall'utente"));
+    // The file stays to be imported again by the next run.
+    EXPECT_EQ(nomi(input("123")), QStringList({"24061201.DAT"}));
+    // The steps after the run ran once.
+    EXPECT_EQ(attivita(w).count("FINE"), 1);
+}
+
+TEST_F(frmInfoRivTest, TheDistributorChoiceTheProgressAndARunAtLoad)
+{
+    frmInfoRiv* w = apri();
+    EXPECT_EQ(w->cboDL->count(), 2);
+    EXPECT_TRUE(w->chkDL->isVisible());
+    EXPECT_TRUE(w->chkDL->isChecked());
+    w->InfoRivReader_Progress(120, 37, "BC");
+    EXPECT_EQ(w->ProgressBar1->maximum(), 120);
+    EXPECT_EQ(w->ProgressBar1->value(), 37);
+    EXPECT_EQ(w->lblTipoRecord->text(), "BC");
+    EXPECT_EQ(w->LblRecordCount->text(), "37/120");
+    w->reject();
+
+    esegui("DELETE FROM Soggetti WHERE IDSoggetto = 200");
+    scrivi(output("123") + "/24061109.DAT", "in attesa");
+    server->write("dl100/OUTPUT/24061201.DAT", flusso("123"));
+    w = finestra();
+    w->flgSendReceive = true;
+    MsgBoxScript::clearShown();
+    w->show();
+    // The run takes place during the load; the button stays usable after it.
+    EXPECT_TRUE(riepilogo().startsWith("Operazione Completata Correttamente"));
+    EXPECT_EQ(w->cboDL->count(), 1);
+    EXPECT_FALSE(w->chkDL->isVisible());
+    EXPECT_TRUE(w->cmdSendReceive->isEnabled());
+    EXPECT_EQ(nomi(input("123")), QStringList({"24061201.OLD"}));
+    EXPECT_TRUE(nomi(server->path("dl100/INPUT")).contains("24061109.DAT"));
+}
+
+}  // namespace
