@@ -282,4 +282,37 @@ TEST_F(frmInfoRivTest, TheDistributorChoiceTheProgressAndARunAtLoad)
     EXPECT_TRUE(nomi(server->path("dl100/INPUT")).contains("24061109.DAT"));
 }
 
+TEST_F(frmInfoRivTest, TheManualButtonsAddAndRemoveFlowsOfTheChosenDistributor)
+{
+    frmInfoRiv* w = apri();
+    const QString scelto = folder() + "/altrove/24061107.DAT";
+    scrivi(scelto, "nuovo");
+    scrivi(output("123") + "/24061107.DAT", "vecchio");
+    w->FlussoScelto = scelto;
+    QTest::mouseClick(w->cmdFlussoOutputAdd, Qt::LeftButton);
+    EXPECT_EQ(leggi(output("123") + "/24061107.DAT"), "nuovo");
+    EXPECT_EQ(nomi(output("123")), QStringList({"24061107.DAT"}));
+    ASSERT_EQ(w->lvwFlussiOutput->topLevelItemCount(), 1);
+    EXPECT_EQ(w->lvwFlussiOutput->topLevelItem(0)->text(0), "24061107.DAT");
+    EXPECT_EQ(w->lvwFlussiInput->topLevelItemCount(), 0);
+    w->FlussoScelto = scelto;
+    QTest::mouseClick(w->cmdFlussoInputAdd, Qt::LeftButton);
+    EXPECT_EQ(w->lvwFlussiInput->topLevelItemCount(), 1);
+
+    // Nothing selected: nothing asked, nothing removed.
+    w->lvwFlussiInput->clearSelection();
+    w->lvwFlussiInput->setCurrentItem(nullptr);
+    QTest::mouseClick(w->cmdFlussoInputRemove, Qt::LeftButton);
+    QTest::mouseClick(w->cmdFlussoInputPreview, Qt::LeftButton);
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(input("123") + "/24061107.DAT"));
+    MsgBoxScript::install({vbYes});
+    w->lvwFlussiInput->setCurrentItem(w->lvwFlussiInput->topLevelItem(0));
+    QTest::mouseClick(w->cmdFlussoInputRemove, Qt::LeftButton);
+    EXPECT_EQ(MsgBoxScript::shown().value(0).title, "Elimina il flusso selezionato");
+    EXPECT_FALSE(QFileInfo::exists(input("123") + "/24061107.DAT"));
+    EXPECT_EQ(w->lvwFlussiInput->topLevelItemCount(), 0);
+    w->reject();
+}
+
 }  // namespace
