@@ -28,6 +28,7 @@
 #include "core/Parametri.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
+#include "goods/ResaExtra.h"
 #include "goods/ResaGriglia.h"
 #include "goods/ResaPrint.h"
 #include "platform/Connection.h"
@@ -317,6 +318,9 @@ frmConfermaResa::frmConfermaResa(QWidget* parent) : FinestraDialogo(parent)
     connect(cmdInfo, &QPushButton::clicked, this, [this] { FinestraRigaApri(QStringLiteral("frmEditorialeInfo"), false, true); });
     connect(mnuFoto, &QAction::triggered, this, [this] { FinestraRigaApri(QStringLiteral("frmFoto"), true, true); });
     connect(mnuBarcode, &QAction::triggered, this, [this] { mnuBarcode_Click(); });
+    connect(CmdResaExtra, &QPushButton::clicked, this, [this] { CmdResaExtra_Click(); });
+    connect(cmdResaExtraDelete, &QPushButton::clicked, this, [this] { cmdResaExtraDelete_Click(); });
+    connect(mnuEliminaRiga, &QAction::triggered, this, [this] { mnuEliminaRiga_Click(); });
     for (QAction* a : {mnuEsci, mnuEsci1})
         connect(a, &QAction::triggered, this, [this] { reject(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
@@ -416,7 +420,6 @@ void frmConfermaResa::ControlsEnabled(bool Enabled)
     // The windows of later parts of the program stay off until they are there.
     CmdResaExtra->setEnabled(Enabled && WindowRegistry::has(QStringLiteral("frmResa")));
     cmdResaExtraDelete->setEnabled(false);
-    mnuEliminaRiga->setEnabled(false);
     mnuEsci->setEnabled(true);
     mnuEsci1->setEnabled(true);
 }
@@ -488,6 +491,8 @@ void frmConfermaResa::CaricaResi(int uscita)
     if (UsaBarcode)
         txtBarcode->setFocus();
     mnuEliminaRiga->setVisible(Regola999);
+    // A closed note keeps its rows.
+    mnuEliminaRiga->setEnabled(!b.Registrata);
 }
 
 void frmConfermaResa::TotaliMostra()
@@ -780,4 +785,73 @@ bool frmConfermaResa::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return FinestraDialogo::eventFilter(watched, event);
+}
+
+void frmConfermaResa::CmdResaExtra_Click()
+{
+    if (IDBolla == 0) {
+        MsgBox(QStringLiteral("E' necessario selezionare una bolla di riferimento"), vbExclamation, ProgramTitle());
+    } else {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        QWidget* extra = Finestre::PreparaSegnalando("CmdResaExtra_Click", QStringLiteral("frmResa"), {{"IDDL", IDDL}, {"IDBolla", IDBolla}});
+        QApplication::restoreOverrideCursor();
+        if (Finestre::ModaleRet(extra))
+            CaricaResi(IDUscita);
+    }
+    if (UsaBarcode)
+        txtBarcode->setFocus();
+}
+
+void frmConfermaResa::cmdResaExtraDelete_Click()
+{
+    const QString titolo = QStringLiteral("Elimina Resa Extra");
+    if (MsgBox(QStringLiteral("Sei sicuro di voler procedere con l'operazione ?"), vbYesNo | vbExclamation, titolo) == vbYes) {
+        if (ResaExtraDelete(IDDocumentoRigaSel))
+            CaricaResi(IDUscita);
+        else
+            MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, titolo);
+    }
+    if (UsaBarcode)
+        txtBarcode->setFocus();
+}
+
+bool frmConfermaResa::ResaExtraDelete(int IDDocumentoRiga)
+{
+    // The note's state is checked by the removal itself: closed at another workstation, it
+    // keeps the row.
+    return Procedura("ResaExtraDelete", false, [&] {
+        Connection cn = apri();
+        return Rese::ResaExtraDelete(cn, IDBolla, IDDocumentoRiga);
+    });
+}
+
+void frmConfermaResa::mnuEliminaRiga_Click()
+{
+    const QString titolo = QStringLiteral("Eliminazione richiamo resa");
+    if (MsgBox(QStringLiteral(" Sei sicuro di elimiare questa riga?"), vbYesNo | vbExclamation, titolo) != vbYes)
+        return;
+    if (RigaSel < 1 || RigaSel > righe->rowCount())
+        return;
+    bool eliminata = false;
+    if (!Procedura("mnuEliminaRiga_Click", false, [&] {
+        Connection cn = apri();
+        eliminata = Rese::RigaResaDelete(cn, IDBolla, IDDocumentoRigaSel);
+        return true;
+    }))
+        return;
+    if (!eliminata) {
+        // A closed note keeps its rows.
+        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, titolo);
+        return;
+    }
+    // The totals stay as they are until the next reload or count.
+    QList<Rese::RigaResa> rimaste = righe->righe();
+    rimaste.removeAt(RigaSel - 1);
+    const bool prima = Caricamento_;
+    Caricamento_ = true;
+    righe->righeImposta(rimaste, righe->registrata());
+    Caricamento_ = prima;
+    RigaSel = 0;
+    IDDocumentoRigaSel = 0;
+    IDUscita = 0;
 }

@@ -108,6 +108,10 @@ public:
     bool RegistraResa();
     void mnuBarcode_Click();
     void BollaResaPrint();
+    void CmdResaExtra_Click();
+    void cmdResaExtraDelete_Click();
+    bool ResaExtraDelete(int IDDocumentoRiga);
+    void mnuEliminaRiga_Click();
     void InfoTipShow(const QString& Text, int Left, int Top);
 
 protected:

@@ -74,9 +74,10 @@ void DocumentoRiscontroSet(Connection& cn, int IDDocumento, const TestataRiscont
     ExecOrThrow(cn,
                 QStringLiteral("UPDATE Documenti SET TotaleCopie = CAST(? AS numeric), TotaleBolla = CAST(? AS numeric), "
                                "ValoreBolla = CAST(? AS numeric), TotaleFIEG = CAST(? AS numeric), TotaleAltri = CAST(? AS numeric), "
-                               "NumeroPacchi = ?, NumeroCeste = ? WHERE IDDocumento = ?"),
+                               "NumeroPacchi = ?, NumeroCeste = ?, TipoRecord = ? WHERE IDDocumento = ?"),
                 {decimale(t.TotaleCopie), decimale(t.TotaleBolla), decimale(t.ValoreBolla), decimale(t.TotaleFIEG),
-                 decimale(t.TotaleAltri), t.NumeroPacchi, t.NumeroCeste, IDDocumento});
+                 decimale(t.TotaleAltri), t.NumeroPacchi, t.NumeroCeste,
+                 t.TipoRecord.isEmpty() ? QVariant() : QVariant(t.TipoRecord), IDDocumento});
 }
 
 namespace {

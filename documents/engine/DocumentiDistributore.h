@@ -50,6 +50,7 @@ struct TestataRiscontro {
     QString TotaleAltri = QStringLiteral("0");
     qint64 NumeroPacchi = 0;
     qint64 NumeroCeste = 0;
+    QString TipoRecord;  // empty: none
 };
 void DocumentoRiscontroSet(Connection& cn, int IDDocumento, const TestataRiscontro& t);
 

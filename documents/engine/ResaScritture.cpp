@@ -99,3 +99,47 @@ void ProdottiNonFornitiCorreggi(Connection& cn, int IDDocumento)
         if (ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET DataResa = ? WHERE IDUscita = ?"), {oggi(), IDUscita}) == 0)
             throw Fallimento(QStringLiteral("Uscita non trovata: ") + QString::number(IDUscita), QStringLiteral("ProdottiNonFornitiCorreggi"));
 }
+
+RigaResaExtraAggiunta RigaResaExtraAggiungi(Connection& cn, const RigaResaExtra& riga)
+{
+    RigaResaExtraAggiunta e;
+    // The lock keeps two workstations from taking the same row number, and a closing out.
+    if (BollaResaBlocca(cn, riga.IDDocumento, "ResaSave").Registrata)
+        return e;
+    e.NumeroRiga = ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(max(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?"),
+                                 {riga.IDDocumento})
+                       .toInt();
+    e.IDDocumentoRiga = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumentoRiga"));
+    ExecOrThrow(cn,
+                QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, IDCausaleMovimento, Descrizione, "
+                               "Qta, QtaRec, PrezzoNetto, PrezzoCopertina, IVA, Spunta, IDOperatore) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?::numeric, ?::numeric, 0, true, ?)"),
+                {e.IDDocumentoRiga, riga.IDDocumento, e.NumeroRiga, riga.IDUscita, riga.IDCausaleMovimento, riga.Descrizione, riga.Qta,
+                 riga.QtaRec, riga.PrezzoNetto.toSql(), riga.PrezzoCopertina.toSql(), riga.IDOperatore});
+    ControlEsaurito(cn, riga.IDUscita);
+    e.aggiunta = true;
+    return e;
+}
+
+bool RigaResaElimina(Connection& cn, int IDDocumento, int IDDocumentoRiga, bool soloExtra)
+{
+    // The note's row is locked first: a closing at another workstation either waits for the
+    // removal or, once committed, leaves nothing to remove.
+    return ExecOrThrow(cn,
+                       QStringLiteral("WITH n AS (SELECT IDDocumento FROM Documenti WHERE IDDocumento = ? "
+                                      "AND COALESCE(FlagRegistrataResa, false) = false FOR UPDATE) "
+                                      "DELETE FROM DocumentiRighe r USING n WHERE r.IDDocumento = n.IDDocumento AND r.IDDocumentoRiga = ? "
+                                      "AND (NOT ? OR r.IDCausaleMovimento BETWEEN 16 AND 20)"),
+                       {IDDocumento, IDDocumentoRiga, soloExtra})
+           > 0;
+}
+
+bool UscitaResaRespintaRegistra(Connection& cn, int IDUscita, int copie, const QDate& giorno)
+{
+    // One relative update: a sale at another workstation in between keeps its own change.
+    return ExecOrThrow(cn,
+                       QStringLiteral("UPDATE Uscite SET ResaRespinta = ?, DataResaRespinta = ?, Giacenza = COALESCE(Giacenza, 0) + ? "
+                                      "WHERE IDUscita = ?"),
+                       {copie, QDateTime(giorno, QTime(0, 0)), copie, IDUscita})
+           > 0;
+}

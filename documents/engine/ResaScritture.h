@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QString>
 
 #include "platform/Currency.h"
 
@@ -49,3 +50,34 @@ void BollaResaRegistra(Connection& cn, const BollaResaBloccata& bolla, const QLi
 // The rows with nothing supplied before get 0 copies and their issues today's return date; a row
 // whose issue is missing is a failure.
 void ProdottiNonFornitiCorreggi(Connection& cn, int IDDocumento);
+
+// An extra-return row: copies of an issue that the call-up did not list, ticked at once, VAT 0.
+// Copies and supplied copies as exact decimal text; the net price is stored as given.
+struct RigaResaExtra {
+    int IDDocumento = 0;
+    int IDUscita = 0;
+    int IDCausaleMovimento = 0;
+    QString Descrizione;
+    QString Qta = QStringLiteral("0");
+    QString QtaRec = QStringLiteral("0");
+    Currency PrezzoNetto;
+    Currency PrezzoCopertina;
+    int IDOperatore = 0;
+};
+struct RigaResaExtraAggiunta {
+    bool aggiunta = false;  // false: the note is closed, nothing written
+    int IDDocumentoRiga = 0;
+    int NumeroRiga = 0;
+};
+// Adds the row to the locked note after its highest row number, with a key from the counter
+// "IDDocumentoRiga"; clears the sold-out flag of its issue. No stock moves: the closing does that.
+RigaResaExtraAggiunta RigaResaExtraAggiungi(Connection& cn, const RigaResaExtra& riga);
+
+// Removes a row of the note while the note is open; with soloExtra only an extra-return row
+// (reasons 16 to 20). One statement that locks the note; false when nothing was removed.
+bool RigaResaElimina(Connection& cn, int IDDocumento, int IDDocumentoRiga, bool soloExtra);
+
+// Copies of an issue that the distributor rejected come back into its stock (an empty stock
+// counts as 0); the issue records them, replacing the earlier figure, with the day. False when
+// the issue is not there.
+bool UscitaResaRespintaRegistra(Connection& cn, int IDUscita, int copie, const QDate& giorno);

@@ -66,6 +66,8 @@ qint32 CInfoRivReader::TD_Load(Connection& cn, qint32 IDDL)
             t.TotaleAltri = r[u"TotaleAltri"].toDecimal();
             t.NumeroPacchi = r[u"NumeroPacchi"].toLongLong();
             t.NumeroCeste = r[u"NumeroCeste"].toLongLong();
+            // The returns check finds the acknowledged header's total by this record type.
+            t.TipoRecord = QStringLiteral("NN");
             DocumentoRiscontroSet(cn, DocumentoTestataAdd(cn, testata), t);
         }
     });

@@ -117,7 +117,7 @@ TEST_F(ReseTest, AnAcknowledgedReturnGivesItsHeaderAndARefusedReturnGoesBackInto
     EXPECT_EQ(Righe(*admin, "SELECT d.Numero, d.Data::date, d.Descrizione, t.GruppoInforiv, d.IDFornitore, d.IDOperatore, "
                             "d.TotaleCopie::text, d.TotaleBolla::text, d.ValoreBolla::text, d.TipoRecord FROM Documenti d "
                             "JOIN TipiDocumento t USING (IDTipoDocumento)"),
-              QStringList{"4000000002|2024-03-05|Resa settimanale|RD|10|1|-125|-12345.67|19.99|NULL"});
+              QStringList{"4000000002|2024-03-05|Resa settimanale|RD|10|1|-125|-12345.67|19.99|NN"});
     EXPECT_EQ(Righe(*admin, "SELECT IDUscita, IDCausaleMovimento, Qta::text, QtaRec::text, SviluppoNetto::text, TipoRecord "
                             "FROM DocumentiRighe ORDER BY IDDocumentoRiga"),
               (QStringList{"101|11|6|0|12.5|RD", "102|10|4|0|12.5|RD"}));
