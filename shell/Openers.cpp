@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "admin/ChiaviRegistro.h"
 #include "core/CNevari.h"
 #include "core/ConfigFile.h"
 #include "core/ConnectionStrings.h"
@@ -310,6 +311,8 @@ void Register(frmNevariMain* main)
               {QStringLiteral("frmBolle"), QStringLiteral("frmAbbinaBanded")});
     openerAdd(QStringLiteral("EdicolaOpen"), EdicolaOpen, {QStringLiteral("frmSoggetto")});
     openerAdd(QStringLiteral("AppConfigOpen"), AppConfigOpen, {QStringLiteral("frmAppConfig")});
+    openerAdd(QStringLiteral("ControllaChiaviRegistro"), ControllaChiaviRegistro);
+    openerAdd(QStringLiteral("PulisciTabellaSoggetti"), PulisciTabellaSoggetti);
     openerAdd(QStringLiteral("BarOpen"), [w] { BarOpen(w); }, {QStringLiteral("frmNevariBar")});
     // On the master the update window downloads; elsewhere the update comes from the server's share.
     openerAdd(QStringLiteral("Aggiornamenti"), [w] { AggiornamentiOpen(w); },

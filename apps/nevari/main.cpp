@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "admin/AdminWindows.h"
 #include "catalogue/CatalogueWindows.h"
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nevari"));
     // Every library's windows, before the menu that opens them is built.
+    AdminWindowsRegister();
     CatalogueWindowsRegister();
     DocumentsWindowsRegister();
     ControlloBollaWindowsRegister();

@@ -119,15 +119,15 @@ const Caso kMenu[] = {
 };
 
 // Entries whose procedure belongs to windows and screens not built yet: they stay disabled.
-const QStringList kNonDisponibili = {"mnuPulisciTabellaSoggetti", "mnuDatiSmistamentoPrenotazioni",
-                                     "mnuInvioSmsPrenotazioni", "mnuControlloChiavi", "mnucodbarcode",
+const QStringList kNonDisponibili = {"mnuDatiSmistamentoPrenotazioni", "mnuInvioSmsPrenotazioni", "mnucodbarcode",
                                      "mnuPrenota"};
 
 // Entries that open no window of the registry; tested on their own below.
 const QStringList kAltre = {"mnuFileLogOff", "mnuFileExit", "mnuApplicationLog", "mnuAltroTask",
                             "mnuEsportaProdotti", "mnuVendiUltimaUscita", "mnuUtilitaCalcolatrice",
                             "mnuHlpHelp", "mnuHlpWeb", "mnuHlpSupportWeb", "mnuHlpUpdate", "mnuForumEdicole",
-                            "mnuelimina"};  // the sale row's deletion: a procedure of the sale panel
+                            "mnuelimina",  // the sale row's deletion: a procedure of the sale panel
+                            "mnuControlloChiavi", "mnuPulisciTabellaSoggetti"};
 
 struct CasoTouch {
     int gruppo;
@@ -695,6 +695,22 @@ TEST_F(MenuTest, ExitEntryAsksBeforeClosing)
     MsgBoxScript::install({vbYes});
     w->actions.value("mnuFileExit")->trigger();
     EXPECT_FALSE(w->isVisible());
+}
+
+// The two repair tools run their own procedures, each guarded by its own question.
+TEST_F(MenuTest, TheKeyToolsAskFirst)
+{
+    frmNevariMain* w = principale();
+    MsgBoxScript::install({vbNo});
+    MsgBoxScript::installInput({""});
+    for (const char* voce : {"mnuControlloChiavi", "mnuPulisciTabellaSoggetti"}) {
+        ASSERT_TRUE(w->actions.value(voce)->isEnabled()) << voce;
+        w->actions.value(voce)->trigger();
+    }
+    ASSERT_EQ(MsgBoxScript::shown().size(), 2);
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Attenzione!");
+    EXPECT_EQ(MsgBoxScript::inputsShown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[1].text, "PassWord SBAGLIATA!");
 }
 
 TEST_F(MenuTest, UpdateOnTheMasterClosesOnlyWhenTheUpdateWindowStartedOne)
