@@ -54,6 +54,8 @@ const QList<LarghezzaColonna> kColonne = {
     {"EstrattoContoEdicola", "TipoRecord", 10},
     {"Associazioni", "IDAssociazione", 20},
     {"RepartoRegistratori", "IDTipoProdotto", 20},
+    {"Messaggi", "TipoMessaggio", 10},
+    {"BolleScaricate", "NomeFile", 255},
 };
 
 // Past this many characters a box shows a part of its text and scrolls.
