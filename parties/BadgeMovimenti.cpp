@@ -39,3 +39,34 @@ int BadgeRicarica(int IDCliente, const Currency& importo)
     cn.commitOrThrow();
     return numero;
 }
+
+BadgeLetto BadgeLeggi(Connection& cn, const QString& codice)
+{
+    BadgeLetto b;
+    Query q(cn, QStringLiteral("SELECT saldo, idcliente FROM Badge WHERE codbadge = ?"), {codice.trimmed()});
+    q.execOrThrow();
+    // One row in practice; the last one wins.
+    while (q.next()) {
+        b.Trovato = true;
+        b.Codice = codice.trimmed();
+        b.Saldo = q.value(0).isNull() ? Currency() : Currency::fromVariant(q.value(0));
+        b.IDCliente = q.value(1).toInt();
+    }
+    return b;
+}
+
+int BadgeAddebita(Connection& cn, const QString& codice, const Currency& totale, const QDate& oggi)
+{
+    const QString card = codice.trimmed();
+    // The card's row is the lock: a second charge of the same card waits here for this one's end.
+    const QVariant c = ScalarOrThrow(cn, QStringLiteral("SELECT codbadge FROM Badge WHERE codbadge = ? FOR UPDATE"), {card});
+    if (c.isNull())
+        throw Fallimento(QStringLiteral("Nessuna card con il codice ") + card, QStringLiteral("BadgeAddebita"));
+    const int numero =
+        ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(MAX(idmovimento), 0) + 1 FROM BadgeRighe WHERE codbadge = ?"), {card}).toInt();
+    ExecOrThrow(cn,
+                QStringLiteral("INSERT INTO BadgeRighe (codbadge, idmovimento, ImportoMovimento, dataMovimento, causale, "
+                               "IdDocRiferimento) VALUES (?, ?, ?, ?, 'Vendita', 1)"),
+                {card, numero, (Currency() - totale).toVariant(), oggi.startOfDay()});
+    return numero;
+}

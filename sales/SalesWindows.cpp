@@ -1,8 +1,10 @@
 #include "sales/SalesWindows.h"
 
 #include "core/WindowRegistry.h"
+#include "sales/frmDocumentoVendita.h"
 #include "sales/frmDocumentoVenditaRiga.h"
 #include "sales/frmResto.h"
+#include "sales/frmScaricaVenditaTerminale.h"
 #include "sales/frmScannerSerial.h"
 #include "sales/registers/frmConfigRegistratori.h"
 #include "sales/registers/frmRepartiRegistratore.h"
@@ -10,7 +12,9 @@
 void SalesWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmScannerSerial"), [] { return new frmScannerSerial; });
+    WindowRegistry::add(QStringLiteral("frmScaricaVenditaTerminale"), [] { return new frmScaricaVenditaTerminale; });
     WindowRegistry::add(QStringLiteral("frmResto"), [] { return new frmResto; });
+    WindowRegistry::add(QStringLiteral("frmDocumentoVendita"), [] { return new frmDocumentoVendita; });
     WindowRegistry::add(QStringLiteral("frmDocumentoVenditaRiga"), [] { return new frmDocumentoVenditaRiga; });
     WindowRegistry::add(QStringLiteral("frmConfigRegistratori"), [] { return new frmConfigRegistratori; });
     WindowRegistry::add(QStringLiteral("frmRepartiRegistratore"), [] { return new frmRepartiRegistratore; });

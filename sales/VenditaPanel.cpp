@@ -37,8 +37,15 @@
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialPortSetup.h"
+#include "parties/BadgeMovimenti.h"
+#include "sales/DocumentiVendita.h"
+#include "sales/VenditeTerminale.h"
 #include "sales/frmResto.h"
 #include "sales/registers/RegistratoreInvio.h"
+
+QList<int> gRsPrenotazioni;
+bool gPrenotazioneDaVendita = false;
+int gIDProdPrenotazione = 0;
 
 namespace {
 
@@ -536,9 +543,56 @@ QString VenditaPanel::BarcodeFixFind(const QString& codice)
     });
 }
 
-bool VenditaPanel::controllofydelity(const QString&)
+namespace {
+
+// A balance as a plain single-precision number in the regional form: 12.5 is "12,5".
+QString saldoTesto(const Currency& saldo)
 {
-    return false;
+    return QString::number(double(float(saldo.toDouble())), 'g', 7).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+}  // namespace
+
+bool VenditaPanel::controllofydelity(const QString& codice)
+{
+    const BadgeLetto card = Procedura("controllofydelity", BadgeLetto(), [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return BadgeLeggi(cn, codice);
+    });
+    if (!card.Trovato)
+        return false;
+    const QString credito = QStringLiteral("Credito residuo ") + saldoTesto(card.Saldo) + QStringLiteral(" €");
+    if (lvwVendite->topLevelItemCount() == 0) {
+        MsgBox(credito + QStringLiteral("\r\n\r\nTessera '") + card.Codice + QStringLiteral("'"), vbOKOnly);
+        txtBarcode->clear();
+        txtBarcode->setFocus();
+        return true;
+    }
+    Currency totale;
+    Currency::parse(lblTotale->text(), &totale);
+    if (totale > card.Saldo &&
+        MsgBox(credito + QStringLiteral(" Vuoi accreditare la vendita,Comunque?"), vbYesNo | vbExclamation, QStringLiteral("Credito")) == vbNo)
+        return true;
+    // The movement, the holder's document and its rows stand or fall together; a failure leaves
+    // the sale open as it was.
+    const bool fatto = Procedura("controllofydelity", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        VenditaTesseraAddebita(cn, IDDocumento, card, totale, operatore(), Clock::today());
+        cn.commitOrThrow();
+        return true;
+    });
+    if (!fatto) {
+        MsgBox(QStringLiteral("Impossibile completare il pagamento con la tessera."), vbExclamation, QStringLiteral("Credito"));
+        return true;
+    }
+    MsgBox(QStringLiteral("Vendita Eseguita"), vbOKOnly);
+    VenditaChiudi();
+    QCoreApplication::processEvents();
+    txtBarcode->setFocus();
+    return true;
 }
 
 // ---- The mask ----
@@ -891,6 +945,108 @@ void VenditaPanel::RegistratoreImposta(bool inUso)
         SerialPortSetup(*MSCSerial, gRegistratorePorta, gRegistratoreSettings, gRegistratoreHandshaking);
 }
 
+// ---- Reserved issues ----
+
+void VenditaPanel::PrenotazioniSell()
+{
+    prenotazioniScegli(QStringLiteral("frmPrenotazioniValorizzate"));
+}
+
+void VenditaPanel::SmsPrenotazioni()
+{
+    prenotazioniScegli(QStringLiteral("frmSmsprenotazioni"));
+}
+
+void VenditaPanel::prenotazioniScegli(const QString& finestra)
+{
+    // The reservation windows are another subsystem's: without them nothing opens.
+    if (!WindowRegistry::has(finestra))
+        return;
+    QWidget* w = Finestre::PreparaSegnalando("PrenotazioniSell", finestra);
+    if (!w)
+        return;
+    Finestre::ModaleMostra(w);
+    PrenotazioniVendi();
+}
+
+void VenditaPanel::PrenotazioniVendi()
+{
+    if (!FlagPrenotazioni)
+        return;
+    if (DocumentoVenditaCreate(IDDocumento) && FlagPrenotazioni && PrenotazioniRigheInsert()) {
+        DocumentoRigheLoad();
+        for (QPushButton* b : {CmdElimina, cmdVenditaClose, cmdDocumentoVendita, cmdResto})
+            b->setEnabled(true);
+    }
+    // A choice is sold once at most: one that failed is never sold later unless confirmed again.
+    FlagPrenotazioni = false;
+    gRsPrenotazioni.clear();
+}
+
+bool VenditaPanel::PrenotazioniRigheInsert()
+{
+    // The rows, their stock and the served stamps stand or fall together.
+    return Procedura("CaricaPrenotazioni", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        cn.beginOrThrow();
+        ::PrenotazioniRigheInsert(cn, IDDocumento, gRsPrenotazioni, operatore(), Clock::now());
+        cn.commitOrThrow();
+        return true;
+    });
+}
+
+void VenditaPanel::PrenotazioneDaRigaCreate(bool flag)
+{
+    // The reservation editor is another subsystem's: without it nothing opens.
+    if (IDRigaSelezionata == 0 || !WindowRegistry::has(QStringLiteral("frmPrenotazione")))
+        return;
+    Procedura("PrenotazioneDaRigaCreate", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT Descrizione, IDProd FROM vDocumentiRighe WHERE IDDocumentoRiga = ?"), {IDRigaSelezionata});
+        q.execOrThrow();
+        if (!q.next())
+            return;
+        QWidget* editor = Finestre::Prepara(QStringLiteral("frmPrenotazione"),
+                                            {{"IDPrenotazione", 0}, {"flgNuovoNumero", flag}, {"flgValorizzata", false}, {"OnlyView", false}});
+        if (auto* titolo = editor->findChild<QLineEdit*>(QStringLiteral("txtDescrizioneTitolo")))
+            titolo->setText(ColonnaTesto(q.value(0)));
+        gPrenotazioneDaVendita = true;
+        gIDProdPrenotazione = ColonnaIntero(q.value(1));
+        Finestre::ModaleMostra(editor);
+        gPrenotazioneDaVendita = false;
+    });
+    gPrenotazioneDaVendita = false;
+}
+
+// ---- Handheld-terminal sales ----
+
+void VenditaPanel::ScaricaVenditaTerminale(bool vendi)
+{
+    if (!vendi)
+        return;
+    if (!DocumentoVenditaCreate(IDDocumento)) {
+        ErrorReport(QStringLiteral("ScaricaVenditaTerminale"));
+        return;
+    }
+    Procedura("ScaricaVenditaTerminale", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        VenditeTerminaleVendi(cn, IDDocumento, operatore());
+    });
+    if (!DocumentoRigheLoad()) {
+        ErrorReport(QStringLiteral("ScaricaVenditaTerminale"));
+        return;
+    }
+    if (DocumentoRigheCount() > 0) {
+        cmdDocumentoVendita->setEnabled(true);
+        cmdResto->setEnabled(true);
+    }
+    DocumentiSetTotali(IDDocumento);
+    MascheraVenditaClear(true);
+}
+
 // ---- The list and its commands ----
 
 void VenditaPanel::LvwVenditeInitialize()
@@ -981,7 +1137,14 @@ void VenditaPanel::cmdDocumentoVendita_Click()
     if (!WindowRegistry::has(kFinestraDocumento))
         return;
     ItemSelect(lvwVendite->topLevelItem(0));
-    QWidget* documento = Finestre::PreparaSegnalando("cmdDocumentoVendita_Click", kFinestraDocumento, {{"IDDocumento", IDDocumento}});
+    // The customer recorded on the list's first row, if any.
+    const int cliente = Procedura("DocumentoRigaClienteGet", 0, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return DocumentoRigaClienteGet(cn, IDRigaSelezionata);
+    });
+    QWidget* documento = Finestre::PreparaSegnalando("cmdDocumentoVendita_Click", kFinestraDocumento,
+                                                     {{"IDDocumento", IDDocumento}, {"IDCliente", cliente}});
     if (Finestre::ModaleRet(documento)) {
         VenditaChiudi();
         txtBarcode->setFocus();

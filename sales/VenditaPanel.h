@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -16,6 +17,12 @@ class QSerialPort;
 class RchControllo;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The reserved issues the reservation windows' confirmed choice hands to the sale (one key of
+// PrenotazioniUscite each), and the title a reservation started from a sale row is for.
+extern QList<int> gRsPrenotazioni;
+extern bool gPrenotazioneDaVendita;
+extern int gIDProdPrenotazione;
 
 // The counter sale of the main window: the mask of the issue about to be sold, the sale's rows
 // and totals, and its commands. The rules are those of VenditaRegole; this panel maps its
@@ -49,7 +56,8 @@ public:
     int UscitaFind(const QString& codice);
     int BarcodeAlternativoFind(const QString& codice);
     QString BarcodeFixFind(const QString& codice);
-    // Until the prepaid cards are built no card has a code.
+    // A prepaid card's code: its balance with no sale, otherwise the sale charged to the card.
+    // False when no card has the code.
     bool controllofydelity(const QString& codice);
 
     // The mask.
@@ -74,6 +82,19 @@ public:
     // A register in use or not: the register buttons of the sale and of the change window are
     // shown or hidden, and the serial port takes the register's set-up without being opened.
     void RegistratoreImposta(bool inUso);
+
+    // Reserved issues at the counter.
+    void PrenotazioniSell();
+    void SmsPrenotazioni();
+    // The choice confirmed in a reservation window (FlagPrenotazioni and gRsPrenotazioni) into
+    // the sale; the choice is used up whether or not it could be sold.
+    void PrenotazioniVendi();
+    bool PrenotazioniRigheInsert();
+    void PrenotazioneDaRigaCreate(bool flag);
+
+    // The terminal's sales with a known issue into the sale (when vendi, the terminal window's
+    // VenditaTerminale, is set); those without one stay.
+    void ScaricaVenditaTerminale(bool vendi);
 
     // The list and its commands.
     void LvwVenditeInitialize();
@@ -139,6 +160,7 @@ private:
     void titoloPrendi(bool doppioClic);
     void txtComboBox_KeyUp(int tasto);
     void FocusTxtBarcode();
+    void prenotazioniScegli(const QString& finestra);
     void txtGiacenzaColore(bool esaurita);
 
     UscitaMaschera mCaricata;  // the issue CaricaProdotto just read, so the combo need not read it again

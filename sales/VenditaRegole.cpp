@@ -394,6 +394,38 @@ QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r)
     return chiavi;
 }
 
+int PrenotazioniRigheInsert(Connection& cn, int IDDocumento, const QList<int>& scelte, int IDOperatore, const QDateTime& adesso)
+{
+    const DocumentoAperto d = DocumentoApri(cn, IDDocumento, QStringLiteral("PrenotazioniRigheInsert"));
+    int aggiunte = 0;
+    for (int scelta : scelte) {
+        // The reserved issue is locked until the sale's transaction ends: served once only.
+        Query q(cn, QStringLiteral("SELECT CopiePrenotate, IDUscita, IDCliente FROM vPrenotazioniUscite WHERE IDPrenotazioneUscita = ? FOR UPDATE"),
+                {scelta});
+        q.execOrThrow();
+        if (!q.next())
+            continue;
+        DocumentoRiga riga;
+        riga.IDDocumento = IDDocumento;
+        riga.IDCausaleMovimento = kCausaleVendita;
+        riga.DataOraVendita = adesso;
+        riga.IDOperatore = IDOperatore;
+        riga.IDUscita = ColonnaIntero(q.value(1));
+        riga.Qta = Currency(ColonnaIntero(q.value(0)));
+        riga.IDCliente = ColonnaIntero(q.value(2));
+        riga.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, riga.IDUscita));
+        riga.Descrizione = getUscitaDescrizioneEstesa(cn, riga.IDUscita);
+        riga.Provenienza = QStringLiteral("P");
+        const QString extra = UscitaPrezzoVenditaExtraGet(cn, riga.IDUscita);
+        ivaPrezzo(cn, riga.IDUscita, vuotoOZero(extra) ? UscitaPrezzoCopertinaGet(cn, riga.IDUscita) : extra, false, riga);
+        DocumentoRigaAdd(cn, d, riga);
+        ExecOrThrow(cn, QStringLiteral("UPDATE PrenotazioniUscite SET DataEvasione = ? WHERE IDPrenotazioneUscita = ?"),
+                    {adesso.date().startOfDay(), scelta});
+        ++aggiunte;
+    }
+    return aggiunte;
+}
+
 bool RigaDelete(Connection& cn, int IDDocumento, int IDDocumentoRiga)
 {
     const DocumentoAperto d = DocumentoApri(cn, IDDocumento, QStringLiteral("RigaDelete"));

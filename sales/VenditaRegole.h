@@ -116,6 +116,12 @@ struct RigaVendita {
 };
 QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r);
 
+// Reserved issues collected at the counter, in the caller's transaction: each chosen reserved
+// issue that is still there becomes a row "P" of the sale for its customer, at the issue's extra
+// price when not 0 (else its cover price), taking its copies out of stock, and is stamped served
+// today. A reserved issue removed meanwhile adds nothing. The number of rows added.
+int PrenotazioniRigheInsert(Connection& cn, int IDDocumento, const QList<int>& scelte, int IDOperatore, const QDateTime& adesso);
+
 // Deletes one row of the sale, giving its stock back and renumbering the rest; false when the
 // row is not in the sale.
 bool RigaDelete(Connection& cn, int IDDocumento, int IDDocumentoRiga);

@@ -62,11 +62,7 @@ protected:
         };
         for (const char* sql : dati)
             ExecOrThrow(*admin, sql);
-        CatalogueWindowsRegister();
-        SalesWindowsRegister();
-        finestra = VenditaProva::FinestraVendita(&p);
-        p->txtBarcode->setFocus();
-        MsgBoxScript::install();
+        VenditaProva::Prepara(finestra, &p);
     }
     void TearDown() override
     {
@@ -83,12 +79,7 @@ protected:
         finestra->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
     }
-    void scansiona(const QString& codice)
-    {
-        p->txtBarcode->setFocus();
-        p->txtBarcode->setText(codice);
-        QTest::keyClick(p->txtBarcode, Qt::Key_Return);
-    }
+    void scansiona(const QString& codice) { VenditaProva::Scansiona(p, codice); }
     QStringList messaggi() { return VenditaProva::Messaggi(); }
     // The sale's rows as issue, quantity and unit price, in row order.
     QStringList righe()

@@ -6,7 +6,11 @@
 #include <QWidget>
 #include <memory>
 
+#include <QLineEdit>
+
+#include "catalogue/CatalogueWindows.h"
 #include "platform/MsgBox.h"
+#include "sales/SalesWindows.h"
 #include "sales/VenditaPanel.h"
 
 // What the sale's tests share: the sale panel in an active window of its own, as the main window
@@ -26,6 +30,25 @@ inline std::unique_ptr<QWidget> FinestraVendita(VenditaPanel** panel)
     finestra->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
     return finestra;
+}
+
+// The windows registered, the sale window open with the focus in the barcode box, the message
+// boxes scripted.
+inline void Prepara(std::unique_ptr<QWidget>& finestra, VenditaPanel** panel)
+{
+    CatalogueWindowsRegister();
+    SalesWindowsRegister();
+    finestra = FinestraVendita(panel);
+    (*panel)->txtBarcode->setFocus();
+    MsgBoxScript::install();
+}
+
+// A code typed into the barcode box and confirmed.
+inline void Scansiona(VenditaPanel* panel, const QString& codice)
+{
+    panel->txtBarcode->setFocus();
+    panel->txtBarcode->setText(codice);
+    QTest::keyClick(panel->txtBarcode, Qt::Key_Return);
 }
 
 // The texts of the boxes shown since the last call.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ PtyCoppia::PtyCoppia() : dir_(std::make_unique<QTemporaryDir>()), socat_(std::ma
     while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000)
         QThread::msleep(20);
     if (QFileInfo::exists(b))
-        fd_ = ::open(QFile::encodeName(b).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        fd_ = ::open(QFile::encodeName(b).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
 }
 
 PtyCoppia::~PtyCoppia()
@@ -57,4 +58,22 @@ QByteArray PtyCoppia::leggi(int quieteMs)
         letti.append(buf, n);
     }
     return letti;
+}
+
+bool PtyCoppia::scrivi(const QByteArray& dati)
+{
+    if (fd_ < 0)
+        return false;
+    qsizetype fatti = 0;
+    while (fatti < dati.size()) {
+        const ssize_t n = ::write(fd_, dati.constData() + fatti, size_t(dati.size() - fatti));
+        if (n < 0) {
+            if (errno != EAGAIN)
+                return false;
+            QThread::msleep(1);
+            continue;
+        }
+        fatti += n;
+    }
+    return true;
 }

@@ -9,7 +9,7 @@ class QTemporaryDir;
 
 // A serial line for one test: a socat pseudo-terminal pair, raw, without echo. The program opens
 // one end (programma()); the test is the device on the other and reads byte for byte what
-// arrived. Stopped and removed when the object goes.
+// arrived, and sends what the device sends. Stopped and removed when the object goes.
 class PtyCoppia {
 public:
     PtyCoppia();
@@ -21,6 +21,8 @@ public:
     QString programma() const;  // the device name the program opens
     // Everything that arrived, read until nothing more comes for quieteMs.
     QByteArray leggi(int quieteMs = 300);
+    // Sends the bytes to the program, as the device does; false when the line is gone.
+    bool scrivi(const QByteArray& dati);
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
