@@ -5,6 +5,7 @@
 #include "sales/frmDocumentoVenditaRiga.h"
 #include "sales/frmResto.h"
 #include "sales/frmScaricaVenditaTerminale.h"
+#include "sales/frmSelezioneDocumenti.h"
 #include "sales/frmScannerSerial.h"
 #include "sales/registers/frmConfigRegistratori.h"
 #include "sales/registers/frmRepartiRegistratore.h"
@@ -13,6 +14,7 @@ void SalesWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmScannerSerial"), [] { return new frmScannerSerial; });
     WindowRegistry::add(QStringLiteral("frmScaricaVenditaTerminale"), [] { return new frmScaricaVenditaTerminale; });
+    WindowRegistry::add(QStringLiteral("frmSelezioneDocumenti"), [] { return new frmSelezioneDocumenti; });
     WindowRegistry::add(QStringLiteral("frmResto"), [] { return new frmResto; });
     WindowRegistry::add(QStringLiteral("frmDocumentoVendita"), [] { return new frmDocumentoVendita; });
     WindowRegistry::add(QStringLiteral("frmDocumentoVenditaRiga"), [] { return new frmDocumentoVenditaRiga; });

@@ -11,6 +11,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/report/ReportEngine.h"
 #include "sales/frmDocumentoVendita.h"
+#include "sales/frmSelezioneDocumenti.h"
 #include "sales/tests/VenditaExtraProva.h"
 #include "tests/support/ModalDriver.h"
 
@@ -210,6 +211,29 @@ TEST_F(DocumentiVenditaTest, AFailureKeepsEverythingAndTheSaleScreenKeepsItsSale
     EXPECT_EQ(documenti().size(), 2);
     EXPECT_EQ(p->IDDocumento, 0);
     EXPECT_EQ(p->lvwVendite->topLevelItemCount(), 0);
+}
+
+TEST_F(DocumentiVenditaTest, TheCreatedDocumentsAreListedByCustomer)
+{
+    DatiProva::Soggetto(*admin, 31, "CL", "Tabaccheria Sud");
+    auto* s = WindowRegistry::get<frmSelezioneDocumenti>("frmSelezioneDocumenti");
+    gDocumentiCreati = {"30#501", "31#502", "30#503"};
+    gDocumentiCreatiCount = 2;
+    s->show();
+    EXPECT_EQ(s->windowTitle(), "Visualizza Documenti");
+    ASSERT_EQ(s->grdDocumenti->rowCount(), 2);
+    EXPECT_EQ(s->grdDocumenti->item(0, 0)->text(), "Bar Centrale");
+    EXPECT_EQ(s->grdDocumenti->item(1, 0)->text(), "Tabaccheria Sud");
+    EXPECT_EQ(s->grdDocumenti->item(1, 1)->text(), "502");
+    EXPECT_TRUE(s->grdDocumenti->isColumnHidden(1));
+    s->cmdChiudi->click();
+    // Nothing created: only the header.
+    gDocumentiCreatiCount = 0;
+    s->show();
+    EXPECT_EQ(s->grdDocumenti->rowCount(), 0);
+    EXPECT_EQ(s->grdDocumenti->horizontalHeaderItem(0)->text(), "Cliente");
+    s->cmdChiudi->click();
+    gDocumentiCreati.clear();
 }
 
 }  // namespace
