@@ -42,6 +42,7 @@ protected:
         };
         for (const char* sql : dati)
             esegui(sql);
+        CatalogueWindowsRegister();
         VenditaProva::Prepara(finestra, &p);
     }
     void TearDown() override

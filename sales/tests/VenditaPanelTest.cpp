@@ -62,6 +62,7 @@ protected:
         };
         for (const char* sql : dati)
             ExecOrThrow(*admin, sql);
+        CatalogueWindowsRegister();
         VenditaProva::Prepara(finestra, &p);
     }
     void TearDown() override

@@ -8,7 +8,6 @@
 
 #include <QLineEdit>
 
-#include "catalogue/CatalogueWindows.h"
 #include "platform/MsgBox.h"
 #include "sales/SalesWindows.h"
 #include "sales/VenditaPanel.h"
@@ -32,11 +31,10 @@ inline std::unique_ptr<QWidget> FinestraVendita(VenditaPanel** panel)
     return finestra;
 }
 
-// The windows registered, the sale window open with the focus in the barcode box, the message
-// boxes scripted.
+// The sale's windows registered, the sale window open with the focus in the barcode box, the
+// message boxes scripted.
 inline void Prepara(std::unique_ptr<QWidget>& finestra, VenditaPanel** panel)
 {
-    CatalogueWindowsRegister();
     SalesWindowsRegister();
     finestra = FinestraVendita(panel);
     (*panel)->txtBarcode->setFocus();

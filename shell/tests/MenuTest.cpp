@@ -328,11 +328,12 @@ TEST_F(MenuTest, EveryTouchButtonChecksItsPermissionRunsItsOpenerAndIsReleased)
 TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
 {
     frmNevariMain* w = principale();
-    // Only the about window is the shell's own; the register configuration comes with the sale's
-    // windows, registered above.
+    // Only the about window is the shell's own; the register configuration and the terminal
+    // sales come with the sale's windows, registered above.
     for (const Caso& c : kMenu)
         EXPECT_EQ(w->actions.value(c.voce)->isEnabled(),
-                  QLatin1String(c.voce) == QLatin1String("mnuHlpAbout") || QLatin1String(c.voce) == QLatin1String("mnuConfigReg"))
+                  QLatin1String(c.voce) == QLatin1String("mnuHlpAbout") || QLatin1String(c.voce) == QLatin1String("mnuConfigReg") ||
+                      QLatin1String(c.voce) == QLatin1String("mnuScaricaVenditaTerminale"))
             << c.voce;
     for (const CasoTouch& c : kTouch) {
         w->OptM[c.gruppo]->click();
