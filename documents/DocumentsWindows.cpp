@@ -7,6 +7,8 @@
 #include "documents/frmDocumenti.h"
 #include "documents/frmDocumentoNuovo.h"
 #include "documents/frmDocumentoPagamento.h"
+#include "documents/frmEstrattoContoContabileCliente.h"
+#include "documents/frmFattureDifferite.h"
 #include "documents/frmDocumentoRiga.h"
 #include "documents/FrmDocumentoNote.h"
 #include "documents/frmDocumentoCopiaRighe.h"
@@ -30,4 +32,6 @@ void DocumentsWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmDocumento"), [] { return new frmDocumento; });
     WindowRegistry::add(QStringLiteral("FrmDocumentoNote"), [] { return new FrmDocumentoNote; });
     WindowRegistry::add(QStringLiteral("frmDocumentoCopiaRighe"), [] { return new frmDocumentoCopiaRighe; });
+    WindowRegistry::add(QStringLiteral("frmFattureDifferite"), [] { return new frmFattureDifferite; });
+    WindowRegistry::add(QStringLiteral("frmEstrattoContoContabileCliente"), [] { return new frmEstrattoContoContabileCliente; });
 }

@@ -29,6 +29,7 @@
 #include "core/lookups/ListaReport.h"
 #include "documents/DocumentiScrittura.h"
 #include "documents/DocumentiFinestre.h"
+#include "documents/EstrattoContoClienti.h"
 #include "documents/engine/Documento.h"
 #include "documents/frmDocumentoNuovo.h"
 #include "parties/SoggettoSearch.h"
@@ -37,6 +38,7 @@
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
+#include "platform/report/ReportEngine.h"
 
 namespace {
 
@@ -119,9 +121,6 @@ frmDocumenti::frmDocumenti(QWidget* parent) : FinestraDialogo(parent)
     cmdNuovo = pulsante(this, "cmdNuovo", QStringLiteral("&Nuovo"));
     cmdDelete = pulsante(this, "cmdDelete", QStringLiteral("&Elimina"));
     cmdEstrattoConto = pulsante(this, "cmdEstrattoConto", QStringLiteral("Es&tratto conto"));
-    // The customer statement print is not part of the program yet.
-    cmdEstrattoConto->setEnabled(false);
-    cmdEstrattoConto->setToolTip(QStringLiteral("Stampa dell'estratto conto cliente non ancora disponibile"));
     CmdClose = pulsante(this, "CmdClose", QStringLiteral("Chiudi"));
 
     auto* filtri = new QGridLayout;
@@ -165,6 +164,8 @@ frmDocumenti::frmDocumenti(QWidget* parent) : FinestraDialogo(parent)
     connect(cmdModify, &QPushButton::clicked, this, &frmDocumenti::DocumentoShow);
     connect(cmdNuovo, &QPushButton::clicked, this, &frmDocumenti::cmdNuovo_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDocumenti::cmdDelete_Click);
+    connect(cmdEstrattoConto, &QPushButton::clicked, this,
+            [this] { EstrattoContoClientiPrint(dtpDal->date(), dtpAl->date(), mIDSoggetto, mEngine); });
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -193,6 +194,8 @@ void frmDocumenti::Caricamento()
     cmdNuovo->setVisible(!scheda);
     ItemSelect(nullptr);
 }
+
+frmDocumenti::~frmDocumenti() = default;
 
 void frmDocumenti::Chiusura()
 {

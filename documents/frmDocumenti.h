@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -16,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ReportEngine;
 
 // One document as the document list reads it.
 struct DocumentoElenco {
@@ -48,6 +50,7 @@ class frmDocumenti : public FinestraDialogo {
 
 public:
     explicit frmDocumenti(QWidget* parent = nullptr);
+    ~frmDocumenti() override;
 
     int Mode = 0;            // 1 customer card, any other value the document list
     QString IDTipoSoggetto;  // the party type shown; the options set it
@@ -110,4 +113,5 @@ private:
     int mIDSoggetto = 0;
     int mIDTipoDocumento = 0;
     bool mContabile = false;
+    std::unique_ptr<ReportEngine> mEngine;  // the statement print's preview
 };

@@ -333,6 +333,41 @@ void DocumentoRigheRinumera(Connection& cn, int IDDocumento)
                 {IDDocumento});
 }
 
+QList<RigaRiepilogata> DocumentoRigheRiepiloga(Connection& cn, const DocumentoAperto& d, int IDDocumentoSorgente, int primaRiga)
+{
+    Query q(cn,
+            QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, Descrizione, IDCausaleMovimento, Qta, "
+                           "PrezzoCopertina, PrezzoNetto, IVA, PrezzoCessione, CompensoCompiegamento, SviluppoNetto, Note, TipoRecord, "
+                           "DataOraVendita, InfoRivDataInvio, IDUscita, IDDL, IDOperatore) "
+                           "SELECT %1, ?, ? + row_number() OVER (ORDER BY s.NumeroRiga, s.IDDocumentoRiga) - 1, s.Descrizione, "
+                           "s.IDCausaleMovimento, s.Qta, s.PrezzoCopertina, s.PrezzoNetto, s.IVA, s.PrezzoCessione, s.CompensoCompiegamento, "
+                           "s.SviluppoNetto, s.Note, s.TipoRecord, s.DataOraVendita, s.InfoRivDataInvio, s.IDUscita, s.IDDL, s.IDOperatore "
+                           "FROM DocumentiRighe s WHERE s.IDDocumento = ? ORDER BY s.NumeroRiga, s.IDDocumentoRiga "
+                           "RETURNING IDDocumentoRiga, PrezzoCopertina * Qta, PrezzoNetto * Qta, IVA")
+                .arg(ContatoreNextSql()),
+            {QStringLiteral("IDDocumentoRiga"), d.IDDocumento, primaRiga, IDDocumentoSorgente});
+    q.execOrThrow();
+    QList<RigaRiepilogata> righe;
+    QList<int> chiavi;
+    while (q.next()) {
+        if (q.value(0).isNull())
+            throw Fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigheRiepiloga"));
+        chiavi << q.value(0).toInt();
+        righe.append({Currency::fromVariant(q.value(1)), Currency::fromVariant(q.value(2)), Currency::fromVariant(q.value(3))});
+    }
+    for (int chiave : chiavi)
+        rigaAllinea(cn, d, chiave);
+    return righe;
+}
+
+void DocumentoContabilizza(Connection& cn, int IDDocumento, int IDRiepilogo, bool estrattoConto)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE Documenti SET Contabilizzato = true, %1 = ? WHERE IDDocumento = ?")
+                    .arg(estrattoConto ? QStringLiteral("IDEstrattoConto") : QStringLiteral("IDFatturaDifferita")),
+                {IDRiepilogo, IDDocumento});
+}
+
 bool DocumentoChiudi(Connection& cn, int IDDocumento, const QString& procedura)
 {
     const DocumentoAperto d = DocumentoBlocca(cn, IDDocumento, procedura);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -88,6 +89,19 @@ void DocumentoRigaRiferimentoSet(Connection& cn, int IDDocumentoRiga, int IDDocR
 bool DocumentoRigaDelete(Connection& cn, const DocumentoAperto& documento, int IDDocumentoRiga);
 // Gives the rows the numbers 1, 2, 3 ... in the order of their present numbers.
 void DocumentoRigheRinumera(Connection& cn, int IDDocumento);
+
+// What a row copied into a summary document brings to its totals: its amounts at its prices.
+struct RigaRiepilogata {
+    Currency Lordo;  // PrezzoCopertina x Qta
+    Currency Netto;  // PrezzoNetto x Qta
+    Currency IVA;
+};
+// Copies every row of the source into the summary document, in the source's row order, numbered
+// from primaRiga on; a copy carries the source row's text, movement reason, quantity, prices, VAT,
+// distributor data, sale time, send stamp, issue and operator. The source rows stay as they were.
+QList<RigaRiepilogata> DocumentoRigheRiepiloga(Connection& cn, const DocumentoAperto& riepilogo, int IDDocumentoSorgente, int primaRiga);
+// Marks a document as collected by a summary document (a statement, or a deferred invoice).
+void DocumentoContabilizza(Connection& cn, int IDDocumento, int IDRiepilogo, bool estrattoConto);
 
 // Closes an open document: a type that moves stock at closing drops its rows of quantity 0 and
 // moves the rows that have not moved yet (a received note's rows entered stock when it was

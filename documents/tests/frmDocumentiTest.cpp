@@ -545,10 +545,8 @@ TEST_F(frmDocumentiTest, OpeningAsTheListAndAsTheCustomerCard)
     EXPECT_FALSE(elenco->optSoggetto[1]->isVisible());
     EXPECT_TRUE(elenco->optSoggetto[2]->isChecked());
     EXPECT_FALSE(elenco->cmdNuovo->isVisible());
-    // The statement print is not there yet: the button says so.
     EXPECT_TRUE(elenco->cmdEstrattoConto->isVisible());
-    EXPECT_FALSE(elenco->cmdEstrattoConto->isEnabled());
-    EXPECT_FALSE(elenco->cmdEstrattoConto->toolTip().isEmpty());
+    EXPECT_TRUE(elenco->cmdEstrattoConto->isEnabled());
     EXPECT_EQ(HelpContextGet(elenco), 260);
     elenco->reject();
 }
