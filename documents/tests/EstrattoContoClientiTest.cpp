@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         DocumentiProvaTest::SetUp();
-        QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(NEVARI_RPT_SOURCE).entryList({"*.rpt"}))
-            QFile::copy(QString(NEVARI_RPT_SOURCE) + "/" + name, folder() + "/Rpt/" + name);
+        modelliCopia(NEVARI_RPT_SOURCE);
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         esegui("UPDATE Soggetti SET Indirizzo = 'Via Roma 1', Cap = '10121', Citta = 'Torino', Prov = 'TO', PartitaIVA = '09876543210' "
                "WHERE IDSoggetto = 30");

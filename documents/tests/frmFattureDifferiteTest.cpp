@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         DocumentiProvaTest::SetUp();
-        QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(NEVARI_RPT_SOURCE).entryList({"*.rpt"}))
-            QFile::copy(QString(NEVARI_RPT_SOURCE) + "/" + name, folder() + "/Rpt/" + name);
+        modelliCopia(NEVARI_RPT_SOURCE);
         Soggetto(*admin, 1, "CL", "Cliente banco");
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         Soggetto(*admin, 32, "CL", "Circolo Sud");
