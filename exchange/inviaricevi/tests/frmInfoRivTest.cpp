@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -35,6 +37,14 @@ QByteArray flusso(const QString& fieg, int righe = 2)
     InfoRivGen::Parametri p;
     p.fieg = fieg;
     return InfoRivGen::Unisci(InfoRivGen::Genera("MB", p, righe), false);
+}
+
+// A delivery note of the distributor 123 for another shop: its import is refused whole.
+QByteArray bollaAltraEdicola()
+{
+    InfoRivGen::Bolla b;
+    b.edicola = "9999";
+    return InfoRivGen::RigaBC(b) + "\r\n";
 }
 
 class frmInfoRivTest : public AlLavoroTest {
@@ -212,6 +222,92 @@ TEST_F(frmInfoRivTest, AWrongPasswordAtOneDistributorLetsTheOtherComplete)
                            "\r\nControllare i messaggi in 'Elenco delle attività'\r\nPer maggiori dettagli consultare le informazioni di log.");
     EXPECT_EQ(nomi(input("123")), QStringList({"24061201.OLD"}));
     EXPECT_EQ(nomi(server->path("dl100/INPUT")).size(), 1);
+}
+
+TEST_F(frmInfoRivTest, AFailedReceiveAtOneDistributorLeavesTheOtherAndTheNextRunTakesUpWhatIsLeft)
+{
+    const QString atteso =
+        "Operazione Fallita !\r\n\r\n"
+        "Distributore: Distribuzione Uno\r\n  -  Invio dati completato correttamente\r\n  -  Ricezione dati fallita\r\n"
+        "Distributore: Distribuzione Due\r\n  -  Invio dati completato correttamente\r\n  -  Ricezione dati completata correttamente\r\n"
+        "\r\nControllare i messaggi in 'Elenco delle attività'\r\nPer maggiori dettagli consultare le informazioni di log.";
+    const QByteArray lungo = flusso("123", 300);
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString riga;                 // the activity line of the failure
+        QStringList input, server;    // after the run: the first distributor's INPUT folder and its server folder
+        bool ripeti;                  // a second run is made
+        QString esitoRipetuto;        // the second run's summary starts so
+        bool ancora;                  // and shows the failure again
+        QStringList input2, server2;  // and leaves the folders so
+    };
+    const Caso casi[] = {
+        // The file received whole is still imported; the server keeps it under its name.
+        {"the server refuses the rename",
+         [&] {
+             server->write("dl100/OUTPUT/24061201.DAT", flusso("123"));
+             QDir().mkpath(server->path("dl100/OUTPUT/24061201.OLD"));  // the archive name is taken by a folder
+         },
+         "Eliminazione del flusso 1 di 1 File: 24061201.DAT sul Server fallita", {"24061201.OLD"}, {"24061201.DAT", "24061201.OLD"}, false, {}, false,
+         {}, {}},
+        // Tried again by the next run, the further file still waits behind it.
+        {"the import of a file fails",
+         [&] {
+             server->write("dl100/OUTPUT/24061201.DAT", bollaAltraEdicola());
+             server->write("dl100/OUTPUT/24061202.DAT", flusso("123"));
+         },
+         "Elaborazione flusso PV<-Distribuzione Uno 24061201.DAT fallita", {"24061201.DAT", "24061202.DAT"}, {"24061201.OLD", "24061202.OLD"}, true,
+         "Operazione Fallita !", true, {"24061201.DAT", "24061202.DAT"}, {"24061201.OLD", "24061202.OLD"}},
+        {"the transfer is cut midway", [&] { server->write("dl100/OUTPUT/24061201TAGLIO.DAT", lungo); },
+         "Ricezione del flusso 1 di 1 File: 24061201TAGLIO.DAT fallito", {}, {"24061201TAGLIO.DAT"}, true, "Operazione Completata Correttamente",
+         false, {"24061201TAGLIO.OLD"}, {"24061201TAGLIO.OLD"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& cartella : {input("123"), output("123"), input("987"), output("987"), server->path("dl100/OUTPUT"), server->path("dl100/INPUT"),
+                                        server->path("dl200/INPUT")}) {
+            QDir(cartella).removeRecursively();
+            QDir().mkpath(cartella);
+        }
+        c.prepara();
+        server->write("dl200/OUTPUT/24061209.DAT", flusso("987"));
+        // Something to send to each.
+        for (const int dl : {100, 200})
+            esegui("INSERT INTO Messaggi (IDMessaggio, TipoMessaggio, IDDL, Data, Oggetto, Testo, Riferito, IDUscita, IDBolla, IDEstrattoConto, "
+                   "Priorita) VALUES ((SELECT max(IDMessaggio) + 1 FROM Messaggi), 'MR', ?, '2024-06-12', 'Ancora', 'Testo', 'N', 0, 0, 0, 'B')",
+                   {dl});
+        MsgBoxScript::clearShown();
+        frmInfoRiv* w = apri();
+        QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+        EXPECT_EQ(riepilogo(), atteso) << ErrorLogText().toStdString();
+        QStringList righe = attivita(w);
+        EXPECT_EQ(righe.count(c.riga), 1) << righe.join("\n").toStdString();
+        EXPECT_FALSE(righe.contains("Elaborazione flusso PV<-Distribuzione Uno 24061202.DAT"));
+        EXPECT_EQ(nomi(input("123")), c.input);
+        EXPECT_EQ(nomi(server->path("dl100/OUTPUT")), c.server);
+        // The other distributor was received, imported and sent to.
+        EXPECT_EQ(nomi(input("987")), QStringList({"24061209.OLD"}));
+        EXPECT_EQ(nomi(server->path("dl200/INPUT")).size(), 1);
+        EXPECT_EQ(nomi(server->path("dl100/INPUT")).size(), 1);
+        w->reject();
+        if (!c.ripeti)
+            continue;
+
+        MsgBoxScript::clearShown();
+        w = apri();
+        const int prima = attivita(w).size();
+        QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+        EXPECT_TRUE(riepilogo().startsWith(c.esitoRipetuto)) << riepilogo().toStdString();
+        righe = attivita(w).mid(prima);
+        EXPECT_EQ(righe.count(c.riga), c.ancora ? 1 : 0);
+        EXPECT_FALSE(righe.contains("Elaborazione flusso PV<-Distribuzione Uno 24061202.DAT"));
+        EXPECT_EQ(nomi(input("123")), c.input2);
+        EXPECT_EQ(nomi(server->path("dl100/OUTPUT")), c.server2);
+        w->reject();
+    }
+    // The cut file came whole the second time.
+    EXPECT_EQ(leggi(input("123") + "/24061201TAGLIO.OLD"), lungo);
 }
 
 TEST_F(frmInfoRivTest, ACompromisedFileStopsTheRunBeforeAnythingIsSent)
