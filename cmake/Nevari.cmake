@@ -3,17 +3,24 @@
 set(NEVARI_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
 # The precompiled header is built once and reused by every target; tests reuse one built
-# without debug info (debug info is a third of a large test file's compile).
-add_library(nevari_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
-target_link_libraries(nevari_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
-target_compile_options(nevari_pch PRIVATE ${NEVARI_WARNINGS})
-target_precompile_headers(nevari_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+# without debug info (debug info is a third of a large test file's compile). A build for the test
+# run alone (scripts/test.sh) leaves debug info out of every target and builds only that header.
+option(NEVARI_DEBUG_INFO "Programs and libraries with debug info (the tests never have it)" ON)
+if(NEVARI_DEBUG_INFO)
+  add_library(nevari_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+  target_link_libraries(nevari_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+  target_compile_options(nevari_pch PRIVATE ${NEVARI_WARNINGS})
+  target_precompile_headers(nevari_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  set_target_properties(nevari_pch PROPERTIES AUTOMOC OFF)
+else()
+  add_compile_options(-g0)
+endif()
 
 add_library(nevari_pch_nodebug STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(nevari_pch_nodebug PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
 target_compile_options(nevari_pch_nodebug PRIVATE ${NEVARI_WARNINGS} -g0)
 target_precompile_headers(nevari_pch_nodebug PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
-set_target_properties(nevari_pch nevari_pch_nodebug PROPERTIES AUTOMOC OFF)
+set_target_properties(nevari_pch_nodebug PROPERTIES AUTOMOC OFF)
 
 # nevari_target_defaults(target [NODEBUG])
 function(nevari_target_defaults target)
@@ -21,7 +28,7 @@ function(nevari_target_defaults target)
   target_compile_options(${target} PRIVATE ${NEVARI_WARNINGS})
   # The precompiled header includes these modules: every target that reuses it needs their folders.
   target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
-  if(ARG_NODEBUG)
+  if(ARG_NODEBUG OR NOT NEVARI_DEBUG_INFO)
     target_compile_options(${target} PRIVATE -g0)
     target_precompile_headers(${target} REUSE_FROM nevari_pch_nodebug)
   else()

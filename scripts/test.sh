@@ -4,7 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" test
-"$top/scripts/build.sh"
+# Nothing of the test run is debugged: no debug info, a third less compile time.
+NEVARI_CMAKE_ARGS=${NEVARI_CMAKE_ARGS:--DNEVARI_DEBUG_INFO=OFF} "$top/scripts/build.sh"
 build=${NEVARI_BUILD_DIR:-$top/build}
 cd "$build"
 ctest --output-on-failure -j "${NEVARI_JOBS:-$(nproc)}" --timeout 900
