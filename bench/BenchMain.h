@@ -13,6 +13,7 @@
 
 #include "core/CNevari.h"
 #include "core/Globals.h"
+#include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
@@ -49,6 +50,7 @@ public:
 inline int BenchMain(int argc, char** argv, const std::function<void(TestDatabase&, const QString&)>& prepara,
                      const std::function<void(const BenchRiepilogo&)>& riepiloga = {})
 {
+    Clock::ZonaLocaleFissa();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;

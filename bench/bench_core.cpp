@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <string>
+#include <vector>
 
 #include "core/CNevari.h"
 #include "core/ConnectionStrings.h"
@@ -187,10 +189,10 @@ static void BM_FloorOneInsertLibpq(benchmark::State& state)
 }
 BENCHMARK(BM_FloorOneInsertLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Where the entry's time goes: its own statement (key from the counter function) through libpq's
-// prepared statements and through QtSql's, both on a held connection.
+// Where the entry's time goes: its own statement (key straight from the counter's sequence)
+// through libpq's prepared statements and through QtSql's, both on a held connection.
 const char* kLogSqlPq = "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
-                        "VALUES (contatore_update('IDOperazioneLog'), 0, 'BENCH', $1, localtimestamp) RETURNING IDOperazioneLog";
+                        "VALUES (nextval('contatore_idoperazionelog'::regclass), 0, 'BENCH', $1, localtimestamp) RETURNING IDOperazioneLog";
 
 static void BM_LogStatementLibpq(benchmark::State& state)
 {
@@ -217,12 +219,51 @@ static void BM_LogStatementQtPrepared(benchmark::State& state)
 }
 BENCHMARK(BM_LogStatementQtPrepared)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+namespace {
+// The median of a benchmark repeated, or its one run.
+double mediana(const BenchRiepilogo& r, const std::string& nome)
+{
+    const auto it = r.tempi.find(nome + "/real_time_median");
+    return it != r.tempi.end() ? it->second : r.tempo(nome + "/real_time");
+}
+
+void rapporto(const BenchRiepilogo& r, const char* cosa, const std::string& misura, const std::string& pavimento, double obiettivo)
+{
+    const double m = mediana(r, misura), p = mediana(r, pavimento);
+    if (m > 0 && p > 0)
+        std::printf("%-34s %9.1f us, pavimento %9.1f us, rapporto %.2f (obiettivo %.1f)\n", cosa, m, p, m / p, obiettivo);
+}
+}  // namespace
+
+// Unless told otherwise, each benchmark runs nine times, the runs of all of them shuffled
+// together: a moment when the server is slow (a checkpoint, another process) then falls on the
+// floors as often as on what they measure.
 int main(int argc, char** argv)
 {
-    return BenchMain(argc, argv, [](TestDatabase& db, const QString&) {
-        database = &db;
-        catalogue();
-    });
+    std::vector<char*> argomenti(argv, argv + argc);
+    bool ripetuto = false;
+    for (int i = 1; i < argc; ++i)
+        ripetuto = ripetuto || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    static char ripetizioni[] = "--benchmark_repetitions=9";
+    static char alternati[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregati[] = "--benchmark_report_aggregates_only=true";
+    if (!ripetuto)
+        argomenti.insert(argomenti.begin() + 1, {ripetizioni, alternati, aggregati});
+    int n = static_cast<int>(argomenti.size());
+    argomenti.push_back(nullptr);
+    return BenchMain(
+        n, argomenti.data(),
+        [](TestDatabase& db, const QString&) {
+            database = &db;
+            catalogue();
+        },
+        [](const BenchRiepilogo& r) {
+            std::printf("\n");
+            rapporto(r, "scansione (getIDUscita)", "BM_ScanGetIDUscita", "BM_FloorScanLibpq", 1.3);
+            rapporto(r, "scansione (UsciteByBarcode)", "BM_ScanUsciteByBarcode", "BM_FloorScanLibpq", 1.3);
+            rapporto(r, "ricerca a 13 cifre", "BM_Ean13Search", "BM_FloorEan13Libpq", 2.0);
+            rapporto(r, "voce del log (OperazioneLogAdd)", "BM_OperazioneLogAdd", "BM_FloorOneInsertLibpq", 1.5);
+        });
 }
 
 static void BM_PoolAcquireRelease(benchmark::State& state)

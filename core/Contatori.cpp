@@ -54,6 +54,18 @@ QString ContatoreNextSql()
     return QStringLiteral("contatore_chiave(?)");
 }
 
+QString ContatoreSequenzaSqlOrThrow(Connection& cn, const QString& nome)
+{
+    const QVariant v = ScalarOrThrow(cn,
+                                     QStringLiteral("SELECT CASE WHEN Sequenza IS NULL THEN 'contatore_chiave(' || quote_literal(Nome::text) || ')' "
+                                                    "ELSE 'nextval(' || quote_literal(Sequenza) || '::regclass)' END "
+                                                    "FROM Contatori WHERE Nome = ?::citext"),
+                                     {nome});
+    if (v.isNull())
+        throw Fallimento(QStringLiteral("Il contatore non ha dato una chiave: ") + nome, QStringLiteral("ContatoreSequenzaSql"));
+    return v.toString();
+}
+
 int ContatoreProssimoOrThrow(Connection& cn, const QString& nome)
 {
     const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT contatore_valore(?)"), {nome});

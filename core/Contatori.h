@@ -22,6 +22,11 @@ int ContatoreNextOrThrow(Connection& cn, const QString& nome);
 // caller's; a counter that does not exist fails the statement.
 QString ContatoreNextSql();
 
+// The SQL expression that draws a key of the counter straight from its sequence, for a statement
+// sent again and again (no function call per key); a counter without a sequence gives its key
+// function's call with the name written in. A counter that does not exist throws.
+QString ContatoreSequenzaSqlOrThrow(Connection& cn, const QString& nome);
+
 // Keys of an internal counter, a block of n at once (ascending); a counter without keys throws.
 QList<int> ContatoreChiaviOrThrow(Connection& cn, const QString& nome, int n);
 

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -21,14 +22,16 @@ int loggedUser()
 }  // namespace
 
 namespace {
-// The types this run has registered, per database: after its first entry a type costs nothing more.
-// A type someone removes later only loses its description: entries do not depend on it.
-QMutex tipiMutex;
+// What this run knows per database: the types it has registered (after its first entry a type
+// costs nothing more; a type someone removes later only loses its description: entries do not
+// depend on it), and the entry's statement with its key drawn straight from the counter.
+QMutex notiMutex;
 QSet<QString> tipiNoti;
+QHash<QString, QString> vociSql;
 
-QString tipoChiave(const ConnectionParams& cs, const QString& tipo)
+QString databaseChiave(const ConnectionParams& cs)
 {
-    return cs.server + QLatin1Char('/') + cs.database + QLatin1Char('/') + tipo.toLower();
+    return cs.server + QLatin1Char('/') + cs.database;
 }
 }  // namespace
 
@@ -42,27 +45,41 @@ int OperazioneLogAdd(const QString& tipo, const QString& messaggio)
         "ON CONFLICT DO NOTHING) "
         "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
         "VALUES (contatore_update('IDOperazioneLog'), ?, ?, ?, ?) RETURNING IDOperazioneLog");
-    static const QString sqlVoce = QStringLiteral(
-        "INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
-        "VALUES (contatore_update('IDOperazioneLog'), ?, ?, ?, ?) RETURNING IDOperazioneLog");
     return Procedura("LogApp", 0, [&] {
         const ConnectionParams cs = DataConnectionString();
-        const QString chiave = tipoChiave(cs, tipo);
+        const QString database = databaseChiave(cs);
+        const QString chiave = database + QLatin1Char('/') + tipo.toLower();
         bool noto;
+        QString sqlVoce;
         {
-            QMutexLocker lock(&tipiMutex);
+            QMutexLocker lock(&notiMutex);
             noto = tipo.isEmpty() || tipiNoti.contains(chiave);  // an entry without a type registers none
+            sqlVoce = vociSql.value(database);
         }
         Connection cn;
         cn.openOrThrow(cs);
-        const QVariant id = noto ? ScalarOrThrow(cn, sqlVoce, {loggedUser(), tipo, messaggio, Clock::now()})
-                                 : ScalarOrThrow(cn, sqlRegistra,
-                                                 {tipo, messaggio, tipo, loggedUser(), tipo, messaggio, Clock::now()});
         if (!noto) {
-            QMutexLocker lock(&tipiMutex);
+            const QVariant id =
+                ScalarOrThrow(cn, sqlRegistra, {tipo, messaggio, tipo, loggedUser(), tipo, messaggio, Clock::now()});
+            QMutexLocker lock(&notiMutex);
             tipiNoti.insert(chiave);
+            return id.toInt();
         }
-        return id.toInt();
+        if (sqlVoce.isEmpty()) {
+            sqlVoce = QStringLiteral("INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) "
+                                     "VALUES (%1, ?, ?, ?, ?) RETURNING IDOperazioneLog")
+                          .arg(ContatoreSequenzaSqlOrThrow(cn, QStringLiteral("IDOperazioneLog")));
+            QMutexLocker lock(&notiMutex);
+            vociSql.insert(database, sqlVoce);
+        }
+        try {
+            return ScalarOrThrow(cn, sqlVoce, {loggedUser(), tipo, messaggio, Clock::now()}).toInt();
+        } catch (const Failure&) {
+            // The counter may have changed under the run (a database restored): asked again next time.
+            QMutexLocker lock(&notiMutex);
+            vociSql.remove(database);
+            throw;
+        }
     });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include <ctime>
+
 namespace {
 std::function<QDateTime()>& source()
 {
@@ -22,5 +24,13 @@ QDate today()
 void set(std::function<QDateTime()> s)
 {
     source() = std::move(s);
+}
+
+void ZonaLocaleFissa()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+    tzset();
 }
 }  // namespace Clock

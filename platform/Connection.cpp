@@ -54,12 +54,20 @@ constexpr qint64 kRevalidateMs = 30000;
 
 QString keyFor(const ConnectionParams& p)
 {
+    // Nearly every open names the same server and account: the last key is kept (a hash costs
+    // as much as the rest of the hand-out). Each thread keeps its own.
+    thread_local ConnectionParams last;
+    thread_local QString lastKey;
+    if (!lastKey.isEmpty() && p == last)
+        return lastKey;
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const QString& s : {p.host(), QString::number(p.port()), p.database, p.user, p.password}) {
         const QByteArray b = s.toUtf8();
         h.addData(QByteArray::number(b.size()) + ':' + b);
     }
-    return QString::fromLatin1(h.result().toHex());
+    last = p;
+    lastKey = QString::fromLatin1(h.result().toHex());
+    return lastKey;
 }
 
 PGconn* pgHandle(const QSqlDatabase& db)

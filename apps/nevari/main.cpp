@@ -11,11 +11,13 @@
 #include "goods/ResaWindows.h"
 #include "parties/PartiesWindows.h"
 #include "maintenance/MaintenanceWindows.h"
+#include "platform/Clock.h"
 #include "reports/ReportsWindows.h"
 #include "sales/SalesWindows.h"
 
 int main(int argc, char** argv)
 {
+    Clock::ZonaLocaleFissa();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nevari"));
     // Every library's windows, before the menu that opens them is built.

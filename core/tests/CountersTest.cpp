@@ -56,6 +56,22 @@ TEST_F(CountersTest, InternalKeysNeverWaitForAnotherTransactionAndAreNeverGivenB
     EXPECT_EQ(ContatoreGet(cn, "NumeroDDT"), 11);
 }
 
+// A statement that draws its key with the expression takes the counter's next key, as
+// ContatoreNext would: the internal counters from their sequence, a numbering counter from its row.
+TEST_F(CountersTest, TheKeyExpressionOfAStatementFollowsTheCounter)
+{
+    Connection cn(DataConnectionString());
+    for (const char* nome : {"IDOperazioneLog", "IDDocumento", "NumeroDDT"}) {
+        SCOPED_TRACE(nome);
+        const QString espressione = ContatoreSequenzaSqlOrThrow(cn, nome);
+        EXPECT_EQ(espressione.startsWith("nextval("), QString(nome).startsWith("ID")) << espressione.toStdString();
+        const int prima = ContatoreNextOrThrow(cn, nome);
+        EXPECT_EQ(ScalarOrThrow(cn, "SELECT " + espressione).toInt(), prima + 1);
+        EXPECT_EQ(ContatoreNextOrThrow(cn, nome), prima + 2);
+    }
+    EXPECT_THROW(ContatoreSequenzaSqlOrThrow(cn, "NonEsiste"), Failure);
+}
+
 TEST_F(CountersTest, ACounterThatGivesNoKeyIsMinusOneWithoutAReport)
 {
     Connection cn(DataConnectionString());

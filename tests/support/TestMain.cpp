@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
 #include "platform/Connection.h"
 
 int main(int argc, char** argv)
 {
+    Clock::ZonaLocaleFissa();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nevari"));
