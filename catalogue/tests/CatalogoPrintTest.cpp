@@ -15,6 +15,7 @@
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/Percorsi.h"
 
 using namespace DatiProva;
 
@@ -26,8 +27,8 @@ protected:
     {
         AlLavoroTest::SetUp();
         QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(NEVARI_RPT_SOURCE).entryList({"*.rpt"}))
-            QFile::copy(QString(NEVARI_RPT_SOURCE) + "/" + name, folder() + "/Rpt/" + name);
+        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
+            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
         CatalogueWindowsRegister();
         Soggetto(*admin, 10, "DL", "Distribuzione Nord");
         Soggetto(*admin, 11, "ET", "Editrice Alfa", "0077");

@@ -18,6 +18,7 @@
 #include "core/PasswordHash.h"
 #include "platform/Connection.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -87,11 +88,11 @@ TEST(AccountsTest, SettingUpTheServerPutsNoPasswordOnAnyCommandLine)
     CommandLines watcher;
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(NEVARI_SOURCE_DIR "/tests/support/pg_cluster.sh", {"start", dir, NEVARI_BIN_DIR});
+    p.start(Sorgente("tests/support/pg_cluster.sh"), {"start", dir, CartellaProgrammi()});
     ASSERT_TRUE(p.waitForFinished(300000));
     watcher.stop();
     const auto env = envRead(dir + "/env");
-    QProcess::execute(NEVARI_SOURCE_DIR "/tests/support/pg_cluster.sh", {"stop", dir});
+    QProcess::execute(Sorgente("tests/support/pg_cluster.sh"), {"stop", dir});
     ASSERT_EQ(p.exitCode(), 0);
     ASSERT_FALSE(env.value("ADMIN_PASSWORD").isEmpty());
     ASSERT_FALSE(env.value("DATA_PASSWORD").isEmpty());

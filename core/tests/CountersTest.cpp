@@ -8,6 +8,7 @@
 #include "core/DbStartup.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 class CountersTest : public DbTest {};
 
@@ -104,7 +105,7 @@ TEST_F(CountersTest, TwoProcessesAtOnceNeverGetTheSameKey)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("NEVARI_WORKER_PASSWORD", TestServer::dataPassword());
         p->setProcessEnvironment(env);
-        p->start(COUNTER_WORKER, {TestServer::server(), db->name(), TestServer::dataUser(), "IDDocumento", QString::number(n)});
+        p->start(Programma(QStringLiteral("counter_worker")), {TestServer::server(), db->name(), TestServer::dataUser(), "IDDocumento", QString::number(n)});
         workers.append(p);
     }
     QSet<int> keys;

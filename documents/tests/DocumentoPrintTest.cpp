@@ -10,6 +10,7 @@
 #include "platform/report/ReportEngine.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 TEST(AliquoteIvaFormule, FiveSmallestDistinctRatesThenMinusOne)
 {
@@ -32,8 +33,8 @@ protected:
     {
         DbTest::SetUp();
         QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(NEVARI_RPT_SOURCE).entryList({"*.rpt"}))
-            QFile::copy(QString(NEVARI_RPT_SOURCE) + "/" + name, folder() + "/Rpt/" + name);
+        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
+            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
         Connection cn(db->admin());
         ExecOrThrow(cn, "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Indirizzo, Cap, Citta, Prov, PartitaIVA) VALUES "
                         "(1, 'ED', 'Edicola del Corso', 'Corso Italia 5', '10100', 'Torino', 'TO', '01234567890'),"

@@ -19,6 +19,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/Percorsi.h"
 
 using namespace DatiProva;
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         DocumentiProvaTest::SetUp();
-        modelliCopia(NEVARI_RPT_SOURCE);
+        modelliCopia(Sorgente(QStringLiteral("Rpt")));
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         esegui("UPDATE Soggetti SET Indirizzo = 'Via Roma 1', Cap = '10121', Citta = 'Torino', Prov = 'TO', PartitaIVA = '09876543210' "
                "WHERE IDSoggetto = 30");

@@ -19,6 +19,7 @@
 #include "parties/frmSoggettoSearch.h"
 #include "platform/MsgBox.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/Percorsi.h"
 
 using namespace DatiProva;
 
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         DocumentiProvaTest::SetUp();
-        modelliCopia(NEVARI_RPT_SOURCE);
+        modelliCopia(Sorgente(QStringLiteral("Rpt")));
         Soggetto(*admin, 1, "CL", "Cliente banco");
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         Soggetto(*admin, 32, "CL", "Circolo Sud");

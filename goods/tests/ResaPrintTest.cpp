@@ -11,6 +11,7 @@
 #include "platform/report/ReportPreview.h"
 #include <QRegularExpression>
 #include "tests/support/QtPrint.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
     {
         ResaProvaTest::SetUp();
         QDir().mkpath(folder() + "/Rpt");
-        QFile::copy(QString(NEVARI_RPT_SOURCE) + "/ReportBollaResa.rpt", folder() + "/Rpt/ReportBollaResa.rpt");
+        QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/ReportBollaResa.rpt", folder() + "/Rpt/ReportBollaResa.rpt");
         MsgBoxScript::install();
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov) VALUES (1, 'ED', 'Edicola del Corso', 'Torino', 'TO')");
         uscita(1, "Alfa Settimanale", 5, 5);

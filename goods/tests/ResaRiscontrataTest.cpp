@@ -26,6 +26,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
         ResaWindowsRegister();
         ControlloBollaWindowsRegister();
         QDir().mkpath(folder() + "/Rpt");
-        QFile::copy(QString(NEVARI_RPT_SOURCE) + "/ReportBollaResaRiscontrato.rpt", folder() + "/Rpt/ReportBollaResaRiscontrato.rpt");
+        QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/ReportBollaResaRiscontrato.rpt", folder() + "/Rpt/ReportBollaResaRiscontrato.rpt");
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov) VALUES (1, 'ED', 'Edicola del Corso', 'Torino', 'TO')");
         esegui("UPDATE Soggetti SET Citta = 'Milano', Prov = 'MI' WHERE IDSoggetto = ?", {kDL});
     }

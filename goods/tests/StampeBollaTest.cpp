@@ -11,6 +11,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ protected:
     {
         FinestreBollaTest::SetUp();
         QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(NEVARI_RPT_SOURCE).entryList({"*.rpt"}))
-            QFile::copy(QString(NEVARI_RPT_SOURCE) + "/" + name, folder() + "/Rpt/" + name);
+        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
+            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov) VALUES "
                "(1, 'ED', 'Edicola del Corso', 'Torino', 'TO'), (30, 'CL', 'Rossi Mario', NULL, NULL), "
                "(31, 'CL', 'Bianchi Anna', NULL, NULL)");

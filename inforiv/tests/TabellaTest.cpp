@@ -8,6 +8,7 @@
 #include "platform/MsgBox.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 using namespace InfoRivTest;
 using InfoRivGen::Riga;
@@ -113,7 +114,7 @@ QList<Riga> linesOf(const Fixture& f)
 TEST_F(TabellaTest, CommittedFixturesAreWhatTheGeneratorWrites)
 {
     for (const Fixture& f : fixtures()) {
-        const QByteArray committed = readFile(QStringLiteral(INFORIV_TEST_DATA "/") + f.file);
+        const QByteArray committed = readFile(Sorgente(QStringLiteral("inforiv/tests/data/") + f.file));
         ASSERT_FALSE(committed.isEmpty()) << f.file;
         EXPECT_EQ(committed, InfoRivGen::Unisci(linesOf(f), f.misto)) << f.file << ": run ninja inforiv_fixtures";
     }
@@ -123,7 +124,7 @@ TEST_F(TabellaTest, EveryTypeReadsBackTheValuesTheGeneratorPutThere)
 {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.file);
-        walkAll(QStringLiteral(INFORIV_TEST_DATA "/") + f.file, linesOf(f));
+        walkAll(Sorgente(QStringLiteral("inforiv/tests/data/") + f.file), linesOf(f));
     }
     // A larger file of other values, with every kind of line end.
     InfoRivGen::Parametri p;

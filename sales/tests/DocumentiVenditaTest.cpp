@@ -14,6 +14,7 @@
 #include "sales/frmSelezioneDocumenti.h"
 #include "sales/tests/VenditaExtraProva.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ protected:
     {
         VenditaExtraTest::SetUp();
         QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(NEVARI_RPT_SOURCE).entryList({"*.rpt"}))
-            QFile::copy(QString(NEVARI_RPT_SOURCE) + "/" + name, folder() + "/Rpt/" + name);
+        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
+            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
         esegui("UPDATE Soggetti SET IDTipoPagamento = 1, DocumentoRiepilogo = 0 WHERE IDSoggetto = 30");
         vendi(1001, "2");
         vendi(2000);

@@ -22,6 +22,7 @@
 #include "sales/SalesWindows.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 const char* const kIndice = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -170,7 +171,7 @@ TEST_F(HelpTest, ShippedIndexHasAPageForEveryWindowBuilt)
 {
     // The program's own help folder, as the build copies it beside the programs.
     QDir(help).removeRecursively();
-    const QString sorgente = QStringLiteral(NEVARI_HELP_DIR);
+    const QString sorgente = Sorgente(QStringLiteral("HELP"));
     QDirIterator it(sorgente, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();

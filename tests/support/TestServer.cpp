@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ State& state()
         dir = QDir::tempPath() + QStringLiteral("/nevari-test-%1").arg(QCoreApplication::applicationPid());
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QStringLiteral(NEVARI_SOURCE_DIR "/tests/support/pg_cluster.sh"),
-                {QStringLiteral("start"), dir, QStringLiteral(NEVARI_BIN_DIR)});
+        p.start(Sorgente(QStringLiteral("tests/support/pg_cluster.sh")), {QStringLiteral("start"), dir, CartellaProgrammi()});
         p.waitForFinished(300000);
         if (p.exitCode() != 0) {
             fprintf(stderr, "Impossibile avviare il server PostgreSQL di prova\n");
@@ -58,7 +58,7 @@ State& state()
 
 void stopOwn()
 {
-    QProcess::execute(QStringLiteral(NEVARI_SOURCE_DIR "/tests/support/pg_cluster.sh"), {QStringLiteral("stop"), state().ownState});
+    QProcess::execute(Sorgente(QStringLiteral("tests/support/pg_cluster.sh")), {QStringLiteral("stop"), state().ownState});
 }
 
 QString envValue(const char* key)

@@ -16,6 +16,7 @@
 #include "tests/support/FtpServer.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ public:
     {
         QDir().mkpath(cartella);
         port_ = FtpServer::closedPort();
-        QStringList args = {QStringLiteral(NEVARI_SMTP_PROVA), "--port", QString::number(port_), "--dir", cartella};
+        QStringList args = {Sorgente(QStringLiteral("exchange/inviaricevi/tests/data/smtp_prova.py")), "--port", QString::number(port_), "--dir", cartella};
         if (!user.isEmpty())
             args << "--user" << user << "--password" << password;
         p_.start("/usr/bin/python3", args);

@@ -12,6 +12,7 @@
 #include "tests/support/ErrorLog.h"
 #include "tests/support/FtpServer.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
         gInfoRivBasePath = folder() + "/INFORIV";
         QDir().mkpath(input());
         QDir().mkpath(output());
-        server = std::make_unique<FtpServer>("nevari", "Segreta-Ftp-4721", QStringLiteral(NEVARI_FTP_PROVA));
+        server = std::make_unique<FtpServer>("nevari", "Segreta-Ftp-4721", Sorgente(QStringLiteral("exchange/inviaricevi/tests/data/ftp_prova.py")));
         ASSERT_TRUE(server->running());
         DatiProva::Soggetto(*admin, 20, "DL", "Distribuzione Nord", "ABC", "1234");
         esegui("UPDATE Soggetti SET FTPServer = ?, FTPUserName = 'nevari', FTPPassword = 'Segreta-Ftp-4721', FTPPath = 'dl20' WHERE IDSoggetto = 20",

@@ -28,6 +28,7 @@
 #include "tests/support/FtpServer.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
         gFotoServerUrl.clear();
         InviaRiceviWindowsRegister();
         MsgBoxScript::install();
-        server = std::make_unique<FtpServer>("nevari", "Segreta-Ftp-4721", QStringLiteral(NEVARI_FTP_PROVA));
+        server = std::make_unique<FtpServer>("nevari", "Segreta-Ftp-4721", Sorgente(QStringLiteral("exchange/inviaricevi/tests/data/ftp_prova.py")));
         ASSERT_TRUE(server->running());
         distributore(100, "Distribuzione Uno", "123", "0456");
         distributore(200, "Distribuzione Due", "987", "0789");

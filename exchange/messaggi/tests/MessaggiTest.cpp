@@ -12,6 +12,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ protected:
     {
         QDir().mkpath(folder() + "/Rpt");
         for (const char* nome : {"ReportMessaggi.rpt", "ReportMessaggio.rpt"})
-            QFile::copy(QString(NEVARI_RPT_SOURCE) + "/" + nome, folder() + "/Rpt/" + nome);
+            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + nome, folder() + "/Rpt/" + nome);
     }
 };
 

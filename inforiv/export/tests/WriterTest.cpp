@@ -18,6 +18,7 @@
 #include "tests/support/ErrorLog.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 using namespace WriterProva;
 
@@ -53,7 +54,7 @@ protected:
     {
         auto* p = new QProcess;
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(NEVARI_SCRIVI_FILE), {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(),
+        p->start(Programma(QStringLiteral("inforiv_scrivi_file")), {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(),
                                                         kEdicola, QString::number(kDL), kFIEG, path});
         EXPECT_TRUE(p->waitForStarted(30000));
         return p;
@@ -80,7 +81,7 @@ TEST_F(WriterTest, TheFileCarriesEveryPendingRecordInOrderAndStampsExactlyThoseR
     ASSERT_TRUE(Scrivi(File("26031001.DAT")));
 
     const QByteArray scritto = Leggi(File("26031001.DAT"));
-    const QByteArray atteso = Leggi(QStringLiteral(NEVARI_EXPORT_DATA "/InfoRivUscita.DAT"));
+    const QByteArray atteso = Leggi(Sorgente(QStringLiteral("inforiv/export/tests/data/InfoRivUscita.DAT")));
     ASSERT_FALSE(atteso.isEmpty());
     EXPECT_EQ(scritto, atteso);
     const QList<QByteArray> righe = scritto.split('\n');

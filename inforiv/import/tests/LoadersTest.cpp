@@ -16,6 +16,7 @@
 #include "documents/engine/DocumentoChiusura.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 using namespace LoadersProva;
 using InfoRivGen::Bolla;
@@ -115,7 +116,7 @@ protected:
         env.insert("NEVARI_PROGRAM_FOLDER", folder());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(NEVARI_IMPORTA_FILE, {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(), path, "10"});
+        p.start(Programma(QStringLiteral("inforiv_importa_file")), {TestServer::server(), db->name(), TestServer::dataUser(), TestServer::dataPassword(), path, "10"});
         ASSERT_TRUE(p.waitForStarted(30000));
         QDeadlineTimer limite(120000);
         int letti = 0;

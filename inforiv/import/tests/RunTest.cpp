@@ -14,6 +14,7 @@
 #include "inforiv/lookups/TipiDocumentoDL.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Percorsi.h"
 
 // The run's own helpers for the loaders, reached as a loader reaches them.
 class CInfoRivReaderProva {
@@ -442,7 +443,7 @@ TEST_F(ContatoriImportTest, AnOlderDatabaseGoesOnFromItsCounters)
     ExecOrThrow(admin, "UPDATE Contatori SET Valore = 41 WHERE Nome = 'IDOperazioneLog'");
     ExecOrThrow(admin, "UPDATE Contatori SET Valore = 9 WHERE Nome = 'IDDocumento'");
     QStringList applicati;
-    ASSERT_TRUE(DbScriptsApply(admin, NEVARI_DB_SCRIPTS, TestServer::dataUser(), &applicati));
+    ASSERT_TRUE(DbScriptsApply(admin, Sorgente(QStringLiteral("db")), TestServer::dataUser(), &applicati));
     EXPECT_TRUE(applicati.contains("0008_contatori_senza_attesa.sql"));
     EXPECT_TRUE(applicati.contains("0010_chiavi_da_sequenze.sql"));
     ConnectionPool::closeIdle();

@@ -6,12 +6,13 @@
 #include <QProcess>
 
 #include "platform/report/RecordSet.h"
+#include "tests/support/Percorsi.h"
 
 void InstallTemplates(const QString& programFolder)
 {
     const QString target = programFolder + QStringLiteral("/Rpt");
     QDir().mkpath(target);
-    for (const QString& source : {QStringLiteral(NEVARI_RPT_SOURCE), QStringLiteral(NEVARI_REPORT_TEST_DATA)}) {
+    for (const QString& source : {Sorgente(QStringLiteral("Rpt")), Sorgente(QStringLiteral("platform/report/tests/data"))}) {
         const QDir dir(source);
         for (const QString& name : dir.entryList({QStringLiteral("*.rpt")}, QDir::Files))
             QFile::copy(dir.filePath(name), target + QLatin1Char('/') + name);

@@ -5,6 +5,7 @@
 
 #include "sales/registers/RegistratoreInvio.h"
 #include "sales/registers/ScontrinoTesti.h"
+#include "tests/support/Percorsi.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QList<RigaScontrino> righeProva()
 
 QByteArray atteso(const QString& nome)
 {
-    QFile f(QStringLiteral(NEVARI_SCONTRINI_DATA "/") + nome);
+    QFile f(Sorgente(QStringLiteral("sales/registers/tests/data/") + nome));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
     return f.readAll();
 }
