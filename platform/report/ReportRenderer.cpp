@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
 
 #include "platform/Clock.h"
 #include "platform/Currency.h"
@@ -380,10 +381,10 @@ private:
                 if (!(flags & Qt::TextWordWrap)) {
                     auto m = metrics_.find(&e);
                     if (m == metrics_.end())
-                        m = metrics_.insert(&e, QFontMetricsF(e.font, p->device()));
-                    // Measured only when it might not fit: measuring costs a layout.
-                    if (text.size() * m->maxWidth() > r.width() && m->horizontalAdvance(text) > r.width())
-                        text = m->elidedText(text, Qt::ElideRight, r.width());
+                        m = metrics_.insert(&e, Misura(e.font, p->device()));
+                    // Measured only when it might not fit: measuring shapes the text a second time.
+                    if (!m->entraDiSicuro(text, r.width()) && m->metrics.horizontalAdvance(text) > r.width())
+                        text = m->metrics.elidedText(text, Qt::ElideRight, r.width());
                     flags |= Qt::TextDontClip;
                 }
                 p->drawText(r, flags, text);
@@ -585,7 +586,30 @@ private:
     ReportPageSink* sink_ = nullptr;  // none while counting
     bool failed_ = false;
     Failure failure_;
-    QHash<const ReportElement*, QFontMetricsF> metrics_;
+    // A font's metrics on the device, with the advances of its Latin-1 characters: their sum,
+    // with a margin for what shaping adds, tells without shaping that most texts fit.
+    struct Misura {
+        Misura(const QFont& font, QPaintDevice* device) : metrics(font, device)
+        {
+            for (int c = 0; c < 256; ++c)
+                avanzamenti[c] = metrics.horizontalAdvance(QChar(c));
+        }
+        bool entraDiSicuro(const QString& text, qreal larghezza) const
+        {
+            if (text.size() * metrics.maxWidth() <= larghezza)
+                return true;
+            qreal somma = 0;
+            for (const QChar c : text) {
+                if (c.unicode() < 32 || c.unicode() > 255)  // controls and the rest: measured
+                    return false;
+                somma += avanzamenti[c.unicode()];
+            }
+            return somma * 1.03 + metrics.averageCharWidth() <= larghezza;
+        }
+        QFontMetricsF metrics;
+        std::array<qreal, 256> avanzamenti;
+    };
+    QHash<const ReportElement*, Misura> metrics_;
     const QPaintDevice* metricsDevice_ = nullptr;
     double y_ = 0;
     double bodyTop_ = 0;

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ namespace {
 // pdftotext gives ligatures as they were drawn.
 QString plain(QString s)
 {
-    return s.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
+    return s.replace(QChar(0xFB00), QStringLiteral("ff")).replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
 }
 
 bool hasLine(const QString& text, const QString& pattern)
@@ -318,6 +320,65 @@ TEST_F(ReportRenderTest, PagesWrittenAsTheyAreLaidOutAreThoseOfThePreview)
     lacking.addField(QStringLiteral("Testata"));
     EXPECT_FALSE(ReportRenderPdf(tpl, lacking, {}, folder() + QStringLiteral("/manca.pdf"), QStringLiteral("Uscite"), &f));
     EXPECT_TRUE(f.descrizione.contains(QStringLiteral("Distributore"))) << f.descrizione.toStdString();
+}
+
+// A text narrower than its field is drawn whole, a wider one cut with an ellipsis: texts of every
+// length across the field's width, of wide and narrow letters, and some outside Latin-1.
+TEST_F(ReportRenderTest, ATextIsCutOnlyWhenItDoesNotFitItsField)
+{
+    const QString path = folder() + QStringLiteral("/Rpt/Stretto.rpt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report page=\"A4\" margins=\"15 12 15 12\">\n"
+               "  <font family=\"DejaVu Sans\" size=\"9\"/>\n"
+               "  <detail height=\"5\"><field x=\"0\" y=\"0\" w=\"30\" h=\"5\" value=\"Testo\"/></detail>\n</report>\n");
+    file.close();
+    ReportTemplate tpl;
+    Failure f;
+    ASSERT_TRUE(ReportTemplate::load(path, &tpl, &f)) << f.descrizione.toStdString();
+    ASSERT_EQ(tpl.detail.elements.size(), 1);
+    const ReportElement& campo = tpl.detail.elements.first();
+
+    RecordSet rows;
+    rows.addField(QStringLiteral("Testo"));
+    QStringList testi;
+    for (const QString& pezzo : {QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("Ab1 "), QStringLiteral("Caffè "),
+                                 QStringLiteral("1,50 € "), QStringLiteral("Ωμέγα ")})
+        for (int n = 1; n <= 60; ++n) {
+            const QString t = pezzo.repeated(n).trimmed();
+            if (!testi.contains(t))
+                testi << t;
+        }
+    for (const QString& t : testi)
+        rows.addRow({t});
+    const QString pdf = folder() + QStringLiteral("/stretto.pdf");
+    ASSERT_TRUE(ReportRenderPdf(tpl, rows, {}, pdf, QStringLiteral("Stretto"), &f)) << f.descrizione.toStdString();
+    QStringList righe;
+    for (const QString& pagina : PdfPages(pdf))
+        for (const QString& riga : pagina.split(QLatin1Char('\n')))
+            if (!riga.trimmed().isEmpty())
+                righe << plain(riga.trimmed());
+    ASSERT_EQ(righe.size(), testi.size());
+
+    // What fits is judged on the PDF's own device, as the text is drawn.
+    QPdfWriter device(folder() + QStringLiteral("/misura.pdf"));
+    device.setResolution(1200);
+    const QFontMetricsF metrics(campo.font, &device);
+    const double larghezza = campo.rect.width() * device.logicalDpiX() / 25.4;
+    int interi = 0, tagliati = 0;
+    for (int i = 0; i < testi.size(); ++i) {
+        SCOPED_TRACE(testi[i].toStdString());
+        if (metrics.horizontalAdvance(testi[i]) <= larghezza) {
+            EXPECT_EQ(righe[i], testi[i]);
+            ++interi;
+        } else {
+            EXPECT_TRUE(righe[i].endsWith(QChar(0x2026))) << righe[i].toStdString();
+            EXPECT_TRUE(testi[i].startsWith(righe[i].chopped(1))) << righe[i].toStdString();
+            ++tagliati;
+        }
+    }
+    EXPECT_GT(interi, 20);
+    EXPECT_GT(tagliati, 20);
 }
 
 }  // namespace
