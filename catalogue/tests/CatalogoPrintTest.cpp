@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,9 +24,7 @@ protected:
     void SetUp() override
     {
         AlLavoroTest::SetUp();
-        QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
-            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
+        ModelliReportCopia(folder());
         CatalogueWindowsRegister();
         Soggetto(*admin, 10, "DL", "Distribuzione Nord");
         Soggetto(*admin, 11, "ET", "Editrice Alfa", "0077");

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -31,13 +29,6 @@ protected:
         DatiProva::Soggetto(*admin, 30, "CL", "Bar Centrale");
     }
 
-    // The report templates of the sources in the program folder's Rpt folder, for the prints.
-    void modelliCopia(const QString& sorgente)
-    {
-        QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(sorgente).entryList({"*.rpt"}))
-            QFile::copy(sorgente + "/" + name, folder() + "/Rpt/" + name);
-    }
     // Every column of a stored row, by its name in lower case; empty when the row is not there.
     QVariantMap rigaSalvata(int IDDocumentoRiga)
     {

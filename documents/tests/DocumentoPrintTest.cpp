@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -32,9 +30,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
-            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
+        ModelliReportCopia(folder());
         Connection cn(db->admin());
         ExecOrThrow(cn, "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Indirizzo, Cap, Citta, Prov, PartitaIVA) VALUES "
                         "(1, 'ED', 'Edicola del Corso', 'Corso Italia 5', '10100', 'Torino', 'TO', '01234567890'),"

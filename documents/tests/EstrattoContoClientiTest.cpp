@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,7 +28,7 @@ protected:
     void SetUp() override
     {
         DocumentiProvaTest::SetUp();
-        modelliCopia(Sorgente(QStringLiteral("Rpt")));
+        ModelliReportCopia(folder());
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         esegui("UPDATE Soggetti SET Indirizzo = 'Via Roma 1', Cap = '10121', Citta = 'Torino', Prov = 'TO', PartitaIVA = '09876543210' "
                "WHERE IDSoggetto = 30");

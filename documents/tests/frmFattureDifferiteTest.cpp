@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,7 +32,7 @@ protected:
     void SetUp() override
     {
         DocumentiProvaTest::SetUp();
-        modelliCopia(Sorgente(QStringLiteral("Rpt")));
+        ModelliReportCopia(folder());
         Soggetto(*admin, 1, "CL", "Cliente banco");
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         Soggetto(*admin, 32, "CL", "Circolo Sud");

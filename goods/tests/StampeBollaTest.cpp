@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -20,9 +19,7 @@ protected:
     void SetUp() override
     {
         FinestreBollaTest::SetUp();
-        QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
-            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
+        ModelliReportCopia(folder());
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov) VALUES "
                "(1, 'ED', 'Edicola del Corso', 'Torino', 'TO'), (30, 'CL', 'Rossi Mario', NULL, NULL), "
                "(31, 'CL', 'Bianchi Anna', NULL, NULL)");

@@ -1,7 +1,5 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -25,9 +23,7 @@ protected:
     void SetUp() override
     {
         VenditaExtraTest::SetUp();
-        QDir().mkpath(folder() + "/Rpt");
-        for (const QString& name : QDir(Sorgente(QStringLiteral("Rpt"))).entryList({"*.rpt"}))
-            QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/" + name, folder() + "/Rpt/" + name);
+        ModelliReportCopia(folder());
         esegui("UPDATE Soggetti SET IDTipoPagamento = 1, DocumentoRiepilogo = 0 WHERE IDSoggetto = 30");
         vendi(1001, "2");
         vendi(2000);

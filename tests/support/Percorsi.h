@@ -14,3 +14,7 @@ QString CartellaProgrammi();
 
 // A program of the build, by name.
 QString Programma(const QString& nome);
+
+// Copies the report templates of a folder of the checkout (the shipped ones by default) into the
+// Rpt folder of a program folder, for the prints; templates already there are kept.
+void ModelliReportCopia(const QString& cartellaProgramma, const QString& sorgente = Sorgente(QStringLiteral("Rpt")));

@@ -1,8 +1,6 @@
 #include "platform/report/tests/ReportTestSupport.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 
 #include "platform/report/RecordSet.h"
@@ -10,13 +8,8 @@
 
 void InstallTemplates(const QString& programFolder)
 {
-    const QString target = programFolder + QStringLiteral("/Rpt");
-    QDir().mkpath(target);
-    for (const QString& source : {Sorgente(QStringLiteral("Rpt")), Sorgente(QStringLiteral("platform/report/tests/data"))}) {
-        const QDir dir(source);
-        for (const QString& name : dir.entryList({QStringLiteral("*.rpt")}, QDir::Files))
-            QFile::copy(dir.filePath(name), target + QLatin1Char('/') + name);
-    }
+    ModelliReportCopia(programFolder);
+    ModelliReportCopia(programFolder, Sorgente(QStringLiteral("platform/report/tests/data")));
 }
 
 RecordSet DocumentRows()
