@@ -161,24 +161,30 @@ TEST_F(DbTest, LoginTakesAsLongForAnUnknownNameAsForAWrongPassword)
     ExecOrThrow(cn, "UPDATE Utenti SET Password = ? WHERE IDUtente = 1", {PasswordHashMake("giusta")});
     ExecOrThrow(cn, "INSERT INTO Utenti (IDUtente, Username, Password, Amministratore) VALUES (2, 'senzapassword', '', false)");
     const QString admin = ScalarOrThrow(cn, "SELECT Username FROM Utenti WHERE IDUtente = 1").toString();
-    auto median = [](const QString& name, const QString& password) {
-        QList<qint64> times;
-        for (int i = 0; i < 5; ++i) {
-            CUser u;
-            QElapsedTimer t;
-            t.start();
-            EXPECT_FALSE(u.Login(name, password));
-            times << t.nsecsElapsed();
+    // The three kinds of failed login take turns, so a moment when the machine is busy slows
+    // them alike.
+    auto medians = [](const QList<QString>& names) {
+        QList<QList<qint64>> times(names.size());
+        for (int i = 0; i < 7; ++i)
+            for (int k = 0; k < names.size(); ++k) {
+                CUser u;
+                QElapsedTimer t;
+                t.start();
+                EXPECT_FALSE(u.Login(names[k], "sbagliata"));
+                times[k] << t.nsecsElapsed();
+            }
+        QList<qint64> out;
+        for (QList<qint64>& l : times) {
+            std::sort(l.begin(), l.end());
+            out << l[l.size() / 2];
         }
-        std::sort(times.begin(), times.end());
-        return times[2];
+        return out;
     };
     CUser u;
     ASSERT_TRUE(u.Login(admin, "giusta"));
-    median(admin, "sbagliata");  // warm-up: pool and statement cache
-    const qint64 known = median(admin, "sbagliata");
-    const qint64 unknown = median("nessuno", "sbagliata");
-    const qint64 withoutHash = median("senzapassword", "sbagliata");
+    medians({admin});  // warm-up: pool and statement cache
+    const QList<qint64> m = medians({admin, "nessuno", "senzapassword"});
+    const qint64 known = m[0], unknown = m[1], withoutHash = m[2];
     // A hash takes tens of milliseconds, the query well under one: without the dummy hash
     // the unknown name answered some twenty times faster.
     EXPECT_GT(unknown, known / 2) << unknown << " " << known;
