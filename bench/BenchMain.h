@@ -4,12 +4,15 @@
 // its own, a private test database prepared once, the runs, and the times and rates of each
 // benchmark kept by name so that the program can print its ratios against the floor.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #include "core/CNevari.h"
 #include "core/Globals.h"
@@ -24,6 +27,9 @@ public:
     {
         for (const Run& r : runs) {
             tempi[r.benchmark_name()] = r.GetAdjustedRealTime();
+            cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            for (const auto& [nome, c] : r.counters)
+                contatori[nome][r.benchmark_name()] = c.value;
             const auto c = r.counters.find("items_per_second");
             if (c != r.counters.end())
                 rates[r.benchmark_name()] = c->second.value;
@@ -40,10 +46,41 @@ public:
     }
     double tempo(const std::string& prefisso) const { return primo(tempi, prefisso); }
     double rate(const std::string& prefisso) const { return primo(rates, prefisso); }
+    double tempoCpu(const std::string& prefisso) const { return primo(cpu, prefisso); }
+    double contatore(const std::string& nome, const std::string& prefisso) const
+    {
+        const auto m = contatori.find(nome);
+        return m == contatori.end() ? 0 : primo(m->second, prefisso);
+    }
 
     std::map<std::string, double> tempi;  // real time per iteration, in the benchmark's unit
     std::map<std::string, double> rates;  // items per second
+    std::map<std::string, double> cpu;    // this process's CPU time per iteration
+    std::map<std::string, std::map<std::string, double>> contatori;  // by counter, then benchmark
 };
+
+// CPU seconds used so far by the database server's processes on this machine: with the
+// benchmark's own CPU time it shows where a statement's cost lies, whatever the machine's
+// round trips cost.
+inline double CpuServer()
+{
+    long ticks = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "postgres")
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray testo = stat.readAll();
+        // The fields after the name in parentheses: utime and stime are the 12th and 13th.
+        const QList<QByteArray> campi = testo.mid(testo.lastIndexOf(')') + 2).split(' ');
+        if (campi.size() > 12)
+            ticks += campi.at(11).toLong() + campi.at(12).toLong();
+    }
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
 
 // Runs the program's benchmarks on one private database: prepara fills it (with the program
 // folder's path for files), then the benchmarks run, then riepiloga prints the ratios.

@@ -79,15 +79,28 @@ QString writeFile(const QString& folder, int note = kNote, const QString& nome =
     return path;
 }
 
+// The server's CPU per line, over the timed part of the runs only.
+struct CpuRighe {
+    double totale = 0, da = 0;
+    void inizia() { da = CpuServer(); }
+    void ferma() { totale += CpuServer() - da; }
+    void scrivi(benchmark::State& state, int righe)
+    {
+        state.counters["server_us_riga"] = benchmark::Counter(totale * 1e6 / double(state.iterations() * righe));
+    }
+};
+
 void ImportaBolle(benchmark::State& state)
 {
     Connection admin(DataConnectionString());
     CInfoRivDomande nessuno;
     nessuno.sino = [](const QString&, const QString&) { return false; };
     nessuno.avviso = [](const QString&, int, const QString&) {};
+    CpuRighe cpu;
     for (auto _ : state) {
         state.PauseTiming();
         reset(admin);
+        cpu.inizia();
         state.ResumeTiming();
         CInfoRivReader r(nessuno);
         r.Initialize(gFile);
@@ -95,20 +108,24 @@ void ImportaBolle(benchmark::State& state)
         if (r.SaveToDB() != 0)
             state.SkipWithError("import failed");
         state.PauseTiming();
+        cpu.ferma();
         if (ScalarOrThrow(admin, QStringLiteral("SELECT count(*) FROM DocumentiRighe")).toInt() != kRighe)
             state.SkipWithError("wrong row count");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRighe);
+    cpu.scrivi(state, kRighe);
 }
 
 // One row insert and one issue update per line, nothing else.
 void Pavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
+    CpuRighe cpu;
     for (auto _ : state) {
         state.PauseTiming();
         reset(cn);
+        cpu.inizia();
         state.ResumeTiming();
         cn.beginOrThrow();
         Query ins(cn, QString());
@@ -138,8 +155,12 @@ void Pavimento(benchmark::State& state)
             }
         }
         cn.commitOrThrow();
+        state.PauseTiming();
+        cpu.ferma();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRighe);
+    cpu.scrivi(state, kRighe);
 }
 
 // The same writes through libpq's pipeline: a batch of lines sent before their answers are read,
@@ -260,6 +281,12 @@ int main(int argc, char** argv)
             if (import > 0 && floor > 0)
                 std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor,
                             floor / import);
+            // CPU milliseconds per iteration of kRighe lines, in microseconds per line.
+            const double usRiga = 1000.0 / kRighe;
+            if (import > 0 && floor > 0)
+                std::printf("CPU per riga (us): import programma %.0f server %.0f, pavimento programma %.0f server %.0f\n",
+                            r.tempoCpu("ImportaBolle") * usRiga, r.contatore("server_us_riga", "ImportaBolle"),
+                            r.tempoCpu("Pavimento/") * usRiga, r.contatore("server_us_riga", "Pavimento/"));
             const double pipeline = r.rate("PavimentoPipeline");
             if (import > 0 && pipeline > 0)
                 std::printf("righe FO al secondo, pipeline libpq %.0f, rapporto pipeline/import %.2f\n", pipeline, pipeline / import);

@@ -1,34 +1,217 @@
 #include "core/Comando.h"
 
-#include <QSqlError>
+#include <QAtomicInt>
+#include <QDateTime>
+#include <libpq-fe.h>
 
 #include "platform/Connection.h"
 #include "platform/Failure.h"
 
-Comando::Comando(Connection& cn, const QString& sql) : cn_(&cn), sql_(sql), q_(cn.database())
+namespace {
+
+// "?" placeholders numbered for the server; a "?" inside quotes or a comment stays as it is.
+QByteArray numerati(const QString& sql)
 {
-    q_.setForwardOnly(true);
-    q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 64);
+    int n = 0;
+    char quote = 0;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char ch = in.at(i);
+        if (quote) {
+            out += ch;
+            if (ch == quote)
+                quote = 0;
+            continue;
+        }
+        if (ch == '\'' || ch == '"') {
+            quote = ch;
+            out += ch;
+        } else if (ch == '-' && i + 1 < in.size() && in.at(i + 1) == '-') {
+            const qsizetype fine = in.indexOf('\n', i);
+            const qsizetype fino = fine < 0 ? in.size() : fine;
+            out += in.mid(i, fino - i);
+            i = fino - 1;
+        } else if (ch == '?') {
+            out += '$';
+            out += QByteArray::number(++n);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The text form the server reads for each kind of value; null for a null value.
+QByteArray testo(const QVariant& v, bool& nullo)
+{
+    nullo = !v.isValid() || v.isNull();
+    if (nullo)
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        // Local wall-clock time, as stored: never shifted to UTC.
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toByteArray();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+// Type numbers of the server's built-in types that do not come back as text.
+enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114 };
+
+QVariant colonna(const PGresult* r, int riga, int i)
+{
+    if (PQgetisnull(r, riga, i))
+        return {};
+    const char* v = PQgetvalue(r, riga, i);
+    const int n = PQgetlength(r, riga, i);
+    switch (PQftype(r, i)) {
+    case kBool:
+        return QVariant(v[0] == 't');
+    case kInt2:
+    case kInt4:
+        return QVariant(QByteArray::fromRawData(v, n).toInt());
+    case kInt8:
+    case kOid:
+        return QVariant(QByteArray::fromRawData(v, n).toLongLong());
+    case kFloat4:
+    case kFloat8:
+        return QVariant(QByteArray::fromRawData(v, n).toDouble());
+    case kDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(v, n), Qt::ISODate));
+    case kTimestamp:
+        return QVariant(QDateTime::fromString(QString::fromLatin1(v, n), Qt::ISODateWithMs));
+    default:
+        return QVariant(QString::fromUtf8(v, n));
+    }
+}
+
+QAtomicInt gProssimo;
+
+}  // namespace
+
+Comando::Comando(Connection& cn, const QString& sql)
+    : cn_(&cn), sql_(numerati(sql)), nome_("nevari_comando_" + QByteArray::number(gProssimo.fetchAndAddRelaxed(1) + 1))
+{
+}
+
+Comando::~Comando()
+{
+    libera();
+}
+
+void Comando::fallisce(const QString& codice, const QString& testo)
+{
+    const Failure f(codice, testo.trimmed(), QStringLiteral("Query"));
+    cn_->setFailure(f);
+    throw f;
+}
+
+void Comando::fallisce(pg_conn* c, pg_result* r)
+{
+    // No code from the server: the connection itself failed.
+    QString codice = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    QString messaggio = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    PQclear(r);
+    if (codice.isEmpty())
+        codice = QStringLiteral("08006");
+    if (messaggio.isEmpty())
+        messaggio = QString::fromUtf8(PQerrorMessage(c));
+    fallisce(codice, messaggio);
+}
+
+void Comando::prepara(pg_conn* c)
+{
+    PGresult* r = PQprepare(c, nome_.constData(), sql_.constData(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fallisce(c, r);
+    PQclear(r);
+    su_ = c;
+}
+
+void Comando::libera()
+{
+    PQclear(esito_);
+    esito_ = nullptr;
+    riga_ = -1;
+    if (!su_)
+        return;
+    pg_conn* c = cn_->pgConn();
+    if (c == su_ && PQstatus(c) == CONNECTION_OK) {
+        // A failed transaction refuses every statement: the connection is not pooled again with
+        // the statement still on it.
+        if (PQtransactionStatus(c) == PQTRANS_INERROR) {
+            cn_->markUnclean();
+        } else {
+            PGresult* r = PQexec(c, ("DEALLOCATE " + nome_).constData());
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                cn_->markUnclean();
+            PQclear(r);
+        }
+    }
+    su_ = nullptr;
 }
 
 Comando& Comando::esegui(const QVariantList& valori)
 {
-    auto fallito = [this] {
-        const QSqlError e = q_.lastError();
-        QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        const Failure f(e.nativeErrorCode().isEmpty() ? QString::number(int(e.type())) : e.nativeErrorCode(), testo.trimmed(),
-                        QStringLiteral("Query"));
-        cn_->setFailure(f);
-        throw f;
-    };
-    if (!preparato_) {
-        if (!q_.prepare(sql_))
-            fallito();
-        preparato_ = true;
+    PQclear(esito_);
+    esito_ = nullptr;
+    riga_ = -1;
+    pg_conn* c = cn_->pgConn();
+    if (!c)
+        fallisce(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"));
+    // Rows of a query left unread are dropped, as the driver does before its next statement.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(c))
+            PQclear(r);
+    if (su_ != c)
+        prepara(c);
+
+    QList<QByteArray> testi(valori.size());
+    QList<const char*> puntatori(valori.size());
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        bool nullo = false;
+        testi[i] = testo(valori.at(i), nullo);
+        puntatori[i] = nullo ? nullptr : testi.at(i).constData();
     }
-    for (int i = 0; i < valori.size(); ++i)
-        q_.bindValue(i, Query::toSqlValue(valori[i]));
-    if (!q_.exec())
-        fallito();
+    PGresult* r = PQexecPrepared(c, nome_.constData(), int(valori.size()), puntatori.constData(), nullptr, nullptr, 0);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+        fallisce(c, r);
+    esito_ = r;
+    cn_->noteSuccess();
     return *this;
+}
+
+bool Comando::next()
+{
+    if (!esito_ || riga_ + 1 >= PQntuples(esito_))
+        return false;
+    ++riga_;
+    return true;
+}
+
+QVariant Comando::value(int i) const
+{
+    if (!esito_ || riga_ < 0 || riga_ >= PQntuples(esito_) || i < 0 || i >= PQnfields(esito_))
+        return {};
+    return colonna(esito_, riga_, i);
 }

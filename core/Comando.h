@@ -1,26 +1,44 @@
 #pragma once
 
-#include <QSqlQuery>
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 class Connection;
+struct pg_conn;
+struct pg_result;
 
 // A statement prepared once and run for many records with new values: one round trip a run.
-// Values go to the driver bound, never into the text. A failure throws.
+// It goes to the server through libpq's own prepared statements, so each run sends only its
+// values, never a statement text for the server to parse again. Values go bound, never into
+// the text. A failure throws. It frees its statement when it goes, and lives no longer than its
+// connection.
+//
+// Values: null, integers, bool, double, text, QDate, QDateTime, QTime. Columns come back as
+// integers, bool, double, text (numeric as exact text), QDate and QDateTime; null stays null.
 class Comando {
 public:
     Comando(Connection& cn, const QString& sql);
+    ~Comando();
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
 
     Comando& esegui(const QVariantList& valori);
-    bool next() { return q_.next(); }
-    QVariant value(int i) const { return q_.value(i); }
+    bool next();
+    QVariant value(int i) const;
 
 private:
+    [[noreturn]] void fallisce(const QString& codice, const QString& testo);
+    [[noreturn]] void fallisce(pg_conn* c, pg_result* r);  // takes r
+    void prepara(pg_conn* c);
+    void libera();
+
     Connection* cn_;
-    QString sql_;
-    QSqlQuery q_;
-    bool preparato_ = false;
+    QByteArray sql_;   // with $1, $2, ... for its "?"
+    QByteArray nome_;  // the statement's name on the server
+    pg_conn* su_ = nullptr;  // the connection it is prepared on
+    pg_result* esito_ = nullptr;
+    int riga_ = -1;
 };

@@ -377,6 +377,11 @@ QSqlDatabase Connection::database() const
     return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
 }
 
+pg_conn* Connection::pgConn() const
+{
+    return pgHandle(database());
+}
+
 bool Connection::execRaw(const QString& sql)
 {
     if (!isOpen()) {

@@ -9,6 +9,8 @@
 
 #include "platform/Failure.h"
 
+struct pg_conn;
+
 // Where and as whom to connect. Each value goes to the driver on its own: no value can
 // extend another.
 struct ConnectionParams {
@@ -58,6 +60,8 @@ public:
 
     const Failure& lastFailure() const { return failure_; }
     QSqlDatabase database() const;
+    // The driver's own connection, for a statement sent through libpq itself; null when closed.
+    pg_conn* pgConn() const;
     const ConnectionParams& params() const { return params_; }
 
     void setFailure(const Failure& f) { failure_ = f; }

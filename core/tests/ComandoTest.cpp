@@ -1,0 +1,108 @@
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include "core/Comando.h"
+#include "platform/Connection.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+class ComandoTest : public DbTest {
+protected:
+    // The statements of this kind the server still holds on the connection.
+    static int rimasti(Connection& cn)
+    {
+        return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'nevari_comando_%'")).toInt();
+    }
+};
+
+// Each kind of value goes to the server as it is and comes back as the same kind; a "?" in
+// quotes or in a comment is text, not a value.
+TEST_F(ComandoTest, ValuesGoAndComeBackAsTheyAre)
+{
+    Connection cn(db->admin());
+    Comando c(cn, QStringLiteral("SELECT CAST(? AS integer), CAST(? AS bigint), CAST(? AS boolean), CAST(? AS double precision), "
+                                 "CAST(? AS text), CAST(? AS numeric), CAST(? AS date), CAST(? AS timestamp), CAST(? AS time), "
+                                 "CAST(? AS text), '?' || 'x', \"?\" -- what?\n FROM (SELECT 1 AS \"?\") s"));
+    const QDateTime quando(QDate(2024, 3, 31), QTime(2, 30, 15, 250));
+    c.esegui({42, qint64(9000000000LL), true, 0.1, QStringLiteral("l'edicola è qui"), QStringLiteral("12.3400"), QDate(2024, 2, 29),
+              quando, QTime(23, 59, 58, 5), QVariant()});
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.value(0), QVariant(42));
+    EXPECT_EQ(c.value(1), QVariant(qint64(9000000000LL)));
+    EXPECT_EQ(c.value(2), QVariant(true));
+    EXPECT_EQ(c.value(3), QVariant(0.1));
+    EXPECT_EQ(c.value(4), QVariant(QStringLiteral("l'edicola è qui")));
+    EXPECT_EQ(c.value(5), QVariant(QStringLiteral("12.3400")));  // exact, as text
+    EXPECT_EQ(c.value(6), QVariant(QDate(2024, 2, 29)));
+    EXPECT_EQ(c.value(7).toDateTime(), quando);  // wall-clock time, not shifted
+    EXPECT_EQ(c.value(8).toString(), QStringLiteral("23:59:58.005"));
+    EXPECT_TRUE(c.value(9).isNull());
+    EXPECT_EQ(c.value(10), QVariant(QStringLiteral("?x")));
+    EXPECT_EQ(c.value(11), QVariant(1));
+    EXPECT_FALSE(c.next());
+
+    // The same statement again with other values, and one that answers no row.
+    c.esegui({1, 2, false, 1.5, QString(), QStringLiteral("0"), QDate(2000, 1, 1), quando, QTime(0, 0), QStringLiteral("x")});
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.value(4), QVariant(QString()));
+    Comando nessuna(cn, QStringLiteral("SELECT 1 WHERE ? = 2"));
+    nessuna.esegui({1});
+    EXPECT_FALSE(nessuna.next());
+    EXPECT_FALSE(nessuna.value(0).isValid());
+}
+
+// A refused statement throws the server's code and message and records them on the connection.
+TEST_F(ComandoTest, AFailureThrowsTheServersCodeAndMessage)
+{
+    Connection cn(db->admin());
+    Comando divisione(cn, QStringLiteral("SELECT 1 / CAST(? AS integer)"));
+    try {
+        divisione.esegui({0});
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.numero, QStringLiteral("22012"));
+        EXPECT_EQ(f.descrizione, QStringLiteral("division by zero"));
+        EXPECT_EQ(cn.lastFailure().numero, QStringLiteral("22012"));
+    }
+    Comando errato(cn, QStringLiteral("SELECT FROM WHERE ?"));
+    EXPECT_THROW(errato.esegui({1}), Failure);
+    EXPECT_EQ(cn.lastFailure().numero, QStringLiteral("42601"));
+}
+
+// A statement is freed with its object, so a pooled connection carries nothing to its next user;
+// one that cannot be freed (its transaction failed) keeps the connection out of the pool.
+TEST_F(ComandoTest, APooledConnectionCarriesNoStatementToItsNextUser)
+{
+    {
+        Connection cn(db->admin());
+        Comando c(cn, QStringLiteral("SELECT CAST(? AS integer) + 1"));
+        c.esegui({1});
+        EXPECT_EQ(rimasti(cn), 1);
+    }
+    {
+        Connection cn(db->admin());
+        EXPECT_EQ(rimasti(cn), 0);
+        cn.beginOrThrow();
+        Comando c(cn, QStringLiteral("SELECT CAST(? AS integer) + 1"));
+        c.esegui({1});
+        EXPECT_THROW(ExecOrThrow(cn, QStringLiteral("SELECT 1 / 0")), Failure);
+    }
+    Connection cn(db->admin());
+    EXPECT_EQ(rimasti(cn), 0);
+}
+
+// Rows of an earlier query left unread do not stop the statement.
+TEST_F(ComandoTest, RowsLeftUnreadDoNotStopIt)
+{
+    Connection cn(db->admin());
+    Query q(cn, QStringLiteral("SELECT generate_series(1, 50000)"));
+    q.execOrThrow();
+    ASSERT_TRUE(q.next());
+    Comando c(cn, QStringLiteral("SELECT CAST(? AS integer) * 2"));
+    c.esegui({21});
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.value(0), QVariant(42));
+}
+
+}  // namespace
