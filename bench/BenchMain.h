@@ -36,13 +36,21 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The first benchmark whose name starts with prefisso; 0 when none ran.
+    // The first benchmark whose name starts with prefisso, the median of its repetitions when it
+    // ran more than once; 0 when none ran.
     static double primo(const std::map<std::string, double>& m, const std::string& prefisso)
     {
-        for (const auto& [nome, v] : m)
-            if (nome.rfind(prefisso, 0) == 0)
+        static const std::string mediana = "_median";
+        const double* trovato = nullptr;
+        for (const auto& [nome, v] : m) {
+            if (nome.rfind(prefisso, 0) != 0)
+                continue;
+            if (nome.size() > mediana.size() && nome.compare(nome.size() - mediana.size(), mediana.size(), mediana) == 0)
                 return v;
-        return 0;
+            if (!trovato)
+                trovato = &v;
+        }
+        return trovato ? *trovato : 0;
     }
     double tempo(const std::string& prefisso) const { return primo(tempi, prefisso); }
     double rate(const std::string& prefisso) const { return primo(rates, prefisso); }

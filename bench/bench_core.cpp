@@ -220,16 +220,9 @@ static void BM_LogStatementQtPrepared(benchmark::State& state)
 BENCHMARK(BM_LogStatementQtPrepared)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 namespace {
-// The median of a benchmark repeated, or its one run.
-double mediana(const BenchRiepilogo& r, const std::string& nome)
-{
-    const auto it = r.tempi.find(nome + "/real_time_median");
-    return it != r.tempi.end() ? it->second : r.tempo(nome + "/real_time");
-}
-
 void rapporto(const BenchRiepilogo& r, const char* cosa, const std::string& misura, const std::string& pavimento, double obiettivo)
 {
-    const double m = mediana(r, misura), p = mediana(r, pavimento);
+    const double m = r.tempo(misura + "/"), p = r.tempo(pavimento + "/");
     if (m > 0 && p > 0)
         std::printf("%-34s %9.1f us, pavimento %9.1f us, rapporto %.2f (obiettivo %.1f)\n", cosa, m, p, m / p, obiettivo);
 }

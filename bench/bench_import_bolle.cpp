@@ -277,7 +277,7 @@ int main(int argc, char** argv)
             if (vuota > 0 && piena > 0)
                 std::printf("\n20.000 righe: statistiche vuote %.0f righe/s, tabella piena %.0f righe/s, rapporto %.2f\n", vuota, piena,
                             piena / vuota);
-            const double import = r.rate("ImportaBolle"), floor = r.rate("Pavimento");
+            const double import = r.rate("ImportaBolle"), floor = r.rate("Pavimento/");
             if (import > 0 && floor > 0)
                 std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor,
                             floor / import);

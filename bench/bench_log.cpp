@@ -78,10 +78,7 @@ int main(int argc, char** argv)
         },
         [](const BenchRiepilogo& r) {
             const double pavimento = r.tempo("AperturaPavimento");
-            double apertura = 0;
-            for (const auto& [nome, t] : r.tempi)
-                if (nome.rfind("Apertura/", 0) == 0)
-                    apertura = t;
+            const double apertura = r.tempo("Apertura/");
             if (apertura > 0 && pavimento > 0)
                 std::printf("\nelenco di %d voci del log: apertura %.1f ms, pavimento %.1f ms, rapporto %.2f\n", kVoci, apertura,
                             pavimento, apertura / pavimento);

@@ -120,15 +120,8 @@ int main(int argc, char** argv)
             seed(admin);
         },
         [](const BenchRiepilogo& r) {
-            // The floors' names begin with their benchmark's: look them up first.
             const double caricaP = r.tempo("CaricamentoPavimento"), chiudiP = r.tempo("ChiusuraPavimento");
-            double carica = 0, chiudi = 0;
-            for (const auto& [nome, t] : r.tempi) {
-                if (nome.rfind("Caricamento/", 0) == 0)
-                    carica = t;
-                if (nome.rfind("Chiusura/", 0) == 0)
-                    chiudi = t;
-            }
+            const double carica = r.tempo("Caricamento/"), chiudi = r.tempo("Chiusura/");
             if (carica > 0 && caricaP > 0)
                 std::printf("\nresa di %d righe: caricamento %.1f ms, pavimento %.1f ms, rapporto %.2f\n", kRighe, carica, caricaP,
                             carica / caricaP);

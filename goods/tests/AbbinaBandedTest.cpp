@@ -30,10 +30,13 @@ protected:
         uscita(506, "Guida", 5, 5);
         uscita(507, "Conto Deposito", 5, 5);
         int n = 0;
-        for (int u : {500, 501, 502, 503, 504, 505})
-            riga(++n, 10, n, u, 5);
-        riga(++n, 10, n, 506, 1, "FU", 55);
-        riga(++n, 10, n, 507, 1, "FB", 6);
+        // Each row's key is its line number.
+        for (int u : {500, 501, 502, 503, 504, 505}) {
+            ++n;
+            riga(n, 10, n, u, 5);
+        }
+        riga(7, 10, 7, 506, 1, "FU", 55);
+        riga(8, 10, 8, 507, 1, "FB", 6);
         esegui("UPDATE Uscite SET FascicoloGuidaPaccotti = '00000000000000' WHERE IDUscita = 501");
     }
     QStringList voci(QTreeWidget* l)
