@@ -235,6 +235,7 @@ void GrandeConsegna(benchmark::State& state)
     CInfoRivDomande nessuno;
     nessuno.sino = [](const QString&, const QString&) { return false; };
     nessuno.avviso = [](const QString&, int, const QString&) {};
+    CpuRighe cpu;
     for (auto _ : state) {
         state.PauseTiming();
         reset(admin);
@@ -244,14 +245,19 @@ void GrandeConsegna(benchmark::State& state)
                                               "FROM generate_series(1, 200000) g"));
         ExecOrThrow(admin, QStringLiteral("ANALYZE DocumentiRighe"));
         ExecOrThrow(admin, QStringLiteral("ANALYZE Documenti"));
+        cpu.inizia();
         state.ResumeTiming();
         CInfoRivReader r(nessuno);
         r.Initialize(gFileGrande);
         r.ReaderOpen(10);
         if (r.SaveToDB() != 0)
             state.SkipWithError("import failed");
+        state.PauseTiming();
+        cpu.ferma();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 40 * kPerNota);
+    cpu.scrivi(state, 40 * kPerNota);
 }
 
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -275,8 +281,10 @@ int main(int argc, char** argv)
         [](const BenchRiepilogo& r) {
             const double vuota = r.rate("GrandeConsegna/0/"), piena = r.rate("GrandeConsegna/1/");
             if (vuota > 0 && piena > 0)
-                std::printf("\n20.000 righe: statistiche vuote %.0f righe/s, tabella piena %.0f righe/s, rapporto %.2f\n", vuota, piena,
-                            piena / vuota);
+                std::printf("\n20.000 righe: statistiche vuote %.0f righe/s, tabella piena %.0f righe/s, rapporto %.2f; "
+                            "CPU del server per riga %.0f e %.0f us\n",
+                            vuota, piena, piena / vuota, r.contatore("server_us_riga", "GrandeConsegna/0/"),
+                            r.contatore("server_us_riga", "GrandeConsegna/1/"));
             const double import = r.rate("ImportaBolle"), floor = r.rate("Pavimento/");
             if (import > 0 && floor > 0)
                 std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor,
