@@ -301,7 +301,9 @@ private:
                 needed += t_.detail.present ? t_.detail.height : 0;
                 place(t_.groups[g].header, row, needed);
             }
-            accumulate(row);
+            // Totals change what is printed, never where a page ends.
+            if (sink_)
+                accumulate(row);
             place(t_.detail, row);
             lastRow_ = row;
             prev = row;
