@@ -359,8 +359,9 @@ TEST(FornituraExtraRegole, TheProposedCoverNumberAndTheProductCode)
     for (const Caso& c : {Caso{"45", true, "46"}, Caso{"9", true, "10"}, Caso{"12/24", false, ""}, Caso{"", false, ""}}) {
         QString s;
         EXPECT_EQ(NumeroCopertinaSuccessivo(QString::fromLatin1(c.numero), &s), c.ok) << c.numero;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(s, c.successivo);
+        }
     }
     EXPECT_EQ(IDProdottoComponi("123456789", " 45 ", "14/12/2024"), "5678945 141224");
     EXPECT_EQ(IDProdottoComponi("12", "7", "01/01/1900"), "127 010100");

@@ -283,8 +283,9 @@ TEST_F(BadgeTest, TheTopUpButtonStoresOnlyAPositiveAmountForACard)
         EXPECT_EQ(conta("SELECT count(*) FROM BadgeRighe"), prima + (c.registrato ? 1 : 0));
         EXPECT_EQ(saldo("4791234567894"), c.saldo);
         EXPECT_EQ(ErrorLogText().size() > erroriPrima.size(), rifiutato);
-        if (rifiutato)
+        if (rifiutato) {
             EXPECT_TRUE(ErrorLogText().mid(erroriPrima.size()).contains("Sorgente:Carica scheda Prepagato"));
+        }
     }
     // The grid shows the new movements and the box the new balance.
     EXPECT_EQ(w->grdMovimenti->rowCount(), 3);

@@ -23,8 +23,9 @@ TEST(Currency, ParsesTheFormsUsersAndTheServerWrite)
     for (const Case& c : cases) {
         Currency v;
         EXPECT_EQ(Currency::parse(QString::fromLatin1(c.text), &v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v.raw(), c.raw) << c.text;
+        }
     }
 }
 

@@ -86,8 +86,9 @@ TEST_F(ShellTest, LoginListsOnlyTheSystemsDatabasesAndPreselectsTheConfiguredOne
     for (const Db& d : expected) {
         const int i = w->cboAziende->findData(d.name);
         EXPECT_EQ(i >= 0, d.listed) << d.name.toStdString();
-        if (i >= 0)
+        if (i >= 0) {
             EXPECT_EQ(w->cboAziende->itemText(i), d.name.toUpper());
+        }
     }
     EXPECT_EQ(w->cboAziende->currentData().toString(), extra[0]);
     EXPECT_EQ(gApp->Name, extra[0]);

@@ -40,7 +40,8 @@ TEST(ReportTemplateTest, NumbersOutOfTheirRangeAreRefusedWithTheAttributeNamed)
         ReportTemplate t;
         Failure f;
         EXPECT_EQ(ReportTemplate::parse(xml, "prova.rpt", &t, &f), c.caricato) << xml.constData();
-        if (!c.caricato)
+        if (!c.caricato) {
             EXPECT_TRUE(f.descrizione.contains(QString::fromUtf8(c.nel_messaggio))) << f.descrizione.toStdString();
+        }
     }
 }
