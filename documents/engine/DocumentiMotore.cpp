@@ -433,7 +433,8 @@ struct CaricoBolla::Stato {
 
     // The issue and its title and the row in one statement: the issue's stock, supplied copies,
     // prices and deposit-account state, the title made not sellable when copies arrive, and the
-    // row that records the copies it has moved.
+    // row that records the copies it has moved. The server runs each writing part once whether
+    // or not the answer reads it, so none returns anything.
     static QString sql()
     {
         return QStringLiteral(
@@ -450,8 +451,7 @@ struct CaricoBolla::Stato {
                    "THEN CAST(? AS integer) ELSE s.CopieArrivateInizialmenteInBolla END "
                    "WHERE s.IDUscita = (SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1) "
                    "RETURNING s.IDUscita, s.DataUscita, s.IDProd, s.NumeroCopertina), "
-                   "t AS (UPDATE Prodotti p SET Vendibile = 0 FROM x WHERE p.IDProd = x.IDProd AND CAST(? AS integer) > 0 AND p.Vendibile <> 0 "
-                   "RETURNING p.IDProd), "
+                   "t AS (UPDATE Prodotti p SET Vendibile = 0 FROM x WHERE p.IDProd = x.IDProd AND CAST(? AS integer) > 0 AND p.Vendibile <> 0), "
                    "r AS (INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
                    "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, Buono, "
                    "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta, GiacenzaMossa) "
@@ -459,8 +459,8 @@ struct CaricoBolla::Stato {
                    "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
                    "left(btrim(COALESCE(p.Testata, '')) || ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50), "
                    "CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false, CAST(? AS numeric) "
-                   "FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd RETURNING IDDocumentoRiga) "
-                   "SELECT x.IDUscita, x.DataUscita, x.IDProd, (SELECT count(*) FROM r) FROM x");
+                   "FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd) "
+                   "SELECT x.IDUscita, x.DataUscita, x.IDProd FROM x");
     }
 };
 
