@@ -30,9 +30,6 @@ public:
             cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
             for (const auto& [nome, c] : r.counters)
                 contatori[nome][r.benchmark_name()] = c.value;
-            const auto c = r.counters.find("items_per_second");
-            if (c != r.counters.end())
-                rates[r.benchmark_name()] = c->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -53,16 +50,16 @@ public:
         return trovato ? *trovato : 0;
     }
     double tempo(const std::string& prefisso) const { return primo(tempi, prefisso); }
-    double rate(const std::string& prefisso) const { return primo(rates, prefisso); }
     double tempoCpu(const std::string& prefisso) const { return primo(cpu, prefisso); }
     double contatore(const std::string& nome, const std::string& prefisso) const
     {
         const auto m = contatori.find(nome);
         return m == contatori.end() ? 0 : primo(m->second, prefisso);
     }
+    // Items per second.
+    double rate(const std::string& prefisso) const { return contatore("items_per_second", prefisso); }
 
     std::map<std::string, double> tempi;  // real time per iteration, in the benchmark's unit
-    std::map<std::string, double> rates;  // items per second
     std::map<std::string, double> cpu;    // this process's CPU time per iteration
     std::map<std::string, std::map<std::string, double>> contatori;  // by counter, then benchmark
 };

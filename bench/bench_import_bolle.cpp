@@ -286,15 +286,15 @@ int main(int argc, char** argv)
                             vuota, piena, piena / vuota, r.contatore("server_us_riga", "GrandeConsegna/0/"),
                             r.contatore("server_us_riga", "GrandeConsegna/1/"));
             const double import = r.rate("ImportaBolle"), floor = r.rate("Pavimento/");
-            if (import > 0 && floor > 0)
-                std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor,
-                            floor / import);
             // CPU milliseconds per iteration of kRighe lines, in microseconds per line.
             const double usRiga = 1000.0 / kRighe;
-            if (import > 0 && floor > 0)
+            if (import > 0 && floor > 0) {
+                std::printf("\nrighe FO al secondo: import %.0f, pavimento %.0f, rapporto pavimento/import %.2f\n", import, floor,
+                            floor / import);
                 std::printf("CPU per riga (us): import programma %.0f server %.0f, pavimento programma %.0f server %.0f\n",
                             r.tempoCpu("ImportaBolle") * usRiga, r.contatore("server_us_riga", "ImportaBolle"),
                             r.tempoCpu("Pavimento/") * usRiga, r.contatore("server_us_riga", "Pavimento/"));
+            }
             const double pipeline = r.rate("PavimentoPipeline");
             if (import > 0 && pipeline > 0)
                 std::printf("righe FO al secondo, pipeline libpq %.0f, rapporto pipeline/import %.2f\n", pipeline, pipeline / import);

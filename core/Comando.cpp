@@ -43,35 +43,12 @@ QByteArray numerati(const QString& sql)
     return out;
 }
 
-// The text form the server reads for each kind of value; null for a null value.
+// The text form the server reads for a value, as the program's other statements send it; null
+// for a null value.
 QByteArray testo(const QVariant& v, bool& nullo)
 {
     nullo = !v.isValid() || v.isNull();
-    if (nullo)
-        return {};
-    switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        // Local wall-clock time, as stored: never shifted to UTC.
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-    case QMetaType::Bool:
-        return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return v.toByteArray();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
-    default:
-        return v.toString().toUtf8();
-    }
+    return nullo ? QByteArray() : Query::toSqlValue(v).toString().toUtf8();
 }
 
 // Type numbers of the server's built-in types that do not come back as text.
