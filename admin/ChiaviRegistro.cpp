@@ -9,6 +9,7 @@
 #include "core/Logs.h"
 #include "core/PasswordHash.h"
 #include "core/Procedura.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -63,7 +64,8 @@ const ChiaveTabella* chiave(const QString& contatore)
     return nullptr;
 }
 
-// The columns that name a party, by pass: the parties whose type contains the code.
+// The columns outside documents that name a party, by pass: the parties whose type contains the
+// code.
 struct Passata {
     const char* tipo;
     QList<std::pair<const char*, const char*>> colonne;
@@ -72,16 +74,15 @@ const QList<Passata>& passate()
 {
     static const QList<Passata> p = {
         {"DL",
-         {{"Documenti", "IDFornitore"}, {"DocumentiRighe", "IDDL"}, {"Errori", "IDDL"}, {"EstrattiConto", "IDDL"},
+         {{"Errori", "IDDL"}, {"EstrattiConto", "IDDL"},
           {"EstrattoContoEdicola", "IDDL"}, {"MancanzeEccedenze", "IDDL"}, {"Messaggi", "IDDL"}, {"Pagamenti", "IDDL"},
           {"Prodotti", "IDDL"}, {"Rifornimenti", "IDDL"}, {"Rilevamenti", "IDDL"}, {"TipiDocumento", "IDDL"},
           {"Uscite", "IDDL"}, {"VariazioniServizio", "IDDL"}}},
         // A customer's prepaid card follows the customer.
         {"CL",
-         {{"Documenti", "IDFornitore"}, {"DocumentiRighe", "IDCliente"}, {"Prenotazioni", "IDCliente"},
-          {"PrenotazioniUscite", "IDCliente"}, {"Badge", "idcliente"}}},
-        {"FO", {{"Documenti", "IDFornitore"}}},
-        {"VE", {{"Documenti", "Vettore"}}},
+         {{"Prenotazioni", "IDCliente"}, {"PrenotazioniUscite", "IDCliente"}, {"Badge", "idcliente"}}},
+        {"FO", {}},
+        {"VE", {}},
     };
     return p;
 }
@@ -203,6 +204,7 @@ void CompattaSoggetti(Connection& cn)
                 continue;
             }
             ExecOrThrow(cn, QStringLiteral("UPDATE Soggetti SET IDSoggetto = ? WHERE IDSoggetto = ?"), {nuova, vecchia});
+            DocumentiSoggettoRinumera(cn, QLatin1String(p.tipo), vecchia, nuova);
             for (const auto& [tabella, colonna] : p.colonne)
                 ExecOrThrow(cn, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(tabella), QLatin1String(colonna)),
                             {nuova, vecchia});

@@ -409,6 +409,16 @@ void DocumentoElimina(Connection& cn, const DocumentoAperto& d)
     ExecOrThrow(cn, QStringLiteral("DELETE FROM Documenti WHERE IDDocumento = ?"), {d.IDDocumento});
 }
 
+void DocumentiSoggettoRinumera(Connection& cn, const QString& tipo, int vecchia, int nuova)
+{
+    // The document names every kind in one column; a row names a distributor or a customer.
+    const char* documento = tipo == QLatin1String("VE") ? "Vettore" : "IDFornitore";
+    const char* riga = tipo == QLatin1String("DL") ? "IDDL" : (tipo == QLatin1String("CL") ? "IDCliente" : nullptr);
+    ExecOrThrow(cn, QStringLiteral("UPDATE Documenti SET %1 = ? WHERE %1 = ?").arg(QLatin1String(documento)), {nuova, vecchia});
+    if (riga)
+        ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET %1 = ? WHERE %1 = ?").arg(QLatin1String(riga)), {nuova, vecchia});
+}
+
 // ---- The lines of a received delivery note ----
 
 struct CaricoBolla::Stato {

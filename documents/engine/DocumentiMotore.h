@@ -112,6 +112,10 @@ bool DocumentoChiudi(Connection& cn, int IDDocumento, const QString& procedura);
 // document had collected can be collected again.
 void DocumentoElimina(Connection& cn, const DocumentoAperto& documento);
 
+// A party's key changes (the clean-up of the party table): its documents and rows follow it.
+// tipo is the party's kind ("DL", "CL", "FO", "VE"): it tells which columns name it.
+void DocumentiSoggettoRinumera(Connection& cn, const QString& tipo, int vecchia, int nuova);
+
 // A line of a distributor's delivery note: its issue is found by the distributor's product code;
 // the issue takes the supplied copies into stock, its prices and account state, and its title is
 // no longer sellable; the row records that it has moved those copies.
