@@ -172,8 +172,10 @@ TEST_F(ErroriMailTest, NoDealerNoLogAndAMailProgram)
     risposte({vbOK});
     ErroriLogInvia(config);
     EXPECT_EQ(MsgBoxScript::shown().size(), 1);
-    ASSERT_TRUE(aspetta([&] { return QFileInfo::exists(copia); }));
-    EXPECT_EQ(leggi(copia), "ERROR:\triga di Errore_2024_06_20.txt");
+    // cp creates the file before it writes it: wait for the whole text.
+    const QByteArray atteso = "ERROR:\triga di Errore_2024_06_20.txt";
+    aspetta([&] { return leggi(copia) == atteso; });
+    EXPECT_EQ(leggi(copia), atteso);
     EXPECT_TRUE(presente("Errore_2024_06_20.txt"));
 
     for (const char* n : {"Errore_2024_05_30.txt", "Errore_2024_06_20.txt", "Errore_2023_12_31.txt"})
