@@ -568,18 +568,68 @@ Query::Query(Connection& cn, const QString& sql, const QVariantList& values) : Q
     bind(values);
 }
 
+namespace {
+// "yyyy-MM-dd", "HH:mm:ss.zzz" or both with a space between, written digit by digit: QDateTime's
+// own formatting goes through the locale and costs as much as the rest of a log entry's statement.
+void cifre(char*& p, int n, int quante)
+{
+    for (int i = quante - 1; i >= 0; --i, n /= 10)
+        p[i] = char('0' + n % 10);
+    p += quante;
+}
+
+// Only for a valid date of years 1-9999 and a valid time; anything else keeps QDateTime's text.
+QString testoData(QDate d, QTime t)
+{
+    char buf[24];
+    char* p = buf;
+    if (d.isValid()) {
+        cifre(p, d.year(), 4);
+        *p++ = '-';
+        cifre(p, d.month(), 2);
+        *p++ = '-';
+        cifre(p, d.day(), 2);
+        if (t.isValid())
+            *p++ = ' ';
+    }
+    if (t.isValid()) {
+        cifre(p, t.hour(), 2);
+        *p++ = ':';
+        cifre(p, t.minute(), 2);
+        *p++ = ':';
+        cifre(p, t.second(), 2);
+        *p++ = '.';
+        cifre(p, t.msec(), 3);
+    }
+    return QString::fromLatin1(buf, p - buf);
+}
+
+bool annoComune(QDate d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+}  // namespace
+
 QVariant Query::toSqlValue(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return v;
     // Dates go as plain text: the server stores local wall-clock time, never shifted to UTC.
     switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid() && annoComune(dt.date()))
+            return testoData(dt.date(), dt.time());
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return annoComune(d) ? testoData(d, QTime()) : d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        return t.isValid() ? testoData(QDate(), t) : t.toString(QStringLiteral("HH:mm:ss.zzz"));
+    }
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     default:

@@ -312,3 +312,26 @@ TEST(ConnectionParamsTest, ServerTextGivesHostAndPort)
     EXPECT_EQ(QuoteIdentifier("a\"b"), "\"a\"\"b\"");
     EXPECT_EQ(LikeEscape("50%_a\\"), "50\\%\\_a\\\\");
 }
+
+TEST(ConnectionValuesTest, DatesAndTimesGoAsQtWouldWriteThem)
+{
+    const QString dt = "yyyy-MM-dd HH:mm:ss.zzz";
+    const QVariant cases[] = {
+        QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9, 7)),  QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), QDateTime(QDate(10000, 1, 1), QTime(1, 2)),
+        QDateTime(QDate(-44, 3, 15), QTime(12, 0)),           QDateTime(),
+        QDate(2024, 2, 29),                                    QDate(987, 6, 5),
+        QDate(),                                               QTime(7, 8, 9, 10),
+        QTime(),
+    };
+    for (const QVariant& v : cases) {
+        QString atteso;
+        if (v.metaType().id() == QMetaType::QDateTime)
+            atteso = v.toDateTime().toString(dt);
+        else if (v.metaType().id() == QMetaType::QDate)
+            atteso = v.toDate().toString("yyyy-MM-dd");
+        else
+            atteso = v.toTime().toString("HH:mm:ss.zzz");
+        EXPECT_EQ(Query::toSqlValue(v).toString(), atteso) << atteso.toStdString();
+    }
+}
