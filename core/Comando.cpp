@@ -1,6 +1,7 @@
 #include "core/Comando.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <libpq-fe.h>
 
@@ -83,10 +84,18 @@ QVariant colonna(const PGresult* r, int riga, int i)
 
 QAtomicInt gProssimo;
 
+// A kept statement's name comes from its text, so that every object of that text finds it.
+QByteArray nomeDi(const QByteArray& sql, bool tenuto)
+{
+    if (tenuto)
+        return "nevari_tenuto_" + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex().left(20);
+    return "nevari_comando_" + QByteArray::number(gProssimo.fetchAndAddRelaxed(1) + 1);
+}
+
 }  // namespace
 
-Comando::Comando(Connection& cn, const QString& sql)
-    : cn_(&cn), sql_(numerati(sql)), nome_("nevari_comando_" + QByteArray::number(gProssimo.fetchAndAddRelaxed(1) + 1))
+Comando::Comando(Connection& cn, const QString& sql, Durata durata)
+    : cn_(&cn), sql_(numerati(sql)), nome_(nomeDi(sql_, durata == PerConnessione)), tenuto_(durata == PerConnessione)
 {
 }
 
@@ -115,13 +124,26 @@ void Comando::fallisce(pg_conn* c, pg_result* r)
     fallisce(codice, messaggio);
 }
 
-void Comando::prepara(pg_conn* c)
+PGresult* Comando::invia(pg_conn* c, const QList<const char*>& valori)
 {
-    PGresult* r = PQprepare(c, nome_.constData(), sql_.constData(), 0, nullptr);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        fallisce(c, r);
-    PQclear(r);
-    su_ = c;
+    const bool pronto = tenuto_ ? cn_->holdsNamed(nome_) : su_ == c;
+    if (!pronto) {
+        PGresult* r = PQprepare(c, nome_.constData(), sql_.constData(), 0, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            return r;
+        PQclear(r);
+        if (tenuto_)
+            cn_->noteNamed(nome_, true);
+        else
+            su_ = c;
+    }
+    PGresult* r = PQexecPrepared(c, nome_.constData(), int(valori.size()), valori.constData(), nullptr, nullptr, 0);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+        esito_ = r;
+        return nullptr;
+    }
+    return r;
 }
 
 void Comando::libera()
@@ -159,8 +181,7 @@ Comando& Comando::esegui(const QVariantList& valori)
     if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
         while (PGresult* r = PQgetResult(c))
             PQclear(r);
-    if (su_ != c)
-        prepara(c);
+    const bool fuori = PQtransactionStatus(c) == PQTRANS_IDLE;  // no transaction begun
 
     QList<QByteArray> testi(valori.size());
     QList<const char*> puntatori(valori.size());
@@ -169,11 +190,28 @@ Comando& Comando::esegui(const QVariantList& valori)
         testi[i] = testo(valori.at(i), nullo);
         puntatori[i] = nullo ? nullptr : testi.at(i).constData();
     }
-    PGresult* r = PQexecPrepared(c, nome_.constData(), int(valori.size()), puntatori.constData(), nullptr, nullptr, 0);
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+    PGresult* r = invia(c, puntatori);
+    if (r && tenuto_ && fuori) {
+        // The server no longer has the kept statement as it was (DISCARD, a changed table):
+        // prepared anew.
+        const QByteArray stato = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        if (stato == "26000" || stato == "0A000") {
+            PQclear(r);
+            cn_->noteNamed(nome_, false);
+            PQclear(PQexec(c, ("DEALLOCATE " + nome_).constData()));
+            r = invia(c, puntatori);
+        }
+    }
+    if (r && cn_->replaceIfDropped(fuori)) {
+        PQclear(r);
+        su_ = nullptr;
+        c = cn_->pgConn();
+        r = c ? invia(c, puntatori) : nullptr;
+        if (!c)
+            fallisce(cn_->lastFailure().numero, cn_->lastFailure().descrizione);
+    }
+    if (r)
         fallisce(c, r);
-    esito_ = r;
     cn_->noteSuccess();
     return *this;
 }

@@ -13,14 +13,20 @@ struct pg_result;
 // A statement prepared once and run for many records with new values: one round trip a run.
 // It goes to the server through libpq's own prepared statements, so each run sends only its
 // values, never a statement text for the server to parse again. Values go bound, never into
-// the text. A failure throws. It frees its statement when it goes, and lives no longer than its
-// connection.
+// the text. A failure throws. It lives no longer than its connection. By default it frees its
+// statement when it goes; one made PerConnessione (a statement that every operation of a kind
+// runs once, such as a log entry) leaves it on the pooled connection, so that the next object
+// of the same text on that connection runs it without preparing it again.
+//
+// A pooled connection that the server dropped meanwhile is exchanged for a fresh one and the
+// run sent again, when no transaction had begun, as every other statement does.
 //
 // Values: null, integers, bool, double, text, QDate, QDateTime, QTime. Columns come back as
 // integers, bool, double, text (numeric as exact text), QDate and QDateTime; null stays null.
 class Comando {
 public:
-    Comando(Connection& cn, const QString& sql);
+    enum Durata { PerOggetto, PerConnessione };
+    Comando(Connection& cn, const QString& sql, Durata durata = PerOggetto);
     ~Comando();
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
@@ -32,12 +38,13 @@ public:
 private:
     [[noreturn]] void fallisce(const QString& codice, const QString& testo);
     [[noreturn]] void fallisce(pg_conn* c, pg_result* r);  // takes r
-    void prepara(pg_conn* c);
+    pg_result* invia(pg_conn* c, const QList<const char*>& valori);  // null when it went
     void libera();
 
     Connection* cn_;
     QByteArray sql_;   // with $1, $2, ... for its "?"
     QByteArray nome_;  // the statement's name on the server
+    bool tenuto_;      // PerConnessione
     pg_conn* su_ = nullptr;  // the connection it is prepared on
     pg_result* esito_ = nullptr;
     int riga_ = -1;

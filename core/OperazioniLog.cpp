@@ -2,6 +2,7 @@
 
 #include "core/CNevari.h"
 #include "core/CUser.h"
+#include "core/Comando.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/Globals.h"
@@ -73,7 +74,11 @@ int OperazioneLogAdd(const QString& tipo, const QString& messaggio)
             vociSql.insert(database, sqlVoce);
         }
         try {
-            return ScalarOrThrow(cn, sqlVoce, {loggedUser(), tipo, messaggio, Clock::now()}).toInt();
+            // Sent through libpq's own prepared statement, kept on the pooled connection: only
+            // the values travel, and the server does not parse a statement text for every entry.
+            Comando voce(cn, sqlVoce, Comando::PerConnessione);
+            voce.esegui({loggedUser(), tipo, messaggio, Clock::now()});
+            return voce.next() ? voce.value(0).toInt() : 0;
         } catch (const Failure&) {
             // The counter may have changed under the run (a database restored): asked again next time.
             QMutexLocker lock(&notiMutex);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -26,6 +27,7 @@ struct Statements {
     QHash<QString, quint64> lastUse;
     quint64 tick = 0;
     bool unclean = false;  // a statement could not be freed: the connection is not pooled again
+    QSet<QByteArray> named;  // prepared through libpq by name, see Connection::holdsNamed
 };
 
 struct Pool {
@@ -441,6 +443,24 @@ void Connection::markUnclean()
 {
     if (!name_.isEmpty())
         pool().statements[name_].unclean = true;
+}
+
+bool Connection::holdsNamed(const QByteArray& name) const
+{
+    if (name_.isEmpty())
+        return false;
+    const auto it = pool().statements.constFind(name_);
+    return it != pool().statements.cend() && it->named.contains(name);
+}
+
+void Connection::noteNamed(const QByteArray& name, bool held)
+{
+    if (name_.isEmpty())
+        return;
+    if (held)
+        pool().statements[name_].named.insert(name);
+    else
+        pool().statements[name_].named.remove(name);
 }
 
 bool Connection::beginTransaction()

@@ -78,6 +78,10 @@ public:
     // Its server-side state may hold something unknown (a statement the server never freed):
     // it is closed instead of going back to the pool.
     void markUnclean();
+    // Statements prepared on it through libpq under a name of the caller's (Comando), kept
+    // while the connection lives and forgotten with it.
+    bool holdsNamed(const QByteArray& name) const;
+    void noteNamed(const QByteArray& name, bool held);
 
 private:
     bool execRaw(const QString& sql);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/Comando.h"
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/lookups/LetturaChiamante.h"
@@ -281,16 +282,20 @@ int getIDUscita(Connection&, const QString& barcode)
     return Procedura("getIDUscita", 0, [&] {
         // Codes are stored right-trimmed: the argument is compared the same way.
         const QString codice = SenzaBlankFinali(barcode);
-        const Riga r = primaRigaPropria(QStringLiteral("SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1"), {codice});
-        return r ? ColonnaIntero(r->at(0), QStringLiteral("IDUscita"), kLookup) : 0;
+        // The till's scan: a statement kept on the pooled connection, so only the code travels.
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Comando c(cn, QStringLiteral("SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 1"), Comando::PerConnessione);
+        c.esegui({codice});
+        return c.next() ? ColonnaIntero(c.value(0), QStringLiteral("IDUscita"), kLookup) : 0;
     });
 }
 
 UsciteDaBarcode UsciteByBarcode(Connection& cn, const QString& barcode)
 {
     return sulChiamante(cn, [&] {
-        Query q(cn, QStringLiteral("SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 2"), {barcode});
-        q.execOrThrow();
+        Comando q(cn, QStringLiteral("SELECT IDUscita FROM vUscite WHERE BarcodeAddon = ? ORDER BY IDUscita LIMIT 2"), Comando::PerConnessione);
+        q.esegui({barcode});
         UsciteDaBarcode r;
         if (q.next()) {
             r.IDUscita = ColonnaIntero(q.value(0), QStringLiteral("IDUscita"), kLookup);

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/Comando.h"
@@ -103,6 +104,56 @@ TEST_F(ComandoTest, RowsLeftUnreadDoNotStopIt)
     c.esegui({21});
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.value(0), QVariant(42));
+}
+
+// A kept statement is prepared once on a pooled connection and found there by the next object of
+// the same text; when the server no longer has it as it was, or the connection itself was
+// dropped while it waited in the pool, the run still goes.
+TEST_F(ComandoTest, AKeptStatementIsPreparedOncePerConnection)
+{
+    const QString sql = QStringLiteral("SELECT * FROM tenuti WHERE id = ?");
+    const auto colonne = [&](Connection& cn) {
+        Comando c(cn, sql, Comando::PerConnessione);
+        c.esegui({1});
+        EXPECT_TRUE(c.next());
+        int n = 0;
+        while (c.value(n).isValid())
+            ++n;
+        return n;
+    };
+    const auto preparato = [](Connection& cn) {
+        return ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(prepare_time::text, ',') FROM pg_prepared_statements "
+                                                "WHERE name LIKE 'nevari_tenuto_%'")).toString();
+    };
+    Connection altra(db->admin());  // held apart, so that it is never the pooled one below
+    ExecOrThrow(altra, QStringLiteral("CREATE TABLE tenuti (id integer PRIMARY KEY, nome text)"));
+    ExecOrThrow(altra, QStringLiteral("INSERT INTO tenuti VALUES (1, 'Rossi')"));
+    int pid = 0;
+    {
+        Connection cn(db->admin());
+        EXPECT_EQ(colonne(cn), 2);
+        const QString prima = preparato(cn);
+        EXPECT_FALSE(prima.isEmpty());
+        EXPECT_FALSE(prima.contains(','));
+        EXPECT_EQ(colonne(cn), 2);
+        EXPECT_EQ(preparato(cn), prima);
+        pid = ScalarOrThrow(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    }
+    {
+        Connection cn(db->admin());
+        ASSERT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt(), pid);
+        EXPECT_EQ(colonne(cn), 2);
+        ExecOrThrow(cn, QStringLiteral("DEALLOCATE ALL"));
+        EXPECT_EQ(colonne(cn), 2);
+        ExecOrThrow(altra, QStringLiteral("ALTER TABLE tenuti ADD COLUMN citta text DEFAULT 'Roma'"));
+        EXPECT_EQ(colonne(cn), 3);
+        EXPECT_FALSE(preparato(cn).contains(','));
+    }
+    ScalarOrThrow(altra, QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    QTest::qWait(200);
+    Connection cn(db->admin());
+    EXPECT_EQ(colonne(cn), 3);
+    EXPECT_NE(ScalarOrThrow(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt(), pid);
 }
 
 }  // namespace
