@@ -66,7 +66,8 @@ public:
 
 // CPU seconds used so far by the database server's processes on this machine: with the
 // benchmark's own CPU time it shows where a statement's cost lies, whatever the machine's
-// round trips cost.
+// round trips cost. A connection's process that has ended is in its parent's count of its
+// children's time (the server waits for each), so a closed connection takes nothing away.
 inline double CpuServer()
 {
     long ticks = 0;
@@ -79,13 +80,27 @@ inline double CpuServer()
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray testo = stat.readAll();
-        // The fields after the name in parentheses: utime and stime are the 12th and 13th.
+        // The fields after the name in parentheses: utime, stime, cutime and cstime are the 12th
+        // to the 15th.
         const QList<QByteArray> campi = testo.mid(testo.lastIndexOf(')') + 2).split(' ');
-        if (campi.size() > 12)
-            ticks += campi.at(11).toLong() + campi.at(12).toLong();
+        if (campi.size() > 14)
+            ticks += campi.at(11).toLong() + campi.at(12).toLong() + campi.at(13).toLong() + campi.at(14).toLong();
     }
     return double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
+
+// The server's CPU per iteration of the benchmark's loop, as its counter "server_us": made just
+// before the loop, it writes the counter when the benchmark's function ends.
+struct CpuServerPerGiro {
+    benchmark::State& state;
+    double da = CpuServer();
+    explicit CpuServerPerGiro(benchmark::State& s) : state(s) {}
+    ~CpuServerPerGiro()
+    {
+        if (state.iterations() > 0)
+            state.counters["server_us"] = benchmark::Counter((CpuServer() - da) * 1e6 / double(state.iterations()));
+    }
+};
 
 // Runs the program's benchmarks on one private database: prepara fills it (with the program
 // folder's path for files), then the benchmarks run, then riepiloga prints the ratios.

@@ -77,6 +77,7 @@ void takeKey(Connection& cn)
 
 static void BM_OperazioneLogAdd(benchmark::State& state)
 {
+    CpuServerPerGiro server(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(OperazioneLogAdd(QStringLiteral("BENCH"), QStringLiteral("voce di prova")));
     state.SetItemsProcessed(state.iterations());
@@ -106,6 +107,7 @@ BENCHMARK(BM_ContatoreNextHeldConnection)->Unit(benchmark::kMicrosecond)->UseRea
 static void BM_ScanGetIDUscita(benchmark::State& state)
 {
     Connection unused;
+    CpuServerPerGiro server(state);
     for (auto _ : state)
         if (getIDUscita(unused, codiceCompleto(nextId())) == 0)
             state.SkipWithError("codice non trovato");
@@ -115,6 +117,7 @@ BENCHMARK(BM_ScanGetIDUscita)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // What the document editor's scan needs: the first issue and whether there is another.
 static void BM_ScanUsciteByBarcode(benchmark::State& state)
 {
+    CpuServerPerGiro server(state);
     for (auto _ : state) {
         Connection cn(DataConnectionString());
         if (UsciteByBarcode(cn, codiceCompleto(nextId())).IDUscita == 0)
@@ -128,6 +131,7 @@ static void BM_FloorScanLibpq(benchmark::State& state)
     Pq pq;
     if (!pq.prepare(kScanSqlPq))
         state.SkipWithError(PQerrorMessage(pq.c));
+    CpuServerPerGiro server(state);
     for (auto _ : state)
         if (pq.exec(codiceCompleto(nextId()).toUtf8()) != 1)
             state.SkipWithError("codice non trovato");
@@ -151,6 +155,7 @@ BENCHMARK(BM_QtPreparedScan)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The 13-digit search of the codes window: both issues of a code, all their columns.
 static void BM_Ean13Search(benchmark::State& state)
 {
+    CpuServerPerGiro server(state);
     for (auto _ : state) {
         Connection cn(DataConnectionString());
         Query q(cn, QString::fromLatin1(kEan13Sql), {codice13(nextId())});
@@ -169,6 +174,7 @@ static void BM_FloorEan13Libpq(benchmark::State& state)
     Pq pq;
     if (!pq.prepare(kEan13SqlPq))
         state.SkipWithError(PQerrorMessage(pq.c));
+    CpuServerPerGiro server(state);
     for (auto _ : state)
         if (pq.exec(codice13(nextId()).toUtf8()) != 2)
             state.SkipWithError("due uscite attese");
@@ -183,6 +189,7 @@ static void BM_FloorOneInsertLibpq(benchmark::State& state)
                     "VALUES ($1, 0, 'BENCH', 'voce di prova', localtimestamp)"))
         state.SkipWithError(PQerrorMessage(pq.c));
     static int key = 100000000;
+    CpuServerPerGiro server(state);
     for (auto _ : state)
         if (pq.exec(QByteArray::number(++key)) != 1)
             state.SkipWithError(PQerrorMessage(pq.c));
@@ -199,6 +206,7 @@ static void BM_LogStatementLibpq(benchmark::State& state)
     Pq pq;
     if (!pq.prepare(kLogSqlPq))
         state.SkipWithError(PQerrorMessage(pq.c));
+    CpuServerPerGiro server(state);
     for (auto _ : state)
         if (pq.exec(QByteArrayLiteral("voce di prova")) != 1)
             state.SkipWithError(PQerrorMessage(pq.c));
@@ -211,6 +219,7 @@ static void BM_LogStatementQtPrepared(benchmark::State& state)
     QSqlQuery q(cn.database());
     q.setForwardOnly(true);
     q.prepare(QString::fromLatin1(kLogSqlPq).replace(QLatin1String("$1"), QLatin1String("?")));
+    CpuServerPerGiro server(state);
     for (auto _ : state) {
         q.bindValue(0, QStringLiteral("voce di prova"));
         if (!q.exec() || !q.next())
@@ -225,6 +234,12 @@ void rapporto(const BenchRiepilogo& r, const char* cosa, const std::string& misu
     const double m = r.tempo(misura + "/"), p = r.tempo(pavimento + "/");
     if (m > 0 && p > 0)
         std::printf("%-34s %9.1f us, pavimento %9.1f us, rapporto %.2f (obiettivo %.1f)\n", cosa, m, p, m / p, obiettivo);
+    // The CPU both sides spend, which the machine's round trips and its other load do not touch.
+    const double mc = r.tempoCpu(misura + "/"), ms = r.contatore("server_us", misura + "/");
+    const double pc = r.tempoCpu(pavimento + "/"), ps = r.contatore("server_us", pavimento + "/");
+    if (mc + ms > 0 && pc + ps > 0)
+        std::printf("%-34s CPU %.1f + server %.1f us, pavimento %.1f + %.1f us, rapporto %.2f\n", "", mc, ms, pc, ps,
+                    (mc + ms) / (pc + ps));
 }
 }  // namespace
 
