@@ -64,27 +64,44 @@ public:
     std::map<std::string, std::map<std::string, double>> contatori;  // by counter, then benchmark
 };
 
-// CPU seconds used so far by the database server's processes on this machine: with the
-// benchmark's own CPU time it shows where a statement's cost lies, whatever the machine's
-// round trips cost. A connection's process that has ended is in its parent's count of its
-// children's time (the server waits for each), so a closed connection takes nothing away.
-inline double CpuServer()
+// CPU ticks of each of the database server's connection processes on this machine (its
+// background ones, such as autovacuum, left out: they run when they please).
+inline std::map<int, long> TicksConnessioniServer()
 {
-    long ticks = 0;
+    std::map<int, long> r;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : pids) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "postgres")
             continue;
+        QFile riga(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!riga.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray comando = riga.readAll();
+        // A connection's process names its client: "postgres: user database host(port) state".
+        if (!comando.startsWith("postgres: ") || !(comando.contains("[local]") || comando.contains('(')))
+            continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray testo = stat.readAll();
-        // The fields after the name in parentheses: utime, stime, cutime and cstime are the 12th
-        // to the 15th.
+        // The fields after the name in parentheses: utime and stime are the 12th and 13th.
         const QList<QByteArray> campi = testo.mid(testo.lastIndexOf(')') + 2).split(' ');
-        if (campi.size() > 14)
-            ticks += campi.at(11).toLong() + campi.at(12).toLong() + campi.at(13).toLong() + campi.at(14).toLong();
+        if (campi.size() > 12)
+            r[pid.toInt()] = campi.at(11).toLong() + campi.at(12).toLong();
+    }
+    return r;
+}
+
+// CPU seconds the server's connection processes used since prima: with the benchmark's own CPU
+// time it shows where a statement's cost lies, whatever the machine's round trips cost. A
+// connection that ended meanwhile is not counted, one opened meanwhile is counted whole.
+inline double CpuServerDa(const std::map<int, long>& prima)
+{
+    long ticks = 0;
+    for (const auto& [pid, t] : TicksConnessioniServer()) {
+        const auto it = prima.find(pid);
+        ticks += it == prima.end() ? t : t - it->second;
     }
     return double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
@@ -93,12 +110,12 @@ inline double CpuServer()
 // before the loop, it writes the counter when the benchmark's function ends.
 struct CpuServerPerGiro {
     benchmark::State& state;
-    double da = CpuServer();
+    std::map<int, long> prima = TicksConnessioniServer();
     explicit CpuServerPerGiro(benchmark::State& s) : state(s) {}
     ~CpuServerPerGiro()
     {
         if (state.iterations() > 0)
-            state.counters["server_us"] = benchmark::Counter((CpuServer() - da) * 1e6 / double(state.iterations()));
+            state.counters["server_us"] = benchmark::Counter(CpuServerDa(prima) * 1e6 / double(state.iterations()));
     }
 };
 

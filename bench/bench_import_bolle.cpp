@@ -81,9 +81,10 @@ QString writeFile(const QString& folder, int note = kNote, const QString& nome =
 
 // The server's CPU per line, over the timed part of the runs only.
 struct CpuRighe {
-    double totale = 0, da = 0;
-    void inizia() { da = CpuServer(); }
-    void ferma() { totale += CpuServer() - da; }
+    double totale = 0;
+    std::map<int, long> prima;
+    void inizia() { prima = TicksConnessioniServer(); }
+    void ferma() { totale += CpuServerDa(prima); }
     void scrivi(benchmark::State& state, int righe)
     {
         state.counters["server_us_riga"] = benchmark::Counter(totale * 1e6 / double(state.iterations() * righe));
