@@ -137,14 +137,7 @@ int ChiaveLiberaGet(Connection& cn, const QString& tabella, const QString& campo
 
 void ChiaviRegistroAllinea(Connection& cn)
 {
-    QStringList nomi;
-    {
-        Query q(cn, QStringLiteral("SELECT Nome FROM Contatori ORDER BY Nome"));
-        q.execOrThrow();
-        while (q.next())
-            nomi << q.value(0).toString();
-    }
-    for (const QString& nome : nomi) {
+    for (const QString& nome : ContatoriNomiOrThrow(cn)) {
         const ChiaveTabella* c = chiave(nome);
         if (!c)
             continue;

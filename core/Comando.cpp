@@ -205,10 +205,8 @@ Comando& Comando::esegui(const QVariantList& valori)
     if (r && cn_->replaceIfDropped(fuori)) {
         PQclear(r);
         su_ = nullptr;
-        c = cn_->pgConn();
-        r = c ? invia(c, puntatori) : nullptr;
-        if (!c)
-            fallisce(cn_->lastFailure().numero, cn_->lastFailure().descrizione);
+        c = cn_->pgConn();  // open again: replaceIfDropped said so
+        r = invia(c, puntatori);
     }
     if (r)
         fallisce(c, r);

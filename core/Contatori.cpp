@@ -72,6 +72,16 @@ int ContatoreProssimoOrThrow(Connection& cn, const QString& nome)
     return v.isNull() ? 1 : v.toInt() + 1;
 }
 
+QStringList ContatoriNomiOrThrow(Connection& cn)
+{
+    QStringList nomi;
+    Query q(cn, QStringLiteral("SELECT Nome FROM Contatori ORDER BY Nome"));
+    q.execOrThrow();
+    while (q.next())
+        nomi << q.value(0).toString();
+    return nomi;
+}
+
 void ContatoreAvanzaSeProssimo(Connection& cn, const QString& nome, int numero)
 {
     ScalarOrThrow(cn, QStringLiteral("SELECT contatore_avanza_se_prossimo(?, ?)"), {nome, numero});

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Connection;
 
@@ -36,6 +37,9 @@ int ContatoreProssimoOrThrow(Connection& cn, const QString& nome);
 // A number chosen by hand: the counter follows it only when it is its next one. Locks the
 // counter's row until the caller's transaction ends.
 void ContatoreAvanzaSeProssimo(Connection& cn, const QString& nome, int numero);
+
+// The names of all the counters, in order.
+QStringList ContatoriNomiOrThrow(Connection& cn);
 
 // ContatoreSet for writers inside a transaction: a failure is thrown.
 void ContatoreSetOrThrow(Connection& cn, const QString& nome, int valore);
