@@ -15,7 +15,7 @@ QString DbScriptsFolder()
     return ProgramFolder() + QStringLiteral("/db");
 }
 
-bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied)
+bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied, Failure* errore)
 {
     return ProceduraCon("DbScriptsApply", [&] {
         ExecOrThrow(cn, QStringLiteral("CREATE TABLE IF NOT EXISTS VersioniDatabase ("
@@ -65,8 +65,10 @@ bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRo
                 ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION ") + funzione + QStringLiteral(" TO ") + role);
         }
         return true;
-    }, [&](const Failure&) {
+    }, [&](const Failure& f) {
         cn.rollback();
+        if (errore)
+            *errore = f;
         return false;
     });
 }

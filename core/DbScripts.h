@@ -4,10 +4,13 @@
 #include <QStringList>
 
 class Connection;
+struct Failure;
 
 // The schema and starting data of a shop database are ordered SQL scripts ("0001_name.sql").
 // Each runs once, in its own transaction, and is recorded in VersioniDatabase; a new database
 // and an upgrade of an old one run the same scripts. The data account gets its rights on
-// every table afterwards. Runs with the administrator account on the shop database.
-bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied = nullptr);
+// every table afterwards. Runs with the administrator account on the shop database. On failure
+// (a folder without scripts too) *errore, when given, says why.
+bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied = nullptr,
+                    Failure* errore = nullptr);
 QString DbScriptsFolder();  // the program folder's "db"

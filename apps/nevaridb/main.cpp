@@ -2,6 +2,7 @@
 // Passwords come from the environment, never from the command line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTextStream>
 
 #include "core/DbScripts.h"
@@ -19,6 +20,72 @@ int fail(const QString& what, const Failure& f)
 {
     err() << what << ": " << f.descrizione << Qt::endl;
     return 1;
+}
+
+// The scripts, then the first administrator's password while it is still unset.
+int update(Connection& cn, const QString& folder, const QString& dataUser, const QString& firstAdmin)
+{
+    QStringList applied;
+    Failure why;
+    if (!DbScriptsApply(cn, folder, dataUser, &applied, &why))
+        return fail(QStringLiteral("Aggiornamento del database"), why);
+    for (const QString& s : applied)
+        QTextStream(stdout) << "Applicato " << s << Qt::endl;
+    if (!firstAdmin.isEmpty()) {
+        try {
+            ExecOrThrow(cn, QStringLiteral("UPDATE Utenti SET Password = ? WHERE IDUtente = 1 AND Password = ''"),
+                        {PasswordHashMake(firstAdmin)});
+        } catch (const Failure& f) {
+            return fail(QStringLiteral("Password del primo amministratore"), f);
+        }
+    }
+    return 0;
+}
+
+// A new database is built under a name of its own and takes its name only once every script
+// has run: a failure leaves no half-made shop database, which a later run would take as whole.
+int create(Connection& master, const ConnectionParams& params, const QString& folder, const QString& dataUser,
+           const QString& firstAdmin)
+{
+    const QString building = QStringLiteral("nevari_nuovo_%1_%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    auto drop = [&] {
+        ConnectionPool::closeIdle(building);
+        try {
+            ExecOrThrow(master, QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdentifier(building) + QStringLiteral(" WITH (FORCE)"));
+        } catch (const Failure& f) {
+            fail(QStringLiteral("Eliminazione del database incompleto ") + building, f);
+        }
+    };
+    try {
+        ExecOrThrow(master, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(building) +
+                                QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+    } catch (const Failure& f) {
+        return fail(QStringLiteral("Creazione del database"), f);
+    }
+    int esito = 0;
+    {
+        ConnectionParams temporaneo = params;
+        temporaneo.database = building;
+        Connection cn;
+        esito = cn.open(temporaneo) ? update(cn, folder, dataUser, firstAdmin)
+                                    : fail(QStringLiteral("Connessione al database"), cn.lastFailure());
+    }
+    if (esito != 0) {
+        drop();
+        return esito;
+    }
+    // Renaming needs the database without sessions: the pool's idle ones go first.
+    ConnectionPool::closeIdle(building);
+    try {
+        ExecOrThrow(master, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(building) + QStringLiteral(" RENAME TO ") +
+                                QuoteIdentifier(params.database));
+    } catch (const Failure& f) {
+        drop();
+        return fail(QStringLiteral("Creazione del database"), f);
+    }
+    return 0;
 }
 }  // namespace
 
@@ -49,38 +116,27 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const QString folder = p.isSet("scripts") ? p.value("scripts") : DbScriptsFolder();
+    const QString dataUser = p.value("data-user");
+    const QString firstAdmin = qEnvironmentVariable("NEVARI_FIRST_ADMIN_PASSWORD");
+    const ConnectionParams params{server, database, adminUser, adminPassword};
+
     if (p.isSet("create")) {
         Connection master;
         if (!master.open({server, QStringLiteral("postgres"), adminUser, adminPassword}))
             return fail(QStringLiteral("Connessione al server"), master.lastFailure());
+        QVariant exists;
         try {
-            const QVariant exists = ScalarOrThrow(master, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {database});
-            if (exists.isNull())
-                ExecOrThrow(master, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(database) +
-                                        QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+            exists = ScalarOrThrow(master, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {database});
         } catch (const Failure& f) {
             return fail(QStringLiteral("Creazione del database"), f);
         }
+        if (exists.isNull())
+            return create(master, params, folder, dataUser, firstAdmin);
     }
 
     Connection cn;
-    if (!cn.open({server, database, adminUser, adminPassword}))
+    if (!cn.open(params))
         return fail(QStringLiteral("Connessione al database"), cn.lastFailure());
-    QStringList applied;
-    const QString folder = p.isSet("scripts") ? p.value("scripts") : DbScriptsFolder();
-    if (!DbScriptsApply(cn, folder, p.value("data-user"), &applied))
-        return fail(QStringLiteral("Aggiornamento del database"), cn.lastFailure());
-    for (const QString& s : applied)
-        QTextStream(stdout) << "Applicato " << s << Qt::endl;
-
-    const QString firstAdmin = qEnvironmentVariable("NEVARI_FIRST_ADMIN_PASSWORD");
-    if (!firstAdmin.isEmpty()) {
-        try {
-            ExecOrThrow(cn, QStringLiteral("UPDATE Utenti SET Password = ? WHERE IDUtente = 1 AND Password = ''"),
-                        {PasswordHashMake(firstAdmin)});
-        } catch (const Failure& f) {
-            return fail(QStringLiteral("Password del primo amministratore"), f);
-        }
-    }
-    return 0;
+    return update(cn, folder, dataUser, firstAdmin);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -104,6 +105,40 @@ TEST(AccountsTest, SettingUpTheServerPutsNoPasswordOnAnyCommandLine)
         EXPECT_FALSE(line.contains(env.value("DATA_PASSWORD").toUtf8())) << QByteArray(line).replace('\0', ' ').constData();
     }
     EXPECT_TRUE(psqlSeen);
+}
+
+// A set-up step that fails after the server started stops the server and removes its folders.
+TEST(AccountsTest, AFailedSetUpLeavesNoServerRunning)
+{
+    QTemporaryDir state;
+    const QString dir = state.path() + "/server";
+    // A program folder whose NevariDb fails, after telling where the server's data are.
+    const QString bin = state.path() + "/bin";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile fallisce(bin + "/NevariDb");
+    ASSERT_TRUE(fallisce.open(QIODevice::WriteOnly));
+    fallisce.write(QString("#!/bin/sh\necho \"$NEVARI_PROGRAM_FOLDER\" > '%1/dati'\nexit 1\n").arg(state.path()).toUtf8());
+    fallisce.close();
+    fallisce.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(Sorgente("tests/support/pg_cluster.sh"), {"start", dir, bin});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_NE(p.exitCode(), 0);
+    QFile dati(state.path() + "/dati");
+    ASSERT_TRUE(dati.open(QIODevice::ReadOnly));
+    const QByteArray cartella = dati.readAll().trimmed();
+    ASSERT_TRUE(cartella.startsWith("/tmp/nevari-pg.")) << cartella.constData();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(cartella)));
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    // No process of that server is left.
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f("/proc/" + pid + "/cmdline");
+        if (pid[0].isDigit() && f.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(f.readAll().contains(cartella)) << pid.toStdString();
+        }
+    }
 }
 
 TEST(AccountsTest, TheAdministratorAccountRunsNoProgramOnTheServerYetAdministersTheShopDatabases)

@@ -45,6 +45,9 @@ start)
     exit 1
   fi
   stop
+  # A step that fails stops what the earlier ones started: no server is left running without its state.
+  trap stop EXIT
+  trap 'exit 1' INT TERM HUP
   mkdir -p "$state"
   chmod 700 "$state"
   echo "$PPID" >"$state/owner"
@@ -79,6 +82,7 @@ DATA_PASSWORD=$data_pw
 TEMPLATE=tmpl_nevari
 ENV
   )
+  trap - EXIT INT TERM HUP
   ;;
 *)
   echo "usage: $0 start|stop STATE_DIR [BIN_DIR]" >&2
