@@ -36,32 +36,79 @@ bool Intestabile(const QString& v)
     return !v.contains(QLatin1Char('\r')) && !v.contains(QLatin1Char('\n'));
 }
 
-int CodiceDi(CURLcode c, long risposta)
+// The SMTP command whose answer ended the session, as the client sent it.
+enum class Fase { Connessione, Accesso, Mittente, Destinatario, Dati };
+
+int DebugSmtp(CURL*, curl_infotype tipo, char* dati, size_t n, void* fase)
 {
-    if (c == CURLE_OK)
-        return kMailInviata;
-    // The server's last answer tells more than the transfer's code (a refused recipient ends
-    // the transfer as a send error).
-    if (c == CURLE_LOGIN_DENIED || risposta == 535 || risposta == 534 || risposta == 530)
-        return kMailLogin;
-    if (risposta >= 550 && risposta <= 553)
-        return kMailDestinatario;
+    if (tipo != CURLINFO_HEADER_OUT || n < 4)
+        return 0;
+    // Only the command's word is looked at: an AUTH line carries the password.
+    const QByteArray comando = QByteArray(dati, 4).toUpper();
+    Fase& f = *static_cast<Fase*>(fase);
+    if (comando == "AUTH")
+        f = Fase::Accesso;
+    else if (comando == "MAIL")
+        f = Fase::Mittente;
+    else if (comando == "RCPT")
+        f = Fase::Destinatario;
+    else if (comando == "DATA")
+        f = Fase::Dati;
+    return 0;
+}
+
+int CodiceDi(CURLcode c, long risposta, Fase fase)
+{
     switch (c) {
+    case CURLE_OK: return kMailInviata;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:  // no login method that both sides know
+        return kMailLogin;
+    case CURLE_OUT_OF_MEMORY: return kMailMemoria;
+    case CURLE_READ_ERROR: return kMailAllegatoApertura;
+    case CURLE_UNSUPPORTED_PROTOCOL: return kMailNonSupportata;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: return kMailRete;
-    default: return kMailErrore;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SSL_CONNECT_ERROR: return kMailRete;
+    default: break;
     }
+    // A refusal ends the transfer as a send error: the server's answer, and the command it
+    // answered, say what was refused.
+    if (risposta == 530 || risposta == 534 || risposta == 535 || risposta == 538 || (risposta >= 500 && fase == Fase::Accesso))
+        return kMailLogin;
+    if (risposta == 421)  // the server closes the session: not reachable now
+        return kMailRete;
+    if (risposta == 452)
+        return kMailDiscoPieno;
+    if (risposta == 552)
+        return kMailTroppoGrande;
+    if (risposta >= 500 && fase == Fase::Destinatario)
+        return risposta == 501 || risposta == 553 ? kMailDestinatarioErrato : kMailDestinatario;
+    if (risposta >= 500 && fase == Fase::Mittente)
+        return kMailAccessoNegato;
+    if (c == CURLE_SEND_ERROR || c == CURLE_RECV_ERROR)
+        return risposta == 0 ? kMailRete : kMailErrore;
+    return kMailErrore;
 }
 
 int SmtpInvia(const MailAccount& a, const MailMessaggio& m)
 {
-    if (!Intestabile(m.destinatario) || !Intestabile(m.oggetto) || !Intestabile(a.from))
-        return kMailDestinatario;
+    if (m.destinatario.trimmed().isEmpty())
+        return kMailNessunDestinatario;
+    if (!Intestabile(m.destinatario))
+        return kMailDestinatarioErrato;
+    if (!Intestabile(m.oggetto) || !Intestabile(a.from))
+        return kMailErrore;
+    if (!m.allegato.trimmed().isEmpty()) {
+        const QFileInfo file(m.allegato);
+        if (!file.exists())
+            return kMailAllegatoAssente;
+        if (QFile f(m.allegato); !file.isFile() || !f.open(QIODevice::ReadOnly))
+            return kMailAllegatoApertura;
+    }
     CURL* curl = curl_easy_init();
     if (!curl)
         return kMailErrore;
@@ -88,6 +135,9 @@ int SmtpInvia(const MailAccount& a, const MailMessaggio& m)
     destinatari = curl_slist_append(destinatari, a_.constData());
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    // Mail goes by SMTP alone, whatever scheme the configured address names.
+    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "smtp");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (!a.user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -111,6 +161,10 @@ int SmtpInvia(const MailAccount& a, const MailMessaggio& m)
         curl_mime_encoder(parte, "base64");
     }
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    Fase fase = Fase::Connessione;
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, DebugSmtp);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &fase);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     const CURLcode esito = curl_easy_perform(curl);
     long risposta = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &risposta);
@@ -118,7 +172,7 @@ int SmtpInvia(const MailAccount& a, const MailMessaggio& m)
     curl_slist_free_all(destinatari);
     curl_slist_free_all(intestazioni);
     curl_easy_cleanup(curl);
-    const int codice = CodiceDi(esito, risposta);
+    const int codice = CodiceDi(esito, risposta, fase);
     if (codice != kMailInviata)
         ErrorReport(QStringLiteral("CmdInvioErr_Click"), QStringLiteral("Invio della posta non riuscito: %1 (risposta %2)")
                                                              .arg(QString::fromUtf8(curl_easy_strerror(esito)))
@@ -195,14 +249,42 @@ int MailInvia(const MailAccount& account, const MailMessaggio& messaggio)
 QString MailErroreTesto(int codice)
 {
     static const QHash<int, QString> testi = {
-        {kMailAnnullata, QStringLiteral("L'utente ha annullato l'operazione.\r\nL 'operazione corrente non è stata completata perché l'utente l'ha annullata.")},
-        {kMailErrore, QStringLiteral("Si è verificato un errore non specificato.\r\nSi è verificato un errore non specificato durante l'operazione "
-                                     "corrente. Non è stato possibile, ad esempio, eliminare o indirizzare correttamente la posta.")},
-        {kMailLogin, QStringLiteral("Login fallito.\r\nL 'utente non è riuscito a collegarsi correttamente perché non era disponibile una "
-                                    "procedura di accesso predefinita.")},
-        {kMailDestinatario, QStringLiteral("Destinatario sconosciuto.\r\nIl destinatario non compare nell'elenco di indirizzi. La posta non è "
-                                           "stata inviata.")},
-        {kMailRete, QStringLiteral("Errore di rete.")},
+        {32000, QStringLiteral("L'azione è stata restituita senza errori.")},
+        {32001, QStringLiteral("L'utente ha annullato l'operazione.\r\nL 'operazione corrente non è stata completata perché l'utente l'ha annullata.")},
+        {32002, QStringLiteral("Si è verificato un errore non specificato.\r\nSi è verificato un errore non specificato durante l'operazione corrente. Non è stato possibile, ad esempio, eliminare o indirizzare correttamente la posta.")},
+        {32003, QStringLiteral("Login fallito.\r\nL 'utente non è riuscito a collegarsi correttamente perché non era disponibile una procedura di accesso predefinita.")},
+        {32004, QStringLiteral("Disco pieno.\r\nIl disco è pieno. L'operazione corrente non ha creato un file su disco.")},
+        {32005, QStringLiteral("Memoria insufficiente.\r\nLa memoria disponibile non è sufficiente per continuare l'operazione corrente.")},
+        {32006, QStringLiteral("Accesso negato.")},
+        {32007, QStringLiteral("Errore generale.\r\nErrore non specificato.")},
+        {32008, QStringLiteral("Numero di sessioni eccessivo.\r\nL 'utente ha aperto contemporaneamente troppe sessioni.")},
+        {32009, QStringLiteral("Numero di file eccessivo.\r\nIl messaggio contiene troppi file allegati. La posta non è stata inviata o letta.")},
+        {32010, QStringLiteral("Numero di destinatari eccessivo.\r\nSono stati specificati troppi destinatari per il messaggio. La posta non è stata inviata o letta.")},
+        {32011, QStringLiteral("Impossibile trovare l'allegato.\r\nl 'allegato specificato non è stato trovato e la posta non è stata inviata.")},
+        {32012, QStringLiteral("Errore di apertura dell'allegato.\r\nl 'allegato non è stato trovato. Verificare che la proprietà AttachmentPathName sia valida.")},
+        {32013, QStringLiteral("Errore di scrittura di un allegato.\r\nNon è stato possibile scrivere un allegato in un file temporaneo. Controllare le autorizzazioni per le directory.")},
+        {32014, QStringLiteral("Destinatario sconosciuto.\r\nIl destinatario non compare nell'elenco di indirizzi. La posta non è stata inviata.")},
+        {32015, QStringLiteral("Tipo di destinatario non valido.\r\nIl tipo di destinatario non è valido. I valori validi per i tipi sono 1 (destinatario principale), 2 (destinatario di una copia per conoscenza) e 3 (destinatario di una copia per conoscenza nascosta).")},
+        {32016, QStringLiteral("Nessun messaggio.\r\nNon è possibile trovare il testo del messaggio.")},
+        {32017, QStringLiteral("Messaggio non valido.\r\nl 'ID del messaggio utilizzato non è valido. L'operazione corrente non è stata completata.")},
+        {32018, QStringLiteral("Testo troppo lungo.\r\nIl testo del messaggio è troppo lungo per poterlo inviare. la posta non è stata inviata. Il limite massimo per il testo è 32 KB.")},
+        {32019, QStringLiteral("Sessione non valida.\r\nÈ stato utilizzato un ID di sessione non valido. Per associare il controllo MAPIMessages a una sessione di messaggistica valida, impostare la proprietà SessionID come per il controllo MapiSession.")},
+        {32020, QStringLiteral("Tipo non supportato.")},
+        {32021, QStringLiteral("Destinatario ambiguo.\r\nUno o più indirizzi di destinatari non sono validi. Verificare che gli indirizzi specificati per la proprietà RecipAddress siano validi.")},
+        {32022, QStringLiteral("Messaggio in uso.")},
+        {32023, QStringLiteral("Errore di rete.")},
+        {32024, QStringLiteral("Campi di modifica non validi.\r\nIl valore della proprietà AddressEditFieldCount non è valido. I valori validi sono compresi tra 0 e 4.")},
+        {32025, QStringLiteral("Destinatari non validi.\r\nUno o più indirizzi di destinatari non sono validi. Verificare che gli indirizzi specificati per la proprietà RecipAddress siano validi.")},
+        {32026, QStringLiteral("Operazione non supportata.\r\nl 'operazione corrente non è supportata dal sistema di posta.")},
+        {32050, QStringLiteral("Errore di accesso: esiste già un ID di sessione valido.\r\nIl controllo MAPIMessages sta già utilizzando un ID di sessione valido.")},
+        {32051, QStringLiteral("La proprietà è di sola lettura se non si utilizza il buffer di scrittura. Impostare MsgIndex = –1.")},
+        {32052, QStringLiteral("Operazione valida solo per il buffer di scrittura. Impostare MsgIndex = –1.")},
+        {32053, QStringLiteral("Errore MAPI: non esiste un ID di sessione valido.\r\nIl controllo MAPIMessages non ottiene un handle di sessione valido dal controllo MAPISession.")},
+        {32054, QStringLiteral("Nessun mittente nel buffer di scrittura.\r\nNon è possibile visualizzare le informazioni sul mittente del messaggio nel buffer di scrittura (MsgIndex impostata su –1).")},
+        {32055, QStringLiteral("Operazione non valida per il buffer di scrittura.\r\nl 'operazione che si è cercato di eseguire non è valida nel buffer di scrittura (MsgIndex impostata su –1).")},
+        {32056, QStringLiteral("Impossibile eseguire l'operazione. Non vi sono messaggi nell'elenco.")},
+        {32057, QStringLiteral("Impossibile eseguire l'operazione. Non vi sono destinatari.")},
+        {32058, QStringLiteral("Impossibile eseguire l'operazione. Non vi sono allegati.")},
     };
     return testi.value(codice);
 }

@@ -28,19 +28,29 @@ struct MailMessaggio {
     QString allegato;  // a file's full path; none when empty
 };
 
-// The outcome of a send, as the mail error codes number it: 0 sent, 32001 cancelled by the user,
-// 32002 any other failure, 32003 login refused, 32014 recipient refused, 32023 network.
+// The outcome of a send, as the mail error codes number it; each SMTP failure takes the code whose
+// text means the same (MailErroreTesto).
 constexpr int kMailInviata = 0;
-constexpr int kMailAnnullata = 32001;
-constexpr int kMailErrore = 32002;
-constexpr int kMailLogin = 32003;
-constexpr int kMailDestinatario = 32014;
-constexpr int kMailRete = 32023;
+constexpr int kMailAnnullata = 32001;          // cancelled by the user
+constexpr int kMailErrore = 32002;             // any other failure
+constexpr int kMailLogin = 32003;              // login refused, or no way to log in (no account, no common method)
+constexpr int kMailDiscoPieno = 32004;         // the server has no room for the message
+constexpr int kMailMemoria = 32005;            // out of memory
+constexpr int kMailAccessoNegato = 32006;      // the server refuses the sender
+constexpr int kMailAllegatoAssente = 32011;    // the attachment is not there
+constexpr int kMailAllegatoApertura = 32012;   // the attachment cannot be read
+constexpr int kMailDestinatario = 32014;       // the server refuses the recipient
+constexpr int kMailTroppoGrande = 32018;       // the message exceeds the server's size
+constexpr int kMailRete = 32023;               // the server cannot be reached, or the connection broke
+constexpr int kMailDestinatarioErrato = 32025; // the recipient's address is not an address
+constexpr int kMailNonSupportata = 32026;      // the account's server address has a scheme other than smtp or smtps
+constexpr int kMailNessunDestinatario = 32057; // no recipient address
 // With a mail program the outcome is not known: it is only started.
 constexpr int kMailAffidata = -1;
 
 int MailInvia(const MailAccount& account, const MailMessaggio& messaggio);
-// The text of a mail error, its two lines joined by CR LF; empty for a code without one.
+// The text of a mail error code (32000 to 32058), its two lines joined by CR LF; empty for any
+// other code.
 QString MailErroreTesto(int codice);
 
 // The newest error log ("Errore_????_??_??.txt", the last name in order) of the folder; empty

@@ -23,13 +23,16 @@ namespace {
 // A local SMTP server (aiosmtpd) on a free port; received messages land in its folder.
 class SmtpServer {
 public:
-    SmtpServer(const QString& cartella, const QString& user = QString(), const QString& password = QString()) : cartella_(cartella)
+    SmtpServer(const QString& cartella, const QString& user = QString(), const QString& password = QString(), int dimensione = 0)
+        : cartella_(cartella)
     {
         QDir().mkpath(cartella);
         port_ = FtpServer::closedPort();
         QStringList args = {Sorgente(QStringLiteral("exchange/inviaricevi/tests/data/smtp_prova.py")), "--port", QString::number(port_), "--dir", cartella};
         if (!user.isEmpty())
             args << "--user" << user << "--password" << password;
+        if (dimensione > 0)
+            args << "--size" << QString::number(dimensione);
         p_.start("/usr/bin/python3", args);
         p_.waitForStarted(10000);
         for (int i = 0; i < 200 && !pronto_; ++i) {
@@ -125,21 +128,38 @@ TEST_F(ErroriMailTest, TheNewestOfThreeLogsGoesAndIsDeleted)
 TEST_F(ErroriMailTest, ACancelAndEachFailureShowTheirTextAndKeepTheLog)
 {
     SmtpServer smtp(folder() + "/posta", "negozio", "Segreta-Smtp-1");
+    SmtpServer piccolo(folder() + "/piccola", QString(), QString(), 64);  // takes no message of the log's size
     ASSERT_TRUE(smtp.pronto());
+    ASSERT_TRUE(piccolo.pronto());
     struct Caso {
         const char* nome;
         QString attributi;
         QString email;
         MsgBoxResult risposta;
         int codice;
+        const char* testo;  // the first line of the message
     };
-    const QString server = QString("server=\"smtp://127.0.0.1:%1\" from=\"edicola@negozio.test\" ").arg(smtp.port());
+    const QString server = QString("server=\"smtp://127.0.0.1:%1\" ").arg(smtp.port());
+    const QString mittente = "from=\"edicola@negozio.test\" ";
+    const QString accesso = "user=\"negozio\" password=\"Segreta-Smtp-1\"";
+    const QString dealer = "assistenza@concessionario.test";
     const Caso casi[] = {
-        {"cancelled", server + "user=\"negozio\" password=\"Segreta-Smtp-1\"", "assistenza@concessionario.test", vbCancel, kMailAnnullata},
-        {"login", server + "user=\"negozio\" password=\"sbagliata\"", "assistenza@concessionario.test", vbOK, kMailLogin},
-        {"recipient", server + "user=\"negozio\" password=\"Segreta-Smtp-1\"", "sconosciuto@concessionario.test", vbOK, kMailDestinatario},
-        {"network", QString("server=\"smtp://127.0.0.1:%1\" user=\"negozio\" password=\"x\"").arg(FtpServer::closedPort()),
-         "assistenza@concessionario.test", vbOK, kMailRete},
+        {"cancelled", server + mittente + accesso, dealer, vbCancel, kMailAnnullata, "L'utente ha annullato l'operazione."},
+        {"login", server + mittente + "user=\"negozio\" password=\"sbagliata\"", dealer, vbOK, kMailLogin, "Login fallito."},
+        {"no account", "", dealer, vbOK, kMailLogin, "Login fallito."},
+        {"recipient", server + mittente + accesso, "sconosciuto@concessionario.test", vbOK, kMailDestinatario, "Destinatario sconosciuto."},
+        {"no recipient", server + mittente + accesso, "", vbOK, kMailNessunDestinatario,
+         "Impossibile eseguire l'operazione. Non vi sono destinatari."},
+        {"not an address", server + mittente + accesso, "a@b.test\r\nRCPT TO:<altro@b.test>", vbOK, kMailDestinatarioErrato,
+         "Destinatari non validi."},
+        {"sender", server + "from=\"rifiutato@negozio.test\" " + accesso, dealer, vbOK, kMailAccessoNegato, "Accesso negato."},
+        {"no room", server + mittente + accesso, "pieno@concessionario.test", vbOK, kMailDiscoPieno, "Disco pieno."},
+        {"too large", QString("server=\"smtp://127.0.0.1:%1\" ").arg(piccolo.port()) + mittente, dealer, vbOK, kMailTroppoGrande,
+         "Testo troppo lungo."},
+        {"not there", QString("server=\"smtp://127.0.0.1:%1\" user=\"negozio\" password=\"x\"").arg(FtpServer::closedPort()), dealer, vbOK,
+         kMailRete, "Errore di rete."},
+        {"not smtp", QString("server=\"ftp://127.0.0.1:%1\" ").arg(smtp.port()) + mittente, dealer, vbOK, kMailNonSupportata,
+         "Operazione non supportata."},
     };
     for (const Caso& c : casi) {
         esegui("UPDATE Soggetti SET Email = ? WHERE IDSoggetto = 40", {c.email});
@@ -148,12 +168,41 @@ TEST_F(ErroriMailTest, ACancelAndEachFailureShowTheirTextAndKeepTheLog)
         ErroriLogInvia(config);
         ASSERT_EQ(MsgBoxScript::shown().size(), 2) << c.nome;
         EXPECT_EQ(MsgBoxScript::shown()[1].text, MailErroreTesto(c.codice)) << c.nome;
+        EXPECT_TRUE(MsgBoxScript::shown()[1].text.startsWith(QString::fromUtf8(c.testo))) << c.nome;
         EXPECT_EQ(MsgBoxScript::shown()[1].title, "Invio Documento") << c.nome;
         EXPECT_EQ(MsgBoxScript::shown()[1].icon, vbExclamation) << c.nome;
         EXPECT_TRUE(presente("Errore_2024_06_20.txt")) << c.nome;
     }
     EXPECT_TRUE(MailErroreTesto(kMailAnnullata).startsWith("L'utente ha annullato l'operazione.\r\n"));
     EXPECT_TRUE(smtp.messaggi().isEmpty());
+    EXPECT_TRUE(piccolo.messaggi().isEmpty());
+    EXPECT_FALSE(ErrorLogText().contains("Segreta-Smtp-1"));
+
+    // An attachment that is not there, or not a file to read, goes nowhere.
+    MailAccount a;
+    a.server = QString("smtp://127.0.0.1:%1").arg(smtp.port());
+    a.user = "negozio";
+    a.password = "Segreta-Smtp-1";
+    MailMessaggio m{dealer, "Invio Errore di Nevari", "Note di invio errore al concessionario", logs + "/Errore_1999_01_01.txt"};
+    EXPECT_EQ(MailInvia(a, m), kMailAllegatoAssente);
+    EXPECT_TRUE(MailErroreTesto(kMailAllegatoAssente).startsWith("Impossibile trovare l'allegato.\r\n"));
+    m.allegato = logs;
+    EXPECT_EQ(MailInvia(a, m), kMailAllegatoApertura);
+    EXPECT_TRUE(MailErroreTesto(kMailAllegatoApertura).startsWith("Errore di apertura dell'allegato.\r\n"));
+    EXPECT_TRUE(smtp.messaggi().isEmpty());
+}
+
+// Every code of the mail errors has its text, and no other code has one.
+TEST(ErroriMailTesti, EveryMailErrorCodeHasItsText)
+{
+    for (int codice = 31999; codice <= 32059; ++codice) {
+        const bool noto = (codice >= 32000 && codice <= 32026) || (codice >= 32050 && codice <= 32058);
+        EXPECT_EQ(MailErroreTesto(codice).isEmpty(), !noto) << codice;
+    }
+    EXPECT_EQ(MailErroreTesto(32018), QString::fromUtf8("Testo troppo lungo.\r\nIl testo del messaggio è troppo lungo per poterlo inviare. "
+                                                        "la posta non è stata inviata. Il limite massimo per il testo è 32 KB."));
+    EXPECT_EQ(MailErroreTesto(32051), QString::fromUtf8("La proprietà è di sola lettura se non si utilizza il buffer di scrittura. "
+                                                        "Impostare MsgIndex = –1."));
 }
 
 TEST_F(ErroriMailTest, NoDealerNoLogAndAMailProgram)

@@ -1,8 +1,9 @@
 """An SMTP server for the mail tests (aiosmtpd): every accepted message is written as a file
 into the folder; with a user, only that login is accepted; a recipient whose address begins
-with "sconosciuto" is refused.
+with "sconosciuto" is refused, one beginning with "pieno" finds no room; a sender whose address
+begins with "rifiutato" is refused; with a size, a larger message is refused.
 
-Arguments: --port PORT --dir FOLDER [--user USER --password PASSWORD]
+Arguments: --port PORT --dir FOLDER [--user USER --password PASSWORD] [--size BYTES]
 """
 import argparse
 import os
@@ -17,9 +18,18 @@ class Handler:
     def __init__(self, folder):
         self.folder = folder
 
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if address.startswith("rifiutato"):
+            return "550 5.7.1 Mittente non autorizzato"
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.startswith("sconosciuto"):
             return "550 5.1.1 Destinatario sconosciuto"
+        if address.startswith("pieno"):
+            return "452 4.3.1 Spazio insufficiente"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -38,6 +48,7 @@ def main():
     p.add_argument("--dir", required=True)
     p.add_argument("--user")
     p.add_argument("--password")
+    p.add_argument("--size", type=int)
     a = p.parse_args()
 
     def authenticator(server, session, envelope, mechanism, auth_data):
@@ -48,6 +59,8 @@ def main():
     kwargs = {}
     if a.user:
         kwargs = dict(authenticator=authenticator, auth_required=True, auth_require_tls=False)
+    if a.size:
+        kwargs["data_size_limit"] = a.size
     c = Controller(Handler(a.dir), hostname="127.0.0.1", port=a.port, **kwargs)
     c.start()
     try:
