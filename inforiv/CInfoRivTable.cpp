@@ -25,6 +25,17 @@ QString lineText(QByteArrayView line)
     return s;
 }
 
+// The issue a line speaks of, when its layout has one: the distributor's product code.
+QString issueOf(const InfoRivTracciato* t, QByteArrayView line)
+{
+    for (int i = 0; t && i < t->numeroCampi; ++i) {
+        const InfoRivCampo& c = t->campi[i];
+        if (std::strcmp(c.nome, "IDProdotto") == 0 && c.da > 0)
+            return Cp1252::ToUnicode(R::Trim(R::Mid(line, c.da, c.a - c.da + 1)));
+    }
+    return QString();
+}
+
 Failure typeMismatch(const InfoRivCampo& c)
 {
     return Failure(QStringLiteral("13"), QStringLiteral("Tipo non corrispondente (%1)").arg(QLatin1StringView(c.nome)),
@@ -272,7 +283,14 @@ bool CInfoRivTable::parseLine(const InfoRivTracciato* t, qint64 fullLength, bool
                 break;
             }
             const Failure nonNumero(QStringLiteral("13"), QStringLiteral("Tipo non corrispondente"), QStringLiteral("NumberInputFormat"));
-            report(QStringLiteral("NumberInputFormat"), QString(), &nonNumero);
+            // The line says where to look: the record type, the line of the file, the issue.
+            QString where = (R::Trim(raw).isEmpty() ? QStringLiteral("Importo vuoto nel campo ") : QStringLiteral("Importo non valido nel campo ")) +
+                            QLatin1StringView(c.nome) + QStringLiteral(" del record ") + key;
+            if (file_)
+                where += QStringLiteral(", riga ") + QString::number(file_->LineIndex());
+            if (const QString issue = issueOf(t, line); !issue.isEmpty())
+                where += QStringLiteral(", uscita ") + issue;
+            report(QStringLiteral("NumberInputFormat"), where + QStringLiteral(": letto come 0"), &nonNumero);
             f.n_ = 0;  // reads as 0
             f.s_ = 0;
             f.gen_ = gen;

@@ -1,14 +1,20 @@
 // The catalogue records: AP titles and issues, and the @AP extension of the titles.
 #include "inforiv/import/CInfoRivReader.h"
 
+#include <QMap>
+#include <QSet>
+
 #include "core/Logs.h"
+#include "core/OperazioniLog.h"
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/GiroCaricatore.h"
+#include "inforiv/import/InfoRivBolle.h"
 #include "inforiv/lookups/Anagrafiche.h"
 #include "inforiv/lookups/Supporto.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
+#include "platform/MsgBox.h"
 
 using InfoRivSupporto::Codice;
 
@@ -33,12 +39,30 @@ QVariant giorno(const QDate& d)
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
+// The closing notice of the catalogue records: each product-type letter that no type has, and how
+// many titles were stored without a type because of it.
+void tipiSconosciutiAvvisa(const CInfoRivDomande& domande, const QMap<QString, QSet<qint32>>& sconosciuti)
+{
+    QStringList lettere;
+    for (auto it = sconosciuti.cbegin(); it != sconosciuti.cend(); ++it) {
+        const qsizetype n = it.value().size();
+        lettere << QStringLiteral("'%1' (%2 %3)").arg(it.key()).arg(n).arg(n == 1 ? QStringLiteral("testata") : QStringLiteral("testate"));
+    }
+    const QString riepilogo = (sconosciuti.size() == 1 ? QStringLiteral("Tipo prodotto sconosciuto: ") : QStringLiteral("Tipi prodotto sconosciuti: ")) +
+                              lettere.join(QStringLiteral(", "));
+    InfoRivLogInfo(riepilogo);
+    InfoRivBolle::Avvisa(domande, riepilogo + QStringLiteral("\r\nLe testate sono state registrate senza tipo prodotto."), vbExclamation,
+                         QStringLiteral("Tipi Prodotto"));
+}
+
 }  // namespace
 
 qint32 CInfoRivReader::AP_Load(Connection& cn, qint32 IDDL)
 {
     GiroCaricatore giro(*this, QStringLiteral("AP"), kAPLoad, IDDL);
-    return giro.Cammina(GiroCaricatore::Rifiutati::Falliscono, true, [&](const CInfoRivRecord& r) {
+    // The product-type letters that no type has, with the titles stored without a type.
+    QMap<QString, QSet<qint32>> sconosciuti;
+    const qint32 esito = giro.Cammina(GiroCaricatore::Rifiutati::Falliscono, true, [&](const CInfoRivRecord& r) {
         const QString codiceTestata = Codice(r[u"CodiceTestata"].toString());
         const QString codiceInforete = r[u"CodiceTestataInforete"].toString() + r[u"VarianteProdottoInfoRete"].toString();
         const QString barcode = r[u"Barcode"].toString();
@@ -52,8 +76,10 @@ qint32 CInfoRivReader::AP_Load(Connection& cn, qint32 IDDL)
         }
         const QString lettera = r[u"TipoProdottoInfoRiv"].toString();
         const qint32 tipo = ImportTrovato(TipoProdottoGetID(cn, lettera), QStringLiteral("TipoProdottoGetID"));
-        if (tipo == 0)
+        if (tipo == 0) {
             ErrorReport(kAPLoad, QStringLiteral("Impossibile trovare IDTipoProdotto: ") + lettera);
+            sconosciuti[lettera].insert(idProd);
+        }
         const qint64 segmento = r[u"IDSegmentoMercato"].toLongLong();
         if (!SegmentoMercatoUpdate(cn, qint32(segmento), QString()))
             ErrorReport(kAPLoad, QStringLiteral("Impossibile creare SegmentoMercato: ") + QString::number(segmento));
@@ -96,6 +122,9 @@ qint32 CInfoRivReader::AP_Load(Connection& cn, qint32 IDDL)
                      r[u"SottoTitolo"].toString(), r[u"PrezzoCopertina"].toDecimal(), r[u"PrezzoNetto"].toDecimal(),
                      codiceInforete, numeroInfoRete, sottoEditore, r[u"ScontoParticolare"].toString(), idUscita});
     });
+    if (esito == 0 && !sconosciuti.isEmpty())
+        tipiSconosciutiAvvisa(domande_, sconosciuti);
+    return esito;
 }
 
 qint32 CInfoRivReader::AP_Corvalli_Load(Connection& cn, qint32 IDDL)

@@ -61,6 +61,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
     DebugLog(QStringLiteral("** ---> INIZIO SMISTAMENTO FO (FORNITO)"));
     qint32 saltati = 0;
     qint32 nonImportate = 0;  // set aside or passed over because their note is missing
+    qint32 applicate = 0;     // lines that became rows of their note: what the closing entry counts
     bool rispostaCrea = false;
     bool rispostaUnisci = false;
 
@@ -254,6 +255,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                         verifica(QStringLiteral("Uscita non presente ") + r[u"IDProdotto"].toString());
                     }
                     stato.righe.insert(numeroRigaBolla);
+                    ++applicate;
                     PrenotazioniFornitoCreate(cn, u.IDProd, u.IDUscita, u.DataUscita.isValid() ? TestoData(u.DataUscita.date()) : QString(),
                                               dataTesto);
                 }
@@ -282,7 +284,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
         DebugLog(QStringLiteral("** FO non importati per bolla non trovata [FOSkipped]: ") + QString::number(saltati));
     }
     DebugLog(QStringLiteral("** ---> FINE FO LOAD "));
-    InfoRivLogInfo(QStringLiteral("Records ") + fo->Key() + QStringLiteral(" importati ") + QString::number(record - 1) +
+    InfoRivLogInfo(QStringLiteral("Records ") + fo->Key() + QStringLiteral(" importati ") + QString::number(applicate) +
                    QStringLiteral(" di ") + QString::number(fo->RecordCount()));
     if (nonImportate > 0)
         Avvisa(domande_,

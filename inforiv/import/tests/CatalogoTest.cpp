@@ -92,6 +92,41 @@ TEST_F(CatalogoTest, APThenExtensionOnAnEmptyCatalogueCreateTitlesIssuesAndTheir
     EXPECT_TRUE(voci.contains("Records @AP importati 2 di 2")) << voci.join("; ").toStdString();
 }
 
+TEST_F(CatalogoTest, UnknownProductTypesAreSummedUpAndABlankPriceSaysWhereItIs)
+{
+    Titolo a = titolo("P000000001", "000012345");
+    a.tipoProdotto = "D";
+    Titolo b = titolo("P000000002", "000012345");  // another issue of the same title
+    b.tipoProdotto = "D";
+    Titolo c = titolo("P000000003", "000099999");
+    c.tipoProdotto = "D";
+    Titolo d = titolo("P000000004", "000077777");
+    d.tipoProdotto = "Z";
+    QByteArray senzaPrezzo = RigheProva::AP(b);
+    senzaPrezzo.replace(94, 6, "      ");  // the cover price, 95-100
+    Copione copione;
+    ASSERT_EQ(Importa(File(folder(), "tipi.txt", {RigheProva::AP(a), senzaPrezzo, RigheProva::AP(c), RigheProva::AP(d)}), copione.domande_()), 0);
+
+    EXPECT_EQ(Righe(*admin, "SELECT CodiceTestata, IDTipoProdotto FROM Prodotti ORDER BY IDProd"),
+              (QStringList{"000012345|0", "000099999|0", "000077777|0"}));
+    const QString riepilogo = "Tipi prodotto sconosciuti: 'D' (2 testate), 'Z' (1 testata)";
+    EXPECT_EQ(copione.avvisi, QStringList{"Tipi Prodotto: " + riepilogo + "\r\nLe testate sono state registrate senza tipo prodotto."});
+    const QStringList voci = Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY 1");
+    EXPECT_TRUE(voci.contains(riepilogo)) << voci.join("; ").toStdString();
+    const QStringList errori = ErrorLogLines();
+    EXPECT_EQ(errori.filter("Impossibile trovare IDTipoProdotto: D").size(), 3) << errori.join('\n').toStdString();
+    // The blank price reads as 0, and its line says which record, which line of the file and which issue.
+    EXPECT_EQ(Valore(*admin, "SELECT PrezzoCopertinaEuroDistributore::text FROM Uscite WHERE IDProdotto = 'P000000002'"), "0");
+    EXPECT_TRUE(Contiene(errori, "Importo vuoto nel campo PrezzoCopertina del record AP, riga 2, uscita P000000002: letto come 0"))
+        << errori.join('\n').toStdString();
+
+    // Known letters only: no notice.
+    Copione noto;
+    a.tipoProdotto = "P";
+    ASSERT_EQ(Importa(File(folder(), "noti.txt", {RigheProva::AP(a)}), noto.domande_()), 0);
+    EXPECT_TRUE(noto.avvisi.isEmpty()) << noto.avvisi.join("; ").toStdString();
+}
+
 TEST_F(CatalogoTest, ASecondAPKeepsStockReturnsAndAddOnAndReplacesTheDistributorsData)
 {
     Titolo t = titolo("P000000001", "000012345");

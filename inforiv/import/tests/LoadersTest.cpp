@@ -348,7 +348,8 @@ TEST_F(LoadersTest, TheAnswersAboutAMissingNoteHaveTheirEffect)
         const QStringList voci = vociInfoRiv();
         EXPECT_TRUE(voci.contains("FO non importato: Bolla non presente 1 778 05/03/2024 Riga: 1")) << voci.join("; ").toStdString();
         EXPECT_EQ(voci.filter("FO non importato: ").size(), c.righeNota777 ? 1 : 4) << voci.join("; ").toStdString();
-        EXPECT_TRUE(voci.contains("Records FO importati 4 di 4")) << voci.join("; ").toStdString();
+        // The closing entry counts the lines applied, not those set aside.
+        EXPECT_TRUE(voci.contains(QStringLiteral("Records FO importati %1 di 4").arg(c.righeNota777))) << voci.join("; ").toStdString();
     }
 }
 
