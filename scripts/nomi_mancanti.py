@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The procedure and window names of the reference documents that the source does not have.
 
-The reference documents (by default ../shared/spec beside the checkout, or the folder given)
-describe each unit of the system in a section of its own, headed "# Part N.M: title", with its
-procedures and windows in backticks under "**Interfaces**". For each unit that the source has
+The reference documents (by default those in ../shared beside the checkout, or the folder given)
+describe each unit of the system in a section of its own, under a numbered heading, with its
+procedures and windows in backticks among its interfaces. For each unit that the source has
 built (its windows are there, or most of its procedures), this lists the names that no code of
 the source carries (comments, strings and tests do not count), and apart from them the names it
 leaves aside because they belong to Windows (event handlers, controls and calls that Qt and Linux
