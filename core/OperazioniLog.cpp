@@ -93,11 +93,11 @@ void InfoRivLogInfo(const QString& testo)
     OperazioneLogAdd(QStringLiteral("INFORIV_INFO"), testo);
 }
 
-bool LogInfoRivError(int idDL, const QString& messaggio, const QString& tipoRecord, const QString& datiRecord,
+bool InfoRivErroreAdd(int idDL, const QString& messaggio, const QString& tipoRecord, const QString& datiRecord,
                      const QString& numFieldErr)
 {
     const int idLog = OperazioneLogAdd(QStringLiteral("INFORIV_ERR"), messaggio);
-    return Procedura("LogInfoRivError", false, [&] {
+    return Procedura("InfoRivErroreAdd", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();

@@ -226,7 +226,7 @@ BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
     QList<int> daSpuntare;
     righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(IDDocumento, b.IDDL), daSpuntare);
     if (!daSpuntare.isEmpty())
-        RigheSpunta(cn, daSpuntare, true);
+        DocumentoRigaSpunta(cn, daSpuntare, true);
     b.TotaleCalcolato = TotBollaCalcolato(cn, IDDocumento);
     b.TotaleCopie = TotCopieBollaFornite(cn, IDDocumento);
     {
@@ -391,7 +391,7 @@ ConteggioEsito ConteggioRegistra(Connection& cn, int IDBolla, int IDDocumentoRig
     return esito;
 }
 
-void RigheSpunta(Connection& cn, const QList<int>& IDDocumentoRighe, bool spunta)
+void DocumentoRigaSpunta(Connection& cn, const QList<int>& IDDocumentoRighe, bool spunta)
 {
     InTransazione(cn, [&] {
         for (int id : IDDocumentoRighe)
@@ -429,7 +429,7 @@ QString RigaRichiestaTipo(Connection& cn, int IDBolla, int IDDocumentoRiga)
     return tipo == QLatin1String("M") ? tipo : QStringLiteral("E");
 }
 
-bool RigaElimina(Connection& cn, int IDBolla, int IDDocumentoRiga)
+bool FornitoDelete(Connection& cn, int IDBolla, int IDDocumentoRiga)
 {
     return InTransazione(cn, [&] { return RigaBollaElimina(cn, IDBolla, IDDocumentoRiga); });
 }

@@ -152,7 +152,7 @@ struct ConteggioEsito {
 ConteggioEsito ConteggioRegistra(Connection& cn, int IDBolla, int IDDocumentoRiga, int copie);
 
 // Sets or clears the tick of rows, in one transaction.
-void RigheSpunta(Connection& cn, const QList<int>& IDDocumentoRighe, bool spunta);
+void DocumentoRigaSpunta(Connection& cn, const QList<int>& IDDocumentoRighe, bool spunta);
 
 // ---- Closing and deleting ----
 
@@ -169,7 +169,7 @@ ChiusuraEsito BollaChiudi(Connection& cn, int IDBolla);
 QString RigaRichiestaTipo(Connection& cn, int IDBolla, int IDDocumentoRiga);
 // Deletes the row and its claims on the note in one transaction; the stock stays. False when the
 // row is not there.
-bool RigaElimina(Connection& cn, int IDBolla, int IDDocumentoRiga);
+bool FornitoDelete(Connection& cn, int IDBolla, int IDDocumentoRiga);
 
 // ---- The barcode setting ----
 // Parametri row 1 "barcode controllo": "True" or "False"; anything else reads as False.

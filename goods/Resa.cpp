@@ -217,7 +217,7 @@ bool ReseAzzera(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe)
     return copieSalva(cn, IDBolla, IDDocumentoRighe, 0, false, "cmdAzzeraResa_Click");
 }
 
-bool RigheResaSpunta(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe, bool spunta)
+bool DocumentoRigaSpunta(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe, bool spunta)
 {
     return InTransazione(cn, [&] {
         if (!notaAperta(cn, IDBolla, IDDocumentoRighe, "DocumentoRigaSpunta"))

@@ -97,7 +97,7 @@ bool ResaSaveNoSpunta(Connection& cn, int IDBolla, int IDDocumentoRiga, int copi
 // Zeroes the copies of the rows, ticks kept, in one transaction; false as above.
 bool ReseAzzera(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe);
 // Ticks or unticks rows in one transaction; false as above.
-bool RigheResaSpunta(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe, bool spunta);
+bool DocumentoRigaSpunta(Connection& cn, int IDBolla, const QList<int>& IDDocumentoRighe, bool spunta);
 
 struct ChiusuraResa {
     bool chiusa = false;  // false: the note was closed already, nothing written

@@ -364,7 +364,10 @@ void frmConfermaResa::Caricamento()
         Connection cn = apri();
         registrata = IDBolla != 0 && Rese::BollaRegistrata(cn, IDBolla);
     });
-    LayoutApplica(registrata);
+    if (registrata)
+        GridInitializeBollaReg();
+    else
+        GridInitializeBollaNoReg();
     ControlsEnabled(false);
     UsaBarcode = GetParametro(1).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     mnuBarcode->setChecked(UsaBarcode);
@@ -424,7 +427,17 @@ void frmConfermaResa::ControlsEnabled(bool Enabled)
     mnuEsci1->setEnabled(true);
 }
 
-void frmConfermaResa::LayoutApplica(bool registrata)
+void frmConfermaResa::GridInitializeBollaReg()
+{
+    colonneImposta(true);
+}
+
+void frmConfermaResa::GridInitializeBollaNoReg()
+{
+    colonneImposta(false);
+}
+
+void frmConfermaResa::colonneImposta(bool registrata)
 {
     for (int c = 0; c < ResaGriglia::NumeroColonne; ++c) {
         const int twips = ResaGriglia::Larghezza(c, registrata);
@@ -454,7 +467,10 @@ void frmConfermaResa::CaricaResi(int uscita)
         Caricamento_ = false;
         return;
     }
-    LayoutApplica(b.Registrata);
+    if (b.Registrata)
+        GridInitializeBollaReg();
+    else
+        GridInitializeBollaNoReg();
     grdRighe->setVisible(false);
     PrgBarCaricamentoBolla->setMinimum(0);
     PrgBarCaricamentoBolla->setMaximum(qMax(1, int(b.Righe.size())));
@@ -677,7 +693,7 @@ void frmConfermaResa::cmdSpuntaRighe_Click()
         chiavi << r.IDDocumentoRiga;
     const bool spuntate = Procedura("cmdSpuntaRighe_Click", false, [&] {
         Connection cn = apri();
-        return Rese::RigheResaSpunta(cn, IDBolla, chiavi, true);
+        return Rese::DocumentoRigaSpunta(cn, IDBolla, chiavi, true);
     });
     if (!spuntate) {
         MsgBox(QString::fromUtf8(kImpossibile), vbExclamation);

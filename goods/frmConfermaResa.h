@@ -122,7 +122,10 @@ protected:
 private:
     void tmrShow_Timer();
     void FiltroCambia();
-    void LayoutApplica(bool registrata);
+    // The grid's columns for a closed note and for an open one.
+    void GridInitializeBollaReg();
+    void GridInitializeBollaNoReg();
+    void colonneImposta(bool registrata);
     void TotaliMostra();
     void RegistrabileControlla();
     void FinestraRigaApri(const QString& nome, bool modify, bool conModify);

@@ -910,7 +910,7 @@ void frmControlloBolla::cmdSpuntaRighe_Click()
     if (!Procedura("cmdSpuntaRighe_Click", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        RigheSpunta(cn, chiavi, true);
+        DocumentoRigaSpunta(cn, chiavi, true);
         return true;
     }))
         return;
@@ -965,7 +965,7 @@ void frmControlloBolla::mnuEliminaRiga_Click()
                       vbYesNo | vbQuestion, QStringLiteral("Elimina Riga"))
                    == vbNo)
             return false;
-        return RigaElimina(cn, IDBolla, IDDocumentoRiga);
+        return FornitoDelete(cn, IDBolla, IDDocumentoRiga);
     });
     if (!eliminata)
         return;

@@ -34,7 +34,7 @@ QList<int> righeDi(Connection& cn, int IDDocumento, Righe quali)
 
 // A new document of the party holding the given rows of the sale. The taxable amount is the
 // net price of each row, or for publications its cover price.
-DocumentoCreato documentoCrea(Connection& cn, const DocumentoAperto& vendita, const QList<int>& righe, const DocumentoClienteDati& dati,
+DocumentoCreato DocumentoCreate(Connection& cn, const DocumentoAperto& vendita, const QList<int>& righe, const DocumentoClienteDati& dati,
                               bool imponibileCopertina)
 {
     const QString procedura = QStringLiteral("DocumentoCreate");
@@ -105,7 +105,7 @@ DocumentoCreato VenditaTesseraAddebita(Connection& cn, int IDDocumentoVendita, c
     dati.IDCliente = card.IDCliente;
     dati.Data = oggi;
     dati.IDOperatore = IDOperatore;
-    return documentoCrea(cn, vendita, righeDi(cn, IDDocumentoVendita, Righe::Tutte), dati, false);
+    return DocumentoCreate(cn, vendita, righeDi(cn, IDDocumentoVendita, Righe::Tutte), dati, false);
 }
 
 DocumentiVenditaCreati DocumentiVenditaCrea(Connection& cn, const DocumentiVenditaRichiesta& r)
@@ -123,7 +123,7 @@ DocumentiVenditaCreati DocumentiVenditaCrea(Connection& cn, const DocumentiVendi
         dati.Descrizione = r.Descrizione[pagina];
         dati.Data = r.Data;
         dati.IDOperatore = r.IDOperatore;
-        creati.Pagina[pagina] = documentoCrea(cn, vendita, righe, dati, pagina == 0);
+        creati.Pagina[pagina] = DocumentoCreate(cn, vendita, righe, dati, pagina == 0);
     }
     DocumentoVuotoElimina(cn, vendita);
     return creati;

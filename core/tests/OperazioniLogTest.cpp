@@ -72,7 +72,7 @@ TEST_F(OperazioniLogTest, ACounterWithoutKeyFailsTheEntryInsteadOfWritingMinusOn
 
 TEST_F(OperazioniLogTest, RejectedRecordKeepsItsDetailEvenWhenTheEntryFails)
 {
-    ASSERT_TRUE(LogInfoRivError(3, "Record errato", "BC", "BC0001 riga", "2"));
+    ASSERT_TRUE(InfoRivErroreAdd(3, "Record errato", "BC", "BC0001 riga", "2"));
     {
         Connection cn(db->admin());
         Query q(cn, "SELECT TipoRecordErrato, DatiRecord, NumFieldErr, Messaggio FROM vOperazioniLog "
@@ -87,7 +87,7 @@ TEST_F(OperazioniLogTest, RejectedRecordKeepsItsDetailEvenWhenTheEntryFails)
         ExecOrThrow(cn, "REVOKE INSERT ON OperazioniLog FROM " + QuoteIdentifier(TestServer::dataUser()));
     }
     ConnectionPool::closeIdle();
-    ASSERT_TRUE(LogInfoRivError(0, "Altro", "FO", "FO riga", "1"));
+    ASSERT_TRUE(InfoRivErroreAdd(0, "Altro", "FO", "FO riga", "1"));
     Connection cn(db->admin());
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT IDOperazioneLog FROM Errori WHERE TipoRecordErrato = 'FO'").toInt(), 0);
 }

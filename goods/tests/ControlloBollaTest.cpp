@@ -371,11 +371,11 @@ TEST_F(ControlloBollaTest, DeletingARowTakesItsClaimsOnTheNoteAndLeavesTheStock)
     Connection cn = dati();
     EXPECT_EQ(RigaRichiestaTipo(cn, 10, 1), "M");
     EXPECT_EQ(RigaRichiestaTipo(cn, 10, 2), "");
-    EXPECT_TRUE(RigaElimina(cn, 10, 1));
+    EXPECT_TRUE(FornitoDelete(cn, 10, 1));
     EXPECT_EQ(valore("SELECT count(*) FROM DocumentiRighe WHERE IDDocumento = 10").toInt(), 1);
     EXPECT_EQ(richieste(1), "E1");
     EXPECT_EQ(giacenza(500), "8");
-    EXPECT_FALSE(RigaElimina(cn, 10, 1));
+    EXPECT_FALSE(FornitoDelete(cn, 10, 1));
 }
 
 TEST_F(ControlloBollaTest, TheBarcodeSettingIsKeptInItsParameterRow)

@@ -137,7 +137,7 @@ TEST_F(ResaTest, NoteStateAndTheRuleOfTheDistributor)
     EXPECT_TRUE(carica(500).Regola999);
     esegui("UPDATE DocumentiRighe SET Spunta = false WHERE IDDocumentoRiga = 501");
     EXPECT_FALSE(DocumentoIsRegistrable(cn, 500));
-    ASSERT_TRUE(RigheResaSpunta(cn, 500, {501}, true));
+    ASSERT_TRUE(DocumentoRigaSpunta(cn, 500, {501}, true));
     EXPECT_TRUE(DocumentoIsRegistrable(cn, 500));
     esegui("UPDATE Documenti SET FlagRegistrataResa = true WHERE IDDocumento = 500");
     EXPECT_TRUE(BollaRegistrata(cn, 500));
@@ -170,7 +170,7 @@ TEST_F(ResaTest, SavingACountTicksTheRowZeroingKeepsTicksAndAClosedNoteRefuses)
     EXPECT_EQ(qta(501), 0);
     esegui("UPDATE Documenti SET FlagRegistrataResa = true WHERE IDDocumento = 500");
     EXPECT_FALSE(ResaSave(cn, 500, 501, 3));
-    EXPECT_FALSE(RigheResaSpunta(cn, 500, {502}, true));
+    EXPECT_FALSE(DocumentoRigaSpunta(cn, 500, {502}, true));
     EXPECT_EQ(qta(501), 0);
     EXPECT_FALSE(spuntata(502));
 }

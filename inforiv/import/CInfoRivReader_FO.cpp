@@ -80,7 +80,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
     auto fallisce = [&](const Failure* errore) -> qint32 {
         const bool pendente = errore && !controllo;
         const QString riga = tabella->TableBuffer();
-        LogInfoRivError(IDDL, pendente ? ErroreTestoGet(kFOLoad, *errore) : QString(), tabella->Key(), riga, QStringLiteral("0"));
+        InfoRivErroreAdd(IDDL, pendente ? ErroreTestoGet(kFOLoad, *errore) : QString(), tabella->Key(), riga, QStringLiteral("0"));
         const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(record + 1) + QLatin1Char(' ') + riga;
         if (pendente)
             ErrorReport(kFOLoad, testo, *errore);
