@@ -50,6 +50,7 @@ void reset(Connection& cn)
 {
     ExecOrThrow(cn, QStringLiteral("DELETE FROM DocumentiRighe"));
     ExecOrThrow(cn, QStringLiteral("DELETE FROM Documenti"));
+    ExecOrThrow(cn, QStringLiteral("DELETE FROM FlussiImportati"));  // the same file is imported again
     ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = 0, CopieFornite = 0, CopieArrivateInizialmenteInBolla = 0"));
 }
 

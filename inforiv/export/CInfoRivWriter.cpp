@@ -3,14 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryFile>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/ConnectionStrings.h"
@@ -382,6 +385,7 @@ bool CInfoRivWriter::PA_Write(Connection& cn, FileUscita& nfile, const QString& 
 // ---- The file run
 
 namespace {
+
 // Gives the temporary file its name unless a file of that name exists: that one is never replaced.
 bool NomeDefinitivo(const QString& temporaneo, const QString& nome, QString* errore)
 {
@@ -400,27 +404,161 @@ bool NomeDefinitivo(const QString& temporaneo, const QString& nome, QString* err
     *errore = QString::fromLocal8Bit(strerror(errno));
     return false;
 }
+
+// A name or a removal in the folder lasts once the folder itself is on disk.
+void CartellaSincronizza(const QString& cartella)
+{
+    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The temporary name of a run's file: its own name, the run's token, ".tmp". No run sends such
+// a name; the token is the key of the run's row in FlussiScritti.
+const QRegularExpression& NomeTemporaneo()
+{
+    static const QRegularExpression r(QStringLiteral("^(.+)\\.([0-9a-f]{32})\\.tmp$"));
+    return r;
+}
+
+// The same file under its path still (not one removed and made again meanwhile).
+bool StessoFile(int fd, const QString& path)
+{
+    struct stat aperto {}, nome {};
+    return ::fstat(fd, &aperto) == 0 && ::stat(QFile::encodeName(path).constData(), &nome) == 0 && aperto.st_dev == nome.st_dev &&
+           aperto.st_ino == nome.st_ino;
+}
+
+// A run's file under its temporary name, locked while the run holds it open: a lock ends with
+// the process, so a file nobody holds belongs to a run that is over.
+struct Temporaneo {
+    QString path;
+    QString token;
+    int fd = -1;
+    Temporaneo() = default;
+    Temporaneo(const Temporaneo&) = delete;
+    Temporaneo& operator=(const Temporaneo&) = delete;
+    ~Temporaneo() { chiudi(); }
+    void chiudi()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+void TemporaneoCrea(Temporaneo& t, const QString& nome)
+{
+    // Another run may be removing a file left by a run that is over just as this one makes its
+    // own: locked, the file is still the one under the name, or a new one is made.
+    for (int tentativi = 0; tentativi < 10; ++tentativi) {
+        t.token = QUuid::createUuid().toString(QUuid::Id128);
+        t.path = nome + QLatin1Char('.') + t.token + QStringLiteral(".tmp");
+        t.fd = ::open(QFile::encodeName(t.path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (t.fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        if (::flock(t.fd, LOCK_EX) == 0 && StessoFile(t.fd, t.path))
+            return;
+        t.chiudi();
+    }
+    throw Fallimento(QStringLiteral("Impossibile creare il file ") + nome + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)),
+                     QStringLiteral("InfoRivWrite"));
+}
+
+// The files that runs left under their temporary name in the folder: one whose run committed
+// its stamps takes its name, so its rows are sent once; one whose run did not is deleted, its
+// rows are still pending. Files of runs still going on are left alone.
+void TemporaneiCompleta(const QString& cartella)
+{
+    const QStringList nomi = QDir(cartella).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    std::unique_ptr<Connection> cn;
+    for (const QString& n : nomi) {
+        const QRegularExpressionMatch m = NomeTemporaneo().match(n);
+        if (!m.hasMatch())
+            continue;
+        const QString path = cartella + QLatin1Char('/') + n;
+        const QString finale = cartella + QLatin1Char('/') + m.captured(1);
+        Temporaneo t;
+        t.path = path;
+        t.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (t.fd < 0 || ::flock(t.fd, LOCK_EX | LOCK_NB) != 0 || !StessoFile(t.fd, path))
+            continue;
+        if (!cn) {
+            cn = std::make_unique<Connection>();
+            cn->openOrThrow(DataConnectionString());
+        }
+        // The token's row, claimed: a run whose commit is still under way is waited for; a row
+        // there is a run that committed; a claim that succeeds means that run never will.
+        cn->beginOrThrow();
+        const bool scritto = ExecOrThrow(*cn,
+                                         QStringLiteral("INSERT INTO FlussiScritti (Token, IDDL, NomeFile, DataScrittura) "
+                                                        "VALUES (?, 0, ?, localtimestamp) ON CONFLICT (Token) DO NOTHING"),
+                                         {m.captured(2), m.captured(1).left(255)}) == 0;
+        if (scritto) {
+            cn->rollback();
+            QString errore;
+            if (!NomeDefinitivo(path, finale, &errore))
+                throw Fallimento(QStringLiteral("Impossibile dare il nome ") + finale + QStringLiteral(" al file ") + path +
+                                     QStringLiteral(", già registrato come scritto: ") + errore,
+                                 QStringLiteral("InfoRivWrite"));
+            LogInfoRivWrite(QStringLiteral("Completato il file ") + finale + QStringLiteral(", lasciato da un'esecuzione interrotta"));
+        } else {
+            const bool eliminato = ::unlink(QFile::encodeName(path).constData()) == 0;
+            const int err = errno;
+            cn->rollback();
+            if (!eliminato)
+                throw Fallimento(QStringLiteral("Impossibile eliminare ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(err)),
+                                 QStringLiteral("InfoRivWrite"));
+            DebugLog(QStringLiteral("Eliminato il file ") + path + QStringLiteral(" di un'esecuzione interrotta prima del suo termine"));
+        }
+        CartellaSincronizza(cartella);
+    }
+}
+
+// The files left in the folder are dealt with; a failure is reported and the run goes on.
+void TemporaneiCompletaOSegnala(const QString& cartella)
+{
+    Procedura(NomeDettaglio{QStringLiteral("InfoRivWrite"), cartella}, false, [&] {
+        TemporaneiCompleta(cartella);
+        return true;
+    });
+}
+
 }  // namespace
 
 bool CInfoRivWriter::InfoRivWrite(const QString& CodiceEdicola, qint32 IDDL, const QString& CodiceFIEGDL, const QString& OutputFilePathName)
 {
     const QFileInfo info(OutputFilePathName);
-    if (info.exists() || info.isSymLink())
-        throw Fallimento(QStringLiteral("Il file ") + OutputFilePathName + QStringLiteral(" esiste già: non viene sostituito"),
-                         QStringLiteral("InfoRivWrite"));
     if (!info.dir().exists())
         throw Fallimento(QStringLiteral("La cartella del file ") + OutputFilePathName + QStringLiteral(" non esiste"),
                          QStringLiteral("InfoRivWrite"));
-    // A name no run sends, unique in the folder (or no name at all, where the system can): a run
-    // killed half-way leaves nothing that would be sent.
-    QTemporaryFile file(info.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
-    file.setAutoRemove(true);
-    if (!file.open())
+    const QString cartella = info.absolutePath();
+    // First what earlier runs left: a file completed now may take the name asked for.
+    TemporaneiCompletaOSegnala(cartella);
+    const QFileInfo attuale(info.absoluteFilePath());
+    if (attuale.exists() || attuale.isSymLink())
+        throw Fallimento(QStringLiteral("Il file ") + OutputFilePathName + QStringLiteral(" esiste già: non viene sostituito"),
+                         QStringLiteral("InfoRivWrite"));
+    Temporaneo t;
+    TemporaneoCrea(t, info.absoluteFilePath());
+    QFile file;
+    if (!file.open(t.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        ::unlink(QFile::encodeName(t.path).constData());
         throw Fallimento(QStringLiteral("Impossibile creare il file ") + OutputFilePathName + QStringLiteral(": ") + file.errorString(),
                          QStringLiteral("InfoRivWrite"));
+    }
 
+    // The file is complete on disk before the commit, and takes its name only after it: a run
+    // stopped in between leaves it under the temporary name with its row in FlussiScritti, and
+    // the next run gives it its name.
+    enum class Fase { Scrittura, Commit, Nome };
+    Fase fase = Fase::Scrittura;
     Connection cn;
-    bool rinominato = false;
     const bool ok = Procedura(NomeDettaglio{QStringLiteral("InfoRivWrite"), OutputFilePathName}, false, [&] {
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
@@ -436,30 +574,40 @@ bool CInfoRivWriter::InfoRivWrite(const QString& CodiceEdicola, qint32 IDDL, con
                              MR_Write(cn, nfile, CodiceEdicola, IDDL, 0, CodiceFIEGDL);
         if (!scritti)
             throw Fallimento(QStringLiteral("File non scritto"), QStringLiteral("InfoRivWrite"));
-        if (!file.flush() || ::fsync(file.handle()) != 0)
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiScritti (Token, IDDL, NomeFile, DataScrittura) VALUES (?, ?, ?, ?)"),
+                    {t.token, IDDL, info.fileName().left(255), Clock::now()});
+        if (!file.flush() || ::fsync(t.fd) != 0)
             throw Fallimento(QStringLiteral("Impossibile scrivere il file: ") + file.errorString(), QStringLiteral("InfoRivWrite"));
-        // Where the system makes temporary files without a name, asking it gives the file one.
-        const QString temporaneo = file.fileName();
         file.close();
-        QString errore;
-        if (!NomeDefinitivo(temporaneo, OutputFilePathName, &errore))
-            throw Fallimento(QStringLiteral("Impossibile dare al file il nome ") + OutputFilePathName + QStringLiteral(": ") + errore,
-                             QStringLiteral("InfoRivWrite"));
-        rinominato = true;
+        fase = Fase::Commit;
         cn.commitOrThrow();
+        fase = Fase::Nome;
+        QString errore;
+        if (!NomeDefinitivo(t.path, OutputFilePathName, &errore))
+            throw Fallimento(QStringLiteral("Impossibile dare al file il nome ") + OutputFilePathName + QStringLiteral(": ") + errore +
+                                 QStringLiteral("; la prossima esecuzione lo completa"),
+                             QStringLiteral("InfoRivWrite"));
+        CartellaSincronizza(cartella);
         return true;
     });
-    if (ok) {
-        file.setAutoRemove(false);
+    if (ok)
         return true;
-    }
+    file.close();
     if (cn.inTransaction())
         cn.rollback();
     cn.close();
-    file.close();
-    if (rinominato) {
-        file.setAutoRemove(false);
-        QFile::remove(OutputFilePathName);
+    switch (fase) {
+    case Fase::Scrittura:
+        ::unlink(QFile::encodeName(t.path).constData());
+        return false;
+    case Fase::Commit:
+        // The commit may have been made with only its answer lost: its row tells, now or at the
+        // next run.
+        t.chiudi();
+        TemporaneiCompletaOSegnala(cartella);
+        return QFileInfo::exists(OutputFilePathName);
+    case Fase::Nome:
+        break;  // stamped and on disk: the next run gives it its name
     }
     return false;
 }

@@ -31,8 +31,12 @@ public:
 
     // True: the file is written and closed under its name, its rows stamped and committed (a run
     // with nothing pending leaves a file of 0 bytes). False: reported under "InfoRivWrite" (and
-    // the failing writer's name), nothing stamped, no file under either name. The file is written
-    // under a temporary name in its folder and takes its name just before the commit.
+    // the failing writer's name), nothing stamped, no file under either name; or, when the commit
+    // was made but the file could not take its name, the file under its temporary name.
+    // The file is written under a temporary name in its folder (its name, the run's token, ".tmp"),
+    // complete on disk before the commit, and takes its name after it. Each run first deals with
+    // the temporary files that stopped runs left in the folder: one whose stamps were committed
+    // takes its name, any other is deleted (its rows are still pending).
     // When the file cannot be made (its folder is missing, a file of that name exists already, no
     // right to write) nothing is opened or stamped and a Failure is thrown for the caller to
     // report: a file of that name holds rows stamped by an earlier run and is never replaced.

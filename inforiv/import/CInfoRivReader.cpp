@@ -1,10 +1,13 @@
 #include "inforiv/import/CInfoRivReader.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +24,7 @@
 #include "inforiv/import/InfoRivBolle.h"
 #include "inforiv/InfoRivLetture.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
+#include "platform/Clock.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/RecordInUso.h"
@@ -55,6 +59,26 @@ Failure erroreFile(const QString& descrizione, const QString& percorso, const QS
     return Failure(QString::number(errno), descrizione + QStringLiteral(" ") + percorso + QStringLiteral(": ") +
                                                QString::fromLocal8Bit(std::strerror(errno)),
                    sorgente);
+}
+
+// The bytes a UTF-8 editor may put at the start of a text: no InfoRiv record starts with them.
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+// How long an import waits for another workstation's import of the same shop database to end.
+constexpr int kAttesaTurnoMs = 10 * 60 * 1000;
+
+// The SHA-256 of the file's bytes, in hexadecimal. Throws when the file cannot be read.
+QString improntaFile(const QString& percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Failure(QString::number(int(f.error())), QStringLiteral("Impossibile leggere ") + percorso + QStringLiteral(": ") + f.errorString(),
+                      QStringLiteral("SaveToDB"));
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f) || f.error() != QFileDevice::NoError)
+        throw Failure(QString::number(int(f.error())), QStringLiteral("Impossibile leggere ") + percorso + QStringLiteral(": ") + f.errorString(),
+                      QStringLiteral("SaveToDB"));
+    return QString::fromLatin1(h.result().toHex());
 }
 
 const QString kBolleDuplicate = QStringLiteral("Impossibile Inizializzare il recordset delle eventuali bolla duplicate");
@@ -126,9 +150,9 @@ CInfoRivTable* CInfoRivReader::OpenTable(const QString& Key)
 bool CInfoRivReader::FileTestChar(const QString& FilePath)
 {
     // The file is single-byte text: its bytes are cleaned as they are, never decoded, a piece at
-    // a time. A file without NUL bytes is left as it is; otherwise the clean copy takes the place
-    // of the received file only once it is completely written, so a failure leaves the file as
-    // it came.
+    // a time. A file without NUL bytes and without a byte-order mark is left as it is; otherwise
+    // the clean copy takes the place of the received file only once it is completely written, so
+    // a failure leaves the file as it came.
     auto guasto = [&](const QFileDevice& f, const QString& cosa) {
         return Failure(QString::number(int(f.error())), cosa + QLatin1Char(' ') + FilePath + QStringLiteral(": ") + f.errorString(),
                        QStringLiteral("FileTestChar"));
@@ -140,21 +164,25 @@ bool CInfoRivReader::FileTestChar(const QString& FilePath)
             throw guasto(in, QStringLiteral("Impossibile leggere"));
         QByteArray pezzo(kPezzo, Qt::Uninitialized);
         qint64 primoNul = -1;
+        bool bom = false;
         for (qint64 letti = 0; primoNul < 0;) {
             const qint64 n = in.read(pezzo.data(), kPezzo);
             if (n < 0)
                 throw guasto(in, QStringLiteral("Impossibile leggere"));
             if (n == 0)
                 break;
+            if (letti == 0 && n >= 3 && std::memcmp(pezzo.constData(), kBom, 3) == 0)
+                bom = true;
             if (const void* nul = std::memchr(pezzo.constData(), '\0', size_t(n)))
                 primoNul = letti + (static_cast<const char*>(nul) - pezzo.constData());
             letti += n;
         }
-        if (primoNul < 0)
+        if (primoNul < 0 && !bom)
             return true;
 
+        // A byte-order mark would hide the first record's type: it goes with the rewrite.
         QSaveFile out(FilePath);
-        if (!out.open(QIODevice::WriteOnly) || !in.seek(0))
+        if (!out.open(QIODevice::WriteOnly) || !in.seek(bom ? 3 : 0))
             throw guasto(out, QStringLiteral("Impossibile riscrivere"));
         for (;;) {
             const qint64 n = in.read(pezzo.data(), kPezzo);
@@ -169,6 +197,11 @@ bool CInfoRivReader::FileTestChar(const QString& FilePath)
         in.close();
         if (!out.commit())
             throw guasto(out, QStringLiteral("Impossibile riscrivere"));
+        if (bom) {
+            const QString avviso = QStringLiteral("Tolto il segno di ordine dei byte (BOM UTF-8) all'inizio del file ") + FilePath;
+            LogAppWrite(QStringLiteral("WARNING:\t") + avviso);
+            LogInfoRivWrite(QStringLiteral("WARNING:\t") + avviso);
+        }
         return true;
     });
 }
@@ -335,6 +368,50 @@ void CInfoRivReader::ImportFallisce(const QString& descrizione)
     throw Fallimento(descrizione, QStringLiteral("SaveToDB"));
 }
 
+bool CInfoRivReader::TurnoAttendi(Connection& cn)
+{
+    // The lock is the transaction's: it ends with the commit or the rollback of the run, also
+    // when the program or its connection dies. Asked again and again so that the window stays
+    // alive and the user may stop the wait.
+    static const QString sql = QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtext('ImportazioneInfoRiv'), 0)");
+    QDeadlineTimer limite(kAttesaTurnoMs);
+    bool annunciato = false;
+    while (!ScalarOrThrow(cn, sql).toBool()) {
+        if (!annunciato) {
+            annunciato = true;
+            InfoRivLogInfo(QStringLiteral("Importazione in corso su un'altra postazione: il file ") + mFilePathName +
+                           QStringLiteral(" attende il suo termine"));
+        }
+        if (limite.hasExpired())
+            throw Fallimento(QStringLiteral("Importazione in corso su un'altra postazione da oltre %1 minuti: il file ").arg(kAttesaTurnoMs / 60000) +
+                                 mFilePathName + QStringLiteral(" non è stato importato"),
+                             QStringLiteral("SaveToDB"));
+        Eventi();
+        if (mCancel)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+bool CInfoRivReader::FileGiaImportato(Connection& cn, const QString& impronta)
+{
+    Query q(cn, QStringLiteral("SELECT DataImportazione, NomeFile FROM FlussiImportati WHERE IDDL = ? AND Impronta = ?"), {mIDDL, impronta});
+    q.execOrThrow();
+    if (!q.next())
+        return false;
+    mPrimaImportazione = q.value(0).toDateTime();
+    const QString nome = QFileInfo(mFilePathName).fileName();
+    const QString primo = q.value(1).toString();
+    const QString testo = QStringLiteral("File già importato: ") + nome +
+                          (primo == nome ? QString() : QStringLiteral(" (come ") + primo + QLatin1Char(')')) +
+                          QStringLiteral(", il ") + mPrimaImportazione->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    DebugLog(QStringLiteral("** ") + testo + QStringLiteral(": ") + mFilePathName);
+    InfoRivLogInfo(testo);
+    InfoRivBolle::Avvisa(domande_, testo, vbInformation, QStringLiteral("Importazione InfoRiv"));
+    return true;
+}
+
 qint32 CInfoRivReader::SaveToDB()
 {
     // A window event during the run (the progress display lets them run) must not start a
@@ -347,6 +424,24 @@ qint32 CInfoRivReader::SaveToDB()
     const ImportInCorsoGuardia guardia;
     gImportFallito = false;
     mImportFallito = false;
+    mPrimaImportazione.reset();
+
+    // An empty file, or one of bytes that are no InfoRiv records, is refused, never taken as done.
+    qint64 riconosciuti = 0;
+    for (const auto& t : tables_)
+        riconosciuti += std::max<qint64>(t->RecordCount(), 0);
+    if (riconosciuti == 0) {
+        const QString testo = QStringLiteral("Nessun record riconosciuto nel file ") + mFilePathName;
+        ErrorReport(QStringLiteral("SaveToDB"), testo);
+        InfoRivLogInfo(testo);
+        return 2;
+    }
+    QString impronta;
+    if (!Procedura("SaveToDB", false, [&] {
+            impronta = improntaFile(mFilePathName);
+            return true;
+        }))
+        return 2;
 
     Connection cn;
     if (!Procedura(NomeDettaglio{QStringLiteral("SaveToDB"), QStringLiteral("Impossibile aprire la connessione dell'importazione")}, false, [&] {
@@ -416,6 +511,13 @@ qint32 CInfoRivReader::SaveToDB()
     };
 
     return Confine([&] {
+        if (!TurnoAttendi(cn))
+            return interrotto(true);
+        if (FileGiaImportato(cn, impronta)) {
+            cn.rollback();
+            cn.close();
+            return 0;
+        }
         if (!ImportInitialize()) {
             ErrorReport(QStringLiteral("SaveToDB"), kBolleDuplicate);
             return fallito(nullptr);
@@ -444,6 +546,9 @@ qint32 CInfoRivReader::SaveToDB()
             return interrotto(true);
         if (gImportFallito || mImportFallito)
             return fallito(nullptr);
+        // With the file's changes: the same bytes for this distributor are not applied again.
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiImportati (IDDL, Impronta, NomeFile, DataImportazione) VALUES (?, ?, ?, ?)"),
+                    {mIDDL, impronta, QFileInfo(mFilePathName).fileName().left(255), Clock::now()});
         cn.commitOrThrow();
         cn.close();
         return 0;

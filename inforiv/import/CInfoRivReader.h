@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -81,6 +82,9 @@ public:
     const QList<qint32>& BolleNuove() const { return mBolleNuove; }
     // True while a run of this program is applying a file: a second run is refused.
     static bool ImportInCorso();
+    // After a SaveToDB that found the file's very bytes already imported for the distributor
+    // (and applied nothing): when that import was made.
+    const std::optional<QDateTime>& PrimaImportazione() const { return mPrimaImportazione; }
 
 signals:
     void Progress(qint32 TotRecords, qint32 Record, const QString& TipoRecord);
@@ -137,6 +141,14 @@ private:
     // Lets pending window events run (the progress display and the cancel button).
     void Eventi();
 
+    // The run's turn: one import per shop database at a time, from any workstation. Waits for
+    // another one's to end; false when the user stopped the wait. Throws on a database failure
+    // or after a wait too long.
+    bool TurnoAttendi(Connection& cn);
+    // True, with the user told, when the file's bytes (their SHA-256) were imported already for
+    // the run's distributor.
+    bool FileGiaImportato(Connection& cn, const QString& impronta);
+
     // What FO_Load keeps for the lines of one call (its prepared statement, the row numbers of
     // the note being read, the titles with open reservations); empty outside it.
     struct StatoFO;
@@ -168,5 +180,6 @@ private:
     // The statements this file stored, since the lists were last prepared: their lines are
     // stored even when a later copy of the statement in the same file was refused.
     QList<qint32> mEstrattiNuovi;
+    std::optional<QDateTime> mPrimaImportazione;
     bool mImportFallito = false;  // set by ImportFallisce and SkipRecord; the run rolls back at its end
 };

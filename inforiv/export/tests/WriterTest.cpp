@@ -164,7 +164,7 @@ TEST_F(WriterTest, ADistributorWithoutTypesOfAGroupSendsNoNoteOfThatGroup)
 {
     Semina(*admin);
     // Without its own types, its notes of any type stay where they are: the type condition holds.
-    Sql(*admin, "UPDATE TipiDocumento SET GruppoInforiv = 'XX' WHERE IDTipoDocumento IN (1001, 1003)");
+    Sql(*admin, "UPDATE TipiDocumento SET GruppoInforiv = 'X' || IDTipoDocumento WHERE IDTipoDocumento IN (1001, 1003)");
     ASSERT_TRUE(Scrivi(File("26031001.DAT")));
     QStringList tipi;
     for (const QByteArray& riga : Leggi(File("26031001.DAT")).split('\n'))

@@ -188,15 +188,30 @@ TEST_F(LoadersTest, TheSameFileImportedAgainChangesNothing)
     for (const qint64 numero : {12345678LL, 4000000002LL}) {
         SCOPED_TRACE(numero);
         const Bolla b = bolla(numero);
-        const QString path = File(folder(), QStringLiteral("bolla%1.txt").arg(numero),
-                                  {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fo(b, 2, "P000100002", 7)});
+        const QList<QByteArray> linee = {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5), fo(b, 2, "P000100002", 7)};
+        const QString path = File(folder(), QStringLiteral("bolla%1.txt").arg(numero), linee);
         Copione primo;
         ASSERT_EQ(Importa(path, primo.domande_()), 0);
         const QString dopo = impronta();
+
+        // The very bytes again: not applied, and the user is told.
         Copione secondo;
+        const int errori = ErrorLogCount();
         EXPECT_EQ(Importa(path, secondo.domande_()), 0);
         EXPECT_EQ(impronta(), dopo);
         EXPECT_TRUE(secondo.domande.isEmpty());
+        ASSERT_EQ(secondo.avvisi.size(), 1);
+        EXPECT_TRUE(secondo.avvisi[0].startsWith(QStringLiteral("Importazione InfoRiv: File già importato: bolla%1.txt, il ").arg(numero)))
+            << secondo.avvisi[0].toStdString();
+        EXPECT_EQ(ErrorLogCount(), errori);
+
+        // The same records in other bytes (a line of no known type added): the loaders pass every
+        // line over themselves.
+        const QString altro = File(folder(), QStringLiteral("altra%1.txt").arg(numero), linee + QList<QByteArray>{"ZZ riga di nessun tipo"});
+        Copione terzo;
+        EXPECT_EQ(Importa(altro, terzo.domande_()), 0);
+        EXPECT_EQ(impronta(), dopo);
+        EXPECT_TRUE(terzo.domande.isEmpty());
         EXPECT_TRUE(Contiene(ErrorLogLines(), QStringLiteral("Riga bolla già esistente: Bolla:  %1 Riga:  2").arg(numero)));
     }
 }
@@ -330,6 +345,7 @@ TEST_F(LoadersTest, TheAnswersAboutAMissingNoteHaveTheirEffect)
         ExecOrThrow(*admin, "DELETE FROM DocumentiRighe");
         ExecOrThrow(*admin, "DELETE FROM Documenti");
         ExecOrThrow(*admin, "DELETE FROM OperazioniLog");
+        ExecOrThrow(*admin, "DELETE FROM FlussiImportati");  // each case imports the file as new
         Copione copione;
         copione.risposte = c.risposte;
         ASSERT_EQ(Importa(path, copione.domande_()), 0);

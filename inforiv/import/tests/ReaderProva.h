@@ -47,13 +47,13 @@ inline InfoRivGen::Riga vuota()
     return {QString(), false, QByteArray(), {}};
 }
 
-// What an import may change: the row count of every table but the logs, and every counter that
-// numbers those rows. Keys drawn and given back by a rollback leave it as it was.
+// What an import may change: the row count of every table but the logs and the record of the
+// files imported, and every counter that numbers those rows. Keys drawn and given back by a rollback leave it as it was.
 inline QString impronta(Connection& admin)
 {
     QStringList parti;
     Query tabelle(admin, QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' AND tablename NOT IN "
-                                        "('operazionilog', 'errori', 'tipioperazionilog', 'versionidatabase') ORDER BY tablename"));
+                                        "('operazionilog', 'errori', 'tipioperazionilog', 'versionidatabase', 'flussiimportati') ORDER BY tablename"));
     tabelle.execOrThrow();
     QStringList nomi;
     while (tabelle.next())

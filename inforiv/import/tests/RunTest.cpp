@@ -72,15 +72,39 @@ QList<InfoRivGen::Riga> bollaEFornito()
     return righe("BC", 1) + righe("FO", 3);
 }
 
-TEST_F(RunTest, AFileWithoutRecordsIsCommittedEmpty)
+TEST_F(RunTest, AFileWithoutRecognisedRecordsFailsAndSaysSo)
 {
-    auto r = lettore({});
-    gImportFallito = true;  // left over from an earlier file
-    EXPECT_EQ(r->SaveToDB(), 0);
-    EXPECT_FALSE(gImportFallito);
-    EXPECT_FALSE(CInfoRivReader::ImportInCorso());
-    EXPECT_TRUE(ErrorLogLines().isEmpty()) << ErrorLogLines().join('\n').toStdString();
-    intatto();
+    struct Caso {
+        const char* nome;
+        QByteArray byte;
+    };
+    QByteArray casuali;
+    for (int i = 0; i < 4096; ++i)
+        casuali += char((i * 7919 + 13) % 251);
+    const Caso casi[] = {
+        {"empty", QByteArray()},
+        {"random bytes", casuali},
+        {"lines of no known type", "ZZ0010001\r\n\r\nQQ0010001\r\n"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString f = scrivi(folder() + QStringLiteral("/vuoto.DAT"), c.byte);
+        CInfoRivReader r;
+        r.Initialize(f);
+        ASSERT_TRUE(r.ReaderOpen(10));
+        const int errori = ErrorLogCount();
+        const int voci = vociInfoRiv(*admin).size();
+        gImportFallito = true;  // left over from an earlier file
+        EXPECT_EQ(r.SaveToDB(), 2);
+        EXPECT_FALSE(gImportFallito);
+        EXPECT_FALSE(CInfoRivReader::ImportInCorso());
+        const QStringList nuove = ErrorLogLines().mid(errori);
+        ASSERT_EQ(nuove.size(), 1) << nuove.join('\n').toStdString();
+        EXPECT_TRUE(nuove[0].endsWith(QStringLiteral("Nessun record riconosciuto nel file ") + f)) << nuove[0].toStdString();
+        EXPECT_EQ(vociInfoRiv(*admin).mid(voci), QStringList{QStringLiteral("Nessun record riconosciuto nel file ") + f});
+        intatto();
+        EXPECT_EQ(ScalarOrThrow(*admin, QStringLiteral("SELECT count(*) FROM FlussiImportati")).toInt(), 0);
+    }
 }
 
 TEST_F(RunTest, TypesThatNoStepLoadsAreCountedAndPassedOver)
@@ -177,7 +201,8 @@ TEST_F(RunTest, ASecondRunWhileOneIsInProgressIsRefusedAndLeavesTheFirstAlone)
     // With the first run already marked failed, the refused one must not clear the mark.
     for (const bool fallito : {false, true}) {
         SCOPED_TRACE(fallito ? "first run marked failed" : "first run sound");
-        auto primo = lettore(righe("ME", 3), "primo.DAT");
+        // Other bytes each time: the same ones would be found imported already.
+        auto primo = lettore(righe("ME", fallito ? 4 : 3), "primo.DAT");
         auto secondo = lettore(righe("TR", 3), "secondo.DAT");
         const int errori = ErrorLogLines().size();
         bool inCorso = false;
