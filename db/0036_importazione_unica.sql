@@ -2,7 +2,7 @@
 -- file arriving again (a second workstation, a second download) is not applied twice.
 CREATE TABLE IF NOT EXISTS FlussiImportati (
     IDDL integer NOT NULL,
-    Impronta text NOT NULL CHECK (Impronta ~ '^[0-9a-f]{64}$'),
+    Impronta bytea NOT NULL CHECK (octet_length(Impronta) = 32),
     NomeFile text NOT NULL CHECK (char_length(NomeFile) <= 255),
     DataImportazione timestamp NOT NULL,
     PRIMARY KEY (IDDL, Impronta)
@@ -13,7 +13,7 @@ CREATE TABLE IF NOT EXISTS FlussiImportati (
 -- stopped after its commit is given its name at the next run, and one whose run never committed
 -- is deleted.
 CREATE TABLE IF NOT EXISTS FlussiScritti (
-    Token text PRIMARY KEY CHECK (Token ~ '^[0-9a-f]{32}$'),
+    Token uuid PRIMARY KEY,
     IDDL integer NOT NULL,
     NomeFile text NOT NULL CHECK (char_length(NomeFile) <= 255),
     DataScrittura timestamp NOT NULL

@@ -497,7 +497,7 @@ void TemporaneiCompleta(const QString& cartella)
         cn->beginOrThrow();
         const bool scritto = ExecOrThrow(*cn,
                                          QStringLiteral("INSERT INTO FlussiScritti (Token, IDDL, NomeFile, DataScrittura) "
-                                                        "VALUES (?, 0, ?, localtimestamp) ON CONFLICT (Token) DO NOTHING"),
+                                                        "VALUES (CAST(? AS uuid), 0, ?, localtimestamp) ON CONFLICT (Token) DO NOTHING"),
                                          {m.captured(2), m.captured(1).left(255)}) == 0;
         if (scritto) {
             cn->rollback();
@@ -574,7 +574,7 @@ bool CInfoRivWriter::InfoRivWrite(const QString& CodiceEdicola, qint32 IDDL, con
                              MR_Write(cn, nfile, CodiceEdicola, IDDL, 0, CodiceFIEGDL);
         if (!scritti)
             throw Fallimento(QStringLiteral("File non scritto"), QStringLiteral("InfoRivWrite"));
-        ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiScritti (Token, IDDL, NomeFile, DataScrittura) VALUES (?, ?, ?, ?)"),
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiScritti (Token, IDDL, NomeFile, DataScrittura) VALUES (CAST(? AS uuid), ?, ?, ?)"),
                     {t.token, IDDL, info.fileName().left(255), Clock::now()});
         if (!file.flush() || ::fsync(t.fd) != 0)
             throw Fallimento(QStringLiteral("Impossibile scrivere il file: ") + file.errorString(), QStringLiteral("InfoRivWrite"));

@@ -396,7 +396,7 @@ bool CInfoRivReader::TurnoAttendi(Connection& cn)
 
 bool CInfoRivReader::FileGiaImportato(Connection& cn, const QString& impronta)
 {
-    Query q(cn, QStringLiteral("SELECT DataImportazione, NomeFile FROM FlussiImportati WHERE IDDL = ? AND Impronta = ?"), {mIDDL, impronta});
+    Query q(cn, QStringLiteral("SELECT DataImportazione, NomeFile FROM FlussiImportati WHERE IDDL = ? AND Impronta = decode(?, 'hex')"), {mIDDL, impronta});
     q.execOrThrow();
     if (!q.next())
         return false;
@@ -547,7 +547,7 @@ qint32 CInfoRivReader::SaveToDB()
         if (gImportFallito || mImportFallito)
             return fallito(nullptr);
         // With the file's changes: the same bytes for this distributor are not applied again.
-        ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiImportati (IDDL, Impronta, NomeFile, DataImportazione) VALUES (?, ?, ?, ?)"),
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiImportati (IDDL, Impronta, NomeFile, DataImportazione) VALUES (?, decode(?, 'hex'), ?, ?)"),
                     {mIDDL, impronta, QFileInfo(mFilePathName).fileName().left(255), Clock::now()});
         cn.commitOrThrow();
         cn.close();
