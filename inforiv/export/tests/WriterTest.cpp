@@ -3,12 +3,16 @@
 // run leave behind.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 
 #include "WriterProva.h"
 #include "inforiv/export/CInfoRivWriter.h"
@@ -274,6 +278,156 @@ TEST_F(WriterTest, AKilledRunLeavesNothingToSendAndNoStamp)
     EXPECT_EQ(Leggi(File("26031002.DAT")).count('\n'), 20001);
     EXPECT_EQ(ScalarOrThrow(*admin, QStringLiteral("SELECT count(*) FROM DocumentiRighe WHERE InfoRivDataInvio = ?"), {kStamp}).toInt(),
               20000);
+}
+
+QString Testo(Connection& cn, const char* sql)
+{
+    return ScalarOrThrow(cn, QString::fromUtf8(sql)).toString();
+}
+
+QStringList Colonna(Connection& cn, const char* sql)
+{
+    Query q(cn, QString::fromUtf8(sql));
+    q.execOrThrow();
+    QStringList r;
+    while (q.next())
+        r.append(q.value(0).toString());
+    return r;
+}
+
+// The messages each file of the folder carries, by message: the files under their names, and
+// those under a temporary name whose run committed (the next run gives them their names).
+QMap<QString, QStringList> MessaggiNeiFile(Connection& admin, const QString& cartella, QStringList* temporanei)
+{
+    static const QRegularExpression messaggio(QStringLiteral("Msg\\d{6}"));
+    static const QRegularExpression temporaneo(QStringLiteral("^(.+)\\.([0-9a-f]{32})\\.tmp$"));
+    QMap<QString, QStringList> dove;
+    for (const QString& nome : FileDi(cartella)) {
+        const QRegularExpressionMatch t = temporaneo.match(nome);
+        if (t.hasMatch()) {
+            temporanei->append(nome);
+            if (ScalarOrThrow(admin, QStringLiteral("SELECT 1 FROM FlussiScritti WHERE Token = CAST(? AS uuid)"), {t.captured(2)}).isNull())
+                continue;
+        } else if (!nome.endsWith(QLatin1String(".DAT"))) {
+            ADD_FAILURE() << "file inatteso " << nome.toStdString();
+            continue;
+        }
+        for (const QByteArray& riga : Leggi(cartella + QLatin1Char('/') + nome).split('\n'))
+            for (auto m = messaggio.globalMatch(QString::fromLatin1(riga)); m.hasNext();)
+                dove[m.next().captured(0)].append(nome);
+    }
+    return dove;
+}
+
+TEST_F(WriterTest, KilledAtRandomPointsNoStampedRowIsWithoutItsFileAndNoRowGoesTwice)
+{
+    Sql(*admin, "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) VALUES "
+                "(100, 'DL', 'Distribuzione Uno', '7', '12')");
+    constexpr int kPerGiro = 300;
+    int messaggi = 0;
+    std::mt19937 caso(20260310);  // the same points at every run of the test
+    qint64 durata = 0;
+    int uccisi = 0;
+    for (int giro = 0; giro <= 20; ++giro) {
+        SCOPED_TRACE(giro);
+        // New messages once the earlier ones are sent: every run has about as much to write.
+        if (Testo(*admin, "SELECT count(*) FROM Messaggi WHERE InfoRivDataInvio IS NULL") == QLatin1String("0")) {
+            ExecOrThrow(*admin, "INSERT INTO Messaggi (IDMessaggio, TipoMessaggio, IDDL, Data, Riferito, IDBolla, Oggetto, Priorita, Testo) "
+                                "SELECT g, 'MR', 100, '2026-03-09', 'N', 0, 'Msg' || lpad(g::text, 6, '0'), 'A', 'Testo' "
+                                "FROM generate_series(CAST(? AS integer), CAST(? AS integer)) g",
+                        {messaggi + 1, messaggi + kPerGiro});
+            messaggi += kPerGiro;
+        }
+        QElapsedTimer tempo;
+        tempo.start();
+        std::unique_ptr<QProcess> p(Avvia(File(QStringLiteral("%1.DAT").arg(26031000 + giro).toLatin1().constData())));
+        if (giro == 0) {
+            // Left alone, to learn how long a run lasts here.
+            ASSERT_TRUE(p->waitForFinished(120000));
+            ASSERT_EQ(p->exitCode(), 0);
+            durata = tempo.elapsed();
+        } else {
+            // Anywhere from the start to a little past the longest run seen: some runs end first.
+            const int dopo = std::uniform_int_distribution<int>(0, int(durata * 3 / 2))(caso);
+            if (!p->waitForFinished(dopo)) {
+                ::kill(pid_t(p->processId()), SIGKILL);
+                ++uccisi;
+                ASSERT_TRUE(p->waitForFinished(120000));
+            } else {
+                EXPECT_EQ(p->exitCode(), 0);
+                durata = std::max(durata, tempo.elapsed());
+            }
+        }
+        // Every stamped message is in exactly one file; no unstamped one is in any. The stamps
+        // and the runs' rows are read in one snapshot: a commit is seen whole or not at all.
+        ASSERT_TRUE(admin->beginTransaction());
+        ExecOrThrow(*admin, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        QStringList temporanei;
+        const QMap<QString, QStringList> dove = MessaggiNeiFile(*admin, uscita, &temporanei);
+        const QStringList timbrati = Colonna(*admin, "SELECT Oggetto FROM Messaggi WHERE InfoRivDataInvio IS NOT NULL ORDER BY 1");
+        admin->rollback();
+        for (auto i = dove.cbegin(); i != dove.cend(); ++i)
+            EXPECT_EQ(i.value().size(), 1) << i.key().toStdString() << " in " << i.value().join(' ').toStdString();
+        EXPECT_EQ(QStringList(dove.keys()), timbrati);
+        // Only the killed run's own file may be left under a temporary name.
+        EXPECT_LE(temporanei.size(), 1) << temporanei.join(' ').toStdString();
+    }
+    EXPECT_GE(uccisi, 3);
+
+    // The next run completes what was left and sends the rest: everything once, nothing left over.
+    ASSERT_TRUE(Scrivi(File("26031099.DAT")));
+    QStringList temporanei;
+    const QMap<QString, QStringList> dove = MessaggiNeiFile(*admin, uscita, &temporanei);
+    EXPECT_TRUE(temporanei.isEmpty()) << temporanei.join(' ').toStdString();
+    EXPECT_EQ(dove.size(), messaggi);
+    for (auto i = dove.cbegin(); i != dove.cend(); ++i)
+        EXPECT_EQ(i.value().size(), 1) << i.key().toStdString();
+    EXPECT_EQ(Testo(*admin, "SELECT count(*) FROM Messaggi WHERE InfoRivDataInvio IS NULL"), "0");
+}
+
+// The states a run stopped around its commit leaves, made by hand: a file whose stamps were
+// committed takes its name at the next run; one of a run that never committed is deleted and
+// its rows are sent by that run.
+TEST_F(WriterTest, AFileLeftUnderItsTemporaryNameIsCompletedOnlyWhenItsRunCommitted)
+{
+    Semina(*admin);
+    ASSERT_TRUE(Scrivi(File("26031001.DAT")));
+    const QByteArray scritto = Leggi(File("26031001.DAT"));
+    const QString token = Testo(*admin, "SELECT replace(Token::text, '-', '') FROM FlussiScritti WHERE NomeFile = '26031001.DAT'");
+    ASSERT_EQ(token.size(), 32);
+    // Committed, then stopped before the name.
+    const QString lasciato = File("26031001.DAT") + QLatin1Char('.') + token + QStringLiteral(".tmp");
+    ASSERT_TRUE(QFile::rename(File("26031001.DAT"), lasciato));
+    // Stopped before the commit: a token no run recorded.
+    const QString mai = File("26031002.DAT") + QStringLiteral(".0123456789abcdef0123456789abcdef.tmp");
+    {
+        QFile f(mai);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BC mai inviato\r\n");
+    }
+    // A file of another kind is none of the run's business.
+    {
+        QFile f(File("appunti.tmp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ExecOrThrow(*admin, "UPDATE Messaggi SET InfoRivDataInvio = NULL WHERE IDMessaggio = 2");
+
+    ASSERT_TRUE(Scrivi(File("26031003.DAT")));
+    EXPECT_EQ(FileDi(uscita), QStringList({"26031001.DAT", "26031003.DAT", "appunti.tmp"}));
+    EXPECT_EQ(Leggi(File("26031001.DAT")), scritto);
+    // Only the message made pending again.
+    const QList<QByteArray> righe = Leggi(File("26031003.DAT")).split('\n');
+    EXPECT_EQ(righe.size(), 2);
+    EXPECT_TRUE(righe[0].startsWith("MR")) << righe[0].constData();
+    // A run that finds the name it is given taken by a completed file refuses it, as any other.
+    ExecOrThrow(*admin, "UPDATE Messaggi SET InfoRivDataInvio = NULL WHERE IDMessaggio = 2");
+    ASSERT_TRUE(QFile::rename(File("26031003.DAT"), File("26031004.DAT") + QStringLiteral(".") +
+                                                        Testo(*admin, "SELECT replace(Token::text, '-', '') FROM FlussiScritti "
+                                                                       "WHERE NomeFile = '26031003.DAT'") +
+                                                        QStringLiteral(".tmp")));
+    EXPECT_THROW(Scrivi(File("26031004.DAT")), Failure);
+    EXPECT_TRUE(QFileInfo::exists(File("26031004.DAT")));
+    EXPECT_EQ(Testo(*admin, "SELECT count(*) FROM Messaggi WHERE IDMessaggio = 2 AND InfoRivDataInvio IS NULL"), "1");
 }
 
 }  // namespace
