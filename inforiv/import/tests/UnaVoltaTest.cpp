@@ -1,6 +1,7 @@
 // A received file is applied once: two programs importing at once take turns on the shop
 // database, the same bytes are never applied twice, a byte-order mark loses no record, and the
 // unique indexes behind it are made also over a database that holds duplicates already.
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -233,6 +234,27 @@ TEST_F(UnaVoltaTest, TwoProgramsWithTwoFilesAtOnceGiveWhatTheTwoGiveOneAfterTheO
     EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM Documenti"), "6");
     EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM TipiDocumento WHERE IDDL = 10"), "4");
     EXPECT_EQ(Valore(*admin, "SELECT count(*) FROM Prodotti WHERE CodiceTestata = '000088888'"), "1");
+}
+
+TEST_F(UnaVoltaTest, AnImportWaitingForItsTurnCanBeStoppedAndLeavesNothing)
+{
+    Connection turno(db->admin());
+    ExecOrThrow(turno, kTurno);
+    const QString path = file("attesa", "flusso.DAT", consegna(4242, "00004"));
+    const QString prima = esito(*admin);
+    CInfoRivReader r(Copione().domande_());
+    r.Initialize(path);
+    ASSERT_TRUE(r.ReaderOpen(kDL));
+    // The stop arrives while the run lets window events run, waiting.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { r.Cancel(); }, Qt::QueuedConnection);
+    EXPECT_EQ(r.SaveToDB(), 1);
+    EXPECT_EQ(esito(*admin), prima);
+    const QStringList voci = Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY IDOperazioneLog");
+    ASSERT_GE(voci.size(), 2);
+    EXPECT_EQ(voci.mid(voci.size() - 2),
+              (QStringList{"Importazione in corso su un'altra postazione: il file " + path + " attende il suo termine",
+                           "Operazione interrotta dall'utente"}));
+    EXPECT_TRUE(ErrorLogLines().isEmpty()) << ErrorLogLines().join('\n').toStdString();
 }
 
 TEST_F(UnaVoltaTest, TheSameBytesAgainAreNotAppliedAndTheUserIsToldWhenTheyWere)
