@@ -574,8 +574,10 @@ bool CInfoRivWriter::InfoRivWrite(const QString& CodiceEdicola, qint32 IDDL, con
                              MR_Write(cn, nfile, CodiceEdicola, IDDL, 0, CodiceFIEGDL);
         if (!scritti)
             throw Fallimento(QStringLiteral("File non scritto"), QStringLiteral("InfoRivWrite"));
-        ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiScritti (Token, IDDL, NomeFile, DataScrittura) VALUES (CAST(? AS uuid), ?, ?, ?)"),
-                    {t.token, IDDL, info.fileName().left(255), Clock::now()});
+        // A file without lines stamped nothing: left over, it is only deleted.
+        if (nfile.Righe() > 0)
+            ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiScritti (Token, IDDL, NomeFile, DataScrittura) VALUES (CAST(? AS uuid), ?, ?, ?)"),
+                        {t.token, IDDL, info.fileName().left(255), Clock::now()});
         if (!file.flush() || ::fsync(t.fd) != 0)
             throw Fallimento(QStringLiteral("Impossibile scrivere il file: ") + file.errorString(), QStringLiteral("InfoRivWrite"));
         file.close();
