@@ -386,13 +386,7 @@ frmControlloBolla::frmControlloBolla(QWidget* parent) : FinestraDialogo(parent)
     connect(mnuEliminaRiga, &QAction::triggered, this, [this] { mnuEliminaRiga_Click(); });
 
     // The commands that open another window pass what it needs and wait for it.
-    connect(CmdFU, &QPushButton::clicked, this, [this] {
-        if (IDBolla == 0) {
-            MsgBox(QStringLiteral("E' necessario selezionare una Bolla "), vbOKOnly, ProgramTitle());
-            return;
-        }
-        FinestraApri(QStringLiteral("frmPubbDisponibili"), {{"IDBolla", IDBolla}}, false);
-    });
+    connect(CmdFU, &QPushButton::clicked, this, [this] { PubbDisponibiliShow(); });
     connect(cmdNew, &QPushButton::clicked, this, [this] {
         if (IDBolla == 0)
             MsgBox(QStringLiteral("E' necessario selezionare una bolla di riferimento"), vbExclamation, ProgramTitle());
@@ -424,27 +418,8 @@ frmControlloBolla::frmControlloBolla(QWidget* parent) : FinestraDialogo(parent)
         }
         txtBarcode->setFocus();
     });
-    connect(CmdResi, &QPushButton::clicked, this, [this] {
-        if (RigaCorrente <= 0)
-            return;
-        const int resa = getIDBollaResa(IDBolla, IDDL);
-        QString titolo;
-        if (!Procedura("ConfermaResaShow", false, [&] {
-            Connection cn;
-            cn.openOrThrow(DataConnectionString());
-            titolo = DocumentoGetTitolo(cn, resa);
-            return true;
-        }))
-            return;
-        FinestraApri(QStringLiteral("frmConfermaResa"),
-                     {{"IDBolla", resa}, {"DescBolla", titolo}, {"IDUscita", cella(RigaCorrente, QStringLiteral("IDUscitaResa")).toInt()}},
-                     true);
-    });
-    connect(CmdPrintME, &QPushButton::clicked, this, [this] {
-        FinestraApri(QStringLiteral("frmMancanzeEccedenze"), {{"IDDocumento", IDBolla}}, false);
-        if (QWidget* w = WindowRegistry::existing(QStringLiteral("frmMancanzeEccedenze")); w && w->property("ret").toBool())
-            BollaLoad(IDBolla);
-    });
+    connect(CmdResi, &QPushButton::clicked, this, [this] { ConfermaResaShow(); });
+    connect(CmdPrintME, &QPushButton::clicked, this, [this] { MancanzeEccedenzeShow(); });
     connect(cmdPrintBolla, &QPushButton::clicked, this, [this] { cmdPrintBolla_Click(); });
     connect(CmdPrenotazioni, &QPushButton::clicked, this, [this] { PrenotazioniStampa(false); });
     connect(cmdAllPren, &QPushButton::clicked, this, [this] { PrenotazioniStampa(true); });
@@ -1017,6 +992,44 @@ void frmControlloBolla::Chiusura()
 }
 
 // ---- Linked windows ----
+
+void frmControlloBolla::PubbDisponibiliShow()
+{
+    if (IDBolla == 0) {
+        MsgBox(QStringLiteral("E' necessario selezionare una Bolla "), vbOKOnly, ProgramTitle());
+        return;
+    }
+    Procedura("PubbDisponibiliShow",
+              [&] { Finestre::ModaleMostra(Finestre::Prepara(QStringLiteral("frmPubbDisponibili"), {{"IDBolla", IDBolla}})); });
+}
+
+void frmControlloBolla::ConfermaResaShow()
+{
+    if (RigaCorrente <= 0)
+        return;
+    const int uscitaResa = cella(RigaCorrente, QStringLiteral("IDUscitaResa")).toInt();
+    Procedura("ConfermaResaShow", [&] {
+        const int resa = getIDBollaResa(IDBolla, IDDL);
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const QString titolo = DocumentoGetTitolo(cn, resa);
+        Finestre::ModaleMostra(
+            Finestre::Prepara(QStringLiteral("frmConfermaResa"), {{"IDBolla", resa}, {"DescBolla", titolo}, {"IDUscita", uscitaResa}}));
+    });
+    txtBarcode->setFocus();
+}
+
+void frmControlloBolla::MancanzeEccedenzeShow()
+{
+    // The list's ret: a claim of the note was deleted or added, so the rows show it.
+    const bool cambiata = Procedura("MancanzeEccedenzeShow", false, [&] {
+        QWidget* lista = Finestre::Prepara(QStringLiteral("frmMancanzeEccedenze"), {{"IDDocumento", IDBolla}});
+        Finestre::ModaleMostra(lista);
+        return Finestre::CampoGet(lista, "ret").toBool();
+    });
+    if (cambiata)
+        BollaLoad(IDBolla);
+}
 
 void frmControlloBolla::FinestraApri(const QString& nome, const CampiFinestra& campi, bool barcodeDopo)
 {

@@ -126,6 +126,11 @@ public:
     void mnuEliminaRiga_Click();
     void mnuBarcode_Click();
     void cmdPrintBolla_Click();
+    // The linked windows of the note: its titles with nothing supplied, the returns of the
+    // selected row's title, the note's claims (reloading the note when they changed).
+    void PubbDisponibiliShow();
+    void ConfermaResaShow();
+    void MancanzeEccedenzeShow();
     // The reservations of the selected row's issue, or of the whole note.
     void PrenotazioniStampa(bool Tutte);
     // The last print, whose preview stays open while the window keeps it.

@@ -9,6 +9,7 @@
 #include "exchange/messaggi/MessaggiWindows.h"
 #include "goods/ControlloBollaWindows.h"
 #include "goods/ResaWindows.h"
+#include "goods/requests/RichiesteWindows.h"
 #include "parties/PartiesWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/Clock.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     DocumentsWindowsRegister();
     ControlloBollaWindowsRegister();
     ResaWindowsRegister();
+    RichiesteWindowsRegister();
     FlussiWindowsRegister();
     MessaggiWindowsRegister();
     InviaRiceviWindowsRegister();

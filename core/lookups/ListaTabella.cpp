@@ -33,12 +33,13 @@ ListaTabella::ListaTabella(QWidget* parent, const ListaTabellaImpostazioni& impo
         b->setAutoDefault(false);
 
     mLayout = new QVBoxLayout(this);
-    mLayout->addWidget(new QLabel(mImpostazioni.etichetta, this));
+    if (!mImpostazioni.etichetta.isEmpty())
+        mLayout->addWidget(new QLabel(mImpostazioni.etichetta, this));
     mLayout->addWidget(mLista);
-    auto* buttons = new QHBoxLayout;
+    mPulsanti = new QHBoxLayout;
     for (QPushButton* b : {cmdNuovo, cmdModify, cmdDelete, cmdChiudi})
-        buttons->addWidget(b);
-    mLayout->addLayout(buttons);
+        mPulsanti->addWidget(b);
+    mLayout->addLayout(mPulsanti);
 
     connect(mLista, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
     connect(mLista, &QTreeWidget::itemDoubleClicked, this, [this] { RecordShow(); });
@@ -53,14 +54,31 @@ void ListaTabella::SottoListaAggiungi(QWidget* widget)
     mLayout->insertWidget(mLayout->indexOf(mLista) + 1, widget);
 }
 
+void ListaTabella::SopraListaAggiungi(QWidget* widget)
+{
+    mLayout->insertWidget(0, widget);
+}
+
+void ListaTabella::PulsanteAggiungi(QPushButton* pulsante)
+{
+    pulsante->setAutoDefault(false);
+    mPulsanti->insertWidget(mPulsanti->indexOf(cmdChiudi), pulsante);
+}
+
 bool ListaTabella::ListaRiempi(const QString& procedura, const QString& sql, const std::function<bool(Query&)>& riga)
+{
+    return ListaRiempi(procedura, sql, {}, riga);
+}
+
+bool ListaTabella::ListaRiempi(const QString& procedura, const QString& sql, const QVariantList& valori,
+                               const std::function<bool(Query&)>& riga)
 {
     mLista->clear();
     mLista->setUpdatesEnabled(false);
     const bool riuscito = Procedura(procedura, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        Query q(cn, sql);
+        Query q(cn, sql, valori);
         q.execOrThrow();
         while (q.next()) {
             if (riga(q))

@@ -12,13 +12,14 @@ class Query;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QHBoxLayout;
 class QVBoxLayout;
 
 // What tells one reference-table list window from another.
 struct ListaTabellaImpostazioni {
     QString titolo;           // the window's title
     int help = 0;             // help context
-    QString etichetta;        // the caption above the list
+    QString etichetta;        // the caption above the list (none when empty)
     QString nomeLista;        // the list's object name
     QStringList colonne;
     QList<int> larghezzeTwips;
@@ -45,15 +46,20 @@ protected:
     ListaTabella(QWidget* parent, const ListaTabellaImpostazioni& impostazioni);
 
     QTreeWidget* lista() const { return mLista; }
-    // A widget between the list and the buttons.
+    // A widget between the list and the buttons; one above everything else; a button before
+    // "Chiudi".
     void SottoListaAggiungi(QWidget* widget);
+    void SopraListaAggiungi(QWidget* widget);
+    void PulsanteAggiungi(QPushButton* pulsante);
 
     // Empties the list and fills it from sql; riga adds the row of the current record and
     // answers whether it did. Failures are reported under procedura and answer false.
     bool ListaRiempi(const QString& procedura, const QString& sql, const std::function<bool(Query&)>& riga);
+    // The same with the statement's bound values.
+    bool ListaRiempi(const QString& procedura, const QString& sql, const QVariantList& valori, const std::function<bool(Query&)>& riga);
     // The first row becomes the current one and the selected record (none with an empty list).
     void PrimoSeleziona();
-    void ItemSelect(QTreeWidgetItem* item);
+    virtual void ItemSelect(QTreeWidgetItem* item);
     // "Visualizza": the editor on the selected record.
     void RecordShow();
     // True when sql, on the selected key, finds nothing that uses the record.
@@ -90,4 +96,5 @@ private:
     ListaTabellaImpostazioni mImpostazioni;
     QTreeWidget* mLista;
     QVBoxLayout* mLayout;
+    QHBoxLayout* mPulsanti;
 };
