@@ -91,7 +91,7 @@ MancanzaVoce MancanzaVoceDi(const Query& q)
             << QString::number(ColonnaIntero(q, QStringLiteral("Copie")))
             << MancanzaRispostaTesto(ColonnaData(q, QStringLiteral("DataRisposta")), ColonnaIntero(q, QStringLiteral("CausaleMancataEvasione")))
             << ColonnaTesto(q, QStringLiteral("RagioneSociale")) << QString::number(ColonnaIntero(q, QStringLiteral("IDUscita")))
-            << DataTesto(ColonnaData(q, QStringLiteral("InfoRivDataInvio")));
+            << dataTesto(ColonnaData(q, QStringLiteral("InfoRivDataInvio")));
     return v;
 }
 
