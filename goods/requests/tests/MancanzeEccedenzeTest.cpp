@@ -91,6 +91,8 @@ protected:
     {
         auto* cerca = WindowRegistry::get<frmTitoloSearch>("frmTitoloSearch");
         quandoVisibile(cerca, [=] {
+            cerca->activateWindow();
+            aspetta([cerca] { return cerca->isActiveWindow(); });
             QTest::keyClicks(cerca->txtComboBox, titolo);
             QTest::keyClick(cerca->txtComboBox, Qt::Key_Return);
         });
