@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +106,7 @@ ListaRichieste::ListaRichieste(QWidget* parent, const ListaRichiesteImpostazioni
         connect(c, &QCheckBox::clicked, this, [this, c] { chkInvio_Click(c); });
     connect(cmdCerca, &QPushButton::clicked, this, [this] { Cerca(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { ListaPrint(); });
+    connect(lista()->header(), &QHeaderView::sectionClicked, this, [this](int colonna) { mOrdine = colonna; });
 }
 
 ListaRichieste::~ListaRichieste() = default;
@@ -114,6 +116,7 @@ void ListaRichieste::FiltriInit(const QDate& dal)
     lista()->clear();
     lblConteggio->clear();
     mUltima = CondizioniRichieste();
+    mOrdine = -1;
     cmdPrint->setEnabled(false);
     dtpDal->setDateTime(QDateTime(dal, QTime(0, 0)));
     dtpAl->setDateTime(QDateTime(Clock::today(), QTime(0, 0)));
@@ -150,6 +153,8 @@ bool ListaRichieste::RichiesteCarica(const char* procedura, const CondizioniRich
     const int righe = lista()->topLevelItemCount();
     lblConteggio->setText(mRichieste.conteggio + QString::number(righe));
     cmdPrint->setEnabled(righe > 0);
+    if (mOrdine >= 0)
+        lista()->sortItems(mOrdine, Qt::AscendingOrder);
     PrimoSeleziona();
     if (righe == 0)
         MsgBox(mRichieste.nessuna, vbExclamation);

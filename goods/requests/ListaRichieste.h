@@ -84,5 +84,6 @@ private:
     ListaRichiesteImpostazioni mRichieste;
     QGridLayout* mFiltri;
     int mTitolo = 0;
+    int mOrdine = -1;  // the column a heading click sorted by, kept for the later loads
     CondizioniRichieste mUltima;
 };

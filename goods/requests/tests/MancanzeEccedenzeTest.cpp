@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +190,11 @@ TEST_F(MancanzeEccedenzeTest, SearchModeOpensEmptyAndEachFilterNarrowsTheLoad)
     EXPECT_EQ(celle(4).section('|', 8, 8), "12/06/2024  Non accreditata");
     EXPECT_EQ(celle(5).section('|', 8, 9), "11/06/2024  |Edicole Riunite");
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    // Sorted by a heading's text, also in the next load.
+    w->lvwMancRif->header()->sectionClicked(0);
+    QTest::mouseClick(w->cmdCerca, Qt::LeftButton);
+    EXPECT_EQ(chiavi(w->lvwMancRif).mid(0, 2), (QStringList{"1", "5"}));
+    EXPECT_EQ(w->Selezionato(), 1);
 
     // Only a pending claim may go: not an answer row, not a sent claim.
     const auto sel = [w](QTreeWidgetItem* i) { w->ItemSelect(i); };
