@@ -8,6 +8,8 @@
 #include "sales/frmSelezioneDocumenti.h"
 #include "sales/frmScannerSerial.h"
 #include "sales/registers/frmConfigRegistratori.h"
+#include "sales/registers/frmRegistroAnnuale.h"
+#include "sales/registers/frmRegistroGiornaliero.h"
 #include "sales/registers/frmRepartiRegistratore.h"
 
 void SalesWindowsRegister()
@@ -21,4 +23,6 @@ void SalesWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmConfigRegistratori"), [] { return new frmConfigRegistratori; });
     WindowRegistry::add(QStringLiteral("frmRepartiRegistratore"), [] { return new frmRepartiRegistratore; });
     WindowRegistry::add(QStringLiteral("frmTipoReparto"), [] { return new frmTipoReparto; });
+    WindowRegistry::add(QStringLiteral("frmRegistroGiornaliero"), [] { return new frmRegistroGiornaliero; });
+    WindowRegistry::add(QStringLiteral("frmRegistroAnnuale"), [] { return new frmRegistroAnnuale; });
 }

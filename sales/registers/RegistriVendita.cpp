@@ -1,0 +1,359 @@
+#include "sales/registers/RegistriVendita.h"
+
+#include <QStringList>
+
+#include "core/FormHelpers.h"
+#include "core/OperazioniLog.h"
+#include "core/lookups/DocumentiLookups.h"
+#include "core/lookups/NumeriTesto.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
+#include "platform/Connection.h"
+#include "platform/Currency.h"
+#include "platform/Decimale.h"
+#include "platform/report/RecordSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPrint.h"
+
+namespace {
+
+__extension__ typedef unsigned __int128 Naturale128;
+
+const char* const kDettaglio[] = {
+    "Testata", "NumeroCopertina", "PrezzoCopertina", "Qta", "DataOraVendita", "Cliente", "Username", "DL",
+    "IDDL", "Aliquota", "PrezzoNetto", "PrezzoCessione", "Iva", "IDProd", "RagioneSociale", "Indirizzo",
+    "Cap", "Citta", "Prov", "Telefono", "CodiceFiscale", "PartitaIva", "Provenienza",
+};
+const char* const kEdicola[] = {"RagioneSociale", "Indirizzo", "Cap", "Citta", "Prov", "Telefono", "CodiceFiscale", "PartitaIva"};
+
+constexpr int kScalaPrezzo = 8;  // decimals kept of a price
+constexpr int kScalaQta = 4;     // of a quantity
+constexpr int64_t kCentesimo = 10000000000LL;  // 10^-2 in units of 10^-12
+
+QString quotato(const char* nome)
+{
+    return QStringLiteral("%1 AS \"%1\"").arg(QLatin1String(nome));
+}
+
+// The summary's columns in the register's order, each as the derived table names it.
+QString colonneRiepilogo(bool annuale)
+{
+    QStringList c{quotato("Testata"), quotato("NumeroCopertina"), quotato("PrezzoCopertina"), QStringLiteral("SUM(Qta) AS \"Qta\""),
+                  quotato("Aliquota")};
+    if (!annuale)
+        c << quotato("IDDL");
+    c << quotato("PrezzoNetto") << quotato("PrezzoCessione") << quotato("Iva") << QStringLiteral("''::text AS \"IDProd\"");
+    if (annuale)
+        c << quotato("IDDL");
+    for (const char* e : kEdicola)
+        c << quotato(e);
+    return c.join(QStringLiteral(", "));
+}
+
+QString gruppiRiepilogo(bool annuale)
+{
+    QStringList g{QStringLiteral("Testata"), QStringLiteral("NumeroCopertina"), QStringLiteral("PrezzoCopertina"), QStringLiteral("Iva")};
+    if (annuale)
+        g << QStringLiteral("IDDL") << QStringLiteral("PrezzoNetto") << QStringLiteral("PrezzoCessione") << QStringLiteral("Aliquota");
+    else
+        g << QStringLiteral("PrezzoNetto") << QStringLiteral("PrezzoCessione") << QStringLiteral("Aliquota") << QStringLiteral("IDDL");
+    for (const char* e : kEdicola)
+        g << QString::fromLatin1(e);
+    return g.join(QStringLiteral(", "));
+}
+
+// A number of the database (exact text under high precision) in units of 10^-decimali, half to
+// even beyond them; an empty value is 0.
+Intero128 unita(const QVariant& v, int decimali, const char* colonna)
+{
+    if (v.isNull())
+        return 0;
+    const QString testo = v.toString().trimmed();
+    if (testo.isEmpty())
+        return 0;
+    Decimale d;
+    int64_t u = 0;
+    if (!DecimaleLeggi(testo, &d) || !d.arrotondato(decimali, &u))
+        throw Fallimento(QStringLiteral("Valore non numerico nella colonna ") + QLatin1String(colonna) + QStringLiteral(": ") + testo,
+                         QStringLiteral("RegistroLeggi"));
+    return u;
+}
+
+QString testoDi(Intero128 v, int decimali)
+{
+    const bool negativo = v < 0;
+    Naturale128 a = negativo ? -static_cast<Naturale128>(v) : static_cast<Naturale128>(v);
+    QString cifre;
+    do {
+        cifre.prepend(QChar(u'0' + int(a % 10)));
+        a /= 10;
+    } while (a != 0);
+    while (cifre.size() <= decimali)
+        cifre.prepend(QLatin1Char('0'));
+    QString intera = cifre.left(cifre.size() - decimali);
+    QString frazione = cifre.right(decimali);
+    while (frazione.endsWith(QLatin1Char('0')))
+        frazione.chop(1);
+    QString t = intera;
+    if (!frazione.isEmpty())
+        t += QLatin1Char('.') + frazione;
+    if (negativo && t != QLatin1String("0"))
+        t.prepend(QLatin1Char('-'));
+    return t;
+}
+
+// A price as money: rounded to the cent like a sum.
+QString importoTesto(const QVariant& v, const char* colonna)
+{
+    return FormatImporto(SommaEsatta{unita(v, kScalaPrezzo, colonna) * 10000}.Centesimi());
+}
+
+Currency daEtichetta(const QString& testo)
+{
+    Currency c;
+    if (!Currency::parse(testo, &c))
+        throw Fallimento(QStringLiteral("Importo non valido: ") + testo, QStringLiteral("FigureCalcola"));
+    return c;
+}
+
+}  // namespace
+
+Currency SommaEsatta::Centesimi() const
+{
+    const bool negativo = unita < 0;
+    Intero128 a = negativo ? -unita : unita;
+    Intero128 c = a / kCentesimo;
+    if ((a % kCentesimo) * 2 >= kCentesimo)
+        ++c;
+    return Currency::fromRaw(int64_t(negativo ? -c : c) * 100);
+}
+
+QString SommaEsatta::Testo() const
+{
+    return testoDi(unita, 12);
+}
+
+SommaEsatta ImportoRiga(const QVariant& prezzo, const QVariant& qta, const char* colonna)
+{
+    return {unita(prezzo, kScalaPrezzo, colonna) * unita(qta, kScalaQta, "Qta")};
+}
+
+RegistroStatement RegistroStatementCrea(const RegistroRicerca& r)
+{
+    // The summary's derived table keeps the view's own names, which the outer select quotes.
+    QStringList colonne;
+    for (const char* c : kDettaglio)
+        colonne << (r.Riepilogo ? QString::fromLatin1(c) : quotato(c));
+    // The day ends before the next one begins: a sale in the last second of the day, fractions
+    // included, is in.
+    QString sql = QStringLiteral("SELECT %1 FROM vRegistriVendita WHERE DataOraVendita >= ? AND DataOraVendita < ?")
+                      .arg(colonne.join(QStringLiteral(", ")));
+    RegistroStatement s;
+    s.Valori << r.Dal << QDateTime(r.Al.addDays(1), QTime(0, 0));
+    if (r.IDProd != 0) {
+        sql += QStringLiteral(" AND IDProd = ?");
+        s.Valori << r.IDProd;
+    }
+    if (r.IDUtente != 0) {
+        sql += QStringLiteral(" AND IDUtente = ?");
+        s.Valori << r.IDUtente;
+    }
+    if (r.IDDL != 0) {
+        sql += QStringLiteral(" AND IDDL = ?");
+        s.Valori << r.IDDL;
+    }
+    if (r.IDFornitore != 0) {
+        sql += QStringLiteral(" AND Iva <> 0 AND IDEditore = ?");
+        s.Valori << r.IDFornitore;
+    }
+    if (r.IDTipoProdotto != 0) {
+        sql += QStringLiteral(" AND IDTipoProdotto = ?");
+        s.Valori << r.IDTipoProdotto;
+    }
+    if (r.Riepilogo) {
+        const QString gruppi = gruppiRiepilogo(r.Annuale);
+        sql = QStringLiteral("SELECT %1 FROM (%2) x GROUP BY %3 ORDER BY %3").arg(colonneRiepilogo(r.Annuale), sql, gruppi);
+    } else {
+        sql += QStringLiteral(" ORDER BY DataOraVendita, IDDocumentoRiga");
+    }
+    s.Sql = sql;
+    return s;
+}
+
+GruppoVendita GruppoVenditaDi(const QVariant& IDDL, const QVariant& Iva)
+{
+    if (IDDL.isNull() || IDDL.toString().trimmed().isEmpty())
+        return GruppoVendita::ConIva;
+    if (ColonnaIntero(IDDL) != 0)
+        return GruppoVendita::Giornali;
+    if (Iva.isNull() || Iva.toString().trimmed().isEmpty() || ColonnaIntero(Iva) <= 1)
+        return GruppoVendita::Esenti;
+    return GruppoVendita::ConIva;
+}
+
+QString NumeroRegistro(GruppoVendita g, const QVariant& NumeroCopertina, const QVariant& Aliquota)
+{
+    switch (g) {
+    case GruppoVendita::Giornali:
+        return ColonnaTesto(NumeroCopertina);
+    case GruppoVendita::Esenti:
+        return QStringLiteral("IVA esente");
+    case GruppoVendita::ConIva:
+        break;
+    }
+    return QStringLiteral("IVA") + NumeroTestoRegionale(Aliquota);
+}
+
+QString VendutoDa(const QString& Provenienza)
+{
+    if (Provenienza == QLatin1String("P"))
+        return QStringLiteral("Prenotazioni");
+    if (Provenienza == QLatin1String("V"))
+        return QStringLiteral("Vendita");
+    if (Provenienza == QLatin1String("D"))
+        return QStringLiteral("Documenti");
+    return QString();
+}
+
+FigureRegistro FigureCalcola(const SommeRegistro& s)
+{
+    FigureRegistro f;
+    f.LblTot = FormatImporto(s.GiornaliCopertina.Centesimi());
+    f.LblToTScontato = FormatImporto(s.GiornaliNetto.Centesimi());
+    f.LblAcquisto = FormatImporto(s.ConIvaAcquisto.Centesimi());
+    f.LblToTVendita = FormatImporto(s.ConIvaNetto.Centesimi());
+    f.LblTotivato = FormatImporto(s.ConIvaIvato.Centesimi());
+    f.LabelPrezzoAcquistiEsenti = FormatImporto(s.EsentiAcquisto.Centesimi());
+    f.LabelPrezzoVenditaEsenti = FormatImporto(s.EsentiVendita.Centesimi());
+    f.lblTotEditorialiRicavo = FormatImporto((s.GiornaliCopertina - s.GiornaliNetto).Centesimi());
+    f.lblTotNonEditorialiRicavo = FormatImporto((s.ConIvaNetto - s.ConIvaAcquisto).Centesimi());
+    f.LabelUtileEsenti = FormatImporto((s.EsentiVendita - s.EsentiAcquisto).Centesimi());
+    f.lblTotale = FormatImporto(daEtichetta(f.LblTot) + daEtichetta(f.LblTotivato) + daEtichetta(f.LabelPrezzoVenditaEsenti));
+    f.lblTotRicavo =
+        FormatImporto(daEtichetta(f.lblTotEditorialiRicavo) + daEtichetta(f.lblTotNonEditorialiRicavo) + daEtichetta(f.LabelUtileEsenti));
+    return f;
+}
+
+FigureRegistro FigureVuote()
+{
+    const QString z = QStringLiteral("0");
+    return {z, z, z, z, z, z, z, z, z, z, z, z};
+}
+
+void RegistroLeggi(Connection& cn, const RegistroStatement& s, bool riepilogo, SommeRegistro* somme,
+                   const std::function<void(RigaRegistro&&)>& riga)
+{
+    *somme = SommeRegistro();
+    Query q(cn, s.Sql, s.Valori);
+    q.execOrThrow();
+    // The columns by name once: the two modes order them differently.
+    auto indice = [&q](const char* nome) {
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (q.columnName(i).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return i;
+        throw Fallimento(QStringLiteral("Colonna mancante: ") + QLatin1String(nome), QStringLiteral("RegistroLeggi"));
+    };
+    const int cTestata = indice("Testata"), cNumero = indice("NumeroCopertina"), cPrezzo = indice("PrezzoCopertina"),
+              cQta = indice("Qta"), cIDDL = indice("IDDL"), cAliquota = indice("Aliquota"), cNetto = indice("PrezzoNetto"),
+              cCessione = indice("PrezzoCessione"), cIva = indice("Iva");
+    int cData = -1, cCliente = -1, cUtente = -1, cDL = -1, cProvenienza = -1;
+    if (!riepilogo) {
+        cData = indice("DataOraVendita");
+        cCliente = indice("Cliente");
+        cUtente = indice("Username");
+        cDL = indice("DL");
+        cProvenienza = indice("Provenienza");
+    }
+    while (q.next()) {
+        const QVariant qta = q.value(cQta);
+        const QVariant prezzo = q.value(cPrezzo);
+        const QVariant netto = q.value(cNetto);
+        const QVariant cessione = q.value(cCessione);
+        const GruppoVendita g = GruppoVenditaDi(q.value(cIDDL), q.value(cIva));
+        switch (g) {
+        case GruppoVendita::Giornali:
+            somme->GiornaliCopertina += ImportoRiga(prezzo, qta, "PrezzoCopertina");
+            somme->GiornaliNetto += ImportoRiga(netto, qta, "PrezzoNetto");
+            break;
+        case GruppoVendita::ConIva:
+            somme->ConIvaAcquisto += ImportoRiga(cessione, qta, "PrezzoCessione");
+            somme->ConIvaNetto += ImportoRiga(netto, qta, "PrezzoNetto");
+            somme->ConIvaIvato += ImportoRiga(prezzo, qta, "PrezzoCopertina");
+            break;
+        case GruppoVendita::Esenti:
+            somme->EsentiAcquisto += ImportoRiga(cessione, qta, "PrezzoCessione");
+            somme->EsentiVendita += ImportoRiga(netto, qta, "PrezzoNetto");
+            break;
+        }
+        RigaRegistro r;
+        r.Testata = ColonnaTesto(q.value(cTestata));
+        r.Numero = NumeroRegistro(g, q.value(cNumero), q.value(cAliquota));
+        r.Prezzo = importoTesto(prezzo, "PrezzoCopertina");
+        r.Copie = NumeroTestoRegionale(qta.isNull() ? QVariant(0) : qta);
+        if (!riepilogo) {
+            r.DataVendita = DataTesto(ColonnaData(q.value(cData)));
+            r.Cliente = ColonnaTesto(q.value(cCliente));
+            r.Operatore = ColonnaTesto(q.value(cUtente));
+            r.VendutoDa = VendutoDa(ColonnaTesto(q.value(cProvenienza)));
+            r.DL = ColonnaTesto(q.value(cDL));
+            r.PrezzoNetto = NumeroTestoRegionale(netto);
+            r.PrezzoCessione = NumeroTestoRegionale(cessione);
+        }
+        riga(std::move(r));
+    }
+}
+
+QList<Operatore> OperatoriLeggi(Connection& cn)
+{
+    Query q(cn, QStringLiteral("SELECT IDUtente, Username FROM Utenti ORDER BY IDUtente"));
+    q.execOrThrow();
+    QList<Operatore> o;
+    while (q.next())
+        o.append({ColonnaIntero(q.value(0)), ColonnaTesto(q.value(1))});
+    return o;
+}
+
+void RegistroStampa(Connection& cn, const RegistroStatement& s, const RegistroStampaDati& d, std::unique_ptr<ReportEngine>& engine)
+{
+    Query q(cn, s.Sql, s.Valori);
+    q.execOrThrow();
+    const RecordSet data = RecordSet::fromQueryOrThrow(q);
+    const FigureRegistro& f = d.Figure;
+    ReportPrintJob job;
+    job.formulas = {
+        {QStringLiteral("TOTPrezzoCop"), f.LblTot},
+        {QStringLiteral("TOTPrezzoScontato"), f.LblToTScontato},
+        {QStringLiteral("TOTAcquisto"), f.LblAcquisto},
+        {QStringLiteral("TOTVendita"), f.LblToTVendita},
+        {QStringLiteral("TOTIvato"), f.LblTotivato},
+        {QStringLiteral("TOTALE"), f.lblTotale},
+        {QStringLiteral("RicavoGiornali"), f.lblTotEditorialiRicavo},
+        {QStringLiteral("RicavoProdotti"), f.lblTotNonEditorialiRicavo},
+        {QStringLiteral("TOTRicavo"), f.lblTotRicavo},
+        {QStringLiteral("LabelUtileEsenti"), f.LabelUtileEsenti},
+        {QStringLiteral("LabelPrezzoVenditaEsenti"), f.LabelPrezzoVenditaEsenti},
+    };
+    if (d.Annuale) {
+        job.templateName = d.Riepilogo ? QStringLiteral("RptRegistroVenditaAnnuoRiepilogativo.rpt") : QStringLiteral("RptRegistroVenditaAnnuo.rpt");
+        job.fieldFileName = d.Riepilogo ? QStringLiteral("RegistroVenditeAnnualeRiepilogativo.ttx") : QStringLiteral("RegistroVenditeAnnuale.ttx");
+        job.formulas.insert(QStringLiteral("DataDal"), DataTesto(d.Dal));
+        job.formulas.insert(QStringLiteral("DataAl"), DataTesto(d.Al));
+        job.formulas.insert(QStringLiteral("LabelPrezzoAcquistiEsenti"), f.LabelPrezzoAcquistiEsenti);
+        job.title = QStringLiteral("Registro Annuale");
+        job.logTipo = QStringLiteral("REGANN_PRN");
+        job.logMessaggio = QStringLiteral("Dal ") + DataTesto(d.Dal) + QStringLiteral(" al ") + DataTesto(d.Al);
+    } else {
+        job.templateName =
+            d.Riepilogo ? QStringLiteral("RptRegistroVenditaGiornalieroRiepilogo.rpt") : QStringLiteral("RptRegistroVenditaGiornaliero.rpt");
+        job.fieldFileName = d.Riepilogo ? QStringLiteral("RegVenditeGGRiepilogo.ttx") : QStringLiteral("RptRegistroVenditeGiornaliero.ttx");
+        job.formulas.insert(QStringLiteral("Data"), DataTesto(d.Dal));
+        job.formulas.insert(QStringLiteral("acquistoEsenteIVA"), f.LabelPrezzoAcquistiEsenti);
+        job.title = QStringLiteral("Registro Giornaliero");
+        job.logTipo = QStringLiteral("REGGIO_PRN");
+        job.logMessaggio = QStringLiteral("Stampa registro giornaliero del ") + DataTesto(d.Dal);
+    }
+    job.logAdd = OperazioneLogAdd;
+    Failure failure;
+    if (!ReportPrint(engine, data, job, &failure))
+        throw failure;
+}
