@@ -60,6 +60,8 @@ public:
     void FornitoreFind();
     // The figures as the panel shows them.
     FigureRegistro Figure() const;
+    // The report of the last print, while its preview is open; nullptr before one.
+    const ReportEngine* StampaAperta() const { return mStampa.get(); }
 
 protected:
     // The list takes the register's own name.
