@@ -11,6 +11,7 @@
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/Decimale.h"
+#include "platform/Transazione.h"
 #include "platform/report/RecordSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPrint.h"
@@ -35,22 +36,20 @@ QString quotato(const char* nome)
     return QStringLiteral("%1 AS \"%1\"").arg(QLatin1String(nome));
 }
 
-// The summary's columns in the register's order, each as the derived table names it.
-QString colonneRiepilogo(bool annuale)
+// The texts that the summary groups by, as the view has them (compared without regard to case).
+const char* const kTestiRiepilogo[] = {"Testata", "NumeroCopertina", "RagioneSociale", "Indirizzo", "Cap",
+                                       "Citta", "Prov", "Telefono", "CodiceFiscale", "PartitaIva"};
+
+bool testoRiepilogo(const QString& nome)
 {
-    QStringList c{quotato("Testata"), quotato("NumeroCopertina"), quotato("PrezzoCopertina"), QStringLiteral("SUM(Qta) AS \"Qta\""),
-                  quotato("Aliquota")};
-    if (!annuale)
-        c << quotato("IDDL");
-    c << quotato("PrezzoNetto") << quotato("PrezzoCessione") << quotato("Iva") << QStringLiteral("''::text AS \"IDProd\"");
-    if (annuale)
-        c << quotato("IDDL");
-    for (const char* e : kEdicola)
-        c << quotato(e);
-    return c.join(QStringLiteral(", "));
+    for (const char* t : kTestiRiepilogo)
+        if (nome == QLatin1String(t))
+            return true;
+    return false;
 }
 
-QString gruppiRiepilogo(bool annuale)
+// The summary's keys in the register's order.
+QStringList chiaviRiepilogo(bool annuale)
 {
     QStringList g{QStringLiteral("Testata"), QStringLiteral("NumeroCopertina"), QStringLiteral("PrezzoCopertina"), QStringLiteral("Iva")};
     if (annuale)
@@ -59,7 +58,48 @@ QString gruppiRiepilogo(bool annuale)
         g << QStringLiteral("PrezzoNetto") << QStringLiteral("PrezzoCessione") << QStringLiteral("Aliquota") << QStringLiteral("IDDL");
     for (const char* e : kEdicola)
         g << QString::fromLatin1(e);
-    return g.join(QStringLiteral(", "));
+    return g;
+}
+
+// The summary of the detail statement, in two steps with the same result as one grouping by the
+// keys: the rows are first summed by their exact texts (a byte comparison, cheap over a year of
+// rows), then the few sums left are grouped by the keys, texts without regard to case.
+QString riepilogoSql(const QString& dettaglio, bool annuale)
+{
+    QStringList interne, gruppiInterni;
+    for (const char* t : {"Testata", "NumeroCopertina"}) {
+        interne << QStringLiteral("%1::text AS %1").arg(QLatin1String(t));
+        gruppiInterni << QStringLiteral("%1::text").arg(QLatin1String(t));
+    }
+    for (const char* k : {"PrezzoCopertina", "Iva", "PrezzoNetto", "PrezzoCessione", "Aliquota", "IDDL"}) {
+        interne << QString::fromLatin1(k);
+        gruppiInterni << QString::fromLatin1(k);
+    }
+    for (const char* e : kEdicola) {
+        interne << QStringLiteral("%1::text AS %1").arg(QLatin1String(e));
+        gruppiInterni << QStringLiteral("%1::text").arg(QLatin1String(e));
+    }
+    interne << QStringLiteral("SUM(Qta) AS Qta");
+
+    auto esterna = [](const char* nome) {
+        const QString n = QString::fromLatin1(nome);
+        return testoRiepilogo(n) ? QStringLiteral("MIN(%1) AS \"%1\"").arg(n) : QStringLiteral("%1 AS \"%1\"").arg(n);
+    };
+    QStringList esterne{esterna("Testata"), esterna("NumeroCopertina"), esterna("PrezzoCopertina"), QStringLiteral("SUM(Qta) AS \"Qta\""),
+                        esterna("Aliquota")};
+    if (!annuale)
+        esterne << esterna("IDDL");
+    esterne << esterna("PrezzoNetto") << esterna("PrezzoCessione") << esterna("Iva") << QStringLiteral("''::text AS \"IDProd\"");
+    if (annuale)
+        esterne << esterna("IDDL");
+    for (const char* e : kEdicola)
+        esterne << esterna(e);
+    QStringList gruppi;
+    for (const QString& k : chiaviRiepilogo(annuale))
+        gruppi << (testoRiepilogo(k) ? k + QStringLiteral("::citext") : k);
+    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) d GROUP BY %4) x GROUP BY %5 ORDER BY %5")
+        .arg(esterne.join(QStringLiteral(", ")), interne.join(QStringLiteral(", ")), dettaglio, gruppiInterni.join(QStringLiteral(", ")),
+             gruppi.join(QStringLiteral(", ")));
 }
 
 // A number of the database (exact text under high precision) in units of 10^-decimali, half to
@@ -106,6 +146,18 @@ QString testoDi(Intero128 v, int decimali)
 QString importoTesto(const QVariant& v, const char* colonna)
 {
     return FormatImporto(SommaEsatta{unita(v, kScalaPrezzo, colonna) * 10000}.Centesimi());
+}
+
+// Runs a register's statement: a year of rows is summed in memory rather than sorted on disk.
+template <class F>
+void eseguiRegistro(Connection& cn, const RegistroStatement& s, F&& leggi)
+{
+    InTransazione(cn, [&] {
+        ExecOrThrow(cn, QStringLiteral("SET LOCAL work_mem = '64MB'"));
+        Query q(cn, s.Sql, s.Valori);
+        q.execOrThrow();
+        leggi(q);
+    });
 }
 
 Currency daEtichetta(const QString& testo)
@@ -171,8 +223,7 @@ RegistroStatement RegistroStatementCrea(const RegistroRicerca& r)
         s.Valori << r.IDTipoProdotto;
     }
     if (r.Riepilogo) {
-        const QString gruppi = gruppiRiepilogo(r.Annuale);
-        sql = QStringLiteral("SELECT %1 FROM (%2) x GROUP BY %3 ORDER BY %3").arg(colonneRiepilogo(r.Annuale), sql, gruppi);
+        sql = riepilogoSql(sql, r.Annuale);
     } else {
         sql += QStringLiteral(" ORDER BY DataOraVendita, IDDocumentoRiga");
     }
@@ -240,12 +291,10 @@ FigureRegistro FigureVuote()
     return {z, z, z, z, z, z, z, z, z, z, z, z};
 }
 
-void RegistroLeggi(Connection& cn, const RegistroStatement& s, bool riepilogo, SommeRegistro* somme,
-                   const std::function<void(RigaRegistro&&)>& riga)
+namespace {
+
+void righeLeggi(Query& q, bool riepilogo, SommeRegistro* somme, const std::function<void(RigaRegistro&&)>& riga)
 {
-    *somme = SommeRegistro();
-    Query q(cn, s.Sql, s.Valori);
-    q.execOrThrow();
     // The columns by name once: the two modes order them differently.
     auto indice = [&q](const char* nome) {
         for (int i = 0; i < q.columnCount(); ++i)
@@ -303,6 +352,15 @@ void RegistroLeggi(Connection& cn, const RegistroStatement& s, bool riepilogo, S
     }
 }
 
+}  // namespace
+
+void RegistroLeggi(Connection& cn, const RegistroStatement& s, bool riepilogo, SommeRegistro* somme,
+                   const std::function<void(RigaRegistro&&)>& riga)
+{
+    *somme = SommeRegistro();
+    eseguiRegistro(cn, s, [&](Query& q) { righeLeggi(q, riepilogo, somme, riga); });
+}
+
 QList<Operatore> OperatoriLeggi(Connection& cn)
 {
     Query q(cn, QStringLiteral("SELECT IDUtente, Username FROM Utenti ORDER BY IDUtente"));
@@ -315,9 +373,8 @@ QList<Operatore> OperatoriLeggi(Connection& cn)
 
 void RegistroStampa(Connection& cn, const RegistroStatement& s, const RegistroStampaDati& d, std::unique_ptr<ReportEngine>& engine)
 {
-    Query q(cn, s.Sql, s.Valori);
-    q.execOrThrow();
-    const RecordSet data = RecordSet::fromQueryOrThrow(q);
+    RecordSet data;
+    eseguiRegistro(cn, s, [&](Query& q) { data = RecordSet::fromQueryOrThrow(q); });
     const FigureRegistro& f = d.Figure;
     ReportPrintJob job;
     job.formulas = {

@@ -229,16 +229,20 @@ TEST_F(RegistriVenditaTest, TheSummarySumsCopiesWithTheSameTotals)
     vendita(3, alle(12, 9), 1001, "1", "1.5", "1.1");
     vendita(4, alle(12, 10), 2000, "3", "1.22", "1");
     vendita(5, alle(12, 11), 2000, "-1", "1.22", "1");
+    // Another title that differs only in case, with the same number and prices: the same group.
+    esegui("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) VALUES (101, 'CORRIERE', 2, 10)");
+    esegui("INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, IDDL, IDIva) VALUES (1002, 101, '161', 10, 1)");
+    vendita(6, alle(12, 12), 1002, "2", "1.6", "1.2");
     SommeRegistro dettaglio, riepilogo;
-    ASSERT_EQ(cerca(giorno(12), &dettaglio).size(), 5);
+    ASSERT_EQ(cerca(giorno(12), &dettaglio).size(), 6);
     for (bool annuale : {false, true}) {
         SCOPED_TRACE(annuale);
         RegistroRicerca r = giorno(12);
         r.Riepilogo = true;
         r.Annuale = annuale;
         const QList<RigaRegistro> righe = cerca(r, &riepilogo);
-        EXPECT_EQ(colonna(righe, &RigaRegistro::Testata), (QStringList{"Caramelle", "Corriere", "Corriere"}));
-        EXPECT_EQ(colonna(righe, &RigaRegistro::Copie), (QStringList{"2", "1", "3"}));
+        EXPECT_EQ(colonna(righe, &RigaRegistro::Testata).join('|').toLower(), "caramelle|corriere|corriere");
+        EXPECT_EQ(colonna(righe, &RigaRegistro::Copie), (QStringList{"2", "1", "5"}));
         EXPECT_EQ(colonna(righe, &RigaRegistro::Prezzo), (QStringList{"1,22", "1,50", "1,60"}));
         EXPECT_EQ(colonna(righe, &RigaRegistro::Numero), (QStringList{"IVA22", "161", "161"}));
         EXPECT_TRUE(righe[0].DataVendita.isEmpty());
@@ -246,7 +250,7 @@ TEST_F(RegistriVenditaTest, TheSummarySumsCopiesWithTheSameTotals)
         EXPECT_EQ(a.lblTotale, b.lblTotale);
         EXPECT_EQ(a.lblTotRicavo, b.lblTotRicavo);
         EXPECT_EQ(b.LblTotivato, "2,44");
-        EXPECT_EQ(b.LblTot, "6,30");
+        EXPECT_EQ(b.LblTot, "9,50");
         Connection cn(DataConnectionString());
         Query q(cn, RegistroStatementCrea(r).Sql, RegistroStatementCrea(r).Valori);
         q.execOrThrow();
