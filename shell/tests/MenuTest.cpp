@@ -328,16 +328,16 @@ TEST_F(MenuTest, EveryTouchButtonChecksItsPermissionRunsItsOpenerAndIsReleased)
 TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
 {
     frmNevariMain* w = principale();
-    // Only the about window is the shell's own; the register configuration and the terminal
-    // sales come with the sale's windows, registered above.
+    // Only the about window is the shell's own; the register configuration, the terminal sales
+    // and the sales registers come with the sale's windows, registered above.
+    const QStringList registrate = {"mnuHlpAbout", "mnuConfigReg", "mnuScaricaVenditaTerminale", "mnuVenditaRegistroGiornaliero",
+                                    "mnuVenditaRegistroAnnuale"};
     for (const Caso& c : kMenu)
-        EXPECT_EQ(w->actions.value(c.voce)->isEnabled(),
-                  QLatin1String(c.voce) == QLatin1String("mnuHlpAbout") || QLatin1String(c.voce) == QLatin1String("mnuConfigReg") ||
-                      QLatin1String(c.voce) == QLatin1String("mnuScaricaVenditaTerminale"))
-            << c.voce;
+        EXPECT_EQ(w->actions.value(c.voce)->isEnabled(), registrate.contains(QLatin1String(c.voce))) << c.voce;
     for (const CasoTouch& c : kTouch) {
         w->OptM[c.gruppo]->click();
-        EXPECT_FALSE(w->OptSM[c.gruppo].value(c.indice)->isEnabled()) << c.gruppo << "/" << c.indice;
+        const bool registro = c.gruppo == 1 && (c.indice == 2 || c.indice == 3);
+        EXPECT_EQ(w->OptSM[c.gruppo].value(c.indice)->isEnabled(), registro) << c.gruppo << "/" << c.indice;
     }
     QAction* controllo = w->actions.value("mnuDatiControlloBolla");
     controllo->trigger();
