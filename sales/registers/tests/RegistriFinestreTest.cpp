@@ -19,6 +19,7 @@
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPages.h"
+#include "platform/report/ReportPreview.h"
 #include "sales/SalesWindows.h"
 #include "sales/registers/frmRegistroAnnuale.h"
 #include "sales/registers/frmRegistroGiornaliero.h"
@@ -387,6 +388,8 @@ TEST_F(RegistriFinestreTest, ThePrintsShowTheLastSearchWithItsTotals)
     g->cboOperatore->setCurrentIndex(0);
     g->cmdPrint->click();
     QString testo = pdf(g);
+    ASSERT_TRUE(g->StampaAperta() && g->StampaAperta()->preview());
+    EXPECT_EQ(g->StampaAperta()->preview()->windowTitle(), "Registro Giornaliero");
     EXPECT_TRUE(testo.contains("Registro Giornaliero"));
     EXPECT_TRUE(testo.contains("Data: 12/06/2024"));
     EXPECT_TRUE(testo.contains("Corriere"));
@@ -409,6 +412,8 @@ TEST_F(RegistriFinestreTest, ThePrintsShowTheLastSearchWithItsTotals)
     a->cmdCerca->click();
     a->cmdPrint->click();
     testo = pdf(a);
+    ASSERT_TRUE(a->StampaAperta() && a->StampaAperta()->preview());
+    EXPECT_EQ(a->StampaAperta()->preview()->windowTitle(), "Registro Annuale");
     EXPECT_TRUE(testo.contains("Registro Annuale"));
     EXPECT_TRUE(testo.contains("Dal 13/05/2024 al 12/06/2024"));
     EXPECT_TRUE(testo.contains("Mensile"));
