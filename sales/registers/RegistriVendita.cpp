@@ -1,5 +1,6 @@
 #include "sales/registers/RegistriVendita.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include "core/FormHelpers.h"
@@ -142,11 +143,22 @@ QString testoDi(Intero128 v, int decimali)
     return t;
 }
 
-// A price as money: rounded to the cent like a sum.
-QString importoTesto(const QVariant& v, const char* colonna)
-{
-    return FormatImporto(SommaEsatta{unita(v, kScalaPrezzo, colonna) * 10000}.Centesimi());
-}
+// Prices as money, rounded to the cent like a sum; a register holds few distinct prices, so each
+// is formatted once.
+class PrezziTesto {
+public:
+    const QString& testo(const QVariant& v, const char* colonna)
+    {
+        const Currency c = SommaEsatta{unita(v, kScalaPrezzo, colonna) * 10000}.Centesimi();
+        auto it = mTesti.find(c.raw());
+        if (it == mTesti.end())
+            it = mTesti.insert(c.raw(), FormatImporto(c));
+        return *it;
+    }
+
+private:
+    QHash<int64_t, QString> mTesti;
+};
 
 // Runs a register's statement: a year of rows is summed in memory rather than sorted on disk.
 template <class F>
@@ -313,6 +325,7 @@ void righeLeggi(Query& q, bool riepilogo, SommeRegistro* somme, const std::funct
         cDL = indice("DL");
         cProvenienza = indice("Provenienza");
     }
+    PrezziTesto prezzi;
     while (q.next()) {
         const QVariant qta = q.value(cQta);
         const QVariant prezzo = q.value(cPrezzo);
@@ -337,7 +350,7 @@ void righeLeggi(Query& q, bool riepilogo, SommeRegistro* somme, const std::funct
         RigaRegistro r;
         r.Testata = ColonnaTesto(q.value(cTestata));
         r.Numero = NumeroRegistro(g, q.value(cNumero), q.value(cAliquota));
-        r.Prezzo = importoTesto(prezzo, "PrezzoCopertina");
+        r.Prezzo = prezzi.testo(prezzo, "PrezzoCopertina");
         r.Copie = NumeroTestoRegionale(qta.isNull() ? QVariant(0) : qta);
         if (!riepilogo) {
             r.DataVendita = DataTesto(ColonnaData(q.value(cData)));
