@@ -217,11 +217,10 @@ void RegistroVenditeFinestra::Caricamento()
 
 void RegistroVenditeFinestra::Chiusura()
 {
-    // The filters and the last statement go with the window.
+    // The filters and the last statement go with the window; an open preview stays.
     IDFornitoreFiltro = 0;
     IDProdFiltro = 0;
     SQLUltimaRicerca = RegistroStatement();
-    mStampa.reset();
 }
 
 void RegistroVenditeFinestra::CaricaOperatore()
