@@ -469,6 +469,27 @@ void TipiPagamentoLoad(QComboBox* lista, std::optional<int> IDTipoPagamento)
     riempi(v, r);
 }
 
+bool EstrattiContoLoad(QComboBox* lista, bool tutti, int IDDL, std::optional<int> IDEstrattoConto)
+{
+    Riempimento r;
+    r.nome = "EstrattiContoLoad";
+    r.sql = QStringLiteral("SELECT IDEstrattoConto, Numero, Data FROM vEstrattiConto WHERE IDDL = ? "
+                           "ORDER BY Data DESC NULLS LAST, IDEstrattoConto DESC");
+    r.valori = {IDDL};
+    if (tutti)
+        r.primaVoce = QStringLiteral("(tutti)");
+    r.cede = true;
+    r.voce = [IDEstrattoConto](const Query& q, QString& t, int& k) {
+        k = ColonnaIntero(q.value(QStringLiteral("IDEstrattoConto")), QStringLiteral("IDEstrattoConto"), kListFiller);
+        const QDateTime data = ColonnaData(q.value(QStringLiteral("Data")));
+        t = (data.isValid() ? data.date().toString(QStringLiteral("dd/MM/yyyy")) : QString()) + QStringLiteral("   N° ") +
+            ColonnaTesto(q.value(QStringLiteral("Numero")));
+        return IDEstrattoConto && *IDEstrattoConto == k;
+    };
+    VociCombo v(lista);
+    return riempi(v, r);
+}
+
 bool BolleLoad(QComboBox* lista, bool tutti, int IDFornitore, std::optional<int> IDDocumento, std::optional<bool> soloNonRegistrate)
 {
     if (!lista)

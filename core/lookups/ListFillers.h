@@ -67,6 +67,11 @@ void UsciteLoadControlloData(QListWidget* lista, int IDProd, std::optional<int> 
 // The payment terms by description; the first is selected when no key matches.
 void TipiPagamentoLoad(QComboBox* lista, std::optional<int> IDTipoPagamento = std::nullopt);
 
+// The statements of one distributor (vEstrattiConto), newest first, each as its date, three
+// blanks, "N°", a blank and its number, with its IDEstrattoConto as item data; "(tutti)" with key 0
+// first when tutti is set; the statement of IDEstrattoConto is selected. False on a failure.
+bool EstrattiContoLoad(QComboBox* lista, bool tutti, int IDDL, std::optional<int> IDEstrattoConto = std::nullopt);
+
 // Fills the combo with the received delivery notes, newest first, each as its date, a blank and
 // its description, with its IDDocumento as item data: those of one supplier unless IDFornitore
 // is 0, only the ones not registered when soloNonRegistrate is true. "(tutti)" with key 0 comes

@@ -34,6 +34,8 @@ protected:
         Titolo(a, 101, "Accendini", 8);
         Titolo(a, 102, QVariant(), 1, 21);
         ExecOrThrow(a, "INSERT INTO IVA (IDIva, Descrizione, Aliquota) VALUES (6, 'Doppia 22', 22)");
+        ExecOrThrow(a, "INSERT INTO EstrattiConto (IDEstrattoConto, IDDL, Numero, Data) VALUES "
+                       "(1, 20, 44, '2007-03-05'), (2, 20, 45, '2007-03-12'), (3, 20, 46, NULL), (4, 21, 7, '2007-03-12')");
     }
     void TearDown() override
     {
@@ -82,6 +84,10 @@ TEST_F(ListFillersTest, EachFillerListsItsRowsWithTheirKeysAndSelectsAsItSays)
          {"(tutti)", "Alfa Distribuzione", "Zeta Distribuzione"}, {0, 21, 20}, 1},
         {"DLLoad tutti senza chiave", [](QComboBox* c) { DLLoad(c, true); }, {}, {}, 0},
         {"DLLoad senza tutti", [](QComboBox* c) { DLLoad(c, false, 99); }, {"Alfa Distribuzione", "Zeta Distribuzione"}, {21, 20}, 0},
+        {"EstrattiContoLoad tutti con chiave", [](QComboBox* c) { EstrattiContoLoad(c, true, 20, 1); },
+         {"(tutti)", "12/03/2007   N° 45", "05/03/2007   N° 44", "   N° 46"}, {0, 2, 1, 3}, 2},
+        {"EstrattiContoLoad senza chiave", [](QComboBox* c) { EstrattiContoLoad(c, false, 21); }, {"12/03/2007   N° 7"}, {4}, -1},
+        {"EstrattiContoLoad nessun estratto", [](QComboBox* c) { EstrattiContoLoad(c, false, 99); }, {}, {}, -1},
         {"TipiPagamentoLoad", [](QComboBox* c) { TipiPagamentoLoad(c); },
          {"30 giorni data fattura", "30 giorni fine mese", "60 giorni fine mese", "Rimessa diretta"}, {2, 3, 4, 1}, 0},
         {"TipiPagamentoLoad con chiave", [](QComboBox* c) { TipiPagamentoLoad(c, 1); }, {}, {}, 3},
@@ -149,6 +155,22 @@ TEST_F(ListFillersTest, AFailingSourceLeavesTheListEmptyAndTestateLoadSaysSo)
     Ripristina(a, "Prodotti");
     EXPECT_TRUE(TestateLoad(&combo, true, 0));
     EXPECT_EQ(combo.count(), 4);
+}
+
+TEST_F(ListFillersTest, AFailingStatementListKeepsTheEntriesSoFarAndSaysSo)
+{
+    Connection a(db->admin());
+    // The third statement's key is not a whole number of 32 bits: the filling ends there.
+    ExecOrThrow(a, "DROP VIEW vEstrattiConto");
+    ExecOrThrow(a, "CREATE VIEW vEstrattiConto AS SELECT IDEstrattoConto::bigint * CASE WHEN Numero = 46 THEN 10000000000 ELSE 1 END "
+                   "AS IDEstrattoConto, IDDL, Numero, Data, Importo FROM EstrattiConto");
+    ExecOrThrow(a, "GRANT SELECT ON vEstrattiConto TO PUBLIC");
+    QComboBox combo;
+    EXPECT_FALSE(EstrattiContoLoad(&combo, true, 20, 2));
+    EXPECT_EQ(testi(combo), (QStringList{"(tutti)", "12/03/2007   N° 45", "05/03/2007   N° 44"}));
+    const QStringList righe = ErrorLogLines();
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_TRUE(righe[0].contains("EstrattiContoLoad")) << righe[0].toStdString();
 }
 
 struct CasoUscite {
