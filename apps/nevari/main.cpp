@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
+#include "documents/statements/StatementsWindows.h"
 #include "exchange/flussi/FlussiWindows.h"
 #include "exchange/inviaricevi/InviaRiceviWindows.h"
 #include "exchange/messaggi/MessaggiWindows.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     AdminWindowsRegister();
     CatalogueWindowsRegister();
     DocumentsWindowsRegister();
+    StatementsWindowsRegister();
     ControlloBollaWindowsRegister();
     ResaWindowsRegister();
     RichiesteWindowsRegister();
