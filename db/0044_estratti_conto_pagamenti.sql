@@ -32,24 +32,25 @@ END $$;
 CREATE TRIGGER vPagamenti_Invio INSTEAD OF UPDATE ON vPagamenti FOR EACH ROW EXECUTE FUNCTION vPagamenti_Invio();
 
 -- ---- The statement's print ----
--- Both views have the same 24 columns: the line with its amount in Dare or Avere (rounded to
+-- Both views have the same 24 columns, named as the print's field file names them: the line with its amount in Dare or Avere (rounded to
 -- the cent, as the window shows it), its place in the print, then the distributor's and the
 -- shop's address. The delivery and returns lines come first (Ordinamento 1), the print's own
 -- totals and weekly balance after them (2 and 3), then the other lines (4).
 
 DROP VIEW IF EXISTS vEstrattoContoRigheOrdinate;
 CREATE VIEW vEstrattoContoRigheOrdinate AS
-SELECT r.Causale::text AS CAUSALE,
-       CASE WHEN r.Tipo = 'FC' THEN round(r.Importo, 2) ELSE 0 END AS Dare,
-       CASE WHEN r.Tipo = 'TE' THEN round(abs(r.Importo), 2) ELSE 0 END AS Avere,
-       r.DataMovimentoContabile, r.Tipo::text AS Tipo, r.IDEstrattoConto, r.IDEstrattoContoRighe, e.IDDL,
-       1 AS Ordinamento,
-       dl.RagioneSociale::text AS DLRagioneSociale, dl.Indirizzo::text AS DLIndirizzo, dl.Cap::text AS DLCap,
-       dl.Citta::text AS DLCitta, dl.Prov::text AS DLProv,
-       ed.RagioneSociale::text AS EDRagioneSociale, ed.Indirizzo::text AS EDIndirizzo, ed.Cap::text AS EDCap,
-       ed.Citta::text AS EDCitta, ed.Prov::text AS EDProv, ed.Telefono::text AS EDTelefono,
-       ed.CodiceFiscale::text AS EDCodicefiscale, ed.PartitaIVA::text AS EDPartitaIVA,
-       dl.Telefono::text AS DLTelefono, dl.PartitaIVA::text AS DLPiva
+SELECT r.Causale::text AS "CAUSALE",
+       CASE WHEN r.Tipo = 'FC' THEN round(r.Importo, 2) ELSE 0 END AS "Dare",
+       CASE WHEN r.Tipo = 'TE' THEN round(abs(r.Importo), 2) ELSE 0 END AS "Avere",
+       r.DataMovimentoContabile AS "DataMovimentoContabile", r.Tipo::text AS "Tipo", r.IDEstrattoConto AS "IDEstrattoConto",
+       r.IDEstrattoContoRighe AS "IDEstrattoContoRighe", e.IDDL AS "IDDL",
+       1 AS "Ordinamento",
+       dl.RagioneSociale::text AS "DLRagioneSociale", dl.Indirizzo::text AS "DLIndirizzo", dl.Cap::text AS "DLCap",
+       dl.Citta::text AS "DLCitta", dl.Prov::text AS "DLProv",
+       ed.RagioneSociale::text AS "EDRagioneSociale", ed.Indirizzo::text AS "EDIndirizzo", ed.Cap::text AS "EDCap",
+       ed.Citta::text AS "EDCitta", ed.Prov::text AS "EDProv", ed.Telefono::text AS "EDTelefono",
+       ed.CodiceFiscale::text AS "EDCodicefiscale", ed.PartitaIVA::text AS "EDPartitaIVA",
+       dl.Telefono::text AS "DLTelefono", dl.PartitaIVA::text AS "DLPiva"
 FROM EstrattiContoRighe r
 JOIN EstrattiConto e ON e.IDEstrattoConto = r.IDEstrattoConto
 LEFT JOIN Soggetti dl ON dl.IDSoggetto = e.IDDL
@@ -59,18 +60,19 @@ WHERE r.Tipo IN ('FC', 'TE');
 -- SP and XD are owed to the distributor; XC and VE count with their sign, VP as its magnitude.
 DROP VIEW IF EXISTS vEstrattoContoTotali;
 CREATE VIEW vEstrattoContoTotali AS
-SELECT r.Causale::text AS CAUSALE,
-       CASE WHEN r.Tipo IN ('SP', 'XD') THEN round(r.Importo, 2) ELSE 0 END AS Dare,
+SELECT r.Causale::text AS "CAUSALE",
+       CASE WHEN r.Tipo IN ('SP', 'XD') THEN round(r.Importo, 2) ELSE 0 END AS "Dare",
        CASE WHEN r.Tipo IN ('XC', 'VE') THEN round(r.Importo, 2)
-            WHEN r.Tipo = 'VP' THEN round(abs(r.Importo), 2) ELSE 0 END AS Avere,
-       r.DataMovimentoContabile, r.Tipo::text AS Tipo, r.IDEstrattoConto, r.IDEstrattoContoRighe, e.IDDL,
-       4 AS Ordinamento,
-       dl.RagioneSociale::text AS DLRagioneSociale, dl.Indirizzo::text AS DLIndirizzo, dl.Cap::text AS DLCap,
-       dl.Citta::text AS DLCitta, dl.Prov::text AS DLProv,
-       ed.RagioneSociale::text AS EDRagioneSociale, ed.Indirizzo::text AS EDIndirizzo, ed.Cap::text AS EDCap,
-       ed.Citta::text AS EDCitta, ed.Prov::text AS EDProv, ed.Telefono::text AS EDTelefono,
-       ed.CodiceFiscale::text AS EDCodicefiscale, ed.PartitaIVA::text AS EDPartitaIVA,
-       dl.Telefono::text AS DLTelefono, dl.PartitaIVA::text AS DLPiva
+            WHEN r.Tipo = 'VP' THEN round(abs(r.Importo), 2) ELSE 0 END AS "Avere",
+       r.DataMovimentoContabile AS "DataMovimentoContabile", r.Tipo::text AS "Tipo", r.IDEstrattoConto AS "IDEstrattoConto",
+       r.IDEstrattoContoRighe AS "IDEstrattoContoRighe", e.IDDL AS "IDDL",
+       4 AS "Ordinamento",
+       dl.RagioneSociale::text AS "DLRagioneSociale", dl.Indirizzo::text AS "DLIndirizzo", dl.Cap::text AS "DLCap",
+       dl.Citta::text AS "DLCitta", dl.Prov::text AS "DLProv",
+       ed.RagioneSociale::text AS "EDRagioneSociale", ed.Indirizzo::text AS "EDIndirizzo", ed.Cap::text AS "EDCap",
+       ed.Citta::text AS "EDCitta", ed.Prov::text AS "EDProv", ed.Telefono::text AS "EDTelefono",
+       ed.CodiceFiscale::text AS "EDCodicefiscale", ed.PartitaIVA::text AS "EDPartitaIVA",
+       dl.Telefono::text AS "DLTelefono", dl.PartitaIVA::text AS "DLPiva"
 FROM EstrattiContoRighe r
 JOIN EstrattiConto e ON e.IDEstrattoConto = r.IDEstrattoConto
 LEFT JOIN Soggetti dl ON dl.IDSoggetto = e.IDDL

@@ -17,10 +17,11 @@ QString rigaCalcolata(const QString& causale, const QString& dare, const QString
     QStringList indirizzi;
     for (const char* c : {"DLRagioneSociale", "DLIndirizzo", "DLCap", "DLCitta", "DLProv", "EDRagioneSociale", "EDIndirizzo", "EDCap",
                           "EDCitta", "EDProv", "EDTelefono", "EDCodicefiscale", "EDPartitaIVA", "DLTelefono", "DLPiva"})
-        indirizzi << QStringLiteral("''::text AS %1").arg(QLatin1String(c));
-    return QStringLiteral("SELECT '%1'::text AS CAUSALE, %2 AS Dare, %3 AS Avere, TIMESTAMP '1900-01-01 00:00:00' AS DataMovimentoContabile, "
-                          "'%4'::text AS Tipo, 0 AS IDEstrattoConto, 0 AS IDEstrattoContoRighe, 0 AS IDDL, %5 AS Ordinamento, %6 "
-                          "FROM vEstrattoContoRigheOrdinate WHERE IDEstrattoConto = ?")
+        indirizzi << QStringLiteral("''::text AS \"%1\"").arg(QLatin1String(c));
+    return QStringLiteral("SELECT '%1'::text AS \"CAUSALE\", %2 AS \"Dare\", %3 AS \"Avere\", "
+                          "TIMESTAMP '1900-01-01 00:00:00' AS \"DataMovimentoContabile\", '%4'::text AS \"Tipo\", 0 AS \"IDEstrattoConto\", "
+                          "0 AS \"IDEstrattoContoRighe\", 0 AS \"IDDL\", %5 AS \"Ordinamento\", %6 "
+                          "FROM vEstrattoContoRigheOrdinate WHERE \"IDEstrattoConto\" = ?")
         .arg(causale, dare, avere, tipo)
         .arg(ordinamento)
         .arg(indirizzi.join(QStringLiteral(", ")));
@@ -31,14 +32,14 @@ QString rigaCalcolata(const QString& causale, const QString& dare, const QString
 bool EstrattoContoPrint(int IDEstrattoConto, const EstrattoContoFormule& formule, std::unique_ptr<ReportEngine>& engine)
 {
     return Procedura("EstrattoContoPrint", false, [&] {
-        const QString saldo = QStringLiteral("COALESCE(sum(Dare), 0) - COALESCE(sum(Avere), 0)");
-        const QString sql = QStringLiteral("SELECT * FROM vEstrattoContoRigheOrdinate WHERE IDEstrattoConto = ? UNION ALL ") +
-                            rigaCalcolata(QStringLiteral("TOTALI"), QStringLiteral("COALESCE(sum(Dare), 0)"),
-                                          QStringLiteral("COALESCE(sum(Avere), 0)"), QStringLiteral("TT"), 2) +
+        const QString saldo = QStringLiteral("COALESCE(sum(\"Dare\"), 0) - COALESCE(sum(\"Avere\"), 0)");
+        const QString sql = QStringLiteral("SELECT * FROM vEstrattoContoRigheOrdinate WHERE \"IDEstrattoConto\" = ? UNION ALL ") +
+                            rigaCalcolata(QStringLiteral("TOTALI"), QStringLiteral("COALESCE(sum(\"Dare\"), 0)"),
+                                          QStringLiteral("COALESCE(sum(\"Avere\"), 0)"), QStringLiteral("TT"), 2) +
                             QStringLiteral(" UNION ALL ") +
                             rigaCalcolata(QStringLiteral("SALDO SETTIMANALE"), saldo, saldo, QStringLiteral("SS"), 3) +
-                            QStringLiteral(" UNION ALL SELECT * FROM vEstrattoContoTotali WHERE IDEstrattoConto = ? "
-                                           "ORDER BY Ordinamento, DataMovimentoContabile, IDEstrattoContoRighe");
+                            QStringLiteral(" UNION ALL SELECT * FROM vEstrattoContoTotali WHERE \"IDEstrattoConto\" = ? "
+                                           "ORDER BY \"Ordinamento\", \"DataMovimentoContabile\", \"IDEstrattoContoRighe\"");
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Query q(cn, sql, {IDEstrattoConto, IDEstrattoConto, IDEstrattoConto, IDEstrattoConto});
