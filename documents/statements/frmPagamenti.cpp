@@ -74,6 +74,11 @@ frmPagamenti::frmPagamenti(QWidget* parent) : FinestraDialogo(parent)
     connect(cmdNuovo, &QPushButton::clicked, this, [this] { cmdNuovo_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(lvwPagamenti, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
+    // A row reached with the keys is chosen as a clicked one.
+    connect(lvwPagamenti, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            ItemSelect(item);
+    });
     connect(CmdEsci, &QPushButton::clicked, this, [this] { reject(); });
 }
 

@@ -130,6 +130,27 @@ TEST_F(EstrattoContoVerificaDbTest, ReadsTheLinesAndTheDistributorsDocumentsOfEa
     EXPECT_EQ(ErrorLogCount(), 0);
 }
 
+TEST_F(EstrattoContoVerificaDbTest, WithTenReturnsTypesOnlyTheSixOfThePatternTakePart)
+{
+    esegui("INSERT INTO TipiDocumento (IDTipoDocumento, Descrizione, IDTipiSoggetto) VALUES "
+           "(207, 'Reso Sette', 'DL'), (208, 'Reso Otto', 'DL'), (211, 'Reso Undici', 'DL'), (213, 'Reso Tredici', 'DL')");
+    ASSERT_EQ(valore("SELECT count(*) FROM TipiDocumento WHERE IDTipoDocumento > 200").toInt(), 10);
+    const struct { int id; int tipo; const char* totale; } documenti[] = {
+        {920, 207, "1"}, {921, 211, "2"}, {922, 208, "3"}, {923, 213, "4"}, {924, 5, "5"}, {925, 1, "6"}};
+    for (const auto& d : documenti)
+        documento(d.id, d.tipo, 20, "2007-03-07", d.totale);
+    QList<VerificaRiga> griglia;
+    ASSERT_TRUE(EstrattoContoVerificaLoad(1, 20, griglia));
+    QList<int> mostrati;
+    for (const VerificaRiga& r : griglia)
+        if (r.documento)
+            mostrati << r.documento->tipo;
+    EXPECT_EQ(mostrati, (QList<int>{207, 211}));
+    EXPECT_EQ(griglia.size(), 4);  // a blank statement side took the first document
+    for (const VerificaRiga& r : griglia)
+        EXPECT_NE(r.colore, -1);
+}
+
 TEST_F(EstrattoContoVerificaDbTest, AFailureIsReportedAndLeavesTheGridUnpainted)
 {
     DatiProva::Rinomina(*admin, "vDocumenti");

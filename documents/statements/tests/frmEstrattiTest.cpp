@@ -182,6 +182,25 @@ TEST_F(frmEstrattiTest, ThePrintHoldsTheLinesTheComputedRowsAndTheFormulas)
     w->reject();
 }
 
+TEST_F(frmEstrattiTest, AFailedLoadIsReportedAndLeavesTheButtonsAsTheyWere)
+{
+    DatiProva::Rinomina(*admin, "EstrattiContoRighe");
+    auto* w = apri<frmEstrattiConto>("frmEstrattiConto");
+    DatiProva::Ripristina(*admin, "EstrattiContoRighe");
+    EXPECT_EQ(w->cboEstrattiConto->count(), 3);
+    EXPECT_TRUE(righe(w->GrigliaEstratto).isEmpty());
+    for (QPushButton* b : {w->cmdStampa, w->cmdVerifica, w->cmdMessaggi})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    ASSERT_EQ(ErrorLogCount(), 1);
+    EXPECT_TRUE(ErrorLogLast().contains("EstrattoContoLoad")) << ErrorLogLast().toStdString();
+    // The next statement chosen loads.
+    w->cboEstrattiConto->setCurrentIndex(1);
+    EXPECT_EQ(righe(w->GrigliaEstratto).size(), 2);
+    EXPECT_TRUE(w->cmdStampa->isEnabled());
+    w->reject();
+}
+
 TEST_F(frmEstrattiTest, APrintFailureIsReportedAndLeavesThePrintButtonEnabled)
 {
     auto* w = apri<frmEstrattiConto>("frmEstrattiConto");
