@@ -46,6 +46,7 @@ frmEstrattiConto::frmEstrattiConto(QWidget* parent) : FinestraDialogo(parent)
     lblEstrattiConto = EstrattiEtichetta(this, "lblEstrattiConto", QStringLiteral("Estratto Conto:"));
     cboEstrattiConto = new QComboBox(this);
     cboEstrattiConto->setObjectName(QStringLiteral("cboEstrattiConto"));
+    cboEstrattiConto->setMinimumContentsLength(24);
     lblRighe = EstrattiEtichetta(this, "lblRighe", QStringLiteral("Righe:"));
     GrigliaEstratto = EstrattiLista(this, "GrigliaEstratto",
                                     {QStringLiteral("Causale"), QStringLiteral("Data Movimento"), QStringLiteral("Dare"), QStringLiteral("Avere")},

@@ -2,9 +2,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "core/lookups/ListaReport.h"
 #include "core/lookups/NumeriTesto.h"
@@ -91,4 +93,10 @@ void frmEstrattoContoVerifica::EstrattoContoVerificaLoad(int idEstrattoConto, in
                 item->setForeground(c, QColor(QRgb(r.colore)));
     }
     EstrattiAllinea(lvwRighe);
+    // The columns' widths are the least: dates and amounts show whole.
+    for (int c = 0; c < lvwRighe->columnCount(); ++c) {
+        const int minima = lvwRighe->columnWidth(c);
+        lvwRighe->resizeColumnToContents(c);
+        lvwRighe->setColumnWidth(c, std::max({minima, lvwRighe->columnWidth(c), lvwRighe->header()->sectionSizeHint(c)}));
+    }
 }

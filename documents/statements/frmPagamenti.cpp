@@ -35,6 +35,7 @@ frmPagamenti::frmPagamenti(QWidget* parent) : FinestraDialogo(parent)
     cboDL->setObjectName(QStringLiteral("cboDL"));
     cboEstrattiConto = new QComboBox(Frame1);
     cboEstrattiConto->setObjectName(QStringLiteral("cboEstrattiConto"));
+    cboEstrattiConto->setMinimumContentsLength(24);
     cmdSearch = EstrattiPulsante(Frame1, "cmdSearch", QStringLiteral("&Cerca"));
     cmdNuovo = EstrattiPulsante(Frame1, "cmdNuovo", QStringLiteral("&Nuovo"));
     // Each column a fifth of the list, the first two 50 twips less.
