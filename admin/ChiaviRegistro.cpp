@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "core/ClienteBanco.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/Globals.h"
@@ -178,7 +179,8 @@ void ControllaChiaviRegistro()
 
 void CompattaSoggetti(Connection& cn)
 {
-    // Each run searches from key 1.
+    // Each run searches from key 1. The counter's customer keeps its key: the sale finds it there.
+    const int clienteBanco = ClienteBancoID(cn);
     int candidato = 1;
     for (const Passata& p : passate()) {
         QList<int> chiavi;
@@ -190,6 +192,8 @@ void CompattaSoggetti(Connection& cn)
                 chiavi << q.value(0).toInt();
         }
         for (const int vecchia : chiavi) {
+            if (vecchia == clienteBanco)
+                continue;
             const int nuova = ChiaveLiberaGet(cn, QStringLiteral("Soggetti"), QStringLiteral("IDSoggetto"), candidato);
             if (nuova >= vecchia) {
                 // The party keeps its lower key; the same free key goes to the next one.

@@ -182,6 +182,8 @@ Comando& Comando::esegui(const QVariantList& valori)
         while (PGresult* r = PQgetResult(c))
             PQclear(r);
     const bool fuori = PQtransactionStatus(c) == PQTRANS_IDLE;  // no transaction begun
+    if (const std::optional<Failure> f = Query::valoriNonAmmessi(valori))
+        fallisce(f->numero, f->descrizione);
 
     QList<QByteArray> testi(valori.size());
     QList<const char*> puntatori(valori.size());

@@ -1,9 +1,11 @@
 #include "parties/Soggetti.h"
 
+#include "core/ClienteBanco.h"
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -34,6 +36,9 @@ bool SoggettoIsDeletable(int IDSoggetto)
     return Procedura("SoggettoIsDeletable", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
+        // The counter's customer holds every counter sale, also the ones still to come.
+        if (IDSoggetto == ClienteBancoID(cn))
+            return false;
         if (tabellaEsiste(cn, QStringLiteral("documenti"))
             && esisteRiga(cn, QStringLiteral("SELECT 1 FROM Documenti WHERE IDFornitore = ? LIMIT 1"), IDSoggetto))
             return false;
@@ -53,6 +58,8 @@ bool SoggettoDelete(int IDSoggetto)
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
+        if (IDSoggetto == ClienteBancoID(cn))
+            throw Fallimento(QStringLiteral("Il cliente della vendita al banco non si elimina"), QStringLiteral("SoggettoDelete"));
         ExecOrThrow(cn, QStringLiteral("DELETE FROM Soggetti WHERE IDSoggetto = ?"), {IDSoggetto});
         if (tabellaEsiste(cn, QStringLiteral("prenotazioni")))
             ExecOrThrow(cn, QStringLiteral("DELETE FROM Prenotazioni WHERE IDCliente = ?"), {IDSoggetto});

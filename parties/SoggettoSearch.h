@@ -9,7 +9,7 @@ class QLineEdit;
 // with the further conditions the callers use. The picker builds its own query from these,
 // with bound values; no caller's text reaches the database.
 struct SoggettiElenco {
-    bool SenzaSoggettoUno = false;          // leave out the party with key 1
+    bool SenzaSoggettoUno = false;          // leave out the counter's customer (party 1)
     std::optional<int> DocumentoRiepilogo;  // only the parties with this summary-document setting
 };
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ClienteBanco.h"
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
@@ -213,8 +214,10 @@ void frmSoggettoSearch::TestateLoadEx(QListWidget* cboRagioneSociale, const QStr
         cn.openOrThrow(DataConnectionString());
         QString sql = QStringLiteral("SELECT IDSoggetto, RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = ?");
         QVariantList valori{IDTipoSoggetto};
-        if (elenco.SenzaSoggettoUno)
-            sql += QStringLiteral(" AND IDSoggetto <> 1");
+        if (elenco.SenzaSoggettoUno) {
+            sql += QStringLiteral(" AND IDSoggetto <> ?");
+            valori << ClienteBancoID(cn);
+        }
         if (elenco.DocumentoRiepilogo) {
             sql += QStringLiteral(" AND DocumentoRiepilogo = ?");
             valori << *elenco.DocumentoRiepilogo;

@@ -658,6 +658,15 @@ QVariant Query::toSqlValue(const QVariant& v)
     return v;
 }
 
+std::optional<Failure> Query::valoriNonAmmessi(const QVariantList& values)
+{
+    for (const QVariant& v : values) {
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(u'\0')))
+            return Failure(QStringLiteral("22021"), QStringLiteral("Carattere non ammesso nel valore"), QStringLiteral("Query"));
+    }
+    return std::nullopt;
+}
+
 Query& Query::bind(const QVariant& value)
 {
     values_.append(value);
@@ -731,6 +740,11 @@ bool Query::exec()
     failure_ = Failure();
     if (!cn_->isOpen()) {
         failure_ = Fallimento(QStringLiteral("Connessione non aperta"), QStringLiteral("Query"));
+        cn_->setFailure(failure_);
+        return false;
+    }
+    if (std::optional<Failure> f = valoriNonAmmessi(values_)) {
+        failure_ = *f;
         cn_->setFailure(failure_);
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 
 #include "platform/Failure.h"
 
@@ -122,6 +123,9 @@ public:
     QSqlQuery& raw() { return cached_ ? *cached_ : q_; }
 
     static QVariant toSqlValue(const QVariant& v);
+    // A text value holding a NUL character never reaches the server: the driver would cut the
+    // statement there. The failure of such a value, or none when every value may go.
+    static std::optional<Failure> valoriNonAmmessi(const QVariantList& values);
 
 private:
     const QSqlQuery& active() const { return cached_ ? *cached_ : q_; }

@@ -1,6 +1,7 @@
 #include "sales/VenditaRegole.h"
 
 
+#include "core/ClienteBanco.h"
 #include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kCausaleVendita = 21;
-constexpr int kPartitaCassa = 1;
 
 // A number as plain text with a decimal comma and the decimals it needs.
 QString testoSemplice(const Currency& c)
@@ -327,7 +327,7 @@ int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi)
     d.Numero = ContatoreNextOrThrow(cn, QStringLiteral("NumeroVendita"));
     d.IDOperatore = IDOperatore;
     d.Descrizione = QStringLiteral("CASSA");
-    d.IDFornitore = kPartitaCassa;
+    d.IDFornitore = ClienteBancoID(cn);
     d.Data = QDateTime(oggi, QTime(0, 0));
     return DocumentoTestataAdd(cn, d);
 }

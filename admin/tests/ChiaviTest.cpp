@@ -12,8 +12,14 @@
 
 namespace {
 
+// The cases of the keys work on a party table of their own: without the counter's customer.
 class ChiaviTest : public AdminTest {
 protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        esegui("DELETE FROM Soggetti");
+    }
     int contatore(const QString& nome) { return conta("SELECT contatore_valore(?)", {nome}); }
     void contatoreImposta(const QString& nome, int v) { esegui("SELECT contatore_imposta(?, ?)", {nome, v}); }
     void soggetto(int id, const QString& tipo) { DatiProva::Soggetto(*admin, id, tipo, tipo + QString::number(id)); }

@@ -5,6 +5,7 @@
 #include "core/DbStartup.h"
 #include "core/Globals.h"
 #include "core/Parametri.h"
+#include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
@@ -35,6 +36,7 @@ TEST_F(DatabaseProceduresTest, DistributorCountAndWarmUp)
 {
     EXPECT_EQ(GetNumDL(), 0);
     Connection cn(db->admin());
+    DatiProva::ChiaveUnoLibera(cn);
     ExecOrThrow(cn, "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES "
                     "(1, 'DL', 'Distribuzione Nord'), (2, 'dl', 'Sud'), (3, 'CL', 'Rossi'), (4, 'ED', 'Edicola Centrale')");
     EXPECT_EQ(GetNumDL(), 2);

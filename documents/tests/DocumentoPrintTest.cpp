@@ -6,6 +6,7 @@
 #include "documents/DocumentoPrint.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
+#include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Percorsi.h"
@@ -32,6 +33,7 @@ protected:
         DbTest::SetUp();
         ModelliReportCopia(folder());
         Connection cn(db->admin());
+        DatiProva::ChiaveUnoLibera(cn);
         ExecOrThrow(cn, "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Indirizzo, Cap, Citta, Prov, PartitaIVA) VALUES "
                         "(1, 'ED', 'Edicola del Corso', 'Corso Italia 5', '10100', 'Torino', 'TO', '01234567890'),"
                         "(2, 'CL', 'Bar Centrale di Rossi', 'Via Roma 1', '10121', 'Torino', 'TO', '09876543210')");

@@ -33,7 +33,7 @@ protected:
     {
         DocumentiProvaTest::SetUp();
         ModelliReportCopia(folder());
-        Soggetto(*admin, 1, "CL", "Cliente banco");
+        ExecOrThrow(*admin, "UPDATE Soggetti SET RagioneSociale = 'Cliente banco' WHERE IDSoggetto = 1");
         Soggetto(*admin, 31, "CL", "Edicola Nord");
         Soggetto(*admin, 32, "CL", "Circolo Sud");
         esegui("UPDATE Soggetti SET DocumentoRiepilogo = 1, IDTipoPagamento = 2 WHERE IDSoggetto IN (1, 30)");

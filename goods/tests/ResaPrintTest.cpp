@@ -10,6 +10,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include <QRegularExpression>
+#include "tests/support/DatiProva.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/Percorsi.h"
 
@@ -23,6 +24,7 @@ protected:
         QDir().mkpath(folder() + "/Rpt");
         QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/ReportBollaResa.rpt", folder() + "/Rpt/ReportBollaResa.rpt");
         MsgBoxScript::install();
+        DatiProva::ChiaveUnoLibera(*admin);
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov) VALUES (1, 'ED', 'Edicola del Corso', 'Torino', 'TO')");
         uscita(1, "Alfa Settimanale", 5, 5);
         uscita(2, "Beta Mensile", 3, 3);

@@ -25,6 +25,7 @@
 #include "goods/tests/ReseImportate.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/support/DatiProva.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/Percorsi.h"
 
@@ -41,6 +42,7 @@ protected:
         ControlloBollaWindowsRegister();
         QDir().mkpath(folder() + "/Rpt");
         QFile::copy(Sorgente(QStringLiteral("Rpt")) + "/ReportBollaResaRiscontrato.rpt", folder() + "/Rpt/ReportBollaResaRiscontrato.rpt");
+        DatiProva::ChiaveUnoLibera(*admin);
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov) VALUES (1, 'ED', 'Edicola del Corso', 'Torino', 'TO')");
         esegui("UPDATE Soggetti SET Citta = 'Milano', Prov = 'MI' WHERE IDSoggetto = ?", {kDL});
     }

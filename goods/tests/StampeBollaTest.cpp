@@ -9,6 +9,7 @@
 #include "goods/tests/FinestreProva.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/Percorsi.h"
 
@@ -20,6 +21,7 @@ protected:
     {
         FinestreBollaTest::SetUp();
         ModelliReportCopia(folder());
+        DatiProva::ChiaveUnoLibera(*admin);
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov) VALUES "
                "(1, 'ED', 'Edicola del Corso', 'Torino', 'TO'), (30, 'CL', 'Rossi Mario', NULL, NULL), "
                "(31, 'CL', 'Bianchi Anna', NULL, NULL)");

@@ -42,7 +42,8 @@ TEST_F(AperturaTest, TheListOpenersShowTheListOfTheirType)
         });
         Finestre::ModaleMostra(w);
         EXPECT_EQ(mostrato, titolo);
-        EXPECT_EQ(righe, QString(tipo) == "DL" ? 1 : 0);
+        // The customers hold the counter's own.
+        EXPECT_EQ(righe, QString(tipo) == "DL" || QString(tipo) == "CL" ? 1 : 0);
         EXPECT_EQ(Finestre::CampoGet(w, "IDTipoSoggetto").toString(), tipo);
     }
 }

@@ -48,7 +48,7 @@ TEST_F(CSoggettoTest, ANewPartyIsInsertedOnceAndThenUpdatedWithItsLogEntries)
     riempi(s);
     ASSERT_TRUE(s.Save());
     EXPECT_EQ(s.IDSoggetto(), 42);
-    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti"), 1);
+    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto <> 1"), 1);
     EXPECT_EQ(colonna("RagioneSociale", 42).toString(), "Rossi & Figli");
     EXPECT_EQ(colonna("IDTipoSoggetto", 42).toString(), "CL");
     EXPECT_EQ(colonna("Cap", 42).toString(), "20100");
@@ -67,7 +67,7 @@ TEST_F(CSoggettoTest, ANewPartyIsInsertedOnceAndThenUpdatedWithItsLogEntries)
     s.setCitta("Monza");
     ASSERT_TRUE(s.Save());
     EXPECT_EQ(s.IDSoggetto(), 42);
-    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti"), 1);
+    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto <> 1"), 1);
     EXPECT_EQ(colonna("Citta", 42).toString(), "Monza");
     EXPECT_EQ(vociLog("SOGG_INS"), 1);
     EXPECT_EQ(vociLog("SOGG_UPD"), 1);
@@ -202,7 +202,7 @@ TEST_F(CSoggettoTest, AFailedSaveStoresNothingAndKeepsTheNewKeyAtZero)
     EXPECT_FALSE(s.Save());
     EXPECT_EQ(s.IDSoggetto(), 0);
     EXPECT_EQ(s.RagioneSociale(), "Distribuzione Sud");
-    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti"), 0);
+    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto <> 1"), 0);
     EXPECT_EQ(vociLog("SOGG_INS"), 0);
     EXPECT_TRUE(ErrorLogText().contains("Sorgente:SoggettoSave")) << ErrorLogText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(gInfoRivBasePath + "/321"));

@@ -24,8 +24,10 @@ protected:
     void SetUp() override
     {
         PartiesTest::SetUp();
+        // Party 1 is the counter's customer, here named "Banco".
+        esegui("UPDATE Soggetti SET RagioneSociale = 'Banco' WHERE IDSoggetto = 1");
         const std::pair<int, const char*> clienti[] = {
-            {1, "Banco"},         {12, "Rossi Maria"}, {13, "Rosa Gialla"}, {14, "Rossi Carlo"}, {15, "Maria Rossi"},
+            {12, "Rossi Maria"}, {13, "Rosa Gialla"}, {14, "Rossi Carlo"}, {15, "Maria Rossi"},
             {16, "100% Carta"},   {17, "100 Carta"},   {18, "A_B"},         {19, "AxB"},         {20, "L'Edicola"},
             {21, "Lavagna"},
         };

@@ -246,7 +246,7 @@ TEST_F(SoggettoEditorTest, TheChecksRunInOrderAndTheFirstThatFailsSavesNothing)
         EXPECT_FALSE(w->ret);
         w->close();
     }
-    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti"), 0);
+    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDSoggetto <> 1"), 0);
 }
 
 TEST_F(SoggettoEditorTest, AFailedRecordSaveKeepsTheWindowOpen)
@@ -531,7 +531,7 @@ TEST_F(SoggettoEditorTest, AVeryLongNameIsCutByItsBoxAndSaved)
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
     EXPECT_TRUE(w->ret);
-    EXPECT_EQ(scalare("SELECT RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = 'CL'").toString(), w->txtRagioneSociale->text());
+    EXPECT_EQ(scalare("SELECT RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = 'CL' AND IDSoggetto <> 1").toString(), w->txtRagioneSociale->text());
 }
 
 TEST_F(SoggettoEditorTest, IssuingACardCodeAsksAndReloadsTheEditor)

@@ -22,8 +22,10 @@ protected:
     void SetUp() override
     {
         PartiesTest::SetUp();
+        // Party 1 is the counter's customer of every new database.
+        esegui("UPDATE Soggetti SET RagioneSociale = 'Rossi Banco', DocumentoRiepilogo = 1 WHERE IDSoggetto = 1");
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, DocumentoRiepilogo) VALUES "
-               "(1, 'CL', 'Rossi Banco', 1), (12, 'CL', '  Rossi Maria  ', 1), (13, 'CL', 'Rosa Gialla', 2), "
+               "(12, 'CL', '  Rossi Maria  ', 1), (13, 'CL', 'Rosa Gialla', 2), "
                "(14, 'CL', 'Rossi Carlo', 0), (15, 'CL', '100% Carta', 0), (16, 'CL', '100 Carta', 0), "
                "(17, 'CL', 'Bianchi', 0), (30, 'FO', 'Rossi Forniture', 0)");
         esegui("SELECT contatore_imposta('IDSoggetto', 100)");

@@ -25,6 +25,7 @@
 #include "platform/MsgBox.h"
 #include "sales/SalesWindows.h"
 #include "sales/VenditaPanel.h"
+#include "tests/support/DatiProva.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -375,6 +376,7 @@ TEST_F(ShellTest, StartUpRunsEndToEnd)
 {
     {
         Connection cn(db->admin());
+        DatiProva::ChiaveUnoLibera(cn);
         ExecOrThrow(cn, "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (1, 'DL', 'A'), (2, 'DL', 'B')");
         ExecOrThrow(cn, "INSERT INTO Eventi (IDEvento, Descrizione, Azione, Ora, Ignorabile) VALUES (1, 'Backup', 'BackUp', '9.00.00', false)");
     }

@@ -13,9 +13,20 @@ void rinomina(Connection& admin, const QString& da, const QString& a)
 }
 }  // namespace
 
+void ChiaveUnoLibera(Connection& admin)
+{
+    const QVariant cliente = ScalarOrThrow(admin, QStringLiteral("SELECT Valore FROM Parametri WHERE IDParametro = 100"));
+    if (cliente.toString() != QStringLiteral("1"))
+        return;
+    ExecOrThrow(admin, QStringLiteral("UPDATE Soggetti SET IDSoggetto = ? WHERE IDSoggetto = 1"), {kChiaveClienteBancoAltrove});
+    ExecOrThrow(admin, QStringLiteral("UPDATE Parametri SET Valore = ? WHERE IDParametro = 100"), {QString::number(kChiaveClienteBancoAltrove)});
+}
+
 void Soggetto(Connection& admin, int id, const QString& tipo, const QVariant& ragioneSociale, const QVariant& codiceFIEG,
               const QVariant& codiceEdicola)
 {
+    if (id == 1)
+        ChiaveUnoLibera(admin);
     ExecOrThrow(admin,
                 QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
                                "VALUES (?, ?, ?, ?, ?)"),

@@ -8,6 +8,11 @@
 // Small fixtures of the tests, written with the administrator account.
 namespace DatiProva {
 
+// A fixture that builds its own party 1 (a distributor, the shop) works on a database as an older
+// one upgraded: the counter's customer under another key (kChiaveClienteBancoAltrove), named by
+// its parameter. Soggetto with key 1 does this first.
+constexpr int kChiaveClienteBancoAltrove = 999000;
+void ChiaveUnoLibera(Connection& admin);
 void Soggetto(Connection& admin, int id, const QString& tipo, const QVariant& ragioneSociale,
               const QVariant& codiceFIEG = QVariant(), const QVariant& codiceEdicola = QVariant());
 void Titolo(Connection& admin, int IDProd, const QVariant& testata, const QVariant& IDTipoProdotto, const QVariant& IDDL = QVariant());

@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         AlLavoroTest::SetUp();
+        DatiProva::ChiaveUnoLibera(*admin);
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov, Indirizzo, Cap, PartitaIVA) VALUES "
                "(1, 'ED', 'Edicola del Ponte', 'Torino', 'TO', 'Via Roma 3', '10100', '01234567890')");
         DatiProva::Soggetto(*admin, 20, "DL", "Distribuzione Nord", "ABC", "1234");
