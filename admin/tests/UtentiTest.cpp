@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "admin/PermessiUtente.h"
+#include "admin/Utenti.h"
 #include "admin/frmUtente.h"
 #include "admin/frmUtenteConfig.h"
 #include "admin/frmUtenti.h"
@@ -150,6 +151,21 @@ TEST_F(UtentiTest, EmptyBoxesAndANameInUseAreRefusedAndNothingIsSaved)
     });
     EXPECT_EQ(testo("SELECT Username FROM Utenti WHERE IDUtente = 5"), "lucia");
     EXPECT_TRUE(accede("lucia", "Pw-Lucia-5"));
+}
+
+// A name holding NUL is refused with its reason before the server, and nothing is saved.
+TEST_F(UtentiTest, ANameWithNulIsRefusedWithItsReason)
+{
+    UtenteDati d;
+    d.Username = QStringLiteral("Lu") + QChar(u'\0') + QStringLiteral("cia");
+    d.Password = QStringLiteral("Pw-Lucia-5");
+    try {
+        UtenteSalva(0, d);
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.descrizione, QStringLiteral("Carattere non ammesso nel valore"));
+    }
+    EXPECT_EQ(conta("SELECT count(*) FROM Utenti"), 1);
 }
 
 TEST_F(UtentiTest, TheListIsByNameAndADeletionAskedForRemovesOnlyTheUser)

@@ -157,3 +157,30 @@ TEST_F(ComandoTest, AKeptStatementIsPreparedOncePerConnection)
 }
 
 }  // namespace
+
+// A text holding NUL never reaches the server, through either way of running a statement: the
+// failure says why, and the transaction around it goes on unspoiled.
+TEST_F(ComandoTest, ATextValueWithNulIsRefusedBeforeTheServer)
+{
+    Connection cn(db->admin());
+    ExecOrThrow(cn, QStringLiteral("CREATE TABLE Prova (Testo text)"));
+    const QString conNul = QStringLiteral("8001") + QChar(u'\0') + QStringLiteral("' OR '1'='1");
+    ASSERT_TRUE(cn.beginTransaction());
+    Query q(cn, QStringLiteral("INSERT INTO Prova (Testo) VALUES (?)"), {conNul});
+    EXPECT_FALSE(q.exec());
+    EXPECT_EQ(q.failure().descrizione, QStringLiteral("Carattere non ammesso nel valore"));
+    EXPECT_EQ(cn.lastFailure().numero, QStringLiteral("22021"));
+    Comando c(cn, QStringLiteral("INSERT INTO Prova (Testo) VALUES (?)"));
+    try {
+        c.esegui({conNul});
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.descrizione, QStringLiteral("Carattere non ammesso nel valore"));
+    }
+    // Other values, bytes with a zero among them, go as they always did.
+    c.esegui({QStringLiteral("senza")});
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prova (Testo) VALUES (encode(?, 'hex'))"), {QByteArray("a\0b", 3)});
+    ASSERT_TRUE(cn.commit());
+    EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(Testo, ',' ORDER BY Testo) FROM Prova")).toString(),
+              QStringLiteral("610062,senza"));
+}

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "documents/tests/DocumentiProva.h"
@@ -288,6 +289,30 @@ TEST_F(VenditaRegoleTest, TheTitleSearchMatchesAPrefixAnyCaseAndTakesTypedWildca
 }
 
 // The sale's document, rows and stock, as the panel writes them in one transaction each.
+// A scanned code holding NUL: each lookup of the till fails with the reason before the server
+// sees it; the connection goes on.
+TEST_F(VenditaRegoleTest, ACodeWithNulFailsEveryLookupWithItsReason)
+{
+    const QString codice = QStringLiteral("97711234") + QChar(u'\0') + QStringLiteral("5678900012");
+    const std::pair<const char*, std::function<void()>> casi[] = {
+        {"UscitaFind2", [&] { UscitaFind2(*cn, codice, impostazioni()); }},
+        {"UscitaFind", [&] { UscitaFind(*cn, codice, impostazioni()); }},
+        {"BarcodeAlternativoFind", [&] { BarcodeAlternativoFind(*cn, codice, QDate(2024, 6, 12)); }},
+        {"BarcodeFixFind", [&] { BarcodeFixFind(*cn, codice); }},
+    };
+    for (const auto& [nome, lookup] : casi) {
+        SCOPED_TRACE(nome);
+        try {
+            lookup();
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.descrizione, QStringLiteral("Carattere non ammesso nel valore"));
+            EXPECT_EQ(f.numero, QStringLiteral("22021"));
+        }
+    }
+    EXPECT_EQ(UscitaFind2(*cn, QStringLiteral("977112345678900012"), impostazioni()).IDUscita, 1001);
+}
+
 class VenditaRigheTest : public VenditaRegoleTest {
 protected:
     int crea(Connection& c)

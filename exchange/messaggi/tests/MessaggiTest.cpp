@@ -11,6 +11,7 @@
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/Percorsi.h"
 
@@ -124,6 +125,18 @@ TEST_F(MessaggiTest, ANewMessageIsPendingUntilTheExportRunSendsIt)
     m.Oggetto = "Troppo tardi";
     EXPECT_FALSE(MessaggioSave(m));
     EXPECT_EQ(testo("SELECT Oggetto FROM Messaggi"), "Copie arrivate");
+}
+
+// A text holding NUL: the save fails with its reason, before the server, and writes nothing.
+TEST_F(MessaggiTest, ATextWithNulSavesNothingAndSaysWhy)
+{
+    MessaggioScrittura m = nuovo();
+    m.Testo = QStringLiteral("Mancano") + QChar(u'\0') + QStringLiteral(" copie");
+    EXPECT_FALSE(MessaggioSave(m));
+    EXPECT_EQ(valore("SELECT count(*) FROM Messaggi").toInt(), 0);
+    EXPECT_TRUE(operazioni().isEmpty());
+    EXPECT_TRUE(ErrorLogLast().contains("MessaggioSave")) << ErrorLogLast().toStdString();
+    EXPECT_TRUE(ErrorLogLast().contains("Carattere non ammesso nel valore")) << ErrorLogLast().toStdString();
 }
 
 TEST_F(MessaggiTest, AReceivedMessageIsNeverRewrittenAndADeletedOneComesBackWithANewKey)
