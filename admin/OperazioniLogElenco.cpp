@@ -2,7 +2,11 @@
 
 #include <QDateTime>
 
+#include "core/CNevari.h"
+#include "core/CUser.h"
 #include "core/ConnectionStrings.h"
+#include "core/Globals.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/Transazione.h"
 
@@ -57,8 +61,15 @@ bool OperazioneLogLeggi(int idOperazioneLog, OperazioneLogDettaglio* d)
     return true;
 }
 
+bool OperazioniLogEliminabili()
+{
+    return gApp && gApp->User && gApp->User->Admin();
+}
+
 void OperazioneLogElimina(int idOperazioneLog)
 {
+    if (!OperazioniLogEliminabili())
+        throw Fallimento(QStringLiteral("Le voci del log le elimina solo un amministratore"), QStringLiteral("OperazioneLogElimina"));
     Connection cn;
     cn.openOrThrow(DataConnectionString());
     InTransazione(cn, [&] {

@@ -26,7 +26,10 @@ struct OperazioneLogDettaglio {
 // One entry; false when it is not there.
 bool OperazioneLogLeggi(int idOperazioneLog, OperazioneLogDettaglio* dettaglio);
 
-// Deletes that entry only; the rejected records that name it stay.
+// Entries are deleted by an administrator only, whichever window shows the log.
+bool OperazioniLogEliminabili();
+// Deletes that entry only; the rejected records that name it stay. Throws, deleting nothing,
+// when the logged-in user is no administrator.
 void OperazioneLogElimina(int idOperazioneLog);
 
 // A date and time as the general date format shows it: "dd/MM/yyyy HH:mm:ss", the date alone

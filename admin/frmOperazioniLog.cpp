@@ -123,6 +123,11 @@ void frmOperazioniLog::OperazioneLogShow()
 
 void frmOperazioniLog::cmdDelete_Click()
 {
+    // Opened from the send/receive window too, where any user may read it.
+    if (!OperazioniLogEliminabili()) {
+        MsgBox(QStringLiteral("QUESTA PROCEDURA E' STATA DISABILITATA DALL'AMMINISTRATORE"), vbOKOnly, ProgramTitle());
+        return;
+    }
     if (MsgBox(QStringLiteral("Sei sicuro di voler procedere con l'operazione?"), vbYesNo | vbExclamation, kTitoloElimina) != vbYes)
         return;
     if (OperazioneLogDelete())

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "core/DirittiFinestre.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -50,6 +51,15 @@ QWidget* FinestraDialogo::PrimoCampoDi(const QWidget* window)
         return w;
     }
     return nullptr;
+}
+
+int FinestraDialogo::exec()
+{
+    if (!FinestraConsentita(this)) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
 }
 
 void FinestraDialogo::setVisible(bool visible)

@@ -20,6 +20,9 @@ public:
 
     void done(int r) override;
     void setVisible(bool visible) override;
+    // A window that asks for a right (DirittiFinestre) is shown only to a user who has it,
+    // whoever opens it; otherwise it returns Rejected at once.
+    int exec() override;
 
 protected:
     // What the window does each time it is shown.

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/DirittiFinestre.h"
+#include "core/FinestraDialogo.h"
 #include "core/Logs.h"
 #include "core/WindowRegistry.h"
 #include "platform/Confine.h"
@@ -100,6 +102,9 @@ void Inizializza(QWidget* finestra, int id, const QString& tipo)
 
 void ModaleMostra(QWidget* finestra, QWidget* owner)
 {
+    // A window of the program asks for its right when it is shown; any other here.
+    if (!qobject_cast<FinestraDialogo*>(finestra) && !FinestraConsentita(finestra))
+        return;
     if (owner && finestra->parentWidget() != owner)
         finestra->setParent(owner, finestra->windowFlags() | Qt::Window);
     if (auto* dialog = qobject_cast<QDialog*>(finestra)) {
@@ -147,6 +152,8 @@ QWidget* ModaleApri(const QString& nome, const CampiFinestra& campi, QWidget* ow
 QWidget* NonModaleApri(const QString& nome)
 {
     QWidget* finestra = Prepara(nome);
+    if (!FinestraConsentita(finestra))
+        return finestra;
     finestra->show();
     finestra->raise();
     finestra->activateWindow();

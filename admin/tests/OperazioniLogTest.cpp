@@ -11,6 +11,9 @@
 #include "admin/frmOperazioneLog.h"
 #include "admin/frmOperazioniLog.h"
 #include "admin/tests/AdminTest.h"
+#include "core/CNevari.h"
+#include "core/Globals.h"
+#include "core/PasswordHash.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "tests/support/DatiProva.h"
@@ -22,6 +25,10 @@ protected:
     void SetUp() override
     {
         AdminTest::SetUp();
+        // The log's entries are deleted by an administrator.
+        esegui("INSERT INTO Utenti (IDUtente, Username, Password, Descrizione, Amministratore) VALUES (20, 'Capo', ?, '', true)",
+               {PasswordHashMake("Capo-20")});
+        ASSERT_TRUE(gApp->Login("Capo", "Capo-20"));
         esegui("INSERT INTO TipiOperazioniLog (IDTipoOperazione, Descrizione) VALUES ('LOGIN', 'Accesso'), "
                "('INFORIV_ERR', 'Errore InfoRiv') ON CONFLICT (IDTipoOperazione) DO UPDATE SET Descrizione = EXCLUDED.Descrizione");
     }
@@ -156,3 +163,23 @@ TEST_F(OperazioniLogTest, AnEntryThatCannotBeReadOpensEmptyAndAFailedDeleteSaysS
 }
 
 }  // namespace
+
+// A cashier reads the log but deletes nothing from it: the window refuses, and so does the
+// deletion itself when called by another way.
+TEST_F(OperazioniLogTest, ACashierWhoIsNoAdministratorDeletesNothing)
+{
+    esegui("INSERT INTO Utenti (IDUtente, Username, Password, Descrizione, Amministratore) VALUES (21, 'Cassa', ?, '', false)",
+           {PasswordHashMake("Cassa-21")});
+    ASSERT_TRUE(gApp->Login("Cassa", "Cassa-21"));
+    voce(1, "LOGIN", "uno", "2024-06-10 08:00:00");
+    voce(2, "LOGIN", "due", "2024-06-11 08:00:00");
+    frmOperazioniLog* w = elenco();
+    ASSERT_EQ(w->IDOperazioneLog, 2);
+    risposte({vbYes});
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "QUESTA PROCEDURA E' STATA DISABILITATA DALL'AMMINISTRATORE");
+    EXPECT_THROW(OperazioneLogElimina(2), Failure);
+    EXPECT_EQ(conta("SELECT count(*) FROM OperazioniLog"), 2);
+    w->close();
+}

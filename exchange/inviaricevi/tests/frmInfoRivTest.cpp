@@ -23,6 +23,8 @@
 #include "inforiv/tests/gen/InfoRivGen.h"
 #include "platform/MsgBox.h"
 #include "exchange/inviaricevi/tests/FileProva.h"
+#include "admin/AdminWindows.h"
+#include "admin/frmOperazioniLog.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/FtpServer.h"
@@ -413,3 +415,26 @@ TEST_F(frmInfoRivTest, TheManualButtonsAddAndRemoveFlowsOfTheChosenDistributor)
 }
 
 }  // namespace
+
+// A cashier opens the operations log from the send/receive window and reads it, but its
+// "Elimina" deletes nothing: deleting entries needs an administrator, whoever opens the log.
+TEST_F(frmInfoRivTest, TheOperationsLogOpenedHereRefusesToDeleteForACashier)
+{
+    AdminWindowsRegister();
+    esegui("INSERT INTO OperazioniLog (IDOperazioneLog, IDUtente, IDTipoOperazione, Messaggio, DataOra) VALUES "
+           "(91, 1, 'LOGIN', 'uno', '2024-06-10 08:00'), (92, 1, 'LOGIN', 'due', '2024-06-11 08:00'), (93, 1, 'LOGIN', 'tre', '2024-06-12 08:00')");
+    frmInfoRiv* w = apri();
+    auto* log = WindowRegistry::get<frmOperazioniLog>("frmOperazioniLog");
+    int righe = -1;
+    quandoVisibile(log, [&] {
+        righe = log->lvwOperazioniLog->topLevelItemCount();
+        MsgBoxScript::install({vbYes});
+        QTest::mouseClick(log->cmdDelete, Qt::LeftButton);
+        QTest::mouseClick(log->cmdChiudi, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->cmdLog, Qt::LeftButton);
+    EXPECT_GE(righe, 3);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "QUESTA PROCEDURA E' STATA DISABILITATA DALL'AMMINISTRATORE");
+    EXPECT_EQ(valore("SELECT count(*) FROM OperazioniLog WHERE IDOperazioneLog IN (91, 92, 93)").toInt(), 3);
+}
