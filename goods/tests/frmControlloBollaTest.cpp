@@ -24,7 +24,10 @@
 #include "catalogue/frmTitoloSearch.h"
 #include "core/FormHelpers.h"
 #include "core/lookups/ListaReport.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
 #include "goods/ControlloBollaWindows.h"
+#include "goods/ResaWindows.h"
 #include "goods/frmBolle.h"
 #include "goods/frmControlloBolla.h"
 #include "goods/frmMancanzaEccedenzaCopie.h"
@@ -136,6 +139,33 @@ TEST_F(frmControlloBollaTest, ThePickerListsFifteenThenAllAndTheOpenNotesOnce)
     });
     b->exec();
     EXPECT_EQ(messaggi(), QStringList{"E' necessario selezionare una bolla"});
+}
+
+// The returns confirmation asks for its own right wherever it is opened: from the note check
+// too, a user without "Conferma Resa" is told and the window does not show.
+TEST_F(frmControlloBollaTest, TheNoteChecksReturnsButtonAsksForTheReturnsRight)
+{
+    ResaWindowsRegister();
+    bollaTipica();
+    frmControlloBolla* w = apri(10);
+    w->ItemSelect(1);
+    esegui("INSERT INTO UtentiLivelli (IDUtenteLiv, NomePermesso, abilitato) VALUES (?, 'Conferma Resa', 0)", {gIDUtente});
+    // Offered as for a row with copies to return.
+    w->CmdResi->setEnabled(true);
+    QWidget* conferma = WindowRegistry::get("frmConfermaResa");
+    auto mostrata = std::make_shared<bool>(false);
+    auto attesa = std::make_shared<bool>(true);
+    quandoVisibile(conferma, [=] {
+        *mostrata = true;
+        conferma->close();
+    }, attesa);
+    risposte({vbOK});
+    QTest::mouseClick(w->CmdResi, Qt::LeftButton);
+    QTest::qWait(20);
+    *attesa = false;
+    EXPECT_FALSE(*mostrata);
+    EXPECT_FALSE(conferma->isVisible());
+    EXPECT_EQ(messaggi(), QStringList{"QUESTA PROCEDURA E' STATA DISABILITATA DALL'AMMINISTRATORE"});
 }
 
 TEST_F(frmControlloBollaTest, LoadingShowsCellsColoursPicturesAndTotals)

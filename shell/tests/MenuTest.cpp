@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include "core/CNevari.h"
+#include "core/DirittiFinestre.h"
+#include "core/Finestre.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/PasswordHash.h"
@@ -323,6 +325,75 @@ TEST_F(MenuTest, EveryTouchButtonChecksItsPermissionRunsItsOpenerAndIsReleased)
     w->OptSM[0].value(10)->click();
     ASSERT_EQ(Aperture().size(), 2);
     EXPECT_EQ(Aperture()[1].owner, w);
+}
+
+// Every opener of a window that asks for a right, run without the menu's own check, and every
+// window of the rights table opened by name as another window's button opens it: a user without
+// the right is told and the window does not show.
+TEST_F(MenuTest, EveryOpenerAndButtonOfAWindowWithARightRefusesAUserWithoutIt)
+{
+    SostitutiRegistra(kFinestre);
+    principale();
+    SceltaBolla() = [](Sostituto* bolle) {
+        bolle->valori["ret"] = true;
+        bolle->valori["IDBolla"] = 7;
+        bolle->valori["IDDL"] = 3;
+        bolle->valori["DescrizioneBolla"] = "Bolla 7";
+    };
+    const auto guardata = [](const QString& finestra, const char* permesso) {
+        for (const DirittoFinestra& d : DirittiFinestre())
+            if (finestra == QLatin1String(d.finestra) && qstrcmp(d.permesso, permesso) == 0)
+                return true;
+        return false;
+    };
+    const auto rifiutato = [] {
+        return MsgBoxScript::shown().size() == 1 && MsgBoxScript::shown()[0].text == kDisabilitata;
+    };
+    int aperture = 0;
+    for (int i = 0; i < MainMenu::vociCount; ++i) {
+        const MenuVoce& v = MainMenu::voci[i];
+        if (!v.permesso || !v.opener || !MainMenu::openerDisponibile(QString::fromLatin1(v.opener)))
+            continue;
+        SCOPED_TRACE(v.opener);
+        permessoSet(v.permesso, false);
+        Aperture().clear();
+        MsgBoxScript::clearShown();
+        MainMenu::esegui(nullptr, v.opener);
+        for (const Apertura& a : Aperture())
+            EXPECT_FALSE(guardata(a.finestra, v.permesso)) << a.finestra.toStdString();
+        EXPECT_TRUE(rifiutato()) << ApertureTesto().toStdString();
+        permessoSet(v.permesso, true);
+        ++aperture;
+    }
+    EXPECT_GE(aperture, 25);
+
+    int finestre = 0;
+    for (const DirittoFinestra& d : DirittiFinestre()) {
+        if (!WindowRegistry::has(QString::fromLatin1(d.finestra)))
+            continue;
+        SCOPED_TRACE(std::string(d.finestra) + " " + d.permesso);
+        CampiFinestra campi;
+        if (d.campo)
+            campi << CampoFinestra{d.campo, QString::fromLatin1(d.valore)};
+        QWidget* f = Finestre::Prepara(QString::fromLatin1(d.finestra), campi);
+        f->setProperty("ret", true);
+        permessoSet(d.permesso, false);
+        Aperture().clear();
+        MsgBoxScript::clearShown();
+        Finestre::ModaleMostra(f);
+        EXPECT_EQ(ApertureTesto(), "");
+        EXPECT_TRUE(rifiutato());
+        EXPECT_FALSE(f->property("ret").toBool());
+        // With the right, the same opening shows it.
+        permessoSet(d.permesso, true);
+        MsgBoxScript::clearShown();
+        Finestre::ModaleMostra(f);
+        EXPECT_TRUE(ApertureTesto().startsWith(QString::fromLatin1(d.finestra))) << ApertureTesto().toStdString();
+        EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+        ++finestre;
+    }
+    EXPECT_GE(finestre, 25);
+    EXPECT_TRUE(ErrorLogText().isEmpty()) << ErrorLogText().toStdString();
 }
 
 TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)

@@ -51,6 +51,8 @@ Sostituto::Sostituto(QWidget* parent) : QDialog(parent)
 
 void Sostituto::Initialize(const QString& tipo)
 {
+    // The party list keeps its type, as the real one does.
+    valori.insert(QStringLiteral("IDTipoSoggetto"), tipo);
     scritti << QStringLiteral("Initialize=") + tipo;
 }
 
