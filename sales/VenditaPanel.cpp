@@ -925,6 +925,16 @@ bool VenditaPanel::RegistratoreInvioDati()
     // The cash typed in the change window, while it is open.
     if (auto* resto = qobject_cast<frmResto*>(WindowRegistry::existing(kFinestraResto)); resto && resto->isVisible())
         invio.contante = resto->txtContante->text();
+    // A receipt left open on the register would take this one's rows: the cashier cancels it
+    // there first. Without the confirmation nothing is sent and the sale stays open.
+    if (ScontrinoApertoPresente(invio.cartellaBase)) {
+        if (MsgBox(QStringLiteral("Lo scontrino precedente non è stato chiuso sul registratore: annullarlo sul registratore prima di continuare"),
+                   vbOKCancel | vbExclamation, QStringLiteral("Registratore Cassa")) != vbOK) {
+            txtBarcode->setFocus();
+            return false;
+        }
+        invio.apertoAnnullato = true;
+    }
     // The cashier hears of a receipt that did not reach the register; the sale is closed anyway.
     if (!ScontrinoInvia(invio))
         MsgBox(QStringLiteral("Lo scontrino non è stato inviato al registratore di cassa"), vbExclamation, QStringLiteral("Registratore Cassa"));

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QSerialPort>
+#include <QSysInfo>
 
 #include "core/ConnectionStrings.h"
 #include "core/Procedura.h"
@@ -25,6 +27,24 @@ constexpr int kAttesaPortaMs = 5000;
 [[noreturn]] void fallito(const QString& descrizione)
 {
     throw Fallimento(descrizione, kProcedura);
+}
+
+// The mark of a receipt left open on this workstation's register: a file of the workstation's
+// register folder, named after the machine, since the folder may be shared.
+QString segnoAperto(const QString& cartellaBase)
+{
+    QString macchina = QSysInfo::machineHostName();
+    macchina.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QDir(cartellaBase).filePath(QStringLiteral("ScontrinoAperto_") + macchina + QStringLiteral(".txt"));
+}
+
+void scontrinoApertoSegna(const InvioScontrino& invio)
+{
+    QSaveFile f(segnoAperto(invio.cartellaBase));
+    const QByteArray testo = QStringLiteral("IDDocumento=%1 %2\n").arg(invio.IDDocumento).arg(Clock::now().toString(Qt::ISODate)).toUtf8();
+    // Not being able to keep the mark is reported with the receipt's own failure.
+    if (f.open(QIODevice::WriteOnly) && f.write(testo) == testo.size())
+        f.commit();
 }
 
 class RchNonDisponibile : public RchControllo {
@@ -68,7 +88,9 @@ void invioSeriale(const InvioScontrino& invio, ModelloRegistratore m, const QLis
         fallito(QStringLiteral("Porta seriale del registratore assente"));
     QSerialPort& porta = *invio.porta;
     portaApri(porta);
-    // A failure leaves the receipt without its closing command: the port is closed without it.
+    // A failure leaves the receipt without its closing command on the register: what is still
+    // pending is discarded, so that nothing of it follows later, and the open receipt is
+    // remembered for the next one.
     Confine(
         [&] {
             for (const RigaScontrino& r : righe)
@@ -77,7 +99,9 @@ void invioSeriale(const InvioScontrino& invio, ModelloRegistratore m, const QLis
             portaSvuotaChiudi(porta);
         },
         [&](const Failure& f) {
+            porta.clear(QSerialPort::Output);
             porta.close();
+            scontrinoApertoSegna(invio);
             throw f;
         });
 }
@@ -99,6 +123,7 @@ void invioRch(const InvioScontrino& invio, const QList<RigaScontrino>& righe)
         },
         [&](const Failure& f) {
             rch.Chiudi();
+            scontrinoApertoSegna(invio);
             throw f;
         });
     rch.Chiudi();
@@ -214,6 +239,11 @@ QString ScontrinoCustomNome(const QDateTime& quando)
     return QStringLiteral("SCO_%1_%2_%3_%4_%5_%6.TXT").arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
 }
 
+bool ScontrinoApertoPresente(const QString& cartellaBase)
+{
+    return QFile::exists(segnoAperto(cartellaBase));
+}
+
 bool ScontrinoInvia(const InvioScontrino& invio)
 {
     const ModelloRegistratore m = ModelloDi(invio.modello);
@@ -222,6 +252,9 @@ bool ScontrinoInvia(const InvioScontrino& invio)
     return Procedura(kProcedura, false, [&] {
         if (m == ModelloRegistratore::Nessuno)
             fallito(QStringLiteral("Modello di registratore sconosciuto: ") + invio.modello);
+        // Its rows would go into the receipt left open.
+        if (!invio.apertoAnnullato && ScontrinoApertoPresente(invio.cartellaBase))
+            fallito(QStringLiteral("Lo scontrino precedente non è stato chiuso sul registratore"));
         QList<RigaScontrino> righe;
         {
             Connection cn;
@@ -234,6 +267,7 @@ bool ScontrinoInvia(const InvioScontrino& invio)
         case ModelloRegistratore::Rch: invioRch(invio, righe); break;
         default: invioFile(invio, m, righe); break;
         }
+        QFile::remove(segnoAperto(invio.cartellaBase));
         return true;
     });
 }

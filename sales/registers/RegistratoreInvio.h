@@ -39,10 +39,18 @@ struct InvioScontrino {
     RchControllo* rch = nullptr;
     QString contante;         // the change window's cash field; empty when it is not open
     QString cartellaBase;     // the folder the receipt files' fixed folders hang from
+    bool apertoAnnullato = false;  // the cashier cancelled the receipt left open on the register
 };
 
+// A receipt whose closing command did not reach the register (a write failed or never ended)
+// stays open there: the next receipt's rows would join it. It is remembered per workstation, in
+// the register's folder, until a receipt goes through; meanwhile a receipt goes only with
+// apertoAnnullato, once the cashier has cancelled the open one on the register.
+bool ScontrinoApertoPresente(const QString& cartellaBase);
+
 // Sends the sale to the register. False when a step failed: reported under
-// "RegistratoreInvioDati", the receipt is ended there. With no register in use nothing is sent
+// "RegistratoreInvioDati", the receipt is ended there; on a serial line what was still pending
+// is discarded before the port closes. With no register in use nothing is sent
 // and the result is true.
 bool ScontrinoInvia(const InvioScontrino& invio);
 

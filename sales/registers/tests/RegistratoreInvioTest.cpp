@@ -229,6 +229,70 @@ TEST_F(RegistratoreInvioTest, AFailedStepEndsTheReceiptIsReportedOnceAndTheSaleI
     venditaChiusa(3);
 }
 
+// A register that stops reading in the middle of a long receipt: the receipt is reported not
+// sent, what was still pending is dropped (nothing of it arrives later), and the next sale asks
+// before it sends, so that its rows never join the receipt left open there.
+TEST_F(RegistratoreInvioTest, AReceiptLeftOpenOnTheRegisterHoldsTheNextUntilTheCashierCancelsIt)
+{
+    PtyCoppia linea;
+    ASSERT_TRUE(linea.pronta());
+    SerialPortDeviceSet(1, linea.programma());
+    ASSERT_TRUE(SerialPortSetup(*p->MSCSerial, 1, "9600,n,8,1", 0));
+    registratore("CUSTOM");
+    EXPECT_FALSE(ScontrinoApertoPresente(cartella->path()));
+
+    // 1,200 rows of some sixty bytes each: more than twice what the line holds while nobody reads.
+    ExecOrThrow(*admin, "INSERT INTO RepartoRegistratori (IDRepartoRegistratori, IDTipoProdotto, NumeroReparto, NomeReparto) "
+                        "VALUES (3, '0', 3, repeat('VARIE', 10))");
+    vendi("8000000000011");
+    const int lunga = p->IDDocumento;
+    ExecOrThrow(*admin, "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, Descrizione, Qta, PrezzoCopertina, IVA) "
+                        "SELECT 100000 + n, ?, n + 1, 'Varie', 1, 1, 0 FROM generate_series(1, 1200) n",
+                {lunga});
+    p->RegistratoreInvioDati();
+    EXPECT_EQ(messaggi(), QStringList{kNonInviato});
+    EXPECT_TRUE(ScontrinoApertoPresente(cartella->path()));
+    venditaChiusa(1);
+    // The register reads again: part of the receipt, never its closing command, and nothing after.
+    const QByteArray arrivato = linea.leggi();
+    EXPECT_GT(arrivato.size(), 0);
+    EXPECT_LT(arrivato.size(), 1200 * 60);
+    EXPECT_FALSE(arrivato.endsWith("1T"));
+    EXPECT_EQ(linea.leggi(), QByteArray());
+
+    // The next sale: the cashier is asked first; without the confirmation nothing goes and the
+    // sale stays open.
+    venditaABC();
+    const int prossima = p->IDDocumento;
+    MsgBoxScript::install({vbCancel});
+    EXPECT_FALSE(p->RegistratoreInvioDati());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text,
+              "Lo scontrino precedente non è stato chiuso sul registratore: annullarlo sul registratore prima di continuare");
+    EXPECT_EQ(MsgBoxScript::shown()[0].buttons & 7, int(vbOKCancel));
+    EXPECT_EQ(linea.leggi(), QByteArray());
+    EXPECT_EQ(p->IDDocumento, prossima);
+    // Sent by any other way without that confirmation, it is refused, never appended.
+    InvioScontrino altrove;
+    altrove.attivo = true;
+    altrove.modello = QStringLiteral("CUSTOM");
+    altrove.IDDocumento = prossima;
+    altrove.porta = p->MSCSerial;
+    altrove.cartellaBase = cartella->path();
+    EXPECT_FALSE(ScontrinoInvia(altrove));
+    EXPECT_EQ(linea.leggi(), QByteArray());
+    EXPECT_TRUE(ErrorLogLast().contains("non è stato chiuso")) << ErrorLogLast().toStdString();
+
+    // Once the cashier has cancelled it on the register, the sale goes whole and closes it.
+    MsgBoxScript::install({vbOK});
+    MsgBoxScript::clearShown();
+    p->RegistratoreInvioDati();
+    EXPECT_EQ(linea.leggi(), QByteArray("\"RIVISTE\"1*123450H2R\"\"1*200H1R\"GIORNALI\"2*150H1R1T"));
+    EXPECT_EQ(messaggi(), QStringList{"Lo scontrino precedente non è stato chiuso sul registratore: annullarlo sul registratore prima di continuare"});
+    EXPECT_FALSE(ScontrinoApertoPresente(cartella->path()));
+    venditaChiusa(2);
+}
+
 TEST_F(RegistratoreInvioTest, TheRchControlGetsItsCommandsAndTheCashOfTheChangeWindow)
 {
     registratore("RCH");
