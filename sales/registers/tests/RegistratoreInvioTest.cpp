@@ -325,13 +325,18 @@ TEST_F(RegistratoreInvioTest, TheRchControlGetsItsCommandsAndTheCashOfTheChangeW
     p->RegistratoreInvioDati();
     EXPECT_EQ(rch->chiamate, (QStringList{"apri porta", "0 0 =R1/$200/*1", "0 0 =R1/$150/*1", "chiudi"}));
     EXPECT_EQ(messaggi(), QStringList{kNonInviato});
+    EXPECT_TRUE(ScontrinoApertoPresente(cartella->path()));
     venditaChiusa(3);
 
-    // The program's own control: the model is not available on this system.
+    // The program's own control, once the cashier has cancelled the open receipt: the model is
+    // not available on this system.
     p->RchEcrOnda1 = RchControlloDiSistema();
     vendi("8000000000011");
+    MsgBoxScript::install({vbOK});
+    MsgBoxScript::clearShown();
     p->RegistratoreInvioDati();
-    EXPECT_EQ(messaggi(), QStringList{kNonInviato});
+    EXPECT_EQ(messaggi(), (QStringList{"Lo scontrino precedente non è stato chiuso sul registratore: annullarlo sul registratore prima di continuare",
+                                       kNonInviato}));
     EXPECT_TRUE(ErrorLogLast().contains("RCH")) << ErrorLogLast().toStdString();
     venditaChiusa(4);
 }
