@@ -509,6 +509,14 @@ bool RestoCalcola(const QString& totale, const QString& contante, QString* conta
     return true;
 }
 
+bool QuantitaModificaLeggi(const QString& testo, int* qta)
+{
+    Currency valore;
+    if (testo.trimmed().isEmpty() || !NumeroCasellaValore(testo, true, &valore))
+        return false;
+    return NumeroInizialeIntero(testo, qta);
+}
+
 bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& m)
 {
     DocumentoRiga riga;
@@ -519,7 +527,7 @@ bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& m)
         return false;
     // The quantity is the leading whole number: a comma ends it.
     int qta = 0;
-    if (!NumeroInizialeIntero(m.Qta, &qta))
+    if (!QuantitaModificaLeggi(m.Qta, &qta))
         throw Fallimento(QStringLiteral("Quantità non valida: ") + m.Qta, QStringLiteral("DocumentoVenditaRigaUpdate"));
     Currency prezzo;
     if (!Currency::parse(m.PrezzoIvato, &prezzo))

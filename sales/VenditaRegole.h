@@ -170,5 +170,9 @@ struct RigaModificata {
     QString Aliquota;
 };
 bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& r);
+// The row editor's quantity as the box takes it: digits with at most four decimals after a
+// comma, whose whole part fits; its leading whole number in *qta. Empty text, "1e9", letters or
+// too many digits are no quantity.
+bool QuantitaModificaLeggi(const QString& testo, int* qta);
 // The row editor's line total, from the boxes' texts; false when one is no number.
 bool TotaleRigaCalcola(const QString& qta, const QString& prezzo, QString* totale);

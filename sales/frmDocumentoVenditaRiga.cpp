@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,6 +92,8 @@ frmDocumentoVenditaRiga::frmDocumentoVenditaRiga(QWidget* parent) : FinestraDial
         TotaleRiga("txtQta_Validate");
     });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
+        if (IDDocumentoRiga != 0 && !QuantitaValida())
+            return;
         if (DocumentoVenditaRigaUpdate(IDDocumentoRiga)) {
             ret = true;
             accept();
@@ -157,9 +162,38 @@ bool frmDocumentoVenditaRiga::DocumentoVenditaRigaUpdate(int id)
 
 bool frmDocumentoVenditaRiga::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut)
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving the quantity for another field or for saving checks it as saving does; a
+        // message box taking the focus, or "Chiudi", is no leaving.
+        const auto* uscita = static_cast<QFocusEvent*>(event);
+        const bool lascia = uscita->reason() != Qt::PopupFocusReason && uscita->reason() != Qt::ActiveWindowFocusReason &&
+                            QApplication::focusWidget() != cmdAnnulla && isVisible();
+        if (watched == txtQta && lascia && !QuantitaValida(true))
+            return FinestraDialogo::eventFilter(watched, event);
         TotaleRiga(watched == txtQta ? "txtQta_Validate" : "txtPrezzoIvato_Validate");
+    }
     return FinestraDialogo::eventFilter(watched, event);
+}
+
+bool frmDocumentoVenditaRiga::QuantitaValida(bool inUscita)
+{
+    int qta = 0;
+    if (QuantitaModificaLeggi(txtQta->text(), &qta))
+        return true;
+    MsgBox(QStringLiteral("Quantità non valida: \"%1\".\nScrivere il numero di copie, con la virgola per i decimali.").arg(txtQta->text()),
+           vbExclamation, QStringLiteral("Modifica Riga Vendita"));
+    // While the focus is leaving, it comes back once it has left.
+    const auto torna = [box = QPointer<QLineEdit>(txtQta)] {
+        if (box) {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
+    };
+    if (inUscita)
+        QTimer::singleShot(0, txtQta, torna);
+    else
+        torna();
+    return false;
 }
 
 void frmDocumentoVenditaRiga::TotaleRiga(const char* procedura)

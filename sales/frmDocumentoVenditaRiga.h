@@ -41,4 +41,7 @@ protected:
 
 private:
     void TotaleRiga(const char* procedura);
+    // The quantity box's one check, on leaving it and on saving: false, after telling the
+    // cashier and putting the focus back, when its text is no quantity.
+    bool QuantitaValida(bool inUscita = false);
 };

@@ -383,8 +383,34 @@ TEST_F(VenditaPanelTest, TheRowEditorChangesQuantityAndPriceWithTheStock)
     EXPECT_EQ(p->LblImpo->text(), "30,00");
     EXPECT_EQ(finestra->focusWidget(), p->txtBarcode);
 
-    // A row that is gone cannot be saved: the window says so and stays open.
+    // Texts that are no quantity: refused when Tab leaves the box and again by "Salva"; the row
+    // keeps its quantity and the stock stays.
     auto* w = WindowRegistry::get<frmDocumentoVenditaRiga>("frmDocumentoVenditaRiga");
+    w->IDDocumentoRiga = ScalarOrThrow(*admin, "SELECT IDDocumentoRiga FROM DocumentiRighe WHERE IDUscita = 2000").toInt();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const char* testo : {"1e9", "abc", "12345678901234567890", ""}) {
+        SCOPED_TRACE(testo);
+        w->txtQta->setFocus();
+        MsgBoxScript::clearShown();
+        w->txtQta->setText(QString::fromLatin1(testo));
+        QTest::keyClick(w->txtQta, Qt::Key_Tab);
+        const QStringList uscendo = messaggi();
+        ASSERT_EQ(uscendo.size(), 1);
+        EXPECT_TRUE(uscendo[0].startsWith("Quantità non valida")) << uscendo[0].toStdString();
+        EXPECT_TRUE(aspetta([w] { return QApplication::focusWidget() == w->txtQta; }));
+        MsgBoxScript::clearShown();
+        w->cmdOk->click();
+        EXPECT_EQ(messaggi().size(), 1);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->ret);
+        EXPECT_EQ(righe(), QStringList{"2000 3 12.2"});
+        EXPECT_EQ(giacenza(2000), "7");
+    }
+    w->cmdAnnulla->click();
+
+    // A row that is gone cannot be saved: the window says so and stays open.
     w->IDDocumentoRiga = 0;
     MsgBoxScript::clearShown();
     w->show();
