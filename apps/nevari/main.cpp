@@ -2,6 +2,7 @@
 
 #include "admin/AdminWindows.h"
 #include "catalogue/CatalogueWindows.h"
+#include "core/CaratteriControllo.h"
 #include "shell/modNevari.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/statements/StatementsWindows.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     Clock::ZonaLocaleFissa();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nevari"));
+    CaratteriControlloInstalla();
     // Every library's windows, before the menu that opens them is built.
     AdminWindowsRegister();
     CatalogueWindowsRegister();

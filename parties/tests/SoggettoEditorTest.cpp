@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 
 #include "core/Globals.h"
 #include "core/Help.h"
+#include "core/CaratteriControllo.h"
 #include "parties/frmMovimenti.h"
 #include "parties/frmSoggetto.h"
 #include "parties/frmfidelity.h"
@@ -515,6 +517,22 @@ TEST_F(SoggettoEditorTest, EachTypeLaysOutAsAFreshEditorAndEveryBoxFitsItsColumn
     EXPECT_EQ(w->txtPIVA->maxLength(), 11);
     EXPECT_EQ(w->txtRagioneSociale->maxLength(), 100);
     w->close();
+}
+
+// Control characters pasted into a box never reach the stored party.
+TEST_F(SoggettoEditorTest, PastedControlCharactersNeverReachTheStoredParty)
+{
+    CaratteriControlloInstalla();
+    frmSoggetto* w = apri(0, "CL");
+    w->txtRagioneSociale->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("Rossi") + QChar(u'\0') + QChar(0x1b) + QStringLiteral(" Mario\r\n"));
+    w->txtRagioneSociale->paste();
+    EXPECT_EQ(w->txtRagioneSociale->text(), "Rossi Mario");
+    MsgBoxScript::install();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(w->ret);
+    EXPECT_EQ(scalare("SELECT RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = 'CL' AND IDSoggetto <> 1").toString(), "Rossi Mario");
+    EXPECT_EQ(ErrorLogText(), QString());
 }
 
 TEST_F(SoggettoEditorTest, AVeryLongNameIsCutByItsBoxAndSaved)
