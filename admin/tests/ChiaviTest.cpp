@@ -221,3 +221,15 @@ TEST_F(ChiaviTest, APartyBelowTheFirstFreeKeyKeepsItAndTheNextOneTakesTheKey)
 }
 
 }  // namespace
+
+// The counter's customer keeps its key through the compaction: the sale finds it there.
+TEST_F(ChiaviTest, TheCounterCustomerKeepsItsKeyWhenThePartiesAreCompacted)
+{
+    for (const auto& [id, tipo] : {std::pair{3, "DL"}, {7, "CL"}, {9, "CL"}})
+        soggetto(id, tipo);
+    esegui("UPDATE Parametri SET Valore = '7' WHERE IDParametro = 100");
+    esegui("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, IDFornitore) VALUES (1, 7, 7), (2, 9, 9)");
+    InTransazione(*admin, [&] { CompattaSoggetti(*admin); });
+    EXPECT_EQ(soggetti(), "DL1,CL2,CL7");
+    EXPECT_EQ(testo("SELECT string_agg(IDDocumento || ':' || IDFornitore, ',' ORDER BY IDDocumento) FROM Documenti"), "1:7,2:2");
+}
