@@ -55,15 +55,21 @@ QWidget* FinestraDialogo::PrimoCampoDi(const QWidget* window)
 
 int FinestraDialogo::exec()
 {
-    if (!FinestraConsentita(this)) {
-        setResult(QDialog::Rejected);
-        return QDialog::Rejected;
+    if (!isVisible()) {
+        if (!FinestraConsentita(this)) {
+            setResult(QDialog::Rejected);
+            return QDialog::Rejected;
+        }
+        mDirittoVisto = true;
     }
     return QDialog::exec();
 }
 
 void FinestraDialogo::setVisible(bool visible)
 {
+    // Shown without exec (open, show): the right is asked for here.
+    if (visible && !isVisible() && !mDirittoVisto && !FinestraConsentita(this))
+        return;
     // The size the constructor gave, before the first showing lays the window out.
     if (visible && mPrimaVolta) {
         mPrimaVolta = false;
@@ -72,9 +78,11 @@ void FinestraDialogo::setVisible(bool visible)
     }
     const bool nascosta = !visible && isVisible();
     QDialog::setVisible(visible);
-    // The showing has ended: the next one loads again.
+    // The showing has ended: the next one loads again, and asks for its right again.
     if (nascosta)
         mCaricata = false;
+    if (!visible)
+        mDirittoVisto = false;
 }
 
 void FinestraDialogo::CaricamentoAnticipa()

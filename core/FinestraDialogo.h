@@ -21,7 +21,7 @@ public:
     void done(int r) override;
     void setVisible(bool visible) override;
     // A window that asks for a right (DirittiFinestre) is shown only to a user who has it,
-    // whoever opens it; otherwise it returns Rejected at once.
+    // whoever opens it and however (exec returns Rejected at once, show shows nothing).
     int exec() override;
 
 protected:
@@ -45,6 +45,7 @@ private:
     bool mCaricamento = false;
     bool mCaricata = false;
     bool mPrimaVolta = true;
+    bool mDirittoVisto = false;  // this showing's right was asked for
     bool mDimensioneFissata = false;  // sized by its constructor: a new window comes up at that size
     QSize mDimensioneIniziale;
 };

@@ -152,7 +152,8 @@ QWidget* ModaleApri(const QString& nome, const CampiFinestra& campi, QWidget* ow
 QWidget* NonModaleApri(const QString& nome)
 {
     QWidget* finestra = Prepara(nome);
-    if (!FinestraConsentita(finestra))
+    // A window of the program asks for its right as it is shown.
+    if (!qobject_cast<FinestraDialogo*>(finestra) && !FinestraConsentita(finestra))
         return finestra;
     finestra->show();
     finestra->raise();

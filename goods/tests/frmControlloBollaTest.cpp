@@ -166,6 +166,11 @@ TEST_F(frmControlloBollaTest, TheNoteChecksReturnsButtonAsksForTheReturnsRight)
     EXPECT_FALSE(*mostrata);
     EXPECT_FALSE(conferma->isVisible());
     EXPECT_EQ(messaggi(), QStringList{"QUESTA PROCEDURA E' STATA DISABILITATA DALL'AMMINISTRATORE"});
+    // Shown without waiting, by any other way: the same.
+    risposte({vbOK});
+    conferma->show();
+    EXPECT_FALSE(conferma->isVisible());
+    EXPECT_EQ(messaggi(), QStringList{"QUESTA PROCEDURA E' STATA DISABILITATA DALL'AMMINISTRATORE"});
 }
 
 TEST_F(frmControlloBollaTest, LoadingShowsCellsColoursPicturesAndTotals)
