@@ -35,7 +35,8 @@ QString segnoAperto(const QString& cartellaBase)
 {
     QString macchina = QSysInfo::machineHostName();
     macchina.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return QDir(cartellaBase).filePath(QStringLiteral("ScontrinoAperto_") + macchina + QStringLiteral(".txt"));
+    const QString cartella = cartellaBase.isEmpty() ? RegistratoreCartellaBase() : cartellaBase;
+    return QDir(cartella).filePath(QStringLiteral("ScontrinoAperto_") + macchina + QStringLiteral(".txt"));
 }
 
 void scontrinoApertoSegna(const InvioScontrino& invio)
