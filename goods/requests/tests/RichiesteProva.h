@@ -14,7 +14,8 @@
 #include "tests/support/Percorsi.h"
 
 // The request windows over the delivery-note check's shop: distributors 20 and 21, the shop's
-// own party for the prints' header, the templates in the program folder.
+// own party for the prints' header (a key of its own: 1 is the counter's customer), the
+// templates in the program folder.
 class RichiesteProvaTest : public FinestreBollaTest {
 protected:
     void SetUp() override
@@ -23,7 +24,7 @@ protected:
         RichiesteWindowsRegister();
         ModelliReportCopia(folder());
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov, Indirizzo, Cap, PartitaIVA) VALUES "
-               "(1, 'ED', 'Edicola del Ponte', 'Torino', 'TO', 'Via Roma 3', '10100', '01234567890')");
+               "(900, 'ED', 'Edicola del Ponte', 'Torino', 'TO', 'Via Roma 3', '10100', '01234567890')");
     }
 
     // The keys of a list's rows, in order.
