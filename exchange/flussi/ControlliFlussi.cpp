@@ -10,31 +10,23 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "core/lookups/Lookups.h"
+#include "inforiv/InfoRivTracciati.h"
 #include "inforiv/lookups/Distributori.h"
 #include "parties/InfoRivCartelle.h"
 #include "platform/Connection.h"
 #include "platform/Cp1252.h"
 
 namespace {
-
-QByteArray senzaBlanchi(const QByteArray& riga)
-{
-    qsizetype inizio = 0;
-    qsizetype fine = riga.size();
-    while (inizio < fine && riga.at(inizio) == ' ')
-        ++inizio;
-    while (fine > inizio && riga.at(fine - 1) == ' ')
-        --fine;
-    return riga.mid(inizio, fine - inizio);
-}
 
 QString senzaBlanchiFinali(const QString& s)
 {
@@ -45,12 +37,12 @@ QString senzaBlanchiFinali(const QString& s)
 }
 
 // The file's path with "ERR" for its last three characters, replacing a file of that name.
-bool mettiDaParte(const QString& FilePath)
+bool mettiDaParte(const QString& FilePath, const QString& procedura = QStringLiteral("Errore nel contrllo codice Fieg"))
 {
     const QString nuovo = FilePath.left(FilePath.size() - 3) + kFlussoErr;
     if (std::rename(QFile::encodeName(FilePath).constData(), QFile::encodeName(nuovo).constData()) == 0)
         return true;
-    ErrorReport(QStringLiteral("Errore nel contrllo codice Fieg"),
+    ErrorReport(procedura,
                 QStringLiteral("Impossibile rinominare ") + FilePath + QStringLiteral(" in ") + nuovo + QStringLiteral(": ") +
                     QString::fromLocal8Bit(std::strerror(errno)));
     return false;
@@ -83,7 +75,129 @@ void copiaSenzaSostituire(const QString& da, const QString& cartella, const QStr
 
 }  // namespace
 
-void FlussoCaratteriCheck(const QString& FilePath)
+bool FlussoMettiDaParte(const QString& FilePath, const QString& perche, const QString& procedura, const MsgAddFn& MsgAdd)
+{
+    if (!mettiDaParte(FilePath, procedura))
+        return false;
+    const QString nome = QFileInfo(FilePath).fileName();
+    const QString testo = QStringLiteral("Flusso ") + nome + QStringLiteral(" rinominato in .ERR: ") + perche;
+    if (MsgAdd)
+        MsgAdd(testo);
+    ErrorReport(procedura, testo + QStringLiteral(" (") + FilePath + QLatin1Char(')'));
+    return true;
+}
+
+qsizetype FlussoRigaMassima()
+{
+    static const qsizetype n = [] {
+        int quanti = 0;
+        const InfoRivTracciato* t = InfoRivTracciati(&quanti);
+        qsizetype piuLungo = 0;
+        for (int i = 0; i < quanti; ++i) {
+            piuLungo = std::max<qsizetype>(piuLungo, t[i].lunghezzaMax);
+            for (int c = 0; c < t[i].numeroCampi; ++c)
+                piuLungo = std::max<qsizetype>(piuLungo, t[i].campi[c].a);
+        }
+        // Room for blanks a distributor's program adds at the end of its lines.
+        return piuLungo + 512;
+    }();
+    return n;
+}
+
+namespace {
+
+// The distinct lines met so far, without holding them all: each is known by a 64-bit hash and
+// where its bytes are, in memory while a budget lasts, then in the file itself, read back when
+// a hash matches. A repeat is always confirmed byte for byte.
+class RigheViste {
+public:
+    // The file is kept open: once rewritten, its path names the new content.
+    explicit RigheViste(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly))
+            throw Fallimento(QStringLiteral("Impossibile leggere ") + path + QStringLiteral(": ") + file_.errorString(),
+                             QStringLiteral("FlussoCaratteriCheck"));
+    }
+
+    // The index of the equal line met before, or -1 after adding this one (at offset in the file).
+    qsizetype trova(const QByteArray& chiave, qint64 offset)
+    {
+        if (usati_ * 4 >= qsizetype(slot_.size()) * 3)
+            cresci();
+        const quint64 h = qHashBits(chiave.constData(), size_t(chiave.size()), 0x9e3779b9u);
+        const size_t maschera = slot_.size() - 1;
+        for (size_t i = size_t(h) & maschera;; i = (i + 1) & maschera) {
+            Slot& s = slot_[i];
+            if (s.lunghezza < 0) {
+                s.h = h;
+                s.lunghezza = qint32(chiave.size());
+                if (arena_.size() + chiave.size() <= kArena) {
+                    s.dove = arena_.size();
+                    arena_.append(chiave);
+                } else {
+                    s.dove = -offset - 1;
+                }
+                ++usati_;
+                return -1;
+            }
+            if (s.h == h && s.lunghezza == chiave.size() && uguale(s, chiave))
+                return qsizetype(i);
+        }
+    }
+
+    // The bytes of a line found by trova.
+    QByteArray testo(qsizetype indice) { return leggi(slot_[size_t(indice)]); }
+
+private:
+    static constexpr qsizetype kArena = qsizetype(16) << 20;
+    struct Slot {
+        quint64 h = 0;
+        qint64 dove = 0;  // >= 0: in the arena; < 0: in the file at -dove - 1
+        qint32 lunghezza = -1;  // -1: free
+    };
+
+    QByteArray leggi(const Slot& s)
+    {
+        if (s.dove >= 0)
+            return arena_.mid(s.dove, s.lunghezza);
+        QByteArray b;
+        if (!file_.seek(-s.dove - 1) || (b = file_.read(s.lunghezza)).size() != s.lunghezza)
+            throw Fallimento(QStringLiteral("Impossibile leggere ") + file_.fileName(), QStringLiteral("FlussoCaratteriCheck"));
+        b.replace('\0', ' ');
+        return b;
+    }
+
+    bool uguale(const Slot& s, const QByteArray& chiave)
+    {
+        if (s.dove >= 0)
+            return std::memcmp(arena_.constData() + s.dove, chiave.constData(), size_t(chiave.size())) == 0;
+        return leggi(s) == chiave;
+    }
+
+    void cresci()
+    {
+        std::vector<Slot> vecchi(slot_.empty() ? 1024 : slot_.size() * 2);
+        vecchi.swap(slot_);
+        const size_t maschera = slot_.size() - 1;
+        for (const Slot& s : vecchi) {
+            if (s.lunghezza < 0)
+                continue;
+            size_t i = size_t(s.h) & maschera;
+            while (slot_[i].lunghezza >= 0)
+                i = (i + 1) & maschera;
+            slot_[i] = s;
+        }
+    }
+
+    QFile file_;
+    std::vector<Slot> slot_;
+    qsizetype usati_ = 0;
+    QByteArray arena_;
+};
+
+}  // namespace
+
+bool FlussoCaratteriCheck(const QString& FilePath, QString* perche)
 {
     QFile in(FilePath);
     if (!in.open(QIODevice::ReadOnly))
@@ -93,25 +207,45 @@ void FlussoCaratteriCheck(const QString& FilePath)
     if (!out.open(QIODevice::WriteOnly))
         throw Fallimento(QStringLiteral("Impossibile riscrivere ") + FilePath + QStringLiteral(": ") + out.errorString(),
                          QStringLiteral("FlussoCaratteriCheck"));
-    QSet<QByteArray> tenute;
+    const qsizetype massima = FlussoRigaMassima();
+    RigheViste viste(FilePath);
+    // Each dropped line is told once, with how many times it was dropped, in the order first met.
+    struct Scarto {
+        qsizetype indice;  // among the lines seen; -1: the blank line
+        qint64 volte;
+    };
+    QList<Scarto> scarti;
+    QHash<qsizetype, qsizetype> scartoDi;  // line seen -> its entry in scarti
     QByteArray riga;
+    qint64 inizioRiga = 0;  // where the line being read starts in the file
+    qint64 numero = 0;
     QElapsedTimer orologio;
     orologio.start();
     bool scritto = true;
     auto chiudiRiga = [&] {
+        ++numero;
         if (riga.contains('\0'))
             riga.replace('\0', ' ');
-        const bool blanchi = !riga.isEmpty() && (riga.front() == ' ' || riga.back() == ' ');
-        const QByteArray chiave = blanchi ? senzaBlanchi(riga) : riga;
-        if (chiave.isEmpty() || tenute.contains(chiave)) {
-            ErrorReport(QStringLiteral("Controllo Bolla"), QStringLiteral("Presenza caratteri particolari non ammessi ") + FilePath +
-                                                               QStringLiteral(" record ") + Cp1252::ToUnicode(chiave) + QStringLiteral("'"));
+        qsizetype inizio = 0;
+        qsizetype fine = riga.size();
+        while (inizio < fine && riga.at(inizio) == ' ')
+            ++inizio;
+        while (fine > inizio && riga.at(fine - 1) == ' ')
+            --fine;
+        const QByteArray chiave = inizio == 0 && fine == riga.size() ? riga : riga.mid(inizio, fine - inizio);
+        const qsizetype vista = chiave.isEmpty() ? -1 : viste.trova(chiave, inizioRiga + inizio);
+        if (chiave.isEmpty() || vista >= 0) {
+            const auto it = scartoDi.constFind(vista);
+            if (it == scartoDi.constEnd()) {
+                scartoDi.insert(vista, scarti.size());
+                scarti.append({vista, 1});
+            } else {
+                ++scarti[*it].volte;
+            }
         } else {
-            tenute.insert(chiave);
             scritto = scritto && out.write(riga) == riga.size() && out.write("\r\n", 2) == 2;
         }
-        // The set keeps the line's bytes: the next line starts in a new buffer.
-        riga = QByteArray();
+        riga.clear();
         // The window stays responsive on a large file without paying for a pass per line.
         if (orologio.elapsed() >= 50 && QCoreApplication::instance()) {
             QCoreApplication::processEvents();
@@ -121,27 +255,41 @@ void FlussoCaratteriCheck(const QString& FilePath)
     QByteArray blocco(1 << 20, Qt::Uninitialized);
     bool dopoCR = false;
     qint64 letti = 0;
+    qint64 posizione = 0;  // of the block in the file
     while ((letti = in.read(blocco.data(), blocco.size())) > 0) {
-        const char* p = blocco.constData();
+        const char* const base = blocco.constData();
+        const char* p = base;
         const char* const fine = p + letti;
         while (p < fine) {
             if (dopoCR) {
                 dopoCR = false;
                 if (*p == '\n') {
                     ++p;
+                    inizioRiga = posizione + (p - base);
                     continue;
                 }
             }
             const char* q = p;
             while (q < fine && *q != '\r' && *q != '\n')
                 ++q;
+            // A line longer than any record is no flow: the file is refused before it is held.
+            if (riga.size() + (q - p) > massima) {
+                out.cancelWriting();
+                const QString motivo = QStringLiteral("la riga %1 supera %2 caratteri").arg(numero + 1).arg(massima);
+                ErrorReport(QStringLiteral("Controllo Bolla"), QStringLiteral("Flusso rifiutato, ") + motivo + QStringLiteral(": ") + FilePath);
+                if (perche)
+                    *perche = motivo;
+                return false;
+            }
             riga.append(p, q - p);
             if (q == fine)
                 break;
             dopoCR = *q == '\r';
             chiudiRiga();
             p = q + 1;
+            inizioRiga = posizione + (p - base);
         }
+        posizione += letti;
     }
     if (letti < 0)
         throw Fallimento(QStringLiteral("Impossibile leggere ") + FilePath + QStringLiteral(": ") + in.errorString(),
@@ -152,6 +300,13 @@ void FlussoCaratteriCheck(const QString& FilePath)
     if (!scritto || !out.commit())
         throw Fallimento(QStringLiteral("Impossibile riscrivere ") + FilePath + QStringLiteral(": ") + out.errorString(),
                          QStringLiteral("FlussoCaratteriCheck"));
+    for (const Scarto& s : scarti) {
+        const QByteArray testo = s.indice < 0 ? QByteArray() : viste.testo(s.indice);
+        ErrorReport(QStringLiteral("Controllo Bolla"), QStringLiteral("Presenza caratteri particolari non ammessi ") + FilePath +
+                                                           QStringLiteral(" record ") + Cp1252::ToUnicode(testo) + QStringLiteral("'") +
+                                                           (s.volte > 1 ? QStringLiteral(" (%1 volte)").arg(s.volte) : QString()));
+    }
+    return true;
 }
 
 void FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const QString& FileName, const MsgAddFn& MsgAdd,

@@ -8,11 +8,25 @@
 // The checks a received flow file passes before its import.
 
 // Rewrites the file with its NUL characters turned into blanks and without blank or repeated
-// lines (judged with the blanks around them removed, over the whole file); every dropped line
-// is an error-log line under "Controllo Bolla". Lines may end in CR LF, LF or CR; each kept
-// line is written back as it was read, ended by CR LF. The new content is written beside the
-// file and takes its place in one step: a failure (thrown to the caller) leaves the file whole.
-void FlussoCaratteriCheck(const QString& FilePath);
+// lines (judged with the blanks around them removed, over the whole file). Each distinct
+// dropped line is one error-log line under "Controllo Bolla", with " (N volte)" when it was
+// dropped more than once. Lines may end in CR LF, LF or CR; each kept line is written back as
+// it was read, ended by CR LF. The new content is written beside the file and takes its place
+// in one step: a failure (thrown to the caller) leaves the file whole.
+//
+// The file is read a block at a time and no line is held longer than FlussoRigaMassima(): a
+// longer line (a file that is no flow, or has no line ends) refuses the file, which is left as
+// it was; the result is then false and perche, when given, says why.
+bool FlussoCaratteriCheck(const QString& FilePath, QString* perche = nullptr);
+
+// The longest line a received flow may have: the longest record layout and a margin.
+qsizetype FlussoRigaMassima();
+
+// Sets a received file (or archive) aside: its last three characters become "ERR" in its
+// folder, replacing an older file of that name. The activity line "Flusso <name> rinominato in
+// .ERR: <why>" and an error-log line under the procedure's name tell it. False when the file
+// kept its name (reported too).
+bool FlussoMettiDaParte(const QString& FilePath, const QString& perche, const QString& procedura, const MsgAddFn& MsgAdd);
 
 // The file belongs to the distributor whose trade code its first line carries (characters 3
 // to 5). The current distributor's own file stays. A code of no distributor sets the file aside

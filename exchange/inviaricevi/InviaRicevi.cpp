@@ -283,6 +283,7 @@ private:
                 w.MsgAdd(QStringLiteral("Decompressione flussi InfoRiv PV<-") + nome);
                 DebugLog(QStringLiteral("** Inizio Decompressione flussi per DL: %1").arg(id));
                 Passo("InfoRivSendReceive", [&] {
+                    const MsgAddFn msg = [this](const QString& t) { w.MsgAdd(t); };
                     const QString cartella = DLInfoRivPathInputGet(Fieg(id));
                     const std::optional<ElencoFlussi> archivi = DLInfoRivFlussiGet(id, true, kFlussoZip);
                     for (const FlussoInfoRiv& f : archivi.value_or(ElencoFlussi())) {
@@ -305,6 +306,10 @@ private:
                         } else {
                             w.MsgAdd(QStringLiteral("Decompressione flusso InfoRiv PV<-") + nome + QStringLiteral(" fallita"));
                             FallitaRicezione(id);
+                            // Left under its name it would fail every later run, good archives or not.
+                            const QString motivo = !elencato || !unzip.Motivo().isEmpty() ? unzip.Motivo() : QStringLiteral("archivio vuoto");
+                            FlussoMettiDaParte(archivio, motivo.isEmpty() ? QStringLiteral("decompressione non riuscita") : motivo,
+                                               QStringLiteral("InfoRivSendReceive"), msg);
                         }
                     }
                 });
@@ -342,9 +347,17 @@ private:
             }
         }
         for (int i = 0; i < w.DLCount(); ++i) {
-            const QString cartella = DLInfoRivPathInputGet(Fieg(w.DLChiave(i)));
+            const qint32 id = w.DLChiave(i);
+            const QString cartella = DLInfoRivPathInputGet(Fieg(id));
             for (const QString& n : Ricevuti(cartella)) {
-                Passo("FlussoCaratteriCheck", [&] { FlussoCaratteriCheck(cartella + QLatin1Char('/') + n); });
+                Passo("FlussoCaratteriCheck", [&] {
+                    const QString path = cartella + QLatin1Char('/') + n;
+                    QString perche;
+                    if (FlussoCaratteriCheck(path, &perche))
+                        return;
+                    FallitaRicezione(id);
+                    FlussoMettiDaParte(path, QStringLiteral("non è un flusso InfoRiv, ") + perche, QStringLiteral("FlussoCaratteriCheck"), msg);
+                });
                 Eventi();
             }
         }
@@ -359,6 +372,20 @@ private:
                                                                 "'EliminaBollaDoppia' ORDER BY IdParametro LIMIT 1"));
             return ColonnaTesto(v) == QLatin1String("true");
         });
+    }
+
+    // A file whose import failed: ".ERR" in its folder, unless the import already set it aside.
+    static void MettiDaParteImportato(const FlussoInfoRiv& f, const MsgAddFn& msg)
+    {
+        const QString path = f.Path + QLatin1Char('/') + f.Name;
+        const QString perche = QStringLiteral("importazione non riuscita");
+        if (QFileInfo::exists(path)) {
+            FlussoMettiDaParte(path, perche, QStringLiteral("InfoRivSendReceive"), msg);
+        } else if (QFileInfo::exists(path.left(path.size() - 3) + kFlussoErr)) {
+            const QString testo = QStringLiteral("Flusso ") + f.Name + QStringLiteral(" rinominato in .ERR: ") + perche;
+            msg(testo);
+            ErrorReport(QStringLiteral("InfoRivSendReceive"), testo + QStringLiteral(" (") + path + QLatin1Char(')'));
+        }
     }
 
     // False when the user stopped an import: the run ends there.
@@ -386,9 +413,13 @@ private:
                         return false;
                     }
                     if (esito != 0) {
+                        // Set aside, so that it does not fail every later run; the others go on.
                         w.MsgAdd(testa + QStringLiteral(" fallita"));
                         FallitaRicezione(id);
-                        break;
+                        MettiDaParteImportato(f, msg);
+                        w.DLSeleziona(i);
+                        Eventi();
+                        continue;
                     }
                     const QString elimina = QStringLiteral("Eliminazione flusso PV<-") + nome + QLatin1Char(' ') + f.Name;
                     w.MsgAdd(testa + QStringLiteral(" completata"));

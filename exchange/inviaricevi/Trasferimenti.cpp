@@ -35,8 +35,23 @@ struct Preparazione {
     QString remota;
 };
 
+}  // namespace
+
+void FtpCausaRiporta(const char* procedura, const cFTP& ftp, const AttivitaFn& msgAdd)
+{
+    const FtpGuasto g = ftp.UltimoGuasto();
+    if (g.causa == FtpCausa::Nessuna)
+        return;
+    const QString testo = FtpCausaTesto(g.causa);
+    if (msgAdd)
+        msgAdd(QStringLiteral("Causa: ") + testo);
+    ErrorReport(QString::fromUtf8(procedura), testo + QStringLiteral(" - risposta del server: ") + g.risposta);
+}
+
+namespace {
+
 // Steps shared by the three procedures: the party, the local and remote folders, the login.
-void Prepara(Preparazione& p, int IDDL, bool download)
+void Prepara(Preparazione& p, int IDDL, bool download, const char* procedura, const AttivitaFn& msgAdd)
 {
     if (!p.dl.Initialize(IDDL, QStringLiteral("DL")) || IDDL == 0)
         throw Fallimento(QStringLiteral("Non è stato inserito il Distributore"), QString());
@@ -51,8 +66,10 @@ void Prepara(Preparazione& p, int IDDL, bool download)
         p.remota = cartella;
     else
         p.remota = *base + (download ? QStringLiteral("\\") : QStringLiteral("/")) + cartella;
-    if (!p.ftp->Connect(p.dl.FTPServer(), p.dl.FTPUserName(), p.dl.FTPPassword()))
+    if (!p.ftp->Connect(p.dl.FTPServer(), p.dl.FTPUserName(), p.dl.FTPPassword())) {
+        FtpCausaRiporta(procedura, *p.ftp, msgAdd);
         throw Fallimento(QStringLiteral("Parametri di connessione Ftp non corretti"), QString());
+    }
 }
 
 QString Riga(const char* inizio, int i, int n, const QString& nome, const char* fine)
@@ -79,7 +96,7 @@ bool EliminaSulServer()
 enum class Ricezione { Ricevuto, GiaEsistente, Fallito };
 
 // Steps 2.1 to 2.5 of a fetch: the file reaches its name in INPUT only whole and of the listed size.
-Ricezione Ricevi(Preparazione& p, const ElencoFtp::Riga& r, int i, int n, const AttivitaFn& msgAdd, bool& fileCompromesso)
+Ricezione Ricevi(const char* procedura, Preparazione& p, const ElencoFtp::Riga& r, int i, int n, const AttivitaFn& msgAdd, bool& fileCompromesso)
 {
     msgAdd(Riga("Ricezione del flusso ", i, n, r.Name, " in corso..."));
     const QString locale = p.locale + QLatin1Char('/') + r.Name;
@@ -93,6 +110,7 @@ Ricezione Ricevi(Preparazione& p, const ElencoFtp::Riga& r, int i, int n, const 
     if (!p.ftp->GetFile(r.Name, parziale)) {
         QFile::remove(parziale);
         msgAdd(Riga("Ricezione del flusso ", i, n, r.Name, " fallito"));
+        FtpCausaRiporta(procedura, *p.ftp, msgAdd);
         return Ricezione::Fallito;
     }
     if (QFileInfo(parziale).size() != static_cast<qint64>(r.Size)) {
@@ -111,11 +129,16 @@ Ricezione Ricevi(Preparazione& p, const ElencoFtp::Riga& r, int i, int n, const 
     return Ricezione::Ricevuto;
 }
 
-std::unique_ptr<ElencoFtp> Elenco(Preparazione& p, const QString& ext, const AttivitaFn& msgAdd)
+std::unique_ptr<ElencoFtp> Elenco(const char* procedura, Preparazione& p, const QString& ext, const AttivitaFn& msgAdd)
 {
-    std::unique_ptr<ElencoFtp> elenco = p.ftp->GetDirectoryList(p.remota, QStringLiteral("*.") + ext);
-    if (!elenco)
+    // A folder the server does not have is a failure, not the login folder's files.
+    std::unique_ptr<ElencoFtp> elenco;
+    if (p.ftp->RemoteChDir(p.remota))
+        elenco = p.ftp->GetDirectoryList(QString(), QStringLiteral("*.") + ext);
+    if (!elenco) {
+        FtpCausaRiporta(procedura, *p.ftp, msgAdd);
         throw Fallimento(QStringLiteral("Elenco dei flussi sul Server non leggibile"), QString());
+    }
     msgAdd(QStringLiteral("Ricezione di ") + QString::number(elenco->RecordCount()) + QStringLiteral(" flussi in corso..."));
     return elenco;
 }
@@ -165,10 +188,11 @@ bool DLFittizio(const QString& CodiceFIEG)
 bool DLInfoRivFlussiInputDownload(int IDDL, const QString& InfoRivFlussiExt, const AttivitaFn& msgAdd, bool& fileCompromesso)
 {
     fileCompromesso = false;
-    return Procedura("DLInfoRivFlussiInputDownload", false, [&] {
+    static const char* const kNome = "DLInfoRivFlussiInputDownload";
+    return Procedura(kNome, false, [&] {
         Preparazione p;
-        Prepara(p, IDDL, true);
-        const std::unique_ptr<ElencoFtp> elenco = Elenco(p, InfoRivFlussiExt, msgAdd);
+        Prepara(p, IDDL, true, kNome, msgAdd);
+        const std::unique_ptr<ElencoFtp> elenco = Elenco(kNome, p, InfoRivFlussiExt, msgAdd);
         const int n = elenco->RecordCount();
         bool riuscito = true;
         int i = 0;
@@ -176,7 +200,7 @@ bool DLInfoRivFlussiInputDownload(int IDDL, const QString& InfoRivFlussiExt, con
             ++i;
             if (!Accettato("DLInfoRivFlussiInputDownload", r.Name))
                 continue;
-            if (Ricevi(p, r, i, n, msgAdd, fileCompromesso) == Ricezione::Fallito) {
+            if (Ricevi(kNome, p, r, i, n, msgAdd, fileCompromesso) == Ricezione::Fallito) {
                 riuscito = false;
                 break;
             }
@@ -198,9 +222,10 @@ bool DLInfoRivFlussiInputDownload(int IDDL, const QString& InfoRivFlussiExt, con
 bool DLInfoRivFlussiInputDownload_Fittizio(int IDDL, const QString& InfoRivFlussiExt, const AttivitaFn& msgAdd, bool& fileCompromesso)
 {
     fileCompromesso = false;
-    return Procedura("DLInfoRivFlussiInputDownload_Fittizio", false, [&] {
+    static const char* const kNome = "DLInfoRivFlussiInputDownload_Fittizio";
+    return Procedura(kNome, false, [&] {
         Preparazione p;
-        Prepara(p, IDDL, true);
+        Prepara(p, IDDL, true, kNome, msgAdd);
         Connection cn = propria();
         const QDateTime caricamento =
             ColonnaData(ScalarOrThrow(cn, QStringLiteral("SELECT DataOra FROM OperazioniLog WHERE IDTipoOperazione = 'CARICA_STOR' "
@@ -212,7 +237,7 @@ bool DLInfoRivFlussiInputDownload_Fittizio(int IDDL, const QString& InfoRivFluss
             while (q.next())
                 scaricate.insert(ColonnaTesto(q, QStringLiteral("NOMEFILE")));
         }
-        const std::unique_ptr<ElencoFtp> elenco = Elenco(p, InfoRivFlussiExt, msgAdd);
+        const std::unique_ptr<ElencoFtp> elenco = Elenco(kNome, p, InfoRivFlussiExt, msgAdd);
         const int n = elenco->RecordCount();
         bool riuscito = true;
         int i = 0;
@@ -225,7 +250,7 @@ bool DLInfoRivFlussiInputDownload_Fittizio(int IDDL, const QString& InfoRivFluss
                 continue;
             if (!Accettato("DLInfoRivFlussiInputDownload_Fittizio", r.Name))
                 continue;
-            if (Ricevi(p, r, i, n, msgAdd, fileCompromesso) == Ricezione::Fallito) {
+            if (Ricevi(kNome, p, r, i, n, msgAdd, fileCompromesso) == Ricezione::Fallito) {
                 riuscito = false;
                 break;
             }
@@ -239,9 +264,10 @@ bool DLInfoRivFlussiInputDownload_Fittizio(int IDDL, const QString& InfoRivFluss
 
 bool DLInfoRivFlussiInputUpload(int IDDL, const QString& InfoRivFlussiExt, const AttivitaFn& msgAdd)
 {
-    return Procedura("DLInfoRivFlussiInputUpload", false, [&] {
+    static const char* const kNome = "DLInfoRivFlussiInputUpload";
+    return Procedura(kNome, false, [&] {
         Preparazione p;
-        Prepara(p, IDDL, false);
+        Prepara(p, IDDL, false, kNome, msgAdd);
         const QFileInfoList flussi =
             QDir(p.locale).entryInfoList({QStringLiteral("*.") + InfoRivFlussiExt}, QDir::Files | QDir::CaseSensitive, QDir::Name);
         const int n = static_cast<int>(flussi.size());
@@ -252,8 +278,10 @@ bool DLInfoRivFlussiInputUpload(int IDDL, const QString& InfoRivFlussiExt, const
             const QString nome = f.fileName();
             if (f.size() != 0) {
                 msgAdd(Riga("Trasmissione del flusso ", i, n, nome, " in corso..."));
-                if (!p.ftp->PutFile(f.filePath(), p.remota + QLatin1Char('/') + nome)) {
+                // Under a temporary name until the server holds all of it.
+                if (!p.ftp->PutFileIntero(f.filePath(), p.remota + QLatin1Char('/') + nome)) {
                     msgAdd(Riga("Trasmissione del flusso ", i, n, nome, " fallita"));
+                    FtpCausaRiporta(kNome, *p.ftp, msgAdd);
                     p.ftp->Disconnect();
                     throw Fallimento(QStringLiteral("Trasmissione flusso fallita"), QString());
                 }

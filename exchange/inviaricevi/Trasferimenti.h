@@ -10,6 +10,12 @@
 
 using AttivitaFn = std::function<void(const QString& testo)>;
 
+class cFTP;
+
+// The cause of the client's last failure: the activity line "Causa: <cause>" (FtpCausaTesto)
+// and, in the error log under the procedure's name, the cause with the server's reply.
+void FtpCausaRiporta(const char* procedura, const cFTP& ftp, const AttivitaFn& msgAdd);
+
 // The ordinary fetch of the files "*.<ext>" of the distributor's download folder; each file
 // fetched (or already in INPUT) is deleted on the server or renamed to its ".OLD" name, as
 // Parametri row 13 says. Only bare names are fetched; a file takes its name in INPUT only once
@@ -23,7 +29,8 @@ bool DLInfoRivFlussiInputDownload(int IDDL, const QString& InfoRivFlussiExt, con
 bool DLInfoRivFlussiInputDownload_Fittizio(int IDDL, const QString& InfoRivFlussiExt, const AttivitaFn& msgAdd, bool& fileCompromesso);
 
 // Sends every non-empty "*.<ext>" of OUTPUT, by name, to the upload folder and archives each
-// (sent or empty) as ".OLD" in OUTPUT. The first failed send ends the call.
+// (sent or empty) as ".OLD" in OUTPUT. Each file travels under a temporary name and takes its
+// own only once the server holds all of it. The first failed send ends the call.
 bool DLInfoRivFlussiInputUpload(int IDDL, const QString& InfoRivFlussiExt, const AttivitaFn& msgAdd);
 
 // A name from a server listing that may become a local file name: no separator, no "..", no

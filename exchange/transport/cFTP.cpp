@@ -4,12 +4,15 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "core/Logs.h"
@@ -132,6 +135,9 @@ struct cFTP::Impl {
     QStringList reply;
     bool replyDone = true;
     QString refusal;  // the last reply of code 400 or above
+    // What the last failed call left for UltimoGuasto.
+    FtpCausa causa = FtpCausa::Nessuna;
+    bool inLogin = false;
 
     // Transfer state.
     QByteArray received;
@@ -159,12 +165,14 @@ struct cFTP::Impl {
         reply.clear();
         replyDone = true;
         localError.clear();
+        causa = FtpCausa::Nessuna;
     }
 
     void fail(const QString& description, const QString& number = QStringLiteral("-1"))
     {
         failurePending = true;
         failure = Failure(number, description, QStringLiteral("cFTP"));
+        causa = FtpCausa::Altro;
     }
 
     static size_t onHeader(char* buffer, size_t size, size_t count, void* user)
@@ -265,6 +273,15 @@ struct cFTP::Impl {
             description = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
         failurePending = true;
         failure = Failure(QString::number(static_cast<int>(rc)), description, QStringLiteral("libcurl"));
+        long code = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        // A refusal before the failed step may not be the reply to it.
+        if (refusal.isEmpty() && code >= 400)
+            code = 0;
+        causa = FtpCausaDa(static_cast<int>(rc), code, inLogin);
+        static const QString discoPieno = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        if (!localError.isEmpty() && localError.contains(discoPieno))
+            causa = FtpCausa::DiscoPieno;
         return false;
     }
 
@@ -280,7 +297,10 @@ struct cFTP::Impl {
         }
         prepare();
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        return perform("/");
+        inLogin = true;
+        const bool ok = perform("/");
+        inLogin = false;
+        return ok;
     }
 
     // Closes the control connection: libcurl closes it only with its handle.
@@ -343,7 +363,23 @@ struct cFTP::Impl {
         for (const QByteArray& riga : scartate)
             LogAppWrite(QStringLiteral("FTP: voce dell'elenco scartata, il nome contiene caratteri di controllo: ") +
                         FtpElencoRighe::RigaPerLog(riga));
-        return voci;
+        // A name no file system holds would only fail its fetch, at every run.
+        QList<FtpElencoRighe::Voce> buone;
+        for (FtpElencoRighe::Voce& v : voci) {
+            const QByteArray nome = v.nome.toUtf8();
+            bool controllo = false;
+            for (const char c : nome)
+                controllo = controllo || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+            if (nome.size() > 255)
+                LogAppWrite(QStringLiteral("FTP: voce dell'elenco scartata, il nome è lungo %1 byte: ").arg(nome.size()) +
+                            FtpElencoRighe::RigaPerLog(nome.left(80)) + QStringLiteral("..."));
+            else if (controllo)
+                LogAppWrite(QStringLiteral("FTP: voce dell'elenco scartata, il nome contiene caratteri di controllo: ") +
+                            FtpElencoRighe::RigaPerLog(nome));
+            else
+                buone.append(std::move(v));
+        }
+        return buone;
     }
 
     bool fetch(const QString& server, const QString& local)
@@ -396,6 +432,23 @@ struct cFTP::Impl {
         const bool ok = perform(urlPath(resolved(currentDir, server), false));
         source = nullptr;
         return ok;
+    }
+
+    qint64 size(const QString& server)
+    {
+        if (!remoteNameSafe(server)) {
+            fail(QStringLiteral("Il nome remoto contiene caratteri di controllo"));
+            return -1;
+        }
+        prepare();
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+        if (!perform(urlPath(resolved(currentDir, server), false)))
+            return -1;
+        curl_off_t n = -1;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n) != CURLE_OK)
+            return -1;
+        return static_cast<qint64>(n);
     }
 
     // Commands on files of the current folder, sent once libcurl stands in it.
@@ -635,6 +688,72 @@ bool cFTP::DeleteFile(const QString& ExistingName)
         ErrorReport(QStringLiteral("cFTP.DeleteFile"), text);
         return false;
     });
+}
+
+qint64 cFTP::RemoteFileSize(const QString& ServerFileAndPath)
+{
+    qint64 n = -1;
+    operazione("RemoteFileSize", [&] {
+        n = d->size(ServerFileAndPath);
+        if (n >= 0)
+            return true;
+        if (!d->failurePending)
+            d->fail(QStringLiteral("Il server non indica la dimensione di ") + ServerFileAndPath);
+        ErrorReport(QStringLiteral("cFTP.RemoteFileSize"), QStringLiteral("Dimensione di ") + ServerFileAndPath + QStringLiteral(" non letta") +
+                                                               kCrLf + LastResponseGet());
+        return false;
+    });
+    return n;
+}
+
+bool cFTP::PutFileIntero(const QString& LocalFileAndPath, const QString& ServerFileAndPath)
+{
+    const QString temporaneo = ServerFileAndPath + QStringLiteral(".part");
+    const qint64 attesa = QFileInfo(LocalFileAndPath).size();
+    if (!PutFile(LocalFileAndPath, temporaneo, 0)) {
+        const FtpGuasto guasto = UltimoGuasto();
+        DeleteFile(temporaneo);
+        restore(guasto);
+        return false;
+    }
+    const qint64 arrivati = RemoteFileSize(temporaneo);
+    if (arrivati != attesa) {
+        FtpGuasto guasto = UltimoGuasto();
+        if (arrivati >= 0) {
+            ErrorReport(QStringLiteral("cFTP.PutFile"), QStringLiteral("Il server ha ricevuto %1 byte di %2 per ").arg(arrivati).arg(attesa) +
+                                                            ServerFileAndPath);
+            guasto = {FtpCausa::TrasferimentoInterrotto, QStringLiteral("%1 byte di %2").arg(arrivati).arg(attesa)};
+        }
+        DeleteFile(temporaneo);
+        restore(guasto);
+        return false;
+    }
+    // A server that will not rename onto an existing name gets the older copy removed first.
+    if (RenameFile(temporaneo, ServerFileAndPath) || (DeleteFile(ServerFileAndPath) && RenameFile(temporaneo, ServerFileAndPath)))
+        return true;
+    const FtpGuasto guasto = UltimoGuasto();
+    DeleteFile(temporaneo);
+    restore(guasto);
+    return false;
+}
+
+FtpGuasto cFTP::UltimoGuasto() const
+{
+    if (!d->failurePending)
+        return {};
+    FtpGuasto g;
+    g.causa = d->causa == FtpCausa::Nessuna ? FtpCausa::Altro : d->causa;
+    // Without a reply (a connection refused or cut) the network's account stands in for it.
+    g.risposta = d->refusal.isEmpty() ? QStringLiteral("nessuna risposta (") + d->failure.descrizione + QLatin1Char(')') : d->refusal;
+    g.risposta = g.risposta.replace(kCrLf, QStringLiteral(" ")).trimmed();
+    return g;
+}
+
+void cFTP::restore(const FtpGuasto& guasto)
+{
+    d->failurePending = true;
+    d->causa = guasto.causa;
+    d->refusal = guasto.risposta;
 }
 
 bool cFTP::operazione(const char* nome, const std::function<bool()>& body)

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "exchange/transport/FtpCausa.h"
+
 class ElencoFtp;
 
 // What the test of an FTP account found: which step failed, and the server's answer to it.
@@ -20,6 +22,9 @@ struct FtpProva {
 //
 // Each caller creates an instance for one exchange: Connect, work, Disconnect, drop it.
 // Calls block until the server has answered.
+//
+// A listed name that no file could bear (longer than 255 bytes, or holding a control
+// character) is left out of the listing with one line in the application log.
 class cFTP {
 public:
     cFTP();
@@ -53,6 +58,10 @@ public:
     // when nothing matches; no object when not connected or when the listing failed.
     std::unique_ptr<ElencoFtp> GetDirectoryList(const QString& Directory = QString(), const QString& FilterString = QString());
 
+    // Changes the current remote folder ("\\" works as "/"); false, logged, when the server
+    // refuses it (the current folder stays).
+    bool RemoteChDir(const QString& path);
+
     // Server paths are relative to the current remote folder unless they start with "/".
     // GetFile always transfers in binary and replaces the local file only once the whole file
     // has arrived; TransferType is accepted for the callers' sake.
@@ -61,6 +70,17 @@ public:
     bool PutFile(const QString& LocalFileAndPath, const QString& ServerFileAndPath, long TransferType = 0);
     bool RenameFile(const QString& ExistingName, const QString& NewName);
     bool DeleteFile(const QString& ExistingName);
+
+    // The size of a server file as the server reports it (SIZE); -1 when it gives none.
+    qint64 RemoteFileSize(const QString& ServerFileAndPath);
+    // Sends the file in binary under a temporary name beside the final one ("<name>.part") and
+    // gives it the final name only once the server reports the file's whole size: the final
+    // name never holds part of a file. A failed send removes the temporary file when the
+    // server still lets it.
+    bool PutFileIntero(const QString& LocalFileAndPath, const QString& ServerFileAndPath);
+
+    // Why the last failed operation failed; Nessuna after a success.
+    FtpGuasto UltimoGuasto() const;
 
     // The test of an account: connects to the host, logs in, changes into the folder (none:
     // the login folder) and disconnects. Tells which step failed: the server not reached, the
@@ -71,11 +91,12 @@ public:
 private:
     struct Impl;
 
-    bool RemoteChDir(const QString& path);
     // One operation on the connected server: body does the work and, when it fails, writes its
     // own first error line; the failure being handled follows under "cFTP::<operation>".
     bool operazione(const char* nome, const std::function<bool()>& body);
     QString LastResponseGet() const;
+    // Puts back the failure of a step that the clean-up after it would hide.
+    void restore(const FtpGuasto& guasto);
     void notConnectedReport(const char* operation, const QString& source);
     void pendingReport(const QString& source);
 

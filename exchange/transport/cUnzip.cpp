@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QSettings>
 #include <memory>
 
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "exchange/transport/cZipComune.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -81,7 +83,36 @@ bool viaSenzaCollegamenti(const QString& cartella, const QString& relativo)
     return true;
 }
 
+QString inMb(qint64 n)
+{
+    return QString::number(double(n) / (1024 * 1024), 'f', n < (qint64(10) << 20) ? 1 : 0) + QStringLiteral(" MB");
+}
+
+qint64 limiteMb(const char* chiave, qint64 predefinito)
+{
+    const QSettings settings(ProgramFolder() + QStringLiteral("/Nevari.ini"), QSettings::IniFormat);
+    bool ok = false;
+    const qint64 mb = settings.value(QLatin1String(chiave)).toString().trimmed().toLongLong(&ok);
+    return (ok && mb > 0 ? mb : predefinito) << 20;
+}
+
 }  // namespace
+
+qint64 cUnzip::MaxEntrySizeSetting()
+{
+    return limiteMb("Archivi/MassimaVoceMB", 512);
+}
+
+qint64 cUnzip::MaxTotalSizeSetting()
+{
+    return limiteMb("Archivi/MassimaEspansioneMB", 1024);
+}
+
+long cUnzip::rifiuta(long codice, const QString& motivo)
+{
+    motivo_ = motivo;
+    return codice;
+}
 
 void cUnzip::setZipFile(const QString& sFileName)
 {
@@ -126,19 +157,20 @@ long cUnzip::Directory()
 {
     DebugLog(QStringLiteral("m_sZipFile : ") + sFileName_);
     DebugLog(QStringLiteral("Prima di VBUnzip"));
+    motivo_.clear();
     if (!QFileInfo(sFileName_).isFile())
-        return kNotFound;
+        return rifiuta(kNotFound, QStringLiteral("Archivio non trovato"));
     int errore = 0;
     Archivio za(zip_open(QFile::encodeName(sFileName_).constData(), ZIP_RDONLY, &errore));
     if (!za) {
         ErrorReport(QStringLiteral("Directory"), QStringLiteral("Archivio illeggibile ") + sFileName_ + QStringLiteral(": ") + ZipErroreTesto(errore));
-        return kBadArchive;
+        return rifiuta(kBadArchive, QStringLiteral("Archivio danneggiato o incompleto"));
     }
     const zip_int64_t n = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) != 0)
-            return kBadArchive;
+            return rifiuta(kBadArchive, QStringLiteral("Archivio danneggiato o incompleto"));
         const QString nome = QString::fromUtf8(st.name);
         const qsizetype taglio = std::max(nome.lastIndexOf(QLatin1Char('/')), nome.lastIndexOf(QLatin1Char('\\')));
         Voce v;
@@ -162,19 +194,21 @@ long cUnzip::Directory()
 
 long cUnzip::estrai()
 {
+    motivo_.clear();
     if (sFolder_.trimmed().isEmpty()) {
         ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Cartella di destinazione mancante per ") + sFileName_);
-        return kBadArguments;
+        return rifiuta(kBadArguments, QStringLiteral("Cartella di destinazione mancante"));
     }
     if (!QFileInfo(sFileName_).isFile()) {
         ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Archivio non trovato: ") + sFileName_);
-        return kNotFound;
+        return rifiuta(kNotFound, QStringLiteral("Archivio non trovato"));
     }
+    const QString danneggiato = QStringLiteral("Archivio danneggiato o incompleto");
     int errore = 0;
     Archivio za(zip_open(QFile::encodeName(sFileName_).constData(), ZIP_RDONLY, &errore));
     if (!za) {
         ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Archivio illeggibile ") + sFileName_ + QStringLiteral(": ") + ZipErroreTesto(errore));
-        return kBadArchive;
+        return rifiuta(kBadArchive, danneggiato);
     }
     QList<zip_uint64_t> scelte;
     bool tutte = true;
@@ -193,17 +227,23 @@ long cUnzip::estrai()
             }
     }
 
-    // Every name is checked before the first file is written.
+    // Every name and every size is checked before the first file is written.
     const QString cartella = QDir::cleanPath(sFolder_);
     QStringList nomi;
+    QList<qint64> dimensioni;
+    qint64 totale = 0;
     for (zip_uint64_t i : scelte) {
         const char* grezzo = zip_get_name(za.get(), i, ZIP_FL_ENC_GUESS);
-        if (!grezzo)
-            return kBadArchive;
+        zip_stat_t st;
+        if (!grezzo || zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+            return rifiuta(kBadArchive, danneggiato);
         QString nome = QString::fromUtf8(grezzo);
         QString perche = nomeRifiutato(nome);
-        if (perche.isEmpty() && eCollegamento(za.get(), i))
+        QString motivo = QStringLiteral("la voce ") + nome + QStringLiteral(" uscirebbe dalla cartella");
+        if (perche.isEmpty() && eCollegamento(za.get(), i)) {
             perche = QStringLiteral("collegamento simbolico");
+            motivo = QStringLiteral("la voce ") + nome + QStringLiteral(" è un collegamento");
+        }
         if (spaceToUnderscore_)
             nome.replace(QLatin1Char(' '), QLatin1Char('_'));
         if (perche.isEmpty() && !viaSenzaCollegamenti(cartella, nome))
@@ -211,11 +251,35 @@ long cUnzip::estrai()
         if (!perche.isEmpty()) {
             ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Voce rifiutata (") + perche + QStringLiteral("): ") + QString::fromUtf8(grezzo) +
                                                      QStringLiteral(" in ") + sFileName_);
-            return kRefused;
+            return rifiuta(kRefused, QStringLiteral("Archivio rifiutato: ") + motivo);
+        }
+        const qint64 dimensione = static_cast<qint64>(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62));
+        const qint64 compressa = static_cast<qint64>(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(1) << 62));
+        totale += dimensione;
+        QString oltre;
+        if (dimensione > maxVoce_)
+            oltre = QStringLiteral("la voce ") + nome + QStringLiteral(" espande a ") + inMb(dimensione) + QStringLiteral(", oltre il limite di ") +
+                    inMb(maxVoce_);
+        else if (totale > maxTotale_)
+            oltre = QStringLiteral("l'archivio espande a oltre ") + inMb(maxTotale_);
+        else if (dimensione > kRatioFrom && (compressa == 0 || dimensione / compressa > kMaxRatio))
+            oltre = QStringLiteral("la voce ") + nome + QStringLiteral(" espande oltre %1 volte la sua dimensione compressa").arg(kMaxRatio);
+        if (!oltre.isEmpty()) {
+            ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Archivio rifiutato, ") + oltre + QStringLiteral(": ") + sFileName_);
+            return rifiuta(kRefused, QStringLiteral("Archivio rifiutato: ") + oltre);
         }
         nomi.append(nome);
+        dimensioni.append(dimensione);
     }
 
+    // A refused or damaged archive leaves none of the files this run wrote.
+    QStringList scritti;
+    auto annulla = [&](long codice, const QString& motivo) {
+        for (const QString& f : scritti)
+            QFile::remove(f);
+        scritti.clear();
+        return rifiuta(codice, motivo);
+    };
     long esito = 0;
     for (qsizetype k = 0; k < scelte.size(); ++k) {
         const QString& nome = nomi.at(k);
@@ -230,43 +294,53 @@ long cUnzip::estrai()
         if (!testZip_ && QFileInfo::exists(destinazione) && (!overwrite_ || QFileInfo(destinazione).isDir())) {
             ErrorReport(QStringLiteral("Unzip"), QStringLiteral("File già presente, non sostituito: ") + destinazione);
             esito = std::max(esito, kNotWritten);
+            motivo_ = QStringLiteral("Il file ") + nome + QStringLiteral(" è già presente");
             continue;
         }
         std::unique_ptr<zip_file_t, ChiudiVoce> f(zip_fopen_index(za.get(), scelte.at(k), 0));
         if (!f) {
             ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Voce illeggibile ") + nome + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za.get())));
-            esito = kBadArchive;
-            continue;
+            return annulla(kBadArchive, danneggiato);
         }
         QSaveFile out(destinazione);
         if (!testZip_) {
             if (!QDir().mkpath(QFileInfo(destinazione).path()) || !out.open(QIODevice::WriteOnly)) {
                 ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Impossibile scrivere ") + destinazione);
-                esito = kDiskError;
-                continue;
+                return annulla(kDiskError, QStringLiteral("Impossibile scrivere ") + nome);
             }
         }
+        // The data may not come out larger than the directory said.
+        const qint64 attesa = dimensioni.at(k);
+        qint64 estratti = 0;
         char buf[64 * 1024];
         zip_int64_t letti = 0;
         bool scritto = true;
-        while ((letti = zip_fread(f.get(), buf, sizeof buf)) > 0)
+        bool troppi = false;
+        while ((letti = zip_fread(f.get(), buf, sizeof buf)) > 0) {
+            estratti += letti;
+            if (estratti > attesa) {
+                troppi = true;
+                break;
+            }
             if (!testZip_ && out.write(buf, letti) != letti) {
                 scritto = false;
                 break;
             }
-        if (letti < 0) {
-            ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Voce danneggiata ") + nome + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(f.get())));
+        }
+        if (troppi || letti < 0 || (scritto && estratti != attesa)) {
             out.cancelWriting();
-            esito = kBadArchive;
-            continue;
+            const QString perche = letti < 0 ? QString::fromUtf8(zip_file_strerror(f.get()))
+                                             : QStringLiteral("i dati non corrispondono alla dimensione dichiarata (%1 byte)").arg(attesa);
+            ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Voce danneggiata ") + nome + QStringLiteral(": ") + perche);
+            return annulla(kBadArchive, danneggiato + QStringLiteral(": voce ") + nome);
         }
         if (testZip_)
             continue;
         if (!scritto || !out.commit()) {
             ErrorReport(QStringLiteral("Unzip"), QStringLiteral("Impossibile scrivere ") + destinazione);
-            esito = kDiskError;
-            continue;
+            return annulla(kDiskError, QStringLiteral("Impossibile scrivere ") + nome);
         }
+        scritti.append(destinazione);
         zip_stat_t st;
         if (zip_stat_index(za.get(), scelte.at(k), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
             QFile fatto(destinazione);
@@ -274,6 +348,8 @@ long cUnzip::estrai()
                 fatto.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime), QFileDevice::FileModificationTime);
         }
     }
+    if (esito == kDiskError)
+        return annulla(kDiskError, QStringLiteral("Impossibile creare le cartelle dell'archivio"));
     return esito;
 }
 

@@ -13,6 +13,12 @@
 // OverwriteExisting is set, and the run then says it was not complete (Unzip gives False).
 // Each file appears whole or not at all.
 //
+// An archive cannot make the run write without bound: an entry larger than MaxEntrySize, a
+// total larger than MaxTotalSize, or an entry that expands more than kMaxRatio times its packed
+// size refuses the whole run before anything is written, and an entry whose data come out
+// larger than its directory says stops there. A refused or damaged archive leaves nothing of
+// this run behind. Motivo() tells why in a sentence for the shop.
+//
 // ExtractOnlyNewer, PromptToOverwrite, MessageLevel, ConvertCRToCRLF and
 // CaseSensitiveFileNames are kept for whoever reads them; no caller sets them and they do not
 // change the extraction.
@@ -67,6 +73,20 @@ public:
     // selected). True only when every one was written.
     bool Unzip();
     long Result() const { return result_; }
+    // Why the last Directory or Unzip failed, in Italian; empty after a success.
+    QString Motivo() const { return motivo_; }
+
+    // The limits of one run, in bytes; by default those of the workstation's settings.
+    qint64 MaxEntrySize() const { return maxVoce_; }
+    void setMaxEntrySize(qint64 n) { maxVoce_ = n; }
+    qint64 MaxTotalSize() const { return maxTotale_; }
+    void setMaxTotalSize(qint64 n) { maxTotale_ = n; }
+    static constexpr qint64 kMaxRatio = 200;
+    // Entries up to this size are not judged by their ratio: a small file of blanks packs well.
+    static constexpr qint64 kRatioFrom = qint64(1) << 20;
+    // "[Archivi] MassimaVoceMB" (512) and "MassimaEspansioneMB" (1024) of Nevari.ini.
+    static qint64 MaxEntrySizeSetting();
+    static qint64 MaxTotalSizeSetting();
 
     void GetVersion(long& lMajor, long& lMinor, long& lRevision, QDate& dDate, QString& sExtraInfo) const;
 
@@ -94,6 +114,7 @@ private:
     };
     const Voce* voce(long lIndex) const;
     long estrai();
+    long rifiuta(long codice, const QString& motivo);
 
     QString sFileName_;
     QString sFolder_;
@@ -108,4 +129,7 @@ private:
     bool caseSensitive_ = false;
     QList<Voce> entries_;
     long result_ = 0;
+    QString motivo_;
+    qint64 maxVoce_ = MaxEntrySizeSetting();
+    qint64 maxTotale_ = MaxTotalSizeSetting();
 };

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "core/Globals.h"
+#include "core/Logs.h"
 #include "exchange/inviaricevi/Trasferimenti.h"
 #include "exchange/inviaricevi/tests/FileProva.h"
 #include "tests/support/AlLavoro.h"
@@ -236,7 +238,8 @@ TEST_F(TrasferimentiTest, TheUploadSendsAndArchivesAndStopsAtTheFirstFailedSend)
     scrivi(output() + "/24061206.DAT", flusso("sei"));
     QDir().mkpath(server->path("dl20/INPUT/24061205.DAT"));  // the server refuses the second
     EXPECT_FALSE(invia());
-    EXPECT_EQ(righe.last(), "Trasmissione del flusso 2 di 3 File: 24061205.DAT fallita");
+    EXPECT_EQ(righe.mid(righe.size() - 2), QStringList({"Trasmissione del flusso 2 di 3 File: 24061205.DAT fallita", "Causa: Errore del server FTP"}));
+    EXPECT_FALSE(server->exists("dl20/INPUT/24061205.DAT.part"));
     EXPECT_TRUE(QFileInfo::exists(output() + "/24061204.OLD"));
     EXPECT_TRUE(QFileInfo::exists(output() + "/24061205.DAT"));
     EXPECT_TRUE(QFileInfo::exists(output() + "/24061206.DAT"));
@@ -247,11 +250,89 @@ TEST_F(TrasferimentiTest, AWrongPasswordOrNoDistributor)
 {
     esegui("UPDATE Soggetti SET FTPPassword = 'sbagliata' WHERE IDSoggetto = 20");
     EXPECT_FALSE(scarica());
+    EXPECT_EQ(righe, QStringList({"Causa: Accesso rifiutato dal server"}));
     EXPECT_FALSE(invia());
-    EXPECT_TRUE(righe.isEmpty());
+    EXPECT_EQ(righe, QStringList({"Causa: Accesso rifiutato dal server"}));
     EXPECT_TRUE(ErrorLogText().contains("Parametri di connessione Ftp non corretti"));
+    righe.clear();
     EXPECT_FALSE(scarica(0));
+    EXPECT_TRUE(righe.isEmpty());
     EXPECT_TRUE(ErrorLogText().contains("Non è stato inserito il Distributore"));
+}
+
+TEST_F(TrasferimentiTest, EachTransferFailureTellsItsCauseWithTheServersReplyInTheLog)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        bool invio;
+        QString causa;
+        QString risposta;  // part of the server's reply (or the network's account) in the error log
+    };
+    const Caso casi[] = {
+        {"nobody listens",
+         [&] { esegui("UPDATE Soggetti SET FTPServer = ? WHERE IDSoggetto = 20", {QString("127.0.0.1:%1").arg(FtpServer::closedPort())}); }, false,
+         "Server non raggiungibile", "nessuna risposta"},
+        {"the login is refused", [&] { esegui("UPDATE Soggetti SET FTPPassword = 'sbagliata' WHERE IDSoggetto = 20"); }, true,
+         "Accesso rifiutato dal server", "530"},
+        {"the folder is missing", [&] { esegui("UPDATE Soggetti SET FTPPath = 'manca' WHERE IDSoggetto = 20"); }, false,
+         "Cartella non trovata sul server", "550"},
+        {"the fetch is cut", [&] { server->write("dl20/OUTPUT/24061201TAGLIO.DAT", flusso(QByteArray(200000, 'T'))); }, false,
+         "Trasferimento interrotto", "nessuna risposta"},
+        {"the server's disk is full",
+         [&] {
+             QDir().mkpath(server->path("dl20/INPUT"));
+             scrivi(output() + "/24061201PIENO.DAT", flusso("pieno"));
+         },
+         true, "Spazio su disco esaurito", "552"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui("UPDATE Soggetti SET FTPServer = ?, FTPPassword = 'Segreta-Ftp-4721', FTPPath = 'dl20' WHERE IDSoggetto = 20", {server->host()});
+        c.prepara();
+        const int errori = ErrorLogCount();
+        EXPECT_FALSE(c.invio ? invia() : scarica());
+        EXPECT_EQ(righe.count("Causa: " + c.causa), 1) << righe.join("\n").toStdString();
+        const QString log = ErrorLogLines().mid(errori).join("\n");
+        EXPECT_TRUE(log.contains(c.causa + " - risposta del server: " + c.risposta)) << log.toStdString();
+        // The shop reads the cause, not libcurl's own reading of a cut connection.
+        EXPECT_FALSE(righe.join("\n").contains("inet_ntop")) << righe.join("\n").toStdString();
+        QDir(output()).removeRecursively();
+        QDir().mkpath(output());
+    }
+}
+
+TEST_F(TrasferimentiTest, AnUploadCutHalfWayNeverLeavesAPartUnderItsNameAndTheNextRunSendsItWhole)
+{
+    QDir().mkpath(server->path("dl20/INPUT"));
+    QByteArray contenuto;
+    while (contenuto.size() < 180096)
+        contenuto += flusso("riga " + QByteArray::number(contenuto.size()));
+    contenuto.truncate(180096);
+    scrivi(output() + "/24061201TAGLIO.DAT", contenuto);
+    EXPECT_FALSE(invia());
+    EXPECT_TRUE(righe.contains("Trasmissione del flusso 1 di 1 File: 24061201TAGLIO.DAT fallita"));
+    EXPECT_TRUE(righe.contains("Causa: Trasferimento interrotto")) << righe.join("\n").toStdString();
+    EXPECT_FALSE(server->exists("dl20/INPUT/24061201TAGLIO.DAT"));
+    EXPECT_EQ(nomi(output()), QStringList({"24061201TAGLIO.DAT"}));
+
+    ASSERT_TRUE(invia()) << ErrorLogText().toStdString();
+    EXPECT_EQ(nomi(server->path("dl20/INPUT")), QStringList({"24061201TAGLIO.DAT"}));
+    EXPECT_EQ(server->read("dl20/INPUT/24061201TAGLIO.DAT"), contenuto);
+    EXPECT_EQ(nomi(output()), QStringList({"24061201TAGLIO.OLD"}));
+}
+
+TEST_F(TrasferimentiTest, ListedNamesNoFileCanBearAreSkippedWithOneLineEach)
+{
+    server->write("dl20/OUTPUT/.lungo", "finto");
+    server->write("dl20/OUTPUT/24061201.DAT", flusso("buono"));
+    ASSERT_TRUE(scarica()) << ErrorLogText().toStdString();
+    EXPECT_EQ(nomi(input()), QStringList({"24061201.DAT"}));
+    QFile log(LogAppPathGet());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(testo.count("voce dell'elenco scartata, il nome è lungo 5000 byte"), 1) << testo.toStdString();
+    EXPECT_EQ(testo.count("24061299\\x07.DAT"), 1) << testo.toStdString();
 }
 
 }  // namespace

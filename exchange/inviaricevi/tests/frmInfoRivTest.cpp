@@ -254,14 +254,14 @@ TEST_F(frmInfoRivTest, AFailedReceiveAtOneDistributorLeavesTheOtherAndTheNextRun
          },
          "Eliminazione del flusso 1 di 1 File: 24061201.DAT sul Server fallita", {"24061201.OLD"}, {"24061201.DAT", "24061201.OLD"}, false, {}, false,
          {}, {}},
-        // Tried again by the next run, the further file still waits behind it.
+        // Set aside, so that it does not fail every later run; the further file is imported.
         {"the import of a file fails",
          [&] {
              server->write("dl100/OUTPUT/24061201.DAT", bollaAltraEdicola());
              server->write("dl100/OUTPUT/24061202.DAT", flusso("123"));
          },
-         "Elaborazione flusso PV<-Distribuzione Uno 24061201.DAT fallita", {"24061201.DAT", "24061202.DAT"}, {"24061201.OLD", "24061202.OLD"}, true,
-         "Operazione Fallita !", true, {"24061201.DAT", "24061202.DAT"}, {"24061201.OLD", "24061202.OLD"}},
+         "Elaborazione flusso PV<-Distribuzione Uno 24061201.DAT fallita", {"24061201.ERR", "24061202.OLD"}, {"24061201.OLD", "24061202.OLD"}, true,
+         "Operazione Completata Correttamente", false, {"24061201.ERR", "24061202.OLD"}, {"24061201.OLD", "24061202.OLD"}},
         {"the transfer is cut midway", [&] { server->write("dl100/OUTPUT/24061201TAGLIO.DAT", lungo); },
          "Ricezione del flusso 1 di 1 File: 24061201TAGLIO.DAT fallito", {}, {"24061201TAGLIO.DAT"}, true, "Operazione Completata Correttamente",
          false, {"24061201TAGLIO.OLD"}, {"24061201TAGLIO.OLD"}},
@@ -286,7 +286,9 @@ TEST_F(frmInfoRivTest, AFailedReceiveAtOneDistributorLeavesTheOtherAndTheNextRun
         EXPECT_EQ(riepilogo(), atteso) << ErrorLogText().toStdString();
         QStringList righe = attivita(w);
         EXPECT_EQ(righe.count(c.riga), 1) << righe.join("\n").toStdString();
-        EXPECT_FALSE(righe.contains("Elaborazione flusso PV<-Distribuzione Uno 24061202.DAT"));
+        EXPECT_EQ(righe.contains("Elaborazione flusso PV<-Distribuzione Uno 24061202.DAT"), c.input.contains("24061202.OLD"));
+        if (c.input.contains("24061201.ERR"))
+            EXPECT_TRUE(righe.contains("Flusso 24061201.DAT rinominato in .ERR: importazione non riuscita"));
         EXPECT_EQ(nomi(input("123")), c.input);
         EXPECT_EQ(nomi(server->path("dl100/OUTPUT")), c.server);
         // The other distributor was received, imported and sent to.
