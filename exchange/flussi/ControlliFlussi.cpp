@@ -75,15 +75,19 @@ void copiaSenzaSostituire(const QString& da, const QString& cartella, const QStr
 
 }  // namespace
 
+void FlussoMessoDaParteSegnala(const QString& FilePath, const QString& perche, const QString& procedura, const MsgAddFn& MsgAdd)
+{
+    const QString testo = QStringLiteral("Flusso ") + QFileInfo(FilePath).fileName() + QStringLiteral(" rinominato in .ERR: ") + perche;
+    if (MsgAdd)
+        MsgAdd(testo);
+    ErrorReport(procedura, testo + QStringLiteral(" (") + FilePath + QLatin1Char(')'));
+}
+
 bool FlussoMettiDaParte(const QString& FilePath, const QString& perche, const QString& procedura, const MsgAddFn& MsgAdd)
 {
     if (!mettiDaParte(FilePath, procedura))
         return false;
-    const QString nome = QFileInfo(FilePath).fileName();
-    const QString testo = QStringLiteral("Flusso ") + nome + QStringLiteral(" rinominato in .ERR: ") + perche;
-    if (MsgAdd)
-        MsgAdd(testo);
-    ErrorReport(procedura, testo + QStringLiteral(" (") + FilePath + QLatin1Char(')'));
+    FlussoMessoDaParteSegnala(FilePath, perche, procedura, MsgAdd);
     return true;
 }
 
@@ -309,10 +313,12 @@ bool FlussoCaratteriCheck(const QString& FilePath, QString* perche)
     return true;
 }
 
-void FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const QString& FileName, const MsgAddFn& MsgAdd,
+bool FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const QString& FileName, const MsgAddFn& MsgAdd,
                            const std::function<void()>& inputRefresh)
 {
-    Procedura("Errore nel contrllo codice Fieg", [&] {
+    const QString procedura = QStringLiteral("Errore nel contrllo codice Fieg");
+    bool daParte = false;
+    Procedura(procedura, [&] {
         QFile f(FilePath);
         if (!f.open(QIODevice::ReadOnly))
             throw Fallimento(QStringLiteral("Impossibile leggere ") + FilePath + QStringLiteral(": ") + f.errorString(),
@@ -336,8 +342,13 @@ void FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const Q
         if (!altro)
             throw Fallimento(QStringLiteral("Distributore del flusso non letto: ") + FilePath, QStringLiteral("FlussoCodiceFIEGCheck"));
         if (*altro == 0) {
-            if (mettiDaParte(FilePath) && MsgAdd)
-                MsgAdd(QStringLiteral("Flusso Rinominato in .ERR CodiceFieg Errato"));
+            if (mettiDaParte(FilePath)) {
+                daParte = true;
+                if (MsgAdd)
+                    MsgAdd(QStringLiteral("Flusso Rinominato in .ERR CodiceFieg Errato"));
+                FlussoMessoDaParteSegnala(FilePath, QStringLiteral("nessun distributore ha il codice \"") + codice + QLatin1Char('"'), procedura,
+                                          MsgAdd);
+            }
             return;
         }
         const QString cartella = DLInfoRivPathInputGet(codice);
@@ -346,9 +357,12 @@ void FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const Q
         const QFileInfo destinazione(cartella + QLatin1Char('/') + FileName);
         if (destinazione.exists() || destinazione.isSymLink()) {
             // The file waiting there is another one of the same name: neither is lost.
-            if (mettiDaParte(FilePath) && MsgAdd)
-                MsgAdd(QStringLiteral("Flusso Rinominato in .ERR: ") + FileName + QStringLiteral(" già presente nella cartella distributore ") +
-                       codice);
+            if (mettiDaParte(FilePath)) {
+                daParte = true;
+                if (MsgAdd)
+                    MsgAdd(QStringLiteral("Flusso Rinominato in .ERR: ") + FileName + QStringLiteral(" già presente nella cartella distributore ") +
+                           codice);
+            }
             return;
         }
         copiaSenzaSostituire(FilePath, cartella, FileName);
@@ -359,6 +373,7 @@ void FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const Q
         if (!QFile::remove(FilePath))
             throw Fallimento(QStringLiteral("Impossibile eliminare ") + FilePath, QStringLiteral("FlussoCodiceFIEGCheck"));
     });
+    return daParte;
 }
 
 void EliminaBollaDoppia(qint32 IDDL, const QString& cartella, const QString& InforivFlussoExt, const MsgAddFn& MsgAdd)

@@ -27,6 +27,8 @@ qsizetype FlussoRigaMassima();
 // .ERR: <why>" and an error-log line under the procedure's name tell it. False when the file
 // kept its name (reported too).
 bool FlussoMettiDaParte(const QString& FilePath, const QString& perche, const QString& procedura, const MsgAddFn& MsgAdd);
+// The same lines for a file already set aside by someone else.
+void FlussoMessoDaParteSegnala(const QString& FilePath, const QString& perche, const QString& procedura, const MsgAddFn& MsgAdd);
 
 // The file belongs to the distributor whose trade code its first line carries (characters 3
 // to 5). The current distributor's own file stays. A code of no distributor sets the file aside
@@ -34,8 +36,9 @@ bool FlussoMettiDaParte(const QString& FilePath, const QString& perche, const QS
 // file of that name waits there already: it is never replaced, and the file is set aside as
 // ".ERR" instead. Activity lines go to MsgAdd; inputRefresh is called after a move. Any other
 // failure (an empty file included) leaves the file where it is, reported under
-// "Errore nel contrllo codice Fieg".
-void FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const QString& FileName, const MsgAddFn& MsgAdd,
+// "Errore nel contrllo codice Fieg". True when the file was set aside; a code of no
+// distributor then also names the file in an activity line and the error log.
+bool FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const QString& FileName, const MsgAddFn& MsgAdd,
                            const std::function<void()>& inputRefresh = {});
 
 // The duplicate notes among the waiting files of a folder: a file of the extension whose

@@ -342,7 +342,10 @@ private:
             const qint32 id = w.DLChiave(i);
             const QString cartella = DLInfoRivPathInputGet(Fieg(id));
             for (const QString& n : Ricevuti(cartella)) {
-                Passo("FlussoCodiceFIEGCheck", [&] { FlussoCodiceFIEGCheck(id, cartella + QLatin1Char('/') + n, n, msg, [this] { w.InputRefresh(); }); });
+                Passo("FlussoCodiceFIEGCheck", [&] {
+                    if (FlussoCodiceFIEGCheck(id, cartella + QLatin1Char('/') + n, n, msg, [this] { w.InputRefresh(); }))
+                        FallitaRicezione(id);
+                });
                 Eventi();
             }
         }
@@ -382,9 +385,7 @@ private:
         if (QFileInfo::exists(path)) {
             FlussoMettiDaParte(path, perche, QStringLiteral("InfoRivSendReceive"), msg);
         } else if (QFileInfo::exists(path.left(path.size() - 3) + kFlussoErr)) {
-            const QString testo = QStringLiteral("Flusso ") + f.Name + QStringLiteral(" rinominato in .ERR: ") + perche;
-            msg(testo);
-            ErrorReport(QStringLiteral("InfoRivSendReceive"), testo + QStringLiteral(" (") + path + QLatin1Char(')'));
+            FlussoMessoDaParteSegnala(path, perche, QStringLiteral("InfoRivSendReceive"), msg);
         }
     }
 

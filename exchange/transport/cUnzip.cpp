@@ -85,7 +85,8 @@ bool viaSenzaCollegamenti(const QString& cartella, const QString& relativo)
 
 QString inMb(qint64 n)
 {
-    return QString::number(double(n) / (1024 * 1024), 'f', n < (qint64(10) << 20) ? 1 : 0) + QStringLiteral(" MB");
+    const int decimali = n < (qint64(1) << 20) ? 2 : n < (qint64(10) << 20) ? 1 : 0;
+    return QString::number(double(n) / (1024 * 1024), 'f', decimali).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" MB");
 }
 
 qint64 limiteMb(const char* chiave, qint64 predefinito)

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "FlussiProva.h"
+#include "core/Logs.h"
 #include "exchange/flussi/ControlliFlussi.h"
 #include "platform/Failure.h"
 #include "tests/support/ErrorLog.h"
@@ -100,10 +101,14 @@ TEST_F(FlussiTest, TheCodeOfTheFirstLineDecidesWhereTheFileBelongs)
     // A code of no distributor: ".ERR", replacing an older one.
     scrivi(input() + "/14121503.DAT", "BC555 ignoto\r\n");
     scrivi(input() + "/14121503.ERR", "vecchio");
-    FlussoCodiceFIEGCheck(kDL, input() + "/14121503.DAT", "14121503.DAT", msgAdd, aggiorna);
+    EXPECT_TRUE(FlussoCodiceFIEGCheck(kDL, input() + "/14121503.DAT", "14121503.DAT", msgAdd, aggiorna));
     EXPECT_EQ(leggi(input() + "/14121503.ERR"), "BC555 ignoto\r\n");
     EXPECT_FALSE(QFile::exists(input() + "/14121503.DAT"));
-    EXPECT_EQ(attivita, QStringList{"Flusso Rinominato in .ERR CodiceFieg Errato"});
+    EXPECT_EQ(attivita, (QStringList{"Flusso Rinominato in .ERR CodiceFieg Errato",
+                                     "Flusso 14121503.DAT rinominato in .ERR: nessun distributore ha il codice \"555\""}));
+    ASSERT_EQ(ErrorLogCount(), 1);
+    EXPECT_TRUE(ErrorLogLast().contains("Flusso 14121503.DAT rinominato in .ERR")) << ErrorLogLast().toStdString();
+    QFile::remove(LogErrorPathGet());  // the later steps count from none
 
     // Another distributor's file moves into its folder.
     attivita.clear();
@@ -152,4 +157,77 @@ TEST_F(FlussiTest, AWaitingFileEqualToAnEarlierOneIsSetAside)
     EXPECT_EQ(attivita, (QStringList{"Flusso 14121503.DAT uguale al flusso 14121501.DAT: rinominato in .ERR",
                                      "Flusso 14121504.DAT uguale al flusso 14121502.dat: rinominato in .ERR"}));
     EXPECT_TRUE(ErrorLogLines().isEmpty());
+}
+
+TEST_F(FlussiTest, MillionsOfRepeatedLinesGiveOneLineWithTheCount)
+{
+    const QString path = input() + "/14121501.DAT";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray blocco;
+        for (int i = 0; i < 10000; ++i)
+            blocco += "BC123 sempre la stessa riga\r\n";
+        ASSERT_TRUE(f.write("BC123 prima\r\n") > 0);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(f.write(blocco), blocco.size());
+        ASSERT_TRUE(f.write("\r\n\r\nBC123 ultima\r\n") > 0);
+    }
+    const int errori = ErrorLogCount();
+    ASSERT_TRUE(FlussoCaratteriCheck(path));
+    EXPECT_EQ(leggi(path), "BC123 prima\r\nBC123 sempre la stessa riga\r\nBC123 ultima\r\n");
+    const QStringList righe = ErrorLogLines().mid(errori);
+    ASSERT_EQ(righe.size(), 2) << righe.join('\n').toStdString();
+    EXPECT_TRUE(righe.at(0).endsWith(prefisso(path) + "BC123 sempre la stessa riga' (1999999 volte)")) << righe.at(0).toStdString();
+    EXPECT_TRUE(righe.at(1).endsWith(prefisso(path) + "' (2 volte)")) << righe.at(1).toStdString();
+}
+
+TEST_F(FlussiTest, ALineLongerThanAnyRecordRefusesTheFileAsItIs)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray contenuto;
+    };
+    QByteArray senzaFine(8 << 20, 'A');
+    QByteArray lunga = "BC123 buona\r\n" + QByteArray(FlussoRigaMassima() + 1, 'B') + "\r\nBC123 dopo\r\n";
+    QByteArray giusta = "BC123 buona\r\n" + QByteArray(FlussoRigaMassima(), 'B') + "\r\n";
+    const QList<Caso> casi = {{"no line end at all", senzaFine}, {"one line too long", lunga}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString path = input() + "/14121501.DAT";
+        scrivi(path, c.contenuto);
+        const int errori = ErrorLogCount();
+        QString perche;
+        EXPECT_FALSE(FlussoCaratteriCheck(path, &perche));
+        EXPECT_TRUE(perche.contains(QString::number(FlussoRigaMassima()))) << perche.toStdString();
+        EXPECT_EQ(leggi(path), c.contenuto);
+        EXPECT_EQ(nomi(input()), QStringList{"14121501.DAT"});
+        EXPECT_EQ(ErrorLogCount(), errori + 1);
+    }
+    // The longest line allowed passes.
+    const QString path = input() + "/14121502.DAT";
+    scrivi(path, giusta);
+    EXPECT_TRUE(FlussoCaratteriCheck(path));
+    EXPECT_EQ(leggi(path), giusta);
+    // The longest layout is well within it.
+    EXPECT_GE(FlussoRigaMassima(), 512);
+    EXPECT_LE(FlussoRigaMassima(), 4096);
+}
+
+TEST_F(FlussiTest, ARefusedFileIsSetAsideAndSaysSo)
+{
+    const QString path = input() + "/14121501.DAT";
+    scrivi(path, "nuovo");
+    scrivi(input() + "/14121501.ERR", "vecchio");
+    QStringList attivita;
+    const int errori = ErrorLogCount();
+    EXPECT_TRUE(FlussoMettiDaParte(path, "non è un flusso InfoRiv", "FlussoCaratteriCheck", [&](const QString& t) { attivita << t; }));
+    EXPECT_EQ(nomi(input()), QStringList{"14121501.ERR"});
+    EXPECT_EQ(leggi(input() + "/14121501.ERR"), "nuovo");
+    EXPECT_EQ(attivita, QStringList{"Flusso 14121501.DAT rinominato in .ERR: non è un flusso InfoRiv"});
+    ASSERT_EQ(ErrorLogCount(), errori + 1);
+    EXPECT_TRUE(ErrorLogLast().contains("Flusso 14121501.DAT rinominato in .ERR: non è un flusso InfoRiv (" + path + ")")) << ErrorLogLast().toStdString();
+    // A file that is gone: false, reported.
+    EXPECT_FALSE(FlussoMettiDaParte(path, "x", "FlussoCaratteriCheck", {}));
+    EXPECT_EQ(ErrorLogCount(), errori + 2);
 }

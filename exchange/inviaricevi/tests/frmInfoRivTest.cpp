@@ -17,6 +17,7 @@
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "exchange/flussi/ControlliFlussi.h"
 #include "exchange/inviaricevi/InviaRiceviWindows.h"
 #include "exchange/inviaricevi/frmInfoRiv.h"
 #include "exchange/transport/CWinInetConnection.h"
@@ -313,6 +314,99 @@ TEST_F(frmInfoRivTest, AFailedReceiveAtOneDistributorLeavesTheOtherAndTheNextRun
     }
     // The cut file came whole the second time.
     EXPECT_EQ(leggi(input("123") + "/24061201TAGLIO.OLD"), lungo);
+}
+
+TEST_F(frmInfoRivTest, AnUnsafeArchiveIsSetAsideAndTheNextRunWithAGoodOneCompletes)
+{
+    gInfoRivCompression = true;
+    const QString t = folder() + "/zip";
+    scrivi(t + "/24061201.DAT", flusso("123"));
+    auto prova = [&](const QString& tipo, const QString& archivio, const QString& voce) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("/usr/bin/python3", {Sorgente("exchange/inviaricevi/tests/data/archivi_prova.py"), tipo, archivio, voce, t + "/24061201.DAT"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    };
+    const QString nome = "0456_123_240612_090000.ZIP";
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString&)> prepara;
+        QString motivo;
+    };
+    const Caso casi[] = {
+        {"a zip bomb", [&](const QString& a) { prova("bomba", a, "24061201.DAT"); },
+         "Archivio rifiutato: la voce 24061201.DAT espande a 3072 MB, oltre il limite di 512 MB"},
+        {"an entry outside its folder", [&](const QString& a) { prova("fuori", a, "../24061201.DAT"); },
+         "Archivio rifiutato: la voce ../24061201.DAT uscirebbe dalla cartella"},
+        {"a link entry", [&](const QString& a) { prova("collegamento", a, "collegamento.DAT"); },
+         "Archivio rifiutato: la voce collegamento.DAT è un collegamento"},
+        {"a truncated archive",
+         [&](const QString& a) {
+             zip(a, {t + "/24061201.DAT"});
+             QFile f(a);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(f.size() / 2));
+         },
+         "Archivio danneggiato o incompleto"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QDir(gInfoRivBasePath).removeRecursively();
+        for (const QString& cartella : {input("123"), output("123"), input("987"), output("987")})
+            QDir().mkpath(cartella);
+        c.prepara(server->path("dl100/OUTPUT/" + nome));
+        MsgBoxScript::clearShown();
+        frmInfoRiv* w = apri();
+        const int errori = ErrorLogCount();
+        QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+        // Never reported as completed: the distributor's receive side failed.
+        EXPECT_TRUE(riepilogo().startsWith("Operazione Fallita !")) << riepilogo().toStdString();
+        EXPECT_TRUE(riepilogo().contains("Distributore: Distribuzione Uno\r\n  -  Invio dati completato correttamente\r\n  -  Ricezione dati fallita"));
+        const QStringList righe = attivita(w);
+        const QString messa = "Flusso " + nome + " rinominato in .ERR: " + c.motivo;
+        inOrdine(righe, {"Decompressione flusso InfoRiv PV<-Distribuzione Uno fallita", messa});
+        EXPECT_TRUE(ErrorLogLines().mid(errori).join("\n").contains(messa)) << ErrorLogText().toStdString();
+        // Set aside in its folder; nothing written beside it or above it.
+        EXPECT_EQ(nomi(input("123")), QStringList({"0456_123_240612_090000.ERR"}));
+        EXPECT_EQ(nomi(gInfoRivBasePath + "/123"), QStringList({"INPUT", "OUTPUT"}));
+        EXPECT_FALSE(QFileInfo::exists(gInfoRivBasePath + "/24061201.DAT"));
+        EXPECT_FALSE(QFileInfo::exists("/tmp/fuori.DAT"));
+        w->reject();
+
+        // The next run, with a good archive, completes.
+        zip(server->path("dl100/OUTPUT/0456_123_240612_100000.ZIP"), {t + "/24061201.DAT"});
+        MsgBoxScript::clearShown();
+        w = apri();
+        QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+        EXPECT_TRUE(riepilogo().startsWith("Operazione Completata Correttamente")) << riepilogo().toStdString() << ErrorLogText().toStdString();
+        EXPECT_EQ(nomi(input("123")), QStringList({"0456_123_240612_090000.ERR", "24061201.OLD"}));
+        w->reject();
+    }
+}
+
+TEST_F(frmInfoRivTest, AReceivedFileWithoutLineEndsIsSetAsideAndTheNextRunCompletes)
+{
+    server->write("dl100/OUTPUT/24061201.DAT", "BC123" + QByteArray(8 << 20, 'A'));
+    frmInfoRiv* w = apri();
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    EXPECT_TRUE(riepilogo().contains("Distributore: Distribuzione Uno\r\n  -  Invio dati completato correttamente\r\n  -  Ricezione dati fallita"))
+        << riepilogo().toStdString();
+    const QString messa = QString("Flusso 24061201.DAT rinominato in .ERR: non è un flusso InfoRiv, la riga 1 supera %1 caratteri").arg(FlussoRigaMassima());
+    EXPECT_TRUE(attivita(w).contains(messa)) << attivita(w).join("\n").toStdString();
+    EXPECT_TRUE(ErrorLogText().contains(messa));
+    EXPECT_FALSE(attivita(w).contains("Elaborazione flusso PV<-Distribuzione Uno 24061201.DAT"));
+    EXPECT_EQ(nomi(input("123")), QStringList({"24061201.ERR"}));
+    EXPECT_EQ(QFileInfo(input("123") + "/24061201.ERR").size(), 5 + (8 << 20));
+    w->reject();
+
+    server->write("dl100/OUTPUT/24061202.DAT", flusso("123"));
+    MsgBoxScript::clearShown();
+    w = apri();
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    EXPECT_TRUE(riepilogo().startsWith("Operazione Completata Correttamente")) << riepilogo().toStdString();
+    EXPECT_EQ(nomi(input("123")), QStringList({"24061201.ERR", "24061202.OLD"}));
+    w->reject();
 }
 
 TEST_F(frmInfoRivTest, ACompromisedFileStopsTheRunBeforeAnythingIsSent)

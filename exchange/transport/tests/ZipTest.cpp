@@ -10,6 +10,7 @@
 #include "exchange/transport/cUnzip.h"
 #include "exchange/transport/cZip.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -372,4 +373,77 @@ TEST_F(ZipTest, AnExistingFileIsKeptAndTheRunSaysSo)
     replace.setOverwriteExisting(true);
     EXPECT_TRUE(replace.Unzip());
     EXPECT_EQ(readFile(dest + QStringLiteral("/14121501.DAT")), QByteArray("nuovo"));
+}
+
+TEST_F(ZipTest, AnArchiveThatExpandsBeyondItsLimitsIsRefusedAndLeavesNothing)
+{
+    const QString dest = root + QStringLiteral("/dest");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    writeFile(root + QStringLiteral("/src/buono.DAT"), QByteArray("BC riga\r\n"));
+    writeFile(root + QStringLiteral("/src/rumore.DAT"), noise(300 * 1024, 7));
+    writeFile(root + QStringLiteral("/src/rumore2.DAT"), noise(200 * 1024, 8));
+    writeFile(root + QStringLiteral("/src/zeri.DAT"), QByteArray(2 << 20, '\0'));
+    writeFile(root + QStringLiteral("/src/lettere.DAT"), QByteArray(100000, 'A'));
+    auto archivio = [&](const QString& nome, const QStringList& file) {
+        cZip zip;
+        zip.setZipFile(root + QStringLiteral("/") + nome);
+        for (const QString& f : file)
+            zip.AddFileSpec(root + QStringLiteral("/src/") + f);
+        zip.Zip();
+        EXPECT_TRUE(zip.Success());
+        return root + QStringLiteral("/") + nome;
+    };
+    // An archive whose directory says its entry is 1,000 bytes while its data give 100,000.
+    const QString bugia = archivio(QStringLiteral("bugia.zip"), {QStringLiteral("buono.DAT"), QStringLiteral("lettere.DAT")});
+    {
+        QByteArray b = readFile(bugia);
+        const QByteArray mille("\xe8\x03\x00\x00", 4);
+        for (const auto& [firma, campo] : {std::pair{QByteArray("PK\x03\x04"), 22}, std::pair{QByteArray("PK\x01\x02"), 24}}) {
+            const qsizetype seconda = b.indexOf(firma, b.indexOf(firma) + 4);  // the second entry's header
+            ASSERT_GT(seconda, 0);
+            b.replace(seconda + campo, 4, mille);
+        }
+        writeFile(bugia, b);
+    }
+    struct Caso {
+        const char* nome;
+        QString archivio;
+        qint64 voce, totale;
+        long result;
+        QString motivo;
+    };
+    const qint64 mb = 1 << 20;
+    const QList<Caso> casi = {
+        {"an entry over its limit", archivio(QStringLiteral("grande.zip"), {QStringLiteral("buono.DAT"), QStringLiteral("rumore.DAT")}), 256 * 1024,
+         mb, cUnzip::kRefused, QStringLiteral("Archivio rifiutato: la voce rumore.DAT espande a 0,29 MB, oltre il limite di 0,25 MB")},
+        {"a total over its limit",
+         archivio(QStringLiteral("totale.zip"), {QStringLiteral("buono.DAT"), QStringLiteral("rumore2.DAT"), QStringLiteral("rumore.DAT")}), mb,
+         400 * 1024, cUnzip::kRefused, QStringLiteral("Archivio rifiutato: l'archivio espande a oltre 0,39 MB")},
+        {"expanding over 200 times", archivio(QStringLiteral("zeri.zip"), {QStringLiteral("buono.DAT"), QStringLiteral("zeri.DAT")}), 512 * mb,
+         1024 * mb, cUnzip::kRefused, QStringLiteral("Archivio rifiutato: la voce zeri.DAT espande oltre 200 volte la sua dimensione compressa")},
+        {"data larger than the directory says", bugia, 512 * mb, 1024 * mb, cUnzip::kBadArchive,
+         QStringLiteral("Archivio danneggiato o incompleto: voce lettere.DAT")},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        cUnzip u;
+        u.setZipFile(c.archivio);
+        ASSERT_EQ(u.Directory(), 0);
+        u.setUnzipFolder(dest);
+        u.setMaxEntrySize(c.voce);
+        u.setMaxTotalSize(c.totale);
+        const int errors = ErrorLogCount();
+        EXPECT_FALSE(u.Unzip());
+        EXPECT_EQ(u.Result(), c.result);
+        EXPECT_EQ(u.Motivo(), c.motivo);
+        EXPECT_EQ(ErrorLogCount(), errors + 1) << ErrorLogText().toStdString();
+        // Not even the harmless entry before it stays.
+        EXPECT_EQ(filesUnder(dest), QStringList());
+    }
+    // The limits of a new instance are the workstation's settings, 512 and 1,024 MB unless set.
+    EXPECT_EQ(cUnzip().MaxEntrySize(), 512 * mb);
+    EXPECT_EQ(cUnzip().MaxTotalSize(), 1024 * mb);
+    writeFile(folder() + QStringLiteral("/Nevari.ini"), "[Archivi]\nMassimaVoceMB=64\nMassimaEspansioneMB=128\n");
+    EXPECT_EQ(cUnzip().MaxEntrySize(), 64 * mb);
+    EXPECT_EQ(cUnzip().MaxTotalSize(), 128 * mb);
 }
