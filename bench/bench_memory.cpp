@@ -3,6 +3,13 @@
 //                                     the held pages of the preview, as before)
 //   bench_memory filetest MB [nul]    the NUL check of a received file of MB megabytes (nul: with
 //                                     a NUL byte in its middle, so that it is rewritten)
+//   bench_memory bomba                the extraction of a 3 MB archive that expands to 3 GiB, as
+//                                     the send/receive run makes it (refused, nothing written)
+//   bench_memory righe MB             the check of a received file of MB megabytes of one
+//                                     repeated 65-byte line
+//   bench_memory senzafine MB         the check of a received file of MB megabytes without a line
+//                                     end (refused)
+// The aim for the last three: a peak under 64 MB, whatever the size.
 // Prints the resident memory before the work and the peak of the whole process, in MB.
 #include <QApplication>
 #include <QFile>
@@ -10,7 +17,14 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <zlib.h>
+
 #include "bench/ReportBenchData.h"
+#include "exchange/flussi/ControlliFlussi.h"
+#include "exchange/transport/cUnzip.h"
 #include "inforiv/import/CInfoRivReader.h"
 #include "platform/ProgramFolder.h"
 #include "platform/report/ReportPages.h"
@@ -88,6 +102,97 @@ int main(int argc, char** argv)
                     before, peakMb());
         return ok ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul]\n");
+    if (what == QLatin1String("bomba")) {
+        // One entry of 3 GiB of zeros: a 1 MB block deflated, ended by a full flush so that it
+        // stands alone, repeated 3072 times.
+        const QString path = dir.filePath(QStringLiteral("0456_123_240612_090000.ZIP"));
+        QByteArray blocco(1 << 20, '\0');
+        QByteArray compresso(1 << 16, Qt::Uninitialized);
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef*>(blocco.data());
+        z.avail_in = uInt(blocco.size());
+        z.next_out = reinterpret_cast<Bytef*>(compresso.data());
+        z.avail_out = uInt(compresso.size());
+        deflate(&z, Z_FULL_FLUSH);
+        compresso.truncate(compresso.size() - qsizetype(z.avail_out));
+        deflateEnd(&z);
+        const QByteArray nome("24061201.DAT");
+        const quint32 n = 3072, dimensione = n << 20, compressa = n * quint32(compresso.size()) + 2;
+        auto le = [](QByteArray& b, quint32 v, int byte) {
+            for (int i = 0; i < byte; ++i)
+                b.append(char((v >> (8 * i)) & 0xff));
+        };
+        QByteArray locale, centrale, fine;
+        le(locale, 0x04034b50, 4), le(locale, 20, 2), le(locale, 0, 2), le(locale, 8, 2), le(locale, 0, 4), le(locale, 0, 4);
+        le(locale, compressa, 4), le(locale, dimensione, 4), le(locale, quint32(nome.size()), 2), le(locale, 0, 2);
+        locale += nome;
+        le(centrale, 0x02014b50, 4), le(centrale, 20, 2), le(centrale, 20, 2), le(centrale, 0, 2), le(centrale, 8, 2), le(centrale, 0, 4);
+        le(centrale, 0, 4), le(centrale, compressa, 4), le(centrale, dimensione, 4), le(centrale, quint32(nome.size()), 2);
+        le(centrale, 0, 4), le(centrale, 0, 4), le(centrale, 0, 4), le(centrale, 0, 4);
+        centrale += nome;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(locale);
+        for (quint32 i = 0; i < n; ++i)
+            f.write(compresso);
+        f.write("\x03\x00", 2);
+        const quint32 inizio = quint32(f.pos());
+        f.write(centrale);
+        le(fine, 0x06054b50, 4), le(fine, 0, 4), le(fine, 1, 2), le(fine, 1, 2), le(fine, quint32(centrale.size()), 4), le(fine, inizio, 4);
+        le(fine, 0, 2);
+        f.write(fine);
+        f.close();
+        const double before = currentMb();
+        QElapsedTimer t;
+        t.start();
+        cUnzip u;
+        u.setZipFile(path);
+        const bool elencato = u.Directory() == 0;
+        u.setUnzipFolder(dir.path());
+        const bool estratto = u.Unzip();
+        const qsizetype scritti = QDir(dir.path()).entryList(QDir::Files).size() - 1;
+        std::printf("bomba archive_mb=%.1f expands_mb=%u listed=%d extracted=%d files_written=%lld ms=%lld before_mb=%.1f peak_mb=%.1f (aim: "
+                    "refused, under 64)\n",
+                    double(QFileInfo(path).size()) / (1 << 20), dimensione >> 20, elencato, estratto, static_cast<long long>(scritti),
+                    static_cast<long long>(t.elapsed()), before, peakMb());
+        return !estratto && scritti == 0 ? 0 : 1;
+    }
+    if (what == QLatin1String("righe") || what == QLatin1String("senzafine")) {
+        const qint64 mb = args.value(2, QStringLiteral("256")).toLongLong();
+        const QString path = dir.filePath(QStringLiteral("24061201.DAT"));
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                return 1;
+            QByteArray block;
+            if (what == QLatin1String("righe")) {
+                const QByteArray line = "FO123" + QByteArray(58, 'X') + "\r\n";
+                while (block.size() < (1 << 20))
+                    block += line;
+            } else {
+                block = QByteArray(1 << 20, 'A');
+            }
+            for (qint64 written = 0; written < (mb << 20); written += block.size())
+                f.write(block);
+        }
+        const double before = currentMb();
+        QElapsedTimer t;
+        t.start();
+        const bool ok = FlussoCaratteriCheck(path);
+        std::printf("%s mb=%lld ok=%d ms=%lld error_log_lines=%lld before_mb=%.1f peak_mb=%.1f (aim: under 64)\n", qPrintable(what), mb, ok,
+                    static_cast<long long>(t.elapsed()),
+                    static_cast<long long>([&] {
+                        const QStringList l = QDir(dir.filePath(QStringLiteral("LOGS"))).entryList({QStringLiteral("Errore_*")});
+                        if (l.isEmpty())
+                            return qsizetype(0);
+                        QFile e(dir.filePath(QStringLiteral("LOGS/")) + l.first());
+                        return e.open(QIODevice::ReadOnly) ? e.readAll().count('\n') : qsizetype(0);
+                    }()),
+                    before, peakMb());
+        return ok == (what == QLatin1String("righe")) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB\n");
     return 2;
 }
