@@ -314,6 +314,8 @@ TEST_F(TrasferimentiTest, AnUploadCutHalfWayNeverLeavesAPartUnderItsNameAndTheNe
     EXPECT_TRUE(righe.contains("Trasmissione del flusso 1 di 1 File: 24061201TAGLIO.DAT fallita"));
     EXPECT_TRUE(righe.contains("Causa: Trasferimento interrotto")) << righe.join("\n").toStdString();
     EXPECT_FALSE(server->exists("dl20/INPUT/24061201TAGLIO.DAT"));
+    // The server still lets the part it holds be removed, on a new connection.
+    EXPECT_FALSE(server->exists("dl20/INPUT/24061201TAGLIO.DAT.part"));
     EXPECT_EQ(nomi(output()), QStringList({"24061201TAGLIO.DAT"}));
 
     ASSERT_TRUE(invia()) << ErrorLogText().toStdString();
