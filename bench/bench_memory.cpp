@@ -9,7 +9,9 @@
 //                                     repeated 65-byte line
 //   bench_memory senzafine MB         the check of a received file of MB megabytes without a line
 //                                     end (refused)
-// The aim for the last three: a peak under 64 MB, whatever the size.
+//   bench_memory distinte MB          the check of a received file of MB megabytes of 65-byte
+//                                     lines that all differ (what the check must remember)
+// The aim for bomba, righe and senzafine: a peak under 64 MB, whatever the size.
 // Prints the resident memory before the work and the peak of the whole process, in MB.
 #include <QApplication>
 #include <QFile>
@@ -159,7 +161,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(t.elapsed()), before, peakMb());
         return !estratto && scritti == 0 ? 0 : 1;
     }
-    if (what == QLatin1String("righe") || what == QLatin1String("senzafine")) {
+    if (what == QLatin1String("righe") || what == QLatin1String("senzafine") || what == QLatin1String("distinte")) {
         const qint64 mb = args.value(2, QStringLiteral("256")).toLongLong();
         const QString path = dir.filePath(QStringLiteral("24061201.DAT"));
         {
@@ -171,10 +173,19 @@ int main(int argc, char** argv)
                 const QByteArray line = "FO123" + QByteArray(58, 'X') + "\r\n";
                 while (block.size() < (1 << 20))
                     block += line;
+            } else if (what == QLatin1String("distinte")) {
+                qint64 numero = 0;
+                for (qint64 written = 0; written < (mb << 20); written += block.size()) {
+                    block.clear();
+                    while (block.size() < (1 << 20))
+                        block += "FO123" + QByteArray(46, 'X') + QByteArray::number(numero++).rightJustified(12, '0') + "\r\n";
+                    f.write(block);
+                }
+                block.clear();
             } else {
                 block = QByteArray(1 << 20, 'A');
             }
-            for (qint64 written = 0; written < (mb << 20); written += block.size())
+            for (qint64 written = 0; !block.isEmpty() && written < (mb << 20); written += block.size())
                 f.write(block);
         }
         const double before = currentMb();
@@ -191,8 +202,8 @@ int main(int argc, char** argv)
                         return e.open(QIODevice::ReadOnly) ? e.readAll().count('\n') : qsizetype(0);
                     }()),
                     before, peakMb());
-        return ok == (what == QLatin1String("righe")) ? 0 : 1;
+        return ok == (what != QLatin1String("senzafine")) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB\n");
+    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB | distinte MB\n");
     return 2;
 }

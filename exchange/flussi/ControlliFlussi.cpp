@@ -121,30 +121,34 @@ public:
         if (!file_.open(QIODevice::ReadOnly))
             throw Fallimento(QStringLiteral("Impossibile leggere ") + path + QStringLiteral(": ") + file_.errorString(),
                              QStringLiteral("FlussoCaratteriCheck"));
+        // Sized once for a file of ordinary lines: growing by copies costs more than the check.
+        const qint64 dimensione = file_.size();
+        arena_.reserve(qsizetype(std::min<qint64>(dimensione, kArena)));
+        size_t n = 1024;
+        while (n < size_t(std::min<qint64>(dimensione / 48, qint64(1) << 18)))
+            n *= 2;
+        slot_.resize(n);
     }
 
     // The index of the equal line met before, or -1 after adding this one (at offset in the file).
     qsizetype trova(const QByteArray& chiave, qint64 offset)
     {
-        if (usati_ * 4 >= qsizetype(slot_.size()) * 3)
+        if (usati_ * 4 >= slot_.size() * 3)
             cresci();
-        const quint64 h = qHashBits(chiave.constData(), size_t(chiave.size()), 0x9e3779b9u);
+        const quint64 h = qHashBits(chiave.constData(), size_t(chiave.size()), seme_);
         const size_t maschera = slot_.size() - 1;
         for (size_t i = size_t(h) & maschera;; i = (i + 1) & maschera) {
             Slot& s = slot_[i];
-            if (s.lunghezza < 0) {
+            if (s.libero()) {
+                const bool inMemoria = arena_.size() + chiave.size() < kArena;
                 s.h = h;
-                s.lunghezza = qint32(chiave.size());
-                if (arena_.size() + chiave.size() <= kArena) {
-                    s.dove = arena_.size();
+                s.dove = (quint64(inMemoria ? arena_.size() : offset) << 24) | quint64(chiave.size() + 1) | (inMemoria ? 0 : kNelFile);
+                if (inMemoria)
                     arena_.append(chiave);
-                } else {
-                    s.dove = -offset - 1;
-                }
                 ++usati_;
                 return -1;
             }
-            if (s.h == h && s.lunghezza == chiave.size() && uguale(s, chiave))
+            if (s.h == h && s.lunghezza() == chiave.size() && uguale(s, chiave))
                 return qsizetype(i);
         }
     }
@@ -153,19 +157,26 @@ public:
     QByteArray testo(qsizetype indice) { return leggi(slot_[size_t(indice)]); }
 
 private:
-    static constexpr qsizetype kArena = qsizetype(16) << 20;
+    static constexpr qsizetype kArena = qsizetype(1) << 20;
+    static constexpr quint64 kNelFile = quint64(1) << 63;
+    // 16 bytes: the table is most of what a file of distinct lines costs. dove packs the place
+    // (39 bits, in the arena or, with kNelFile, in the file) and the length plus one (24 bits,
+    // far more than a line may have; 0 marks a free slot).
     struct Slot {
         quint64 h = 0;
-        qint64 dove = 0;  // >= 0: in the arena; < 0: in the file at -dove - 1
-        qint32 lunghezza = -1;  // -1: free
+        quint64 dove = 0;
+        bool libero() const { return (dove & 0xffffff) == 0; }
+        qsizetype lunghezza() const { return qsizetype(dove & 0xffffff) - 1; }
+        qint64 posto() const { return qint64((dove & ~kNelFile) >> 24); }
+        bool nelFile() const { return dove & kNelFile; }
     };
 
     QByteArray leggi(const Slot& s)
     {
-        if (s.dove >= 0)
-            return arena_.mid(s.dove, s.lunghezza);
+        if (!s.nelFile())
+            return arena_.mid(s.posto(), s.lunghezza());
         QByteArray b;
-        if (!file_.seek(-s.dove - 1) || (b = file_.read(s.lunghezza)).size() != s.lunghezza)
+        if (!file_.seek(s.posto()) || (b = file_.read(s.lunghezza())).size() != s.lunghezza())
             throw Fallimento(QStringLiteral("Impossibile leggere ") + file_.fileName(), QStringLiteral("FlussoCaratteriCheck"));
         b.replace('\0', ' ');
         return b;
@@ -173,29 +184,31 @@ private:
 
     bool uguale(const Slot& s, const QByteArray& chiave)
     {
-        if (s.dove >= 0)
-            return std::memcmp(arena_.constData() + s.dove, chiave.constData(), size_t(chiave.size())) == 0;
+        if (!s.nelFile())
+            return std::memcmp(arena_.constData() + s.posto(), chiave.constData(), size_t(chiave.size())) == 0;
         return leggi(s) == chiave;
     }
 
     void cresci()
     {
-        std::vector<Slot> vecchi(slot_.empty() ? 1024 : slot_.size() * 2);
+        std::vector<Slot> vecchi(slot_.size() * 2);
         vecchi.swap(slot_);
         const size_t maschera = slot_.size() - 1;
         for (const Slot& s : vecchi) {
-            if (s.lunghezza < 0)
+            if (s.libero())
                 continue;
             size_t i = size_t(s.h) & maschera;
-            while (slot_[i].lunghezza >= 0)
+            while (!slot_[i].libero())
                 i = (i + 1) & maschera;
             slot_[i] = s;
         }
     }
 
     QFile file_;
+    // The process's own seed: a sender cannot line up hashes to slow the check down.
+    const size_t seme_ = QHashSeed::globalSeed();
     std::vector<Slot> slot_;
-    qsizetype usati_ = 0;
+    size_t usati_ = 0;
     QByteArray arena_;
 };
 
