@@ -192,7 +192,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         const bool ok = FlussoCaratteriCheck(path);
-        std::printf("%s mb=%lld ok=%d ms=%lld error_log_lines=%lld before_mb=%.1f peak_mb=%.1f (aim: under 64)\n", qPrintable(what), mb, ok,
+        std::printf("%s mb=%lld ok=%d ms=%lld error_log_lines=%lld before_mb=%.1f peak_mb=%.1f (aim: %s)\n", qPrintable(what), mb, ok,
                     static_cast<long long>(t.elapsed()),
                     static_cast<long long>([&] {
                         const QStringList l = QDir(dir.filePath(QStringLiteral("LOGS"))).entryList({QStringLiteral("Errore_*")});
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
                         QFile e(dir.filePath(QStringLiteral("LOGS/")) + l.first());
                         return e.open(QIODevice::ReadOnly) ? e.readAll().count('\n') : qsizetype(0);
                     }()),
-                    before, peakMb());
+                    before, peakMb(), what == QLatin1String("distinte") ? "16 to 48 bytes a distinct line" : "under 64");
         return ok == (what != QLatin1String("senzafine")) ? 0 : 1;
     }
     std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB | distinte MB\n");
