@@ -307,9 +307,10 @@ private:
                             w.MsgAdd(QStringLiteral("Decompressione flusso InfoRiv PV<-") + nome + QStringLiteral(" fallita"));
                             FallitaRicezione(id);
                             // Left under its name it would fail every later run, good archives or not.
-                            const QString motivo = !elencato || !unzip.Motivo().isEmpty() ? unzip.Motivo() : QStringLiteral("archivio vuoto");
-                            FlussoMettiDaParte(archivio, motivo.isEmpty() ? QStringLiteral("decompressione non riuscita") : motivo,
-                                               QStringLiteral("InfoRivSendReceive"), msg);
+                            QString motivo = unzip.Motivo();
+                            if (motivo.isEmpty())
+                                motivo = elencato && unzip.FileCount() == 0 ? QStringLiteral("archivio vuoto") : QStringLiteral("decompressione non riuscita");
+                            FlussoMettiDaParte(archivio, motivo, QStringLiteral("InfoRivSendReceive"), msg);
                         }
                     }
                 });
