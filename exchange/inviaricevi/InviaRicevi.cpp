@@ -379,10 +379,16 @@ private:
     }
 
     // A file whose import failed: ".ERR" in its folder, unless the import already set it aside.
+    // While the shop database cannot be reached the fault is not the file's: it stays for the
+    // next run, which imports it once the server is back.
     static void MettiDaParteImportato(const FlussoInfoRiv& f, const MsgAddFn& msg)
     {
         const QString path = f.Path + QLatin1Char('/') + f.Name;
         const QString perche = QStringLiteral("importazione non riuscita");
+        if (Connection cn; !cn.open(DataConnectionString())) {
+            msg(QStringLiteral("Database non raggiungibile: il flusso ") + f.Name + QStringLiteral(" resta per la prossima esecuzione"));
+            return;
+        }
         if (QFileInfo::exists(path)) {
             FlussoMettiDaParte(path, perche, QStringLiteral("InfoRivSendReceive"), msg);
         } else if (QFileInfo::exists(path.left(path.size() - 3) + kFlussoErr)) {
