@@ -13,6 +13,7 @@
 #include "catalogue/CatalogoPrint.h"
 #include "catalogue/LimiteDigitazione.h"
 #include "core/ConnectionStrings.h"
+#include "core/DataDigitabile.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
@@ -117,6 +118,7 @@ const Casella kCaselle[] = {
     {&frmUscita::Textdatascadenzaresa, "Textdatascadenzaresa", "", 7, &CUscita::DataScadenzaResa, Testo, Sempre, 0},
 };
 
+
 struct Data {
     QDateEdit* frmUscita::* membro;
     const char* nome;
@@ -124,22 +126,28 @@ struct Data {
     int riquadro;
     QDateTime CUscita::* campo;
     bool salvata;  // stored when an issue is made
+    QLineEdit* frmUscita::* dopo;  // the box it follows, as its copies; nullptr: at its frame's end
 };
 
 const Data kDate[] = {
-    {&frmUscita::dtpDataUscita, "dtpDataUscita", "Data Uscita:", 2, &CUscita::DataUscita, true},
-    {&frmUscita::dtpDataResa, "dtpDataResa", "Data Resa:", 3, &CUscita::DataResa, true},
-    {&frmUscita::dtpDataUltimaResa, "dtpDataUltimaResa", "Data Ultima Resa:", 3, &CUscita::DataUltimaResa, true},
-    {&frmUscita::dtpDataUltimissimaResa, "dtpDataUltimissimaResa", "Data Ultimissima :", 3, &CUscita::DataUltimissimaResa, true},
-    {&frmUscita::dtpDataResaExtra, "dtpDataResaExtra", "Data Resa Extra:", 3, &CUscita::DataResaExtra, true},
-    {&frmUscita::dtpDataEsuberanza, "dtpDataEsuberanza", "Data Esuberanza:", 3, &CUscita::DataEsu, true},
-    {&frmUscita::dtpDataResaRespinta, "dtpDataResaRespinta", "Data R.Respinta:", 3, &CUscita::DataResaRespinta, false},
+    {&frmUscita::dtpDataUscita, "dtpDataUscita", "Data Uscita:", 2, &CUscita::DataUscita, true, &frmUscita::txtCopieFornite},
+    {&frmUscita::dtpDataResa, "dtpDataResa", "Data Resa:", 3, &CUscita::DataResa, true, &frmUscita::txtCopieRese},
+    {&frmUscita::dtpDataUltimaResa, "dtpDataUltimaResa", "Data Ultima Resa:", 3, &CUscita::DataUltimaResa, true,
+     &frmUscita::txtCopieUltimaResa},
+    {&frmUscita::dtpDataUltimissimaResa, "dtpDataUltimissimaResa", "Data Ultimissima :", 3, &CUscita::DataUltimissimaResa, true,
+     &frmUscita::txtCopieUltimissimaResa},
+    {&frmUscita::dtpDataResaExtra, "dtpDataResaExtra", "Data Resa Extra:", 3, &CUscita::DataResaExtra, true,
+     &frmUscita::txtCopieResaExtra},
+    {&frmUscita::dtpDataEsuberanza, "dtpDataEsuberanza", "Data Esuberanza:", 3, &CUscita::DataEsu, true, &frmUscita::txtCopieEsu},
+    {&frmUscita::dtpDataResaRespinta, "dtpDataResaRespinta", "Data R.Respinta:", 3, &CUscita::DataResaRespinta, false,
+     &frmUscita::txtResaRespinta},
     {&frmUscita::dtpDatapresFattContoDeposito, "dtpDatapresFattContoDeposito", "Data Presunta Fatturazione Conto Deposito:", 4,
-     &CUscita::DataPresuntaFattCD, true},
+     &CUscita::DataPresuntaFattCD, true, nullptr},
     {&frmUscita::dtpDataFattContoDeposito, "dtpDataFattContoDeposito", "Data Fatturazione Conto Deposito:", 4,
-     &CUscita::DataFattContoDeposito, true},
-    {&frmUscita::dtpDataInizioPromozione, "dtpDataInizioPromozione", "Data Inizio Promozione:", 6, &CUscita::DataInizioPromozione, true},
-    {&frmUscita::dtpDataResaBuono, "dtpDataResaBuono", "Data Resa :", 6, &CUscita::DataResaBuono, true},
+     &CUscita::DataFattContoDeposito, true, nullptr},
+    {&frmUscita::dtpDataInizioPromozione, "dtpDataInizioPromozione", "Data Inizio Promozione:", 6, &CUscita::DataInizioPromozione, true,
+     &frmUscita::txtDescrizioneBuonoSconto},
+    {&frmUscita::dtpDataResaBuono, "dtpDataResaBuono", "Data Resa :", 6, &CUscita::DataResaBuono, true, &frmUscita::txtCopieReseBuono},
 };
 
 QString mostra(const QString& valore, Formato formato)
@@ -173,7 +181,30 @@ frmUscita::frmUscita(QWidget* parent) : FinestraDialogo(parent)
     for (int r = 0; r < 8; ++r) {
         riquadri[r] = new QGroupBox(QString::fromLatin1(titoli[r]), r < 5 ? pagina1 : pagina2);
         moduli[r] = new QFormLayout(riquadri[r]);
+        moduli[r]->setVerticalSpacing(3);
     }
+    // Each box on a row of its frame; a box without a caption (a code's description) stands on the
+    // row of its code, and a date follows the copies it dates.
+    QHBoxLayout* ultimaRiga[8] = {};
+    auto riga = [&](int r, const QString& etichetta, QWidget* campo) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(campo, 1);
+        moduli[r]->addRow(etichetta, h);
+        ultimaRiga[r] = h;
+    };
+    auto data = [&](const Data& d) {
+        auto* e = new QDateEdit(riquadri[d.riquadro]);
+        e->setObjectName(QString::fromLatin1(d.nome));
+        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        e->setMinimumDate(kNessunaData);
+        e->setCalendarPopup(true);
+        DataDigitabile(e);
+        this->*d.membro = e;
+        riga(d.riquadro, QString::fromUtf8(d.etichetta), e);
+    };
+    chkEsaurito = new QCheckBox(riquadri[3]);
+    chkEsaurito->setObjectName(QStringLiteral("chkEsaurito"));
+    chkEsaurito->setEnabled(false);
     for (const Casella& c : kCaselle) {
         auto* t = new QLineEdit(riquadri[c.riquadro]);
         t->setObjectName(QString::fromLatin1(c.nome));
@@ -186,21 +217,19 @@ frmUscita::frmUscita(QWidget* parent) : FinestraDialogo(parent)
             t->setStyleSheet(c.membro == &frmUscita::Textdatascadenzaresa ? QStringLiteral("QLineEdit { background: #FF8080; }")
                                                                            : QStringLiteral("QLineEdit { background: #FFFFC0; }"));
         this->*c.membro = t;
-        moduli[c.riquadro]->addRow(QString::fromUtf8(c.etichetta), t);
+        if (*c.etichetta == 0 && ultimaRiga[c.riquadro])
+            ultimaRiga[c.riquadro]->addWidget(t, 1);
+        else
+            riga(c.riquadro, QString::fromUtf8(c.etichetta), t);
+        for (const Data& d : kDate)
+            if (d.dopo == c.membro)
+                data(d);
+        if (c.membro == &frmUscita::txtCopieReseRiscontrate)
+            riga(3, QStringLiteral("Esaurito:"), chkEsaurito);
     }
-    for (const Data& d : kDate) {
-        auto* e = new QDateEdit(riquadri[d.riquadro]);
-        e->setObjectName(QString::fromLatin1(d.nome));
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setMinimumDate(kNessunaData);
-        e->setCalendarPopup(true);
-        this->*d.membro = e;
-        moduli[d.riquadro]->addRow(QString::fromUtf8(d.etichetta), e);
-    }
-    chkEsaurito = new QCheckBox(riquadri[3]);
-    chkEsaurito->setObjectName(QStringLiteral("chkEsaurito"));
-    chkEsaurito->setEnabled(false);
-    moduli[3]->addRow(QStringLiteral("Esaurito:"), chkEsaurito);
+    for (const Data& d : kDate)
+        if (!d.dopo)
+            data(d);
     for (QLineEdit* t : {txtTipoUscita, txtUscita})
         t->setEnabled(false);
     FocusHighlightAttach(txtFascicoloGuidaPaccotto);
@@ -226,12 +255,19 @@ frmUscita::frmUscita(QWidget* parent) : FinestraDialogo(parent)
     auto* p1a = new QVBoxLayout;
     p1a->addWidget(riquadri[0]);
     p1a->addWidget(riquadri[1]);
+    p1a->addStretch(1);
+    // The long captions of the deposit account stand above their dates, so the page fits 1024 px.
+    moduli[4]->setRowWrapPolicy(QFormLayout::WrapAllRows);
     auto* p1b = new QVBoxLayout;
     p1b->addWidget(riquadri[2]);
     p1b->addWidget(riquadri[4]);
+    p1b->addStretch(1);
+    auto* p1c = new QVBoxLayout;
+    p1c->addWidget(riquadri[3]);
+    p1c->addStretch(1);
     p1->addLayout(p1a);
     p1->addLayout(p1b);
-    p1->addWidget(riquadri[3]);
+    p1->addLayout(p1c);
     auto* p2 = new QHBoxLayout(pagina2);
     auto* p2a = new QVBoxLayout;
     p2a->addWidget(riquadri[5]);

@@ -255,7 +255,8 @@ void VenditaPanel::controlliCrea()
     totali->addWidget(lblTotale);
     layout->addLayout(totali);
 
-    auto* comandi = new QHBoxLayout;
+    // Two rows of commands: beside the touch menu the sale still fits a 1024 px screen.
+    auto* comandi = new QGridLayout;
     CmdCleanArticolo = pulsante(this, QStringLiteral("Pulisci"), "CmdCleanArticolo");
     cmdModify = pulsante(this, QStringLiteral("Modifica F12"), "cmdModify");
     CmdElimina = pulsante(this, QStringLiteral("Elimina F11"), "CmdElimina");
@@ -264,10 +265,13 @@ void VenditaPanel::controlliCrea()
     cmdRegistratore = pulsante(this, QStringLiteral("Registratore Cassa F4"), "cmdRegistratore");
     cmdVenditaClose = pulsante(this, QStringLiteral("Chiudi Vendita F10"), "cmdVenditaClose");
     cmdEnd = pulsante(this, QStringLiteral("Esci"), "cmdEnd");
-    for (QPushButton* b : {CmdCleanArticolo, cmdModify, CmdElimina, cmdResto, cmdDocumentoVendita, cmdRegistratore, cmdVenditaClose})
-        comandi->addWidget(b);
-    comandi->addStretch(1);
-    comandi->addWidget(cmdEnd);
+    int n = 0;
+    for (QPushButton* b : {CmdCleanArticolo, cmdModify, CmdElimina, cmdResto, cmdDocumentoVendita, cmdRegistratore, cmdVenditaClose}) {
+        comandi->addWidget(b, n / 4, n % 4);
+        ++n;
+    }
+    comandi->setColumnStretch(4, 1);
+    comandi->addWidget(cmdEnd, 1, 5);
     layout->addLayout(comandi);
 
     setTabOrder(txtComboBox, lstComboBox);

@@ -117,7 +117,12 @@ void frmResto::Caricamento()
     txtResto->clear();
     if (VenditaPanel* vendita = VenditaPanel::Principale())
         txtTotale->setText(vendita->lblTotale->text());
-    txtContante->setFocus();
+}
+
+QWidget* frmResto::PrimoCampo() const
+{
+    // The cashier types the cash handed over; the total stays open for a correction.
+    return txtContante;
 }
 
 bool frmResto::eventFilter(QObject* watched, QEvent* event)

@@ -28,6 +28,7 @@ public:
 
 protected:
     void Caricamento() override;
+    QWidget* PrimoCampo() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -106,6 +106,49 @@ TEST_F(UscitaFinestraTest, ANewIssueFromATemplateTakesItsDataAndTheTypedCoverNum
     EXPECT_EQ(colonna(500, "CopieFornite").toInt(), 10);
 }
 
+TEST_F(UscitaFinestraTest, DatesTypedIntoEachDateBoxOfANewIssueAreSaved)
+{
+    frmUscita* w = editor(0, 200, true);
+    struct Caso { QDateEdit* casella; const char* colonna; QDate data; };
+    const QList<Caso> casi = {
+        {w->dtpDataUscita, "DataUscita", QDate(2024, 7, 15)},
+        {w->dtpDataResa, "DataResa", QDate(2024, 8, 3)},
+        {w->dtpDataUltimaResa, "DataUltimaResa", QDate(2024, 9, 30)},
+        {w->dtpDataUltimissimaResa, "DataUltimissimaResa", QDate(2024, 10, 1)},
+        {w->dtpDataResaExtra, "DataResaExtra", QDate(2024, 11, 12)},
+        {w->dtpDataEsuberanza, "DataEsu", QDate(2024, 12, 24)},
+        {w->dtpDatapresFattContoDeposito, "DataPresuntaFattCD", QDate(2025, 1, 2)},
+        {w->dtpDataFattContoDeposito, "DataFattContoDeposito", QDate(2025, 2, 28)},
+        {w->dtpDataInizioPromozione, "DataInizioPromozione", QDate(2024, 6, 20)},
+        {w->dtpDataResaBuono, "DataResaBuono", QDate(2024, 6, 21)},
+    };
+    w->txtNumeroCopertina->setText("1");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const Caso& c : casi) {
+        // As a person does: into the box with Tab (the day is selected), digits only.
+        w->tabPagine->setCurrentWidget(c.casella->parentWidget()->parentWidget());
+        c.casella->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(c.casella, c.data.toString("ddMMyyyy"));
+        EXPECT_EQ(c.casella->date(), c.data) << c.colonna;
+    }
+    // The box of the messages' kind: day, month and year each typed with their separators.
+    w->tabPagine->setCurrentIndex(0);
+    w->txtCopieFornite->setFocus(Qt::TabFocusReason);
+    w->dtpDataUscita->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->dtpDataUscita, "5/7/2024");
+    EXPECT_EQ(w->dtpDataUscita->date(), QDate(2024, 7, 5));
+    QTest::keyClick(w->dtpDataUscita, Qt::Key_Up);
+    EXPECT_EQ(w->dtpDataUscita->date(), QDate(2025, 7, 5));  // Up steps the section the caret is in
+    w->txtCopieFornite->setFocus(Qt::TabFocusReason);
+    w->dtpDataUscita->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->dtpDataUscita, "15072024");
+    w->cmdSave->click();
+    ASSERT_TRUE(w->ret);
+    for (const Caso& c : casi)
+        EXPECT_EQ(colonna(w->IDUscita, c.colonna).toDateTime().date(), c.data) << c.colonna;
+}
+
 TEST_F(UscitaFinestraTest, ANewIssueOfATitleWithoutIssuesStartsFromZeroAndTheEmptyDate)
 {
     frmUscita* w = editor(0, 200, true);

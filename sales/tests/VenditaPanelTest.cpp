@@ -355,6 +355,22 @@ TEST_F(VenditaPanelTest, TheChangeDialogComputesTheChangeAndNoToTheReceiptCallsN
     EXPECT_EQ(p->IDDocumento, 0);
 }
 
+TEST_F(VenditaPanelTest, TheChangeDialogTakesTheCashTypedAtOnceAndLeavesTheTotal)
+{
+    p->lblTotale->setText("7,50");
+    auto* r = WindowRegistry::get<frmResto>("frmResto");
+    r->show();
+    EXPECT_EQ(r->txtTotale->text(), "7,50");
+    ASSERT_EQ(r->focusWidget(), r->txtContante);
+    QTest::keyClicks(r->focusWidget(), "10");
+    QTest::keyClick(r->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(r->txtTotale->text(), "7,50");
+    EXPECT_EQ(r->txtContante->text(), "10,00");
+    EXPECT_EQ(r->txtResto->text(), "2,50");
+    EXPECT_FALSE(r->txtTotale->isReadOnly());
+    r->close();
+}
+
 TEST_F(VenditaPanelTest, TheRowEditorChangesQuantityAndPriceWithTheStock)
 {
     ASSERT_TRUE(p->CaricaProdotto(2000));

@@ -1,0 +1,36 @@
+#include "apps/FinestreTutte.h"
+
+#include "admin/AdminWindows.h"
+#include "catalogue/CatalogueWindows.h"
+#include "documents/DocumentsWindows.h"
+#include "documents/statements/StatementsWindows.h"
+#include "exchange/flussi/FlussiWindows.h"
+#include "exchange/inviaricevi/InviaRiceviWindows.h"
+#include "exchange/messaggi/MessaggiWindows.h"
+#include "goods/ControlloBollaWindows.h"
+#include "goods/ResaWindows.h"
+#include "goods/requests/RichiesteWindows.h"
+#include "maintenance/MaintenanceWindows.h"
+#include "parties/PartiesWindows.h"
+#include "reports/ReportsWindows.h"
+#include "sales/SalesWindows.h"
+#include "shell/modNevari.h"
+
+void FinestreTutteRegistra()
+{
+    AdminWindowsRegister();
+    CatalogueWindowsRegister();
+    DocumentsWindowsRegister();
+    StatementsWindowsRegister();
+    ControlloBollaWindowsRegister();
+    ResaWindowsRegister();
+    RichiesteWindowsRegister();
+    FlussiWindowsRegister();
+    MessaggiWindowsRegister();
+    InviaRiceviWindowsRegister();
+    MaintenanceWindowsRegister();
+    PartiesWindowsRegister();
+    ReportsWindowsRegister();
+    SalesWindowsRegister();
+    modNevari::ShellWindowsRegister();
+}

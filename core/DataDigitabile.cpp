@@ -1,0 +1,143 @@
+#include "core/DataDigitabile.h"
+
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace {
+
+// The spin box's own parsing refuses a digit that makes the section, for a moment, a date outside
+// the box's range (a day typed while the box shows its empty date 01/01/1900): so the digits are
+// taken here, section by section, and the finished value is set as a whole date.
+class Digitazione : public QObject {
+public:
+    explicit Digitazione(QDateTimeEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            cifre_.clear();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || watched != box_ || box_->isReadOnly())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString t = key->text();
+        if (t.size() != 1)
+            return false;
+        const QChar c = t.front();
+        if (c.isDigit()) {
+            Cifra(c.digitValue());
+            return true;
+        }
+        if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char(':') ||
+            c == QLatin1Char(' ')) {
+            // A separator ends a section begun; right after a full section it is the one typed.
+            if (!cifre_.isEmpty())
+                Avanti();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Cifra(int cifra)
+    {
+        const int indice = box_->currentSectionIndex();
+        if (indice != sezione_)
+            cifre_.clear();
+        sezione_ = indice;
+        cifre_ += QString::number(cifra);
+        const QDateTimeEdit::Section s = box_->currentSection();
+        const int n = cifre_.toInt();
+        const int lunghezza = s == QDateTimeEdit::YearSection ? 4 : 2;
+        // A first digit that no second one can follow (a day from 4, a month from 2, an hour from 3) is the whole section.
+        int primaMassima = 9;
+        switch (s) {
+        case QDateTimeEdit::DaySection: primaMassima = 3; break;
+        case QDateTimeEdit::MonthSection: primaMassima = 1; break;
+        case QDateTimeEdit::HourSection: primaMassima = 2; break;
+        case QDateTimeEdit::MinuteSection:
+        case QDateTimeEdit::SecondSection: primaMassima = 5; break;
+        default: break;
+        }
+        const bool completa = cifre_.size() >= lunghezza || (cifre_.size() == 1 && lunghezza == 2 && n > primaMassima);
+        if (s != QDateTimeEdit::YearSection || completa)
+            Imposta(s, n);
+        if (completa)
+            Avanti();
+    }
+
+    void Imposta(QDateTimeEdit::Section s, int n)
+    {
+        QDate d = box_->date();
+        QTime o = box_->time();
+        int giorno = giorno_ ? giorno_ : d.day();
+        int mese = d.month();
+        int anno = d.year();
+        switch (s) {
+        case QDateTimeEdit::DaySection:
+            if (n < 1 || n > 31)
+                return;
+            giorno = giorno_ = n;
+            break;
+        case QDateTimeEdit::MonthSection:
+            if (n < 1 || n > 12)
+                return;
+            mese = n;
+            break;
+        case QDateTimeEdit::YearSection: anno = n; break;
+        case QDateTimeEdit::HourSection:
+            if (n > 23)
+                return;
+            o = QTime(n, o.minute(), o.second());
+            break;
+        case QDateTimeEdit::MinuteSection:
+            if (n > 59)
+                return;
+            o = QTime(o.hour(), n, o.second());
+            break;
+        case QDateTimeEdit::SecondSection:
+            if (n > 59)
+                return;
+            o = QTime(o.hour(), o.minute(), n);
+            break;
+        default: return;
+        }
+        // The day typed is kept while the month or the year that follow would not have it.
+        const QDate primo(anno, mese, 1);
+        if (!primo.isValid())
+            return;
+        d = QDate(anno, mese, qMin(giorno, primo.daysInMonth()));
+        box_->setDateTime(QDateTime(d, o));
+    }
+
+    void Avanti()
+    {
+        cifre_.clear();
+        const int prossima = box_->currentSectionIndex() + 1;
+        if (prossima < box_->sectionCount())
+            box_->setCurrentSectionIndex(prossima);
+        sezione_ = box_->currentSectionIndex();
+        if (prossima >= box_->sectionCount())
+            giorno_ = 0;
+    }
+
+    QDateTimeEdit* box_;
+    QString cifre_;
+    int sezione_ = -1;
+    int giorno_ = 0;  // the day last typed, 0 when none
+};
+
+}  // namespace
+
+void DataDigitabile(QDateTimeEdit* box)
+{
+    if (!box || box->property("nevariDataDigitabile").toBool())
+        return;
+    box->setProperty("nevariDataDigitabile", true);
+    new Digitazione(box);
+}
