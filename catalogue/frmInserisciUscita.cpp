@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/DataDigitabile.h"
 #include "catalogue/CatalogoPrint.h"
 #include "catalogue/InserisciUscita.h"
 #include "core/ConnectionStrings.h"
@@ -38,6 +39,7 @@ QDateEdit* dataCrea(QWidget* owner, const char* nome)
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(kNessunaData);
     d->setCalendarPopup(true);
+    DataDigitabile(d);
     return d;
 }
 

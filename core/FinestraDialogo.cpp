@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
@@ -116,13 +115,6 @@ void FinestraDialogo::showEvent(QShowEvent* event)
     // Never narrower than its title: a cut title hides what the window is about.
     if (width() < LarghezzaTitolo(windowTitle()))
         resize(LarghezzaTitolo(windowTitle()), height());
-    // Never larger than the screen it opens on, with its frame: its buttons stay within reach.
-    if (const QScreen* schermo = screen()) {
-        const QSize cornice = frameGeometry().size() - geometry().size();
-        const QSize massima = schermo->availableGeometry().size() - cornice;
-        if (width() > massima.width() || height() > massima.height())
-            resize(size().boundedTo(massima).expandedTo(minimumSize()));
-    }
 
     // The focus of the last use does not survive: the first field takes it.
     if (QWidget* campo = PrimoCampo())

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "core/DataDigitabile.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "platform/Currency.h"
@@ -55,6 +56,7 @@ QDateEdit* CalendarioCrea(QWidget* owner, const char* nome)
     d->setObjectName(QString::fromLatin1(nome));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
+    DataDigitabile(d);
     return d;
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/DataDigitabile.h"
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
@@ -33,6 +34,7 @@ frmDocumentoPagamento::frmDocumentoPagamento(QWidget* parent) : FinestraDialogo(
     dtpDataPagamento->setObjectName(QStringLiteral("dtpDataPagamento"));
     dtpDataPagamento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtpDataPagamento->setCalendarPopup(true);
+    DataDigitabile(dtpDataPagamento);
     cmdOk = new QPushButton(QStringLiteral("Conferma"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdAnnulla = new QPushButton(QStringLiteral("Chiudi"), this);

@@ -198,6 +198,32 @@ protected:
 
 // ---- New document ----
 
+TEST_F(frmDocumentiTest, DatesTypedIntoTheNewDocumentsDateBoxesAreSaved)
+{
+    struct Caso { int tipo; QDateEdit* frmDocumentoNuovo::* casella; const char* colonna; QDate data; };
+    const QList<Caso> casi = {
+        {9, &frmDocumentoNuovo::dtpData, "Data", QDate(2024, 6, 5)},
+        {9, &frmDocumentoNuovo::txtData, "dataintrasporto", QDate(2024, 6, 7)},
+        {8, &frmDocumentoNuovo::DTScontri, "DataScontrino", QDate(2024, 5, 31)},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.colonna);
+        compila("CL", c.tipo, "Bar");
+        nuovo->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(nuovo));
+        QDateEdit* casella = nuovo->*c.casella;
+        nuovo->txtNumero->setFocus(Qt::TabFocusReason);
+        casella->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(casella, c.data.toString("ddMMyyyy"));
+        EXPECT_EQ(casella->date(), c.data);
+        salva();
+        ASSERT_FALSE(nuovo->isVisible());
+        EXPECT_EQ(scalare(QStringLiteral("SELECT %1 FROM Documenti WHERE IDDocumento = ?").arg(c.colonna), {nuovo->IDDocumentoNuovo()})
+                      .toDate(),
+                  c.data);
+    }
+}
+
 TEST_F(frmDocumentiTest, TheProposedNumberAndWhenTheCounterMoves)
 {
     struct Caso {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "core/DataDigitabile.h"
 #include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
@@ -55,6 +56,7 @@ QDateTimeEdit* dataCampo(QWidget* owner, const char* nome)
     d->setObjectName(QString::fromLatin1(nome));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH.mm.ss"));
     d->setCalendarPopup(true);
+    DataDigitabile(d);
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/DataDigitabile.h"
 #include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
@@ -103,6 +104,7 @@ frmMessaggio::frmMessaggio(QWidget* parent) : FinestraDialogo(parent)
     cboData->setObjectName(QStringLiteral("cboData"));
     cboData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cboData->setCalendarPopup(true);
+    DataDigitabile(cboData);
     Label6 = etichetta(this, "Label6", QStringLiteral("  Priorità:"));
     cboPriorita = new QComboBox(this);
     cboPriorita->setObjectName(QStringLiteral("cboPriorita"));
