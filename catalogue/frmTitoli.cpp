@@ -140,6 +140,7 @@ frmTitoli::frmTitoli(QWidget* parent) : FinestraDialogo(parent)
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { mStop = true; });
     connect(lvwTitoli, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemSelect(item); });
     connect(lvwTitoli, &QTreeWidget::itemDoubleClicked, this, [this] { TitoloOpen(); });
+    lvwTitoli->installEventFilter(this);
 }
 
 frmTitoli::~frmTitoli() = default;
@@ -214,6 +215,14 @@ bool frmTitoli::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == cboDL && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             TitoliFind();
+            return true;
+        }
+        // Enter opens the current row, as a double click does.
+        if (watched == lvwTitoli && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (QTreeWidgetItem* item = lvwTitoli->currentItem()) {
+                ItemSelect(item);
+                TitoloOpen();
+            }
             return true;
         }
     }

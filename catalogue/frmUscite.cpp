@@ -226,6 +226,9 @@ bool frmUscite::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (invio && watched == lvwUscite) {
+            // The current row, reached with the arrows as well as clicked.
+            if (QTreeWidgetItem* item = lvwUscite->currentItem())
+                ItemSelect(item);
             UscitaOpen();
             return true;
         }

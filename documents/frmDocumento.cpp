@@ -818,8 +818,12 @@ void frmDocumento::keyPressEvent(QKeyEvent* event)
 {
     if (chiaveTasto(event))
         return;
-    // Enter and Esc never close the window: it ends with "Chiudi" or its close box.
-    if (event->key() == Qt::Key_Escape || invio(event->key())) {
+    // Esc is "Chiudi"; Enter never closes the window.
+    if (event->key() == Qt::Key_Escape) {
+        cmdChiudi->click();
+        return;
+    }
+    if (invio(event->key())) {
         event->accept();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -141,6 +142,7 @@ frmConfermaResa::frmConfermaResa(QWidget* parent) : FinestraDialogo(parent)
     grdRighe->verticalHeader()->setDefaultSectionSize(grdRighe->fontMetrics().height() + 6);
     grdRighe->setContextMenuPolicy(Qt::DefaultContextMenu);
     grdRighe->installEventFilter(this);
+    grdRighe->viewport()->installEventFilter(this);
     cmdUscita = pulsante(this, "cmdUscita", QStringLiteral("Dettaglio &Uscita..."));
     cmdAzzeraResa = pulsante(this, "cmdAzzeraResa", QStringLiteral("Azzera Resa"), QStringLiteral("Azzera le rese"));
     cmdSpuntaRighe = pulsante(this, "cmdSpuntaRighe", QString(), QStringLiteral("Spunta tutte le righe"));
@@ -291,12 +293,6 @@ frmConfermaResa::frmConfermaResa(QWidget* parent) : FinestraDialogo(parent)
             return;
         RigaSel = i.row() + 1;
         ItemSelect(RigaSel);
-    });
-    connect(grdRighe, &QTableView::doubleClicked, this, [this] {
-        if (IDDocumentoRigaSel != 0)
-            EditRowSelected(RigaSel);
-        if (UsaBarcode)
-            txtBarcode->setFocus();
     });
     connect(txtBarcode, &QLineEdit::returnPressed, this, [this] {
         const QString codice = txtBarcode->text();
@@ -779,6 +775,20 @@ void frmConfermaResa::keyPressEvent(QKeyEvent* event)
 
 bool frmConfermaResa::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double click opens the count of the row under the pointer, as Enter does for the current
+    // row: taken here, since choosing the row on its first click may move the grid's own press.
+    if (watched == grdRighe->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex i = grdRighe->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (!i.isValid())
+            return false;
+        if (i.row() + 1 != RigaSel)
+            ItemSelect(i.row() + 1);
+        if (IDDocumentoRigaSel != 0)
+            EditRowSelected(RigaSel);
+        if (UsaBarcode)
+            txtBarcode->setFocus();
+        return true;
+    }
     if (watched == grdRighe) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);

@@ -85,10 +85,11 @@ MsgBoxResult MsgBox(const QString& shownText, int style, const QString& title)
         buttons = {{QMessageBox::Abort, vbAbort, "Interrompi"}, {QMessageBox::Retry, vbRetry, "Riprova"},
                    {QMessageBox::Ignore, vbIgnore, "Ignora"}};
         break;
+    // S and N answer as well as Enter and Escape: the box takes a button's letter without Alt.
     case vbYesNoCancel:
-        buttons = {{QMessageBox::Yes, vbYes, "Sì"}, {QMessageBox::No, vbNo, "No"}, {QMessageBox::Cancel, vbCancel, "Annulla"}};
+        buttons = {{QMessageBox::Yes, vbYes, "&Sì"}, {QMessageBox::No, vbNo, "&No"}, {QMessageBox::Cancel, vbCancel, "Annulla"}};
         break;
-    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes, "Sì"}, {QMessageBox::No, vbNo, "No"}}; break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes, "&Sì"}, {QMessageBox::No, vbNo, "&No"}}; break;
     case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry, "Riprova"}, {QMessageBox::Cancel, vbCancel, "Annulla"}}; break;
     default: buttons = {{QMessageBox::Ok, vbOK, "OK"}}; break;
     }

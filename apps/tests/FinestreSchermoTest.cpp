@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +15,29 @@
 #include "tests/support/AlLavoro.h"
 
 namespace {
+
+// The letter a caption marks with "&"; 0 when none.
+QChar Lettera(const QString& testo)
+{
+    for (int i = 0; i + 1 < testo.size(); ++i) {
+        if (testo[i] != QLatin1Char('&'))
+            continue;
+        if (testo[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return testo[i + 1].toUpper();
+    }
+    return QChar();
+}
+
+// Two captions with one letter that the window's own texts give ("&Salva" and "&Stampa"): Alt+S
+// moves between them, as it always did there.
+bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
+{
+    static const QStringList finestre = {QStringLiteral("frmTipoPagamento"), QStringLiteral("frmMessaggio")};
+    return finestre.contains(finestra) && testi == QStringList({QStringLiteral("Salva"), QStringLiteral("Stampa")});
+}
 
 // A shop counter's screen, less its task bar.
 constexpr int kLarghezza = 1024;
@@ -68,4 +95,38 @@ TEST_F(FinestreSchermoTest, EveryRegisteredWindowFitsACounterScreenAtItsMinimumS
     }
     EXPECT_TRUE(fuori.isEmpty()) << "Finestre oltre " << kLarghezza << " x " << kAltezza << ":\n"
                                  << fuori.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FinestreSchermoTest, NoTwoControlsOfAWindowShowTheSameUnderlinedLetter)
+{
+    QTimer chiudi;
+    QObject::connect(&chiudi, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget())
+            m->close();
+    });
+    QStringList doppie;
+    for (const QString& nome : WindowRegistry::names()) {
+        QWidget* w = WindowRegistry::get(nome);
+        chiudi.start(200);
+        w->show();
+        chiudi.stop();
+        QHash<QChar, QStringList> lettere;
+        const auto nota = [&](QWidget* c, const QString& testo) {
+            const QChar l = Lettera(testo);
+            if (!l.isNull() && c->isVisibleTo(w) && c->isEnabled())
+                lettere[l] << QString(testo).remove(QLatin1Char('&'));
+        };
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            nota(b, b->text());
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy())
+                nota(l, l->text());
+        for (QGroupBox* g : w->findChildren<QGroupBox*>())
+            nota(g, g->title());
+        for (auto it = lettere.cbegin(); it != lettere.cend(); ++it)
+            if (it.value().size() > 1 && !DoppiaDataDallaFinestra(nome, it.value()))
+                doppie << QStringLiteral("%1: Alt+%2 per %3").arg(nome, it.key(), it.value().join(QStringLiteral(", ")));
+        w->hide();
+    }
+    EXPECT_TRUE(doppie.isEmpty()) << doppie.join(QLatin1Char('\n')).toStdString();
 }

@@ -12,6 +12,7 @@
 #include "catalogue/TitoliRicerca.h"
 #include "catalogue/TitoloElimina.h"
 #include "catalogue/frmTitoli.h"
+#include "catalogue/frmTitolo.h"
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "core/Help.h"
@@ -20,6 +21,7 @@
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/ModalDriver.h"
 
 using namespace DatiProva;
 
@@ -304,3 +306,31 @@ TEST_F(TitoliTest, AFailedDeleteKeepsEverythingAndLogsNothing)
 }
 
 }  // namespace
+
+TEST_F(TitoliTest, EnterOpensTheRowReachedWithTheArrowsAsADoubleClickDoes)
+{
+    frmTitoli* w = registro();
+    QTest::mouseClick(w->cmdCerca, Qt::LeftButton);
+    ASSERT_EQ(testate(w), (QStringList{"Alba", "Corriere", "Mensile Casa", "Zeta Sport"}));
+    struct Caso { const char* come; int riga; };
+    for (const Caso& c : {Caso{"Enter", 1}, Caso{"doppio clic", 3}}) {
+        int aperto = -1;
+        inAttesa(w, [&] {
+            auto* editor = WindowRegistry::get<frmTitolo>("frmTitolo");
+            aperto = editor->IDProd;
+            editor->cmdChiudi->click();
+        });
+        QTreeWidgetItem* item = w->lvwTitoli->topLevelItem(c.riga);
+        const QString testata = item->text(0);
+        if (QString(c.come) == "Enter") {
+            w->lvwTitoli->setFocus();
+            w->lvwTitoli->setCurrentItem(item);  // as the arrows move it: no click
+            QTest::keyClick(w->lvwTitoli, Qt::Key_Return);
+        } else {
+            const QPoint centro = w->lvwTitoli->visualItemRect(item).center();
+            QTest::mouseClick(w->lvwTitoli->viewport(), Qt::LeftButton, {}, centro);
+            QTest::mouseDClick(w->lvwTitoli->viewport(), Qt::LeftButton, {}, centro);
+        }
+        EXPECT_EQ(aperto, valore("SELECT IDProd FROM Prodotti WHERE Testata = ?", {testata}).toInt()) << c.come;
+    }
+}

@@ -316,3 +316,31 @@ TEST(UscitaVenduto, NullsAndClaims)
 }
 
 }  // namespace
+
+TEST_F(UsciteTest, EnterOpensTheRowReachedWithTheArrowsAsADoubleClickDoes)
+{
+    frmUscite* w = finestra();
+    w->IDProd = 100;
+    w->AnagraficaUsciteLoad();
+    ASSERT_EQ(w->lvwUscite->topLevelItemCount(), 3);
+    struct Caso { const char* come; int riga; };
+    for (const Caso& c : {Caso{"Enter", 1}, Caso{"doppio clic", 2}}) {
+        int aperta = -1;
+        inAttesa(w, [&] {
+            auto* editor = WindowRegistry::get<frmUscita>("frmUscita");
+            aperta = editor->IDUscita;
+            editor->cmdESC->click();
+        });
+        QTreeWidgetItem* item = w->lvwUscite->topLevelItem(c.riga);
+        if (QString(c.come) == "Enter") {
+            w->lvwUscite->setFocus();
+            w->lvwUscite->setCurrentItem(item);  // as the arrows move it: no click
+            QTest::keyClick(w->lvwUscite, Qt::Key_Return);
+        } else {
+            const QPoint centro = w->lvwUscite->visualItemRect(item).center();
+            QTest::mouseClick(w->lvwUscite->viewport(), Qt::LeftButton, {}, centro);
+            QTest::mouseDClick(w->lvwUscite->viewport(), Qt::LeftButton, {}, centro);
+        }
+        EXPECT_EQ(aperta, ListaReportChiave(item).toInt()) << c.come;
+    }
+}

@@ -39,6 +39,7 @@
 #include "platform/Currency.h"
 #include "platform/MsgBox.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/ModalDriver.h"
 
 using namespace DatiProva;
 
@@ -222,6 +223,22 @@ TEST_F(frmDocumentiTest, DatesTypedIntoTheNewDocumentsDateBoxesAreSaved)
                       .toDate(),
                   c.data);
     }
+}
+
+TEST_F(frmDocumentiTest, TheListAnswersToTheLettersItsCaptionsUnderline)
+{
+    elencoApri();
+    elenco->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(elenco));
+    ASSERT_TRUE(elenco->optSoggetto[0]->isChecked());
+    // A button's letter clicks it as a short press does: the check follows once it is released.
+    QTest::keyClick(elenco->focusWidget(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(aspetta([this] { return elenco->optSoggetto[2]->isChecked(); }));
+    EXPECT_EQ(elenco->IDTipoSoggetto, "CL");
+    QTest::keyClick(elenco->focusWidget(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(aspetta([this] { return elenco->optSoggetto[0]->isChecked(); }));
+    EXPECT_EQ(elenco->IDTipoSoggetto, "FO");
+    elenco->reject();
 }
 
 TEST_F(frmDocumentiTest, TheProposedNumberAndWhenTheCounterMoves)

@@ -400,3 +400,18 @@ TEST_F(frmDocumentoTest, TheButtonsFollowTheTypeAndTheClosedMark)
 }
 
 }  // namespace
+
+TEST_F(frmDocumentoTest, EscapeClosesTheEditorAsChiudiDoes)
+{
+    apri(1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (QWidget* campo : {static_cast<QWidget*>(w->txtBarcode), static_cast<QWidget*>(w->lvwVendite)}) {
+        if (!w->isVisible())
+            apri(1);
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << campo->objectName().toStdString();
+        EXPECT_EQ(w->IDDocumento, 0);
+    }
+}

@@ -290,3 +290,18 @@ TEST_F(RiepilogoFinestreTest, StatementWindowPickersMessagesAndKeys)
 }
 
 }  // namespace
+
+TEST_F(RiepilogoFinestreTest, EscapeClosesTheDeferredInvoicesFromEachOfItsBoxes)
+{
+    fatture->show();
+    const QList<QWidget*> caselle = {fatture->txtCliente, fatture->dtpDal, fatture->dtpAl, fatture->DTFattura};
+    for (QWidget* casella : caselle) {
+        if (!fatture->isVisible())
+            fatture->show();
+        fatture->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fatture));
+        casella->setFocus();
+        QTest::keyClick(casella, Qt::Key_Escape);
+        EXPECT_FALSE(fatture->isVisible()) << casella->objectName().toStdString();
+    }
+}

@@ -330,3 +330,17 @@ TEST_F(frmConfermaResaTest, TheTitleSearchCountsTheFirstIssueOfTheChosenTitleAnd
 }
 
 }  // namespace
+
+TEST_F(frmConfermaResaTest, ADoubleClickOnARowOpensItsCountAsEnterDoes)
+{
+    notaTipica();
+    frmConfermaResa* w = apri(500);
+    const auto centro = [w](int riga) { return w->grdRighe->visualRect(w->righe->index(riga - 1, 2)).center(); };
+    // A double click on a row not yet chosen counts that row.
+    EXPECT_TRUE(conta([&] { QTest::mouseDClick(w->grdRighe->viewport(), Qt::LeftButton, {}, centro(2)); }, "1"));
+    EXPECT_EQ(w->RigaSel, 2);
+    EXPECT_EQ(qta(502), 1);
+    EXPECT_TRUE(conta([&] { QTest::keyClick(w->grdRighe, Qt::Key_Return); }, "2"));
+    EXPECT_EQ(qta(502), 2);
+    w->reject();
+}
