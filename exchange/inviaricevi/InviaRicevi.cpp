@@ -70,25 +70,42 @@ public:
         ext = compressione ? kFlussoZip : kFlussoDat;
         Debug({QStringLiteral("** Invio dati compressi: ") + (compressione ? QStringLiteral("Vero") : QStringLiteral("Falso")),
                QStringLiteral("** Estensione Utilizzata per scambio Dati: ") + ext});
+        // The progress of the run, phase by phase: full at its end, however it ends.
+        const int passi = compressione ? 9 : 7;
+        int passo = 0;
+        const auto avanti = [&] { w.Avanzamento(++passo, passi); };
+        w.Avanzamento(0, passi);
         Generazione();
-        if (compressione)
+        avanti();
+        if (compressione) {
             Compressione();
+            avanti();
+        }
         InLinea();
+        avanti();
         const bool compromesso = !Ricezione();
+        avanti();
         if (!compromesso)
             Trasmissione();
+        avanti();
         // The state of the connection is given back before anything else, also after a stop.
         Ripristino();
         if (compromesso) {
+            w.Avanzamento(passi, passi);
             w.MsgAdd(QStringLiteral("Ripetere l'operazione di Invio\\Ricezione dei dati"));
             MsgBox(QStringLiteral("Ripetere la funzione di Invio\\Ricezione dati\r\nTrovato un file compromesso"), vbExclamation,
                    QStringLiteral("Attenzione!"));
             return;
         }
-        if (compressione)
+        if (compressione) {
             Decompressione();
+            avanti();
+        }
         Controlli();
-        if (!Importazione())
+        avanti();
+        const bool importato = Importazione();
+        w.Avanzamento(passi, passi);
+        if (!importato)
             return;
         Riepilogo();
     }
@@ -246,13 +263,14 @@ private:
             if (w.DLSelezionato(i)) {
                 const QString nome = Nome(i);
                 w.MsgAdd(QStringLiteral("Trasmissione flussi PV->") + nome);
+                // One outcome for the step: a failed transmission is never followed by "completata".
                 if (DLInfoRivFlussiInputUpload(id, ext, [this](const QString& t) { w.MsgAdd(t); })) {
-                    w.MsgAdd(QStringLiteral("Trasmissione flussi PV->") + nome + QStringLiteral(" conclusa"));
+                    w.MsgAdd(QStringLiteral("Trasmissione flussi PV->") + nome + QStringLiteral(" completata"));
                 } else {
                     w.MsgAdd(QStringLiteral("Trasmissione flussi PV->") + nome + QStringLiteral(" fallita"));
                     FallitoInvio(id);
                 }
-                w.MsgAdd(QStringLiteral("Trasmissione flussi PV->") + nome + QStringLiteral(" completata"));
+                w.MsgAdd(QStringLiteral("Trasmissione flussi PV->") + nome + QStringLiteral(" conclusa"));
                 w.DLSeleziona(i);
             }
             Eventi();

@@ -20,6 +20,8 @@ public:
     virtual void MsgAdd(const QString& testo) = 0;
     virtual void InputRefresh() = 0;
     virtual LettoreFlussi& Lettore() = 0;
+    // How far the run has come: fatto of totale phases (an import shows its records meanwhile).
+    virtual void Avanzamento(int fatto, int totale) { (void)fatto; (void)totale; }
     // The run's compromised-file mark, kept by the downloads.
     bool FileCompromesso = false;
 };

@@ -313,6 +313,13 @@ void frmInfoRiv::InfoRivReader_Progress(qint32 TotRecords, qint32 Record, const 
     QCoreApplication::processEvents();
 }
 
+void frmInfoRiv::Avanzamento(int fatto, int totale)
+{
+    ProgressBar1->setMaximum(totale);
+    ProgressBar1->setValue(fatto);
+    QCoreApplication::processEvents();
+}
+
 void frmInfoRiv::Abilita(bool abilitato)
 {
     for (QWidget* w : findChildren<QWidget*>())
@@ -382,6 +389,11 @@ void frmInfoRiv::ControlUpDateFTP()
 {
     Procedura("ControlUpDateFTP", [&] {
         const QString server = GetParametro(3);
+        // Most shops have no update server: that is a set-up, not a failure.
+        if (server.trimmed().isEmpty()) {
+            MsgAdd(QStringLiteral("Controllo aggiornamenti: nessun server di aggiornamento configurato"));
+            return;
+        }
         const QString user = GetParametro(4);
         const QString password = GetParametro(5);
         const QString cartella = GetParametro(6);

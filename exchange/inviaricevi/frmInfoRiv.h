@@ -70,6 +70,7 @@ public:
     void MsgAdd(const QString& testo) override;
     void InputRefresh() override { InfoRivFlussiInputRefresh(); }
     LettoreFlussi& Lettore() override { return *mLettore; }
+    void Avanzamento(int fatto, int totale) override;
 
     void InfoRivReader_Progress(qint32 TotRecords, qint32 Record, const QString& TipoRecord);
     void ControlUpDateFTP();

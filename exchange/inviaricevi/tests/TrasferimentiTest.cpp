@@ -249,6 +249,7 @@ TEST_F(TrasferimentiTest, TheUploadSendsAndArchivesAndStopsAtTheFirstFailedSend)
 TEST_F(TrasferimentiTest, AWrongPasswordOrNoDistributor)
 {
     esegui("UPDATE Soggetti SET FTPPassword = 'sbagliata' WHERE IDSoggetto = 20");
+    // The login refused is told as such, in the activity list and in the error log.
     EXPECT_FALSE(scarica());
     EXPECT_EQ(righe, QStringList({"Causa: Accesso rifiutato dal server"}));
     EXPECT_FALSE(invia());

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -212,6 +213,37 @@ TEST_F(frmInfoRivTest, AWholeRunWithTwoDistributorsPlainAndCompressed)
         EXPECT_EQ(valore("SELECT count(*) FROM Messaggi WHERE TipoMessaggio = 'MR' AND InfoRivDataInvio IS NULL").toInt(), 0);
         w->reject();
     }
+}
+
+TEST_F(frmInfoRivTest, AServerThatIsNotThereIsToldOnceAStepAndTheBarReachesItsEnd)
+{
+    quint16 chiusa = 0;
+    {
+        QTcpServer libera;
+        ASSERT_TRUE(libera.listen(QHostAddress::LocalHost, 0));
+        chiusa = libera.serverPort();
+    }
+    esegui("UPDATE Soggetti SET FTPServer = ? WHERE IDSoggetto = 200", {QStringLiteral("127.0.0.1:%1").arg(chiusa)});
+    esegui("UPDATE Parametri SET Valore = '' WHERE IdParametro = 3");  // no update server: an ordinary set-up
+    frmInfoRiv* w = apri();
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    const QStringList righe = attivita(w);
+    // Each step of the distributor not reached has one outcome, and it is the failure.
+    for (const char* passo : {"Ricezione flussi PV<-Distribuzione Due", "Trasmissione flussi PV->Distribuzione Due"}) {
+        EXPECT_EQ(righe.count(QString(passo) + " fallita"), 1) << passo;
+        EXPECT_EQ(righe.count(QString(passo) + " completata"), 0) << passo;
+    }
+    EXPECT_EQ(righe.count("Trasmissione flussi PV->Distribuzione Uno completata"), 1);
+    EXPECT_EQ(righe.count("Trasmissione flussi PV->Distribuzione Uno fallita"), 0);
+    const QString causa = QStringLiteral("Server Ftp 127.0.0.1:%1 non raggiungibile").arg(chiusa);
+    EXPECT_EQ(std::count_if(righe.cbegin(), righe.cend(), [&](const QString& r) { return r.startsWith(causa); }), 2)
+        << righe.join("\n").toStdString();
+    EXPECT_TRUE(ErrorLogText().contains(causa)) << ErrorLogText().toStdString();
+    EXPECT_FALSE(ErrorLogText().contains("Parametri di connessione Ftp non corretti"));
+    EXPECT_FALSE(ErrorLogText().contains("ControlUpDateFTP"));
+    EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+    EXPECT_GT(w->ProgressBar1->maximum(), 0);
+    w->reject();
 }
 
 TEST_F(frmInfoRivTest, AWrongPasswordAtOneDistributorLetsTheOtherComplete)
@@ -430,8 +462,9 @@ TEST_F(frmInfoRivTest, ACancelDuringAnImportStopsItRolledBackAndTheWindowWaitsFo
     frmInfoRiv* w = apri();
     bool chiesto = false;
     bool disabilitati = true;
+    // Asked while the import shows its records (the bar also shows the run's phases).
     QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
-        if (v > 0 && !chiesto) {
+        if (v > 0 && !chiesto && !w->lblTipoRecord->text().isEmpty()) {
             chiesto = true;
             QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
             disabilitati = !w->CmdClose->isEnabled() && !w->cboDL->isEnabled();
