@@ -217,27 +217,32 @@ QString PasswordPuliziaChiave()
 
 namespace {
 
-bool passwordPuliziaGiusta(const QString& risposta)
+QString passwordPuliziaHash()
 {
     const QSettings settings(ProgramFolder() + QStringLiteral("/Nevari.ini"), QSettings::IniFormat);
-    const QString hash = settings.value(PasswordPuliziaChiave()).toString().trimmed();
-    if (hash.isEmpty()) {
-        // Without the setting no answer opens the tool; the log says what is missing.
-        ErrorReport(QStringLiteral("PulisciTabellaSoggetti"),
-                    QStringLiteral("Password di pulizia non impostata (") + PasswordPuliziaChiave() + QStringLiteral(" in Nevari.ini)"));
-        PasswordHashDummyCheck(risposta);
-        return false;
-    }
-    return PasswordHashCheck(risposta, hash);
+    return settings.value(PasswordPuliziaChiave()).toString().trimmed();
 }
 
 }  // namespace
 
+QString PasswordPuliziaNonImpostata()
+{
+    return QStringLiteral("La password della pulizia dei soggetti non è impostata.\r\n"
+                          "Si imposta in Nevari.ini, nella cartella del programma: sezione [Manutenzione], voce "
+                          "PasswordPuliziaSoggetti, con l'hash della password (openssl passwd -6).");
+}
+
 void PulisciTabellaSoggetti()
 {
+    // Without the setting no answer could open the tool: the user is told where it is set.
+    const QString hash = passwordPuliziaHash();
+    if (hash.isEmpty()) {
+        MsgBox(PasswordPuliziaNonImpostata(), vbExclamation, ProgramTitle());
+        return;
+    }
     const QString risposta =
         InputBox(QStringLiteral("Inserire la PASSWORD per PULIRE la tabella SOGGETTI!"), QStringLiteral("PASSWORD"));
-    if (!passwordPuliziaGiusta(risposta)) {
+    if (!PasswordHashCheck(risposta, hash)) {
         MsgBox(QStringLiteral("PassWord SBAGLIATA!"), vbOKOnly, ProgramTitle());
         return;
     }

@@ -38,3 +38,5 @@ void PulisciTabellaSoggetti();
 
 // The setting that holds the clean-up password's salted hash (key of Nevari.ini).
 QString PasswordPuliziaChiave();
+// What the clean-up says when its password is not set: that it is not, and where it is set.
+QString PasswordPuliziaNonImpostata();

@@ -1,6 +1,7 @@
 #include "parties/InfoRivCartelle.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "core/ConnectionStrings.h"
@@ -95,7 +96,14 @@ bool FolderSave(const QString& inputFolder, const QString& outputFolder)
     });
 }
 
-void FlussoShow(const QString& path)
+bool FlussoShow(const QString& path, QString* motivo)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QString perche;
+    if (!QFileInfo(path).isFile())
+        perche = QStringLiteral("Il file non esiste: ") + path;
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        perche = QStringLiteral("Su questo computer nessun programma apre il file ") + path;
+    if (motivo)
+        *motivo = perche;
+    return perche.isEmpty();
 }

@@ -26,5 +26,6 @@ QString OutputFolderGet();
 // before it stays.
 bool FolderSave(const QString& inputFolder, const QString& outputFolder);
 
-// Opens a local file with the desktop's program for its type; the answer is not checked.
-void FlussoShow(const QString& path);
+// Opens a local file with the desktop's program for its type. False when the file is not there
+// or no program of the workstation opens it; motivo then says which, for the user.
+bool FlussoShow(const QString& path, QString* motivo = nullptr);

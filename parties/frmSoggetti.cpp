@@ -155,7 +155,8 @@ void frmSoggetti::SoggettiRefresh(const QString& Descrizione)
     Procedura("SoggettiRefresh", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        QString sql = QStringLiteral("SELECT IDSoggetto AS \"IDSoggetto\", RagioneSociale AS \"RagioneSociale\" FROM Soggetti "
+        // The headings are the query's column names: named here as the user reads them.
+        QString sql = QStringLiteral("SELECT IDSoggetto AS \"Codice\", RagioneSociale AS \"Ragione Sociale\" FROM Soggetti "
                                      "WHERE IDTipoSoggetto = ?");
         QVariantList valori{IDTipoSoggetto};
         if (!Descrizione.isEmpty()) {

@@ -174,15 +174,19 @@ TEST_F(PuliziaTest, AWrongPasswordChangesNothing)
         EXPECT_EQ(MsgBoxScript::shown()[0].title, "Nevari");
         EXPECT_EQ(soggetti() + righe(), prima);
     }
-    // Without the setting no answer opens the tool, and the log says what is missing.
+    // Without the setting the tool opens for no answer: it says so and where the password is set.
     QSettings ini(ProgramFolder() + "/Nevari.ini", QSettings::IniFormat);
     ini.remove(PasswordPuliziaChiave());
     ini.sync();
     MsgBoxScript::installInput({""});
     risposte({vbYes});
     PulisciTabellaSoggetti();
-    EXPECT_EQ(MsgBoxScript::shown()[0].text, "PassWord SBAGLIATA!");
-    EXPECT_TRUE(ErrorLogLast().contains(PasswordPuliziaChiave())) << ErrorLogLast().toStdString();
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, PasswordPuliziaNonImpostata());
+    EXPECT_TRUE(MsgBoxScript::shown()[0].text.contains("non è impostata"));
+    EXPECT_TRUE(MsgBoxScript::shown()[0].text.contains("Nevari.ini"));
+    EXPECT_TRUE(MsgBoxScript::shown()[0].text.contains("[Manutenzione]"));
+    EXPECT_TRUE(MsgBoxScript::inputsShown().isEmpty());
     EXPECT_EQ(soggetti() + righe(), prima);
     EXPECT_EQ(contatore("IDSoggetto"), 20);
 }

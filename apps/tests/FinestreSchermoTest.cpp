@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "apps/FinestreTutte.h"
 #include "core/WindowRegistry.h"
@@ -66,50 +67,47 @@ protected:
         MsgBoxScript::uninstall();
         AlLavoroTest::TearDown();
     }
+    // Shows every registered window in turn, for the check, and hides it again. A window that
+    // a load, or a timer of a window shown before, opens modally is closed: the check goes on.
+    void OgniFinestra(const std::function<void(const QString&, QWidget*)>& controlla)
+    {
+        QTimer chiudi;
+        QObject::connect(&chiudi, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget())
+                m->close();
+        });
+        chiudi.start(200);
+        const QStringList nomi = WindowRegistry::names();
+        ASSERT_GT(nomi.size(), 50);
+        for (const QString& nome : nomi) {
+            QWidget* w = WindowRegistry::get(nome);
+            ASSERT_NE(w, nullptr) << nome.toStdString();
+            w->show();
+            controlla(nome, w);
+            w->hide();
+        }
+    }
 };
 
 }  // namespace
 
 TEST_F(FinestreSchermoTest, EveryRegisteredWindowFitsACounterScreenAtItsMinimumSize)
 {
-    // A window whose load opens another one modally: that one is closed, the check goes on.
-    QTimer chiudi;
-    QObject::connect(&chiudi, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            m->close();
-    });
     QStringList fuori;
-    const QStringList nomi = WindowRegistry::names();
-    ASSERT_GT(nomi.size(), 50);
-    for (const QString& nome : nomi) {
-        QWidget* w = WindowRegistry::get(nome);
-        ASSERT_NE(w, nullptr) << nome.toStdString();
-        chiudi.start(200);
-        w->show();
-        chiudi.stop();
+    OgniFinestra([&](const QString& nome, QWidget* w) {
         const QSize m = Minima(w);
         if (m.width() > kLarghezza || m.height() > kAltezza || w->width() > kLarghezza || w->height() > kAltezza)
             fuori << QStringLiteral("%1: minima %2 x %3, aperta %4 x %5")
                          .arg(nome).arg(m.width()).arg(m.height()).arg(w->width()).arg(w->height());
-        w->hide();
-    }
+    });
     EXPECT_TRUE(fuori.isEmpty()) << "Finestre oltre " << kLarghezza << " x " << kAltezza << ":\n"
                                  << fuori.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FinestreSchermoTest, NoTwoControlsOfAWindowShowTheSameUnderlinedLetter)
 {
-    QTimer chiudi;
-    QObject::connect(&chiudi, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            m->close();
-    });
     QStringList doppie;
-    for (const QString& nome : WindowRegistry::names()) {
-        QWidget* w = WindowRegistry::get(nome);
-        chiudi.start(200);
-        w->show();
-        chiudi.stop();
+    OgniFinestra([&](const QString& nome, QWidget* w) {
         QHash<QChar, QStringList> lettere;
         const auto nota = [&](QWidget* c, const QString& testo) {
             const QChar l = Lettera(testo);
@@ -126,7 +124,6 @@ TEST_F(FinestreSchermoTest, NoTwoControlsOfAWindowShowTheSameUnderlinedLetter)
         for (auto it = lettere.cbegin(); it != lettere.cend(); ++it)
             if (it.value().size() > 1 && !DoppiaDataDallaFinestra(nome, it.value()))
                 doppie << QStringLiteral("%1: Alt+%2 per %3").arg(nome, it.key(), it.value().join(QStringLiteral(", ")));
-        w->hide();
-    }
+    });
     EXPECT_TRUE(doppie.isEmpty()) << doppie.join(QLatin1Char('\n')).toStdString();
 }

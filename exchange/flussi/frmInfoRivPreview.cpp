@@ -10,6 +10,7 @@
 #include "inforiv/CInfoRivTable.h"
 #include "inforiv/import/CInfoRivReader.h"
 #include "parties/InfoRivCartelle.h"
+#include "platform/MsgBox.h"
 
 QString InfoRivFlussoPreview(qint32 IDDL, const QString& FlussoFilePathName)
 {
@@ -65,5 +66,7 @@ void frmInfoRivPreview::Caricamento()
 
 void frmInfoRivPreview::cmdFlussoPreview_Click()
 {
-    FlussoShow(FlussoFilePathName);
+    QString motivo;
+    if (!FlussoShow(FlussoFilePathName, &motivo))
+        MsgBox(motivo, vbExclamation, windowTitle());
 }

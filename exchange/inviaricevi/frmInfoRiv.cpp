@@ -170,7 +170,11 @@ frmInfoRiv::frmInfoRiv(QWidget* parent) : FinestraDialogo(parent), mLettore(std:
         if (QWidget* w = Finestre::PreparaSegnalando("cmdLog_Click", QStringLiteral("frmOperazioniLog")))
             Finestre::ModaleMostra(w, this);
     });
-    connect(cmdLogErrori, &QPushButton::clicked, this, [] { LogAppShow(); });
+    connect(cmdLogErrori, &QPushButton::clicked, this, [] {
+        QString motivo;
+        if (!LogAppShow(&motivo))
+            MsgBox(motivo, vbExclamation, QStringLiteral("Errori Log"));
+    });
     connect(CmdInvioErr, &QPushButton::clicked, this, [] { ErroriLogInvia(ConfigFilePathGet()); });
 }
 
@@ -467,8 +471,11 @@ void frmInfoRiv::FlussoRemove(bool input)
 void frmInfoRiv::FlussoPreview()
 {
     QTreeWidgetItem* item = lvwFlussiInput->currentItem();
-    if (!item || !item->isSelected())
+    if (!item || !item->isSelected()) {
+        MsgBox(QStringLiteral("Selezionare nell'elenco dei flussi ricevuti il flusso da visualizzare"), vbInformation,
+               QStringLiteral("Anteprima"));
         return;
+    }
     QWidget* anteprima = Finestre::PreparaSegnalando("cmdFlussoInputPreview_Click", QStringLiteral("frmInfoRivPreview"),
                                                      {{"IDDL", mIDDL}, {"FlussoFilePathName", item->text(2) + QLatin1Char('/') + item->text(0)}});
     if (anteprima)

@@ -77,8 +77,8 @@ TEST_F(SoggettiListTest, TheListShowsEveryPartyOfTheTypeByNameWithNothingSelecte
               (QStringList{"", "100 Carta", "100% Carta", "A_B", "AxB", "Banco", "L'Edicola", "Lavagna", "Maria Rossi",
                            "Rosa Gialla", "Rossi Carlo", "Rossi Maria"}));
     EXPECT_EQ(chiavi(w->lvwSoggetti).first(), "31");
-    EXPECT_EQ(w->lvwSoggetti->headerItem()->text(0), "IDSoggetto");
-    EXPECT_EQ(w->lvwSoggetti->headerItem()->text(1), "RagioneSociale");
+    EXPECT_EQ(w->lvwSoggetti->headerItem()->text(0), "Codice");
+    EXPECT_EQ(w->lvwSoggetti->headerItem()->text(1), "Ragione Sociale");
     EXPECT_EQ(w->lvwSoggetti->columnWidth(1), 266);
     EXPECT_EQ(w->lblMsg->text(), "Totale record trovati:12");
     // The first entry is highlighted but not taken.

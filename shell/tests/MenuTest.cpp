@@ -781,8 +781,9 @@ TEST_F(MenuTest, TheKeyToolsAskFirst)
     }
     ASSERT_EQ(MsgBoxScript::shown().size(), 2);
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Attenzione!");
-    EXPECT_EQ(MsgBoxScript::inputsShown().size(), 1);
-    EXPECT_EQ(MsgBoxScript::shown()[1].text, "PassWord SBAGLIATA!");
+    // No clean-up password in this program folder: the tool says so before asking for one.
+    EXPECT_EQ(MsgBoxScript::inputsShown().size(), 0);
+    EXPECT_TRUE(MsgBoxScript::shown()[1].text.startsWith("La password della pulizia dei soggetti non è impostata"));
 }
 
 TEST_F(MenuTest, UpdateOnTheMasterClosesOnlyWhenTheUpdateWindowStartedOne)

@@ -6,6 +6,7 @@
 #include "exchange/flussi/FlussiWindows.h"
 #include "exchange/flussi/frmInfoRivPreview.h"
 #include "inforiv/import/CInfoRivReader.h"
+#include "platform/MsgBox.h"
 #include "tests/support/ErrorLog.h"
 
 TEST_F(FlussiTest, ThePreviewCountsTheRecordsOfEveryType)
@@ -52,5 +53,12 @@ TEST_F(FlussiTest, ThePreviewWindowShowsTheSummaryOrAnEmptyBox)
     EXPECT_TRUE(w->txtFlussoPreview->toPlainText().isEmpty());
     EXPECT_EQ(ErrorLogCount(), 1);
     EXPECT_TRUE(ErrorLogLast().contains("InfoRivFlussoPreview")) << ErrorLogLast().toStdString();
+    // "Flusso" on a file that is not there says so instead of doing nothing.
+    MsgBoxScript::install();
+    w->cmdFlussoPreview->click();
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il file non esiste: " + input() + "/manca.DAT");
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "InfoRivPreview");
+    MsgBoxScript::uninstall();
     w->CmdClose->click();
 }

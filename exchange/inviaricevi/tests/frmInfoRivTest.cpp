@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "core/Globals.h"
+#include "core/Logs.h"
 #include "core/WindowRegistry.h"
 #include "exchange/flussi/ControlliFlussi.h"
 #include "exchange/inviaricevi/InviaRiceviWindows.h"
@@ -243,6 +244,23 @@ TEST_F(frmInfoRivTest, AServerThatIsNotThereIsToldOnceAStepAndTheBarReachesItsEn
     EXPECT_FALSE(ErrorLogText().contains("ControlUpDateFTP"));
     EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
     EXPECT_GT(w->ProgressBar1->maximum(), 0);
+    w->reject();
+}
+
+TEST_F(frmInfoRivTest, APreviewWithoutAFlowAndALogThatCannotOpenSaySo)
+{
+    frmInfoRiv* w = apri();
+    MsgBoxScript::clearShown();
+    w->lvwFlussiInput->clearSelection();
+    w->cmdFlussoInputPreview->click();
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Selezionare nell'elenco dei flussi ricevuti il flusso da visualizzare");
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Anteprima");
+    QFile::remove(LogAppPathGet());
+    w->cmdLogErrori->click();
+    ASSERT_EQ(MsgBoxScript::shown().size(), 2);
+    EXPECT_TRUE(MsgBoxScript::shown()[1].text.startsWith("Il log di oggi non esiste ancora")) << MsgBoxScript::shown()[1].text.toStdString();
+    EXPECT_EQ(MsgBoxScript::shown()[1].title, "Errori Log");
     w->reject();
 }
 
@@ -527,12 +545,15 @@ TEST_F(frmInfoRivTest, TheManualButtonsAddAndRemoveFlowsOfTheChosenDistributor)
     QTest::mouseClick(w->cmdFlussoInputAdd, Qt::LeftButton);
     EXPECT_EQ(w->lvwFlussiInput->topLevelItemCount(), 1);
 
-    // Nothing selected: nothing asked, nothing removed.
+    // Nothing selected: nothing asked, nothing removed; the preview asks for a flow.
     w->lvwFlussiInput->clearSelection();
     w->lvwFlussiInput->setCurrentItem(nullptr);
     QTest::mouseClick(w->cmdFlussoInputRemove, Qt::LeftButton);
-    QTest::mouseClick(w->cmdFlussoInputPreview, Qt::LeftButton);
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    QTest::mouseClick(w->cmdFlussoInputPreview, Qt::LeftButton);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].title, "Anteprima");
+    MsgBoxScript::clearShown();
     EXPECT_TRUE(QFileInfo::exists(input("123") + "/24061107.DAT"));
     MsgBoxScript::install({vbYes});
     w->lvwFlussiInput->setCurrentItem(w->lvwFlussiInput->topLevelItem(0));
