@@ -217,10 +217,18 @@ frmUscita::frmUscita(QWidget* parent) : FinestraDialogo(parent)
             t->setStyleSheet(c.membro == &frmUscita::Textdatascadenzaresa ? QStringLiteral("QLineEdit { background: #FF8080; }")
                                                                            : QStringLiteral("QLineEdit { background: #FFFFC0; }"));
         this->*c.membro = t;
-        if (*c.etichetta == 0 && ultimaRiga[c.riquadro])
-            ultimaRiga[c.riquadro]->addWidget(t, 1);
-        else
+        // A text shows whole: a title, a barcode of 18 digits; a code leaves the room to its description.
+        if (c.formato == Testo)
+            t->setMinimumWidth(t->fontMetrics().averageCharWidth() * 18);
+        if (*c.etichetta == 0 && ultimaRiga[c.riquadro]) {
+            QWidget* codice = ultimaRiga[c.riquadro]->itemAt(0)->widget();
+            if (codice)
+                codice->setMinimumWidth(codice->fontMetrics().averageCharWidth() * 6);
+            ultimaRiga[c.riquadro]->setStretch(0, 1);
+            ultimaRiga[c.riquadro]->addWidget(t, 3);
+        } else {
             riga(c.riquadro, QString::fromUtf8(c.etichetta), t);
+        }
         for (const Data& d : kDate)
             if (d.dopo == c.membro)
                 data(d);
@@ -272,6 +280,7 @@ frmUscita::frmUscita(QWidget* parent) : FinestraDialogo(parent)
     auto* p2a = new QVBoxLayout;
     p2a->addWidget(riquadri[5]);
     p2a->addWidget(riquadri[6]);
+    p2a->addStretch(1);
     p2->addLayout(p2a);
     p2->addWidget(riquadri[7]);
     auto* fondo = new QHBoxLayout;

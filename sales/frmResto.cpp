@@ -104,9 +104,11 @@ frmResto::frmResto(QWidget* parent) : FinestraDialogo(parent)
     connect(cmdRegistratore, &QPushButton::clicked, this, [this] { RegistratoreEChiudi(); });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::close);
 
+    // This window's filter first: the highlight's, installed after it, sees the focus before it,
+    // so the change ends with the caret after it and nothing selected.
     for (QLineEdit* e : {txtTotale, txtContante, txtResto}) {
-        FocusHighlightAttach(e);
         e->installEventFilter(this);
+        FocusHighlightAttach(e);
     }
 }
 

@@ -13,7 +13,8 @@ SELECT 'CREATE ROLE nevari_admin' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE
 SELECT 'CREATE ROLE nevari_dati' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'nevari_dati') \gexec
 ALTER ROLE nevari_admin LOGIN NOSUPERUSER CREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS PASSWORD :'admin_pw';
 ALTER ROLE nevari_dati LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS PASSWORD :'data_pw';
-GRANT pg_signal_backend TO nevari_admin;
+-- Granted once: granting it again would only earn a notice at every start.
+SELECT 'GRANT pg_signal_backend TO nevari_admin' WHERE NOT pg_has_role('nevari_admin', 'pg_signal_backend', 'MEMBER') \gexec
 
 -- A login for a shop database: a plain role that logs in, made a member of the caller so that
 -- the caller can give it a database. An existing role is changed only when it is such a plain

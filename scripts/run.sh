@@ -12,8 +12,15 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" run
 build=${NEVARI_RUN_BUILD_DIR:-$top/build-run}
-echo "Compilazione del programma in $build"
-NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb
+# The build's own lines go to its log; they are shown only when it fails.
+mkdir -p "$build"
+[ -x "$build/bin/Nevari" ] || echo "Compilazione del programma in $build (la prima volta richiede alcuni minuti)"
+if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb \
+    >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log" >&2
+  echo "Compilazione non riuscita: il resoconto completo è in $build/build.log" >&2
+  exit 1
+fi
 bin="$build/bin"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
@@ -73,7 +80,8 @@ if [ ! -f "$data/admin-set" ]; then
   fi
 fi
 NEVARI_DB_ADMIN_PASSWORD="$ADMIN_PASSWORD" NEVARI_FIRST_ADMIN_PASSWORD="$first_admin" NEVARI_PROGRAM_FOLDER="$bin" \
-  "$bin/NevariDb" --server "127.0.0.1:$PORT" --admin-user nevari_admin --database NEVARI --data-user nevari_dati --create
+  "$bin/NevariDb" --server "127.0.0.1:$PORT" --admin-user nevari_admin --database NEVARI --data-user nevari_dati --create \
+  >>"$data/database.log"
 [ -n "$first_admin" ] && touch "$data/admin-set"
 
 config="$bin/Nevari.XML"
@@ -99,6 +107,15 @@ if [ ! -f "$config" ]; then
 XML
   )
   printf '%s' "$data" >"$stamp"
+fi
+
+# Qt wants a private runtime folder; a session without a login (root in a terminal, cron) has
+# none, and Qt would say so at every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$data/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

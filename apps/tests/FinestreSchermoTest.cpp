@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -14,6 +19,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "tests/support/AlLavoro.h"
+#include "tests/support/DatiProva.h"
 
 namespace {
 
@@ -126,4 +132,49 @@ TEST_F(FinestreSchermoTest, NoTwoControlsOfAWindowShowTheSameUnderlinedLetter)
                 doppie << QStringLiteral("%1: Alt+%2 per %3").arg(nome, it.key(), it.value().join(QStringLiteral(", ")));
     });
     EXPECT_TRUE(doppie.isEmpty()) << doppie.join(QLatin1Char('\n')).toStdString();
+}
+
+// Pictures of the issue editor and of the change dialog as the screen shows them, for a look by
+// eye: only when NEVARI_SCHERMATE names the folder (run under a real X server, xvfb-run).
+TEST_F(FinestreSchermoTest, PicturesOfTheIssueEditorAndTheChangeDialog)
+{
+    const QString cartella = qEnvironmentVariable("NEVARI_SCHERMATE");
+    if (cartella.isEmpty())
+        GTEST_SKIP() << "NEVARI_SCHERMATE non impostata";
+    QDir().mkpath(cartella);
+    DatiProva::Soggetto(*admin, 10, "DL", "Distribuzione Nord", "0010");
+    DatiProva::Titolo(*admin, 100, "Mensile Casa", 1, 10);
+    DatiProva::Uscita(*admin, 500, 100, "7", QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    esegui("UPDATE Uscite SET CopieFornite = 10, Giacenza = 3, PrezzoCopertinaEuroDistributore = 3.5, PrezzoNetto = 2.8, "
+           "BarcodeAddon = '9771234567003' WHERE IDUscita = 500");
+    const auto foto = [&](QWidget* w, const QString& nome) {
+        w->show();
+        w->activateWindow();
+        QTest::qWaitForWindowExposed(w);
+        QTest::qWait(300);
+        EXPECT_TRUE(w->grab().save(cartella + "/" + nome)) << nome.toStdString();
+    };
+    QWidget* uscita = WindowRegistry::get("frmUscita");
+    uscita->setProperty("IDUscita", 500);
+    uscita->setProperty("IDProd", 100);
+    uscita->setProperty("Nuovo", true);
+    foto(uscita, "frmUscita.png");
+    if (auto* tab = uscita->findChild<QTabWidget*>()) {
+        tab->setCurrentIndex(1);
+        QTest::qWait(100);
+        EXPECT_TRUE(uscita->grab().save(cartella + "/frmUscita_pagina2.png"));
+    }
+    uscita->hide();
+    QWidget* resto = WindowRegistry::get("frmResto");
+    resto->show();
+    if (auto* totale = resto->findChild<QLineEdit*>("txtTotale"))
+        totale->setText("7,50");
+    foto(resto, "frmResto.png");
+    if (auto* contante = resto->focusWidget()) {
+        QTest::keyClicks(contante, "10");
+        QTest::keyClick(contante, Qt::Key_Return);
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(resto->grab().save(cartella + "/frmResto_resto.png"));
+    resto->hide();
 }

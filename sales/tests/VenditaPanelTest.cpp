@@ -360,6 +360,8 @@ TEST_F(VenditaPanelTest, TheChangeDialogTakesTheCashTypedAtOnceAndLeavesTheTotal
     p->lblTotale->setText("7,50");
     auto* r = WindowRegistry::get<frmResto>("frmResto");
     r->show();
+    r->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r));
     EXPECT_EQ(r->txtTotale->text(), "7,50");
     ASSERT_EQ(r->focusWidget(), r->txtContante);
     QTest::keyClicks(r->focusWidget(), "10");
@@ -367,6 +369,10 @@ TEST_F(VenditaPanelTest, TheChangeDialogTakesTheCashTypedAtOnceAndLeavesTheTotal
     EXPECT_EQ(r->txtTotale->text(), "7,50");
     EXPECT_EQ(r->txtContante->text(), "10,00");
     EXPECT_EQ(r->txtResto->text(), "2,50");
+    // The change is shown, not selected: a key typed next does not replace it by accident.
+    EXPECT_EQ(r->focusWidget(), r->txtResto);
+    EXPECT_FALSE(r->txtResto->hasSelectedText());
+    EXPECT_EQ(r->txtResto->cursorPosition(), 4);
     EXPECT_FALSE(r->txtTotale->isReadOnly());
     r->close();
 }
