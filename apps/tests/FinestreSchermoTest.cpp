@@ -134,6 +134,36 @@ TEST_F(FinestreSchermoTest, NoTwoControlsOfAWindowShowTheSameUnderlinedLetter)
     EXPECT_TRUE(doppie.isEmpty()) << doppie.join(QLatin1Char('\n')).toStdString();
 }
 
+// The windows whose own texts give Escape another meaning: the statement window keeps it for
+// nothing, the pickers empty their search with it, the main window leaves it to the sale.
+const QStringList kEscAltro = {QStringLiteral("frmEstrattoContoContabileCliente"), QStringLiteral("frmTitoloSearch"),
+                               QStringLiteral("frmSoggettoSearch"), QStringLiteral("frmSottoTitoloSearch"),
+                               QStringLiteral("frmNevariMain")};
+
+TEST_F(FinestreSchermoTest, AWindowWithChiudiOrEsciClosesOnEscape)
+{
+    QStringList aperte;
+    OgniFinestra([&](const QString& nome, QWidget* w) {
+        bool chiude = false;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const QString t = b->text().remove(QLatin1Char('&')).trimmed();
+            if ((t == QLatin1String("Chiudi") || t == QLatin1String("Esci")) && b->isVisibleTo(w) && b->isEnabled())
+                chiude = true;
+        }
+        if (!chiude || kEscAltro.contains(nome) || !w->isVisible())
+            return;
+        // A window that cannot take the keyboard here (one its load closed) is not asked.
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w, 2000))
+            return;
+        QWidget* campo = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(campo, Qt::Key_Escape);
+        if (w->isVisible())
+            aperte << QStringLiteral("%1 (da %2)").arg(nome, campo->objectName());
+    });
+    EXPECT_TRUE(aperte.isEmpty()) << "Esc non chiude:\n" << aperte.join(QLatin1Char('\n')).toStdString();
+}
+
 // Pictures of the issue editor and of the change dialog as the screen shows them, for a look by
 // eye: only when NEVARI_SCHERMATE names the folder (run under a real X server, xvfb-run).
 TEST_F(FinestreSchermoTest, PicturesOfTheIssueEditorAndTheChangeDialog)
