@@ -68,6 +68,11 @@ void Prepara(Preparazione& p, int IDDL, bool download, const char* procedura, co
         p.remota = *base + (download ? QStringLiteral("\\") : QStringLiteral("/")) + cartella;
     if (!p.ftp->Connect(p.dl.FTPServer(), p.dl.FTPUserName(), p.dl.FTPPassword())) {
         FtpCausaRiporta(procedura, *p.ftp, msgAdd);
+        // Only a refused login is a matter of the connection's parameters: a server not reached
+        // is told as such.
+        const FtpCausa causa = p.ftp->UltimoGuasto().causa;
+        if (causa != FtpCausa::AccessoRifiutato && causa != FtpCausa::Nessuna)
+            throw Fallimento(FtpCausaTesto(causa) + QStringLiteral(": ") + p.dl.FTPServer(), QString());
         throw Fallimento(QStringLiteral("Parametri di connessione Ftp non corretti"), QString());
     }
 }

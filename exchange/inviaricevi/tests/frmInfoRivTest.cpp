@@ -236,10 +236,8 @@ TEST_F(frmInfoRivTest, AServerThatIsNotThereIsToldOnceAStepAndTheBarReachesItsEn
     }
     EXPECT_EQ(righe.count("Trasmissione flussi PV->Distribuzione Uno completata"), 1);
     EXPECT_EQ(righe.count("Trasmissione flussi PV->Distribuzione Uno fallita"), 0);
-    const QString causa = QStringLiteral("Server Ftp 127.0.0.1:%1 non raggiungibile").arg(chiusa);
-    EXPECT_EQ(std::count_if(righe.cbegin(), righe.cend(), [&](const QString& r) { return r.startsWith(causa); }), 2)
-        << righe.join("\n").toStdString();
-    EXPECT_TRUE(ErrorLogText().contains(causa)) << ErrorLogText().toStdString();
+    EXPECT_EQ(righe.count("Causa: Server non raggiungibile"), 2) << righe.join("\n").toStdString();
+    EXPECT_TRUE(ErrorLogText().contains(QStringLiteral("Server non raggiungibile: 127.0.0.1:%1").arg(chiusa))) << ErrorLogText().toStdString();
     EXPECT_FALSE(ErrorLogText().contains("Parametri di connessione Ftp non corretti"));
     EXPECT_FALSE(ErrorLogText().contains("ControlUpDateFTP"));
     EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
