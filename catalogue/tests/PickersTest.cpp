@@ -283,11 +283,7 @@ TEST_F(PickersTest, TheTitlePickerOffersItsOwnSourcesNarrowedByTheOpenersKeys)
     EXPECT_EQ(trovate.size(), 8);
 
     // A source with several rows per title shows the title once per row.
-    if (!ScalarOrThrow(*admin, "SELECT to_regclass('vrifornimenti') IS NULL").toBool())
-        GTEST_SKIP() << "the restocking requests have their own view now";
-    ExecOrThrow(*admin, "CREATE VIEW vRifornimenti AS SELECT * FROM (VALUES (101, 'Corriere'::citext, 50), "
-                        "(101, 'Corriere'::citext, 50), (102, 'CORSA'::citext, 51)) AS r(IDProd, Testata, IDDL)");
-    ExecOrThrow(*admin, QStringLiteral("GRANT SELECT ON vRifornimenti TO %1").arg(QuoteIdentifier(TestServer::dataUser())));
+    ExecOrThrow(*admin, "INSERT INTO Rifornimenti (IDRifornimento, IDDL, IDUscita) VALUES (1, 50, 1010), (2, 50, 1011), (3, 51, 1020)");
     t->setProperty("Sorgente", "Rifornimenti");
     t->setProperty("IDDL", 50);
     apri(t, t->CmdClose, [&] {

@@ -67,7 +67,8 @@ ListaRichieste::ListaRichieste(QWidget* parent, const ListaRichiesteImpostazioni
     mFiltri = new QGridLayout(fraSearch);
     mFiltri->addWidget(new QLabel(QStringLiteral(" Distributore:"), fraSearch), 0, 0);
     mFiltri->addWidget(cboDL, 0, 1);
-    mFiltri->addWidget(new QLabel(QStringLiteral("Titolo F6:"), fraSearch), 0, 2);
+    mEtichettaTitolo = new QLabel(QStringLiteral("Titolo F6:"), fraSearch);
+    mFiltri->addWidget(mEtichettaTitolo, 0, 2);
     mFiltri->addWidget(txtDescrizioneTitolo, 0, 3);
     mFiltri->addWidget(chkTutte, 1, 0);
     mFiltri->addWidget(chkSend, 1, 1);
@@ -85,7 +86,7 @@ ListaRichieste::ListaRichieste(QWidget* parent, const ListaRichiesteImpostazioni
     cmdNuovo->setText(QStringLiteral("&Nuova"));
     cmdModify->setVisible(false);
     cmdChiudi->setText(impostazioni.chiudi);
-    cmdPrint = new QPushButton(QStringLiteral("&Stampa"), this);
+    cmdPrint = new QPushButton(impostazioni.stampa, this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     PulsanteAggiungi(cmdPrint);
     cmdNuovo->setObjectName(QStringLiteral("cmdNuova"));
@@ -98,9 +99,13 @@ ListaRichieste::ListaRichieste(QWidget* parent, const ListaRichiesteImpostazioni
     DoppioClicAttach(txtDescrizioneTitolo, [this] { TitoloFind(); });
     auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
     connect(f6, &QShortcut::activated, this, [this] {
-        if (fraSearch->isVisible())
+        if (fraSearch->isVisible() && mRichieste.titoloEInvio)
             TitoloFind();
     });
+    if (!impostazioni.titoloEInvio)
+        for (QWidget* w : {static_cast<QWidget*>(mEtichettaTitolo), static_cast<QWidget*>(txtDescrizioneTitolo),
+                           static_cast<QWidget*>(chkTutte), static_cast<QWidget*>(chkSend), static_cast<QWidget*>(chkNoSend)})
+            w->setVisible(false);
     connect(chkData, &QCheckBox::clicked, this, [this] { chkData_Click(); });
     for (QCheckBox* c : {chkTutte, chkSend, chkNoSend})
         connect(c, &QCheckBox::clicked, this, [this, c] { chkInvio_Click(c); });

@@ -24,6 +24,8 @@ struct ListaRichiesteImpostazioni {
     QString chiudi;          // the close button's caption
     QString nessuna;         // the message of a search that finds nothing
     QString conteggio;       // the count label's text before the number
+    QString stampa = QStringLiteral("&Stampa");  // the print button's caption
+    bool titoloEInvio = true;  // the title box and the send-state boxes; a list without them filters otherwise
 };
 
 // The shape every request list shares: the "Ricerca" frame (distributor with "(tutti)", a title
@@ -83,6 +85,7 @@ private:
 
     ListaRichiesteImpostazioni mRichieste;
     QGridLayout* mFiltri;
+    QLabel* mEtichettaTitolo;
     int mTitolo = 0;
     int mOrdine = -1;  // the column a heading click sorted by, kept for the later loads
     CondizioniRichieste mUltima;

@@ -2,11 +2,11 @@
 
 #include <QRegularExpression>
 
-#include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
 #include "core/lookups/DocumentiLookups.h"
+#include "goods/requests/ConnessioneRichieste.h"
 #include "goods/requests/StampaRichieste.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
@@ -14,13 +14,6 @@
 #include "platform/Transazione.h"
 
 namespace {
-
-Connection propria()
-{
-    Connection cn;
-    cn.openOrThrow(DataConnectionString());
-    return cn;
-}
 
 // A date shown in the list: empty for none and for the empty date.
 QString dataTesto(const QDateTime& d)
@@ -101,7 +94,7 @@ bool DatiGetByIDME(int IDMancanzaEccedenza, int& IDUscita, int& CopieRichieste, 
     CopieRichieste = 0;
     TipoRichiesta.clear();
     return Procedura("DatiGetByIDME", false, [&] {
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         Query q(cn, QStringLiteral("SELECT IDUscita, CopieRichieste, TipoRichiesta FROM MancanzeEccedenze WHERE IDMancanzaEccedenza = ?"),
                 {IDMancanzaEccedenza});
         q.execOrThrow();
@@ -194,7 +187,7 @@ CopieLette CopieLeggi(const QString& testo, int& copie)
 bool ControlloDatiEsistenti(int IDUscita, int copie, int escluso)
 {
     return Procedura("ControlloDatiEsistenti", false, [&] {
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         const QVariant v = ScalarOrThrow(cn,
                                          QStringLiteral("SELECT 1 FROM MancanzeEccedenze WHERE IDUscita = ? AND CopieRichieste = ? "
                                                         "AND TipoRichiesta = ? AND InfoRivDataInvio IS NULL AND IDMancanzaEccedenza <> ? LIMIT 1"),
@@ -206,7 +199,7 @@ bool ControlloDatiEsistenti(int IDUscita, int copie, int escluso)
 bool MancanzaEccedenzaSave(MancanzaManuale& m)
 {
     const bool ok = Procedura("MancanzaEccedenzaSave", false, [&] {
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         m.IDMancanzaEccedenza = InTransazione(cn, [&] { return MancanzaManualeScrivi(cn, m); });
         return true;
     });

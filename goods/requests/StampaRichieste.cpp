@@ -1,8 +1,8 @@
 #include "goods/requests/StampaRichieste.h"
 
-#include "core/ConnectionStrings.h"
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
+#include "goods/requests/ConnessioneRichieste.h"
 #include "platform/Connection.h"
 #include "platform/report/RecordSet.h"
 #include "platform/report/ReportEngine.h"
@@ -11,8 +11,7 @@
 bool StampaRichiesteEsegui(const StampaRichieste& s, std::unique_ptr<ReportEngine>& engine)
 {
     return Procedura(s.procedura, false, [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
+        Connection cn = ConnessioneRichieste();
         Query q(cn, s.sql, s.valori);
         q.execOrThrow();
         const RecordSet data = RecordSet::fromQueryOrThrow(q);

@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 
-#include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
 #include "core/lookups/DocumentiLookups.h"
+#include "goods/requests/ConnessioneRichieste.h"
 #include "goods/requests/StampaRichieste.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
@@ -16,14 +16,7 @@
 
 namespace {
 
-Connection propria()
-{
-    Connection cn;
-    cn.openOrThrow(DataConnectionString());
-    return cn;
-}
-
-const QString kColonneUscita = QStringLiteral("SELECT IDUscita, IDDL, IDProd, Testata, NumeroCopertina, Giacenza, CopieFornite FROM vUscite ");
+const QString kColonneUscita = QStringLiteral("SELECT IDUscita, IDDL, IDProd, Testata, NumeroCopertina, Giacenza, CopieFornite, BarcodeAddon FROM vUscite ");
 
 VariazioneUscita uscitaDi(const Query& q)
 {
@@ -35,6 +28,7 @@ VariazioneUscita uscitaDi(const Query& q)
     u.NumeroCopertina = ColonnaTesto(q, QStringLiteral("NumeroCopertina"));
     u.Giacenza = ColonnaTesto(q, QStringLiteral("Giacenza"));
     u.CopieFornite = ColonnaTesto(q, QStringLiteral("CopieFornite"));
+    u.BarcodeAddon = ColonnaTesto(q, QStringLiteral("BarcodeAddon"));
     return u;
 }
 
@@ -46,16 +40,6 @@ QList<VariazioneUscita> uscite(Connection& cn, const QString& sql, const QVarian
     while (q.next())
         r << uscitaDi(q);
     return r;
-}
-
-// A number shown in a box: 0 when empty; anything else is no number the row can keep.
-Currency numeroCasella(const QString& testo, const char* campo)
-{
-    const QString t = testo.trimmed();
-    Currency c;
-    if (!t.isEmpty() && !Currency::parse(t, &c))
-        throw Fallimento(QStringLiteral("Valore non numerico in %1: %2").arg(QLatin1String(campo), t), QStringLiteral("VariazioneSave"));
-    return c;
 }
 
 }  // namespace
@@ -96,7 +80,7 @@ bool VariazioneDelete(int IDVariazioneServizio, bool& eliminata)
 {
     eliminata = false;
     const bool ok = Procedura("VariazioneDelete", false, [&] {
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         eliminata = InTransazione(cn, [&] {
             return ExecOrThrow(cn,
                                QStringLiteral("DELETE FROM VariazioniServizio WHERE IDVariazioneServizio = ? "
@@ -154,10 +138,19 @@ bool VariazioneBarcodeValido(const QString& barcode)
     return n == 13 || n == 18 || n == 8;
 }
 
+Currency NumeroCasellaRichiesta(const QString& testo, const char* campo, const char* procedura)
+{
+    const QString t = testo.trimmed();
+    Currency c;
+    if (!t.isEmpty() && !Currency::parse(t, &c))
+        throw Fallimento(QStringLiteral("Valore non numerico in %1: %2").arg(QLatin1String(campo), t), QString::fromLatin1(procedura));
+    return c;
+}
+
 bool VariazioneExist(int IDUscita, int copie, int IDProd)
 {
     return Procedura("VariazioneExist", false, [&] {
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         const QVariant v = ScalarOrThrow(cn,
                                          QStringLiteral("SELECT 1 FROM VariazioniServizio WHERE IDUscita = ? AND CopieRichieste = ? "
                                                         "AND IDProd = ? LIMIT 1"),
@@ -173,10 +166,10 @@ bool VariazioneSave(const VariazioneScrittura& v)
             throw Fallimento(QStringLiteral("Nessun titolo scelto"), QStringLiteral("VariazioneSave"));
         if (v.IDDL == 0)
             throw Fallimento(QStringLiteral("Nessun distributore scelto"), QStringLiteral("VariazioneSave"));
-        const Currency giacenza = numeroCasella(v.GiacenzaUltimoNumero, "GiacenzaUltimoNumero");
-        const int fornito = int(numeroCasella(v.FornitoUltimoNumero, "FornitoUltimoNumero").toIntegerEven());
+        const Currency giacenza = NumeroCasellaRichiesta(v.GiacenzaUltimoNumero, "GiacenzaUltimoNumero", "VariazioneSave");
+        const int fornito = int(NumeroCasellaRichiesta(v.FornitoUltimoNumero, "FornitoUltimoNumero", "VariazioneSave").toIntegerEven());
         const QDateTime oggi(Clock::today(), QTime(0, 0));
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         InTransazione(cn, [&] {
             const int chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDVariazioniServizio"));
             ExecOrThrow(cn,

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "goods/requests/RicercaRichieste.h"
+#include "platform/Currency.h"
 
 class Connection;
 class Query;
@@ -40,7 +41,8 @@ bool VariazioniPrint(const CondizioniRichieste& c, std::unique_ptr<ReportEngine>
 
 // ---- The entry window ----
 
-// The issue the entry shows: its title, distributor and figures (a missing value is empty).
+// The issue an entry shows: its title, distributor, figures and barcode (a missing value is
+// empty). The restocking editor finds its issues the same way.
 struct VariazioneUscita {
     int IDUscita = 0;
     int IDDL = 0;
@@ -49,6 +51,7 @@ struct VariazioneUscita {
     QString NumeroCopertina;
     QString Giacenza;
     QString CopieFornite;
+    QString BarcodeAddon;
 };
 // The newest issue of a title, whatever its distributor. Throws on failure.
 std::optional<VariazioneUscita> VariazioneUltimaUscita(Connection& cn, int IDProd);
@@ -57,6 +60,9 @@ QList<VariazioneUscita> VariazioneUsciteBarcode(Connection& cn, const QString& b
 std::optional<VariazioneUscita> VariazioneUscitaLeggi(Connection& cn, int IDUscita);
 // A barcode the entry looks up: 13, 18 or 8 characters.
 bool VariazioneBarcodeValido(const QString& barcode);
+// A figure shown in a box as the row keeps it: 0 when empty. Anything that is no number throws
+// a failure naming the field, under procedura.
+Currency NumeroCasellaRichiesta(const QString& testo, const char* campo, const char* procedura);
 
 // False when a stored variation has the same issue, copies and title (the question then asks
 // whether to go on). A failure is reported under "VariazioneExist" and answers false.

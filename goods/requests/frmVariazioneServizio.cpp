@@ -13,13 +13,14 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/Lookups.h"
+#include "goods/requests/ConnessioneRichieste.h"
 #include "goods/requests/DoppioClic.h"
+#include "goods/requests/UscitaBarcode.h"
 #include "goods/requests/VariazioniServizio.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -39,13 +40,6 @@ QLineEdit* casella(QWidget* owner, const char* nome, bool solaLettura = false)
         t->setFocusPolicy(Qt::NoFocus);
     }
     return t;
-}
-
-Connection propria()
-{
-    Connection cn;
-    cn.openOrThrow(DataConnectionString());
-    return cn;
 }
 
 }  // namespace
@@ -174,7 +168,7 @@ void frmVariazioneServizio::TitoloFind()
         if (!Finestre::CampoGet(cerca, "ret").toBool())
             return false;
         IDProd = Finestre::CampoGet(cerca, "IDProd").toInt();
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         txtTitolo->setText(getTestataDescrizioneIDProd(cn, IDProd));
         return true;
     });
@@ -185,7 +179,7 @@ void frmVariazioneServizio::TitoloFind()
 bool frmVariazioneServizio::VariazioneFind()
 {
     Procedura("VariazioneFind", [&] {
-        Connection cn = propria();
+        Connection cn = ConnessioneRichieste();
         const std::optional<VariazioneUscita> u = VariazioneUltimaUscita(cn, IDProd);
         if (!u)
             return;
@@ -201,36 +195,8 @@ bool frmVariazioneServizio::VariazioneFind()
 
 void frmVariazioneServizio::CercaTitoliBarcode()
 {
-    const QString codice = txtBarcode->text();
-    if (!VariazioneBarcodeValido(codice)) {
-        MsgBox(QStringLiteral("Barcode Errato"), vbExclamation);
-        txtBarcode->clear();
-        return;
-    }
-    std::optional<VariazioneUscita> trovata;
-    const bool letta = Procedura("CercaTitoliBarcode", false, [&] {
-        Connection cn = propria();
-        const QList<VariazioneUscita> uscite = VariazioneUsciteBarcode(cn, codice);
-        if (uscite.isEmpty()) {
-            MsgBox(QStringLiteral("Barcode non assegnato"), vbOKOnly);
-            txtBarcode->clear();
-            return false;
-        }
-        if (uscite.size() == 1) {
-            trovata = uscite.first();
-            return true;
-        }
-        QWidget* scelta = Finestre::Prepara(QStringLiteral("frmBarcodes"), {{"BarCode", codice}});
-        Finestre::ModaleMostra(scelta, this);
-        if (!Finestre::CampoGet(scelta, "ret").toBool()) {
-            IDUscita = 0;
-            return false;
-        }
-        IDUscita = Finestre::CampoGet(scelta, "IDUscita").toInt();
-        trovata = VariazioneUscitaLeggi(cn, IDUscita);
-        return trovata.has_value();
-    });
-    if (!letta || !trovata)
+    const std::optional<VariazioneUscita> trovata = UscitaBarcodeCerca(this, txtBarcode, &IDUscita);
+    if (!trovata)
         return;
     UscitaMostra(*trovata);
     txtCopie->setFocus(Qt::OtherFocusReason);
