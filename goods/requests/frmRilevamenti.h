@@ -19,6 +19,7 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdClose;
 
+    using ListaRichieste::ItemSelect;
     void RilevamentiLoad();
     bool RilevamentiUpdate();
     void RilevamentiPrint();
