@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "catalogue/frmTitoloSearch.h"
 #include "goods/requests/Rifornimenti.h"
 #include "goods/requests/frmRifornimenti.h"
 #include "goods/requests/frmRifornimento.h"
@@ -308,6 +309,19 @@ TEST_F(RifornimentiTest, ThePrintHoldsTheLastLoadInItsOrder)
     rifornimento(102, 21, 612, 2, "2024-06-10", "2024-06-11 08:00:00", "2024-06-11", 3);
     rifornimento(104, 20, 612, 6, "2024-06-09", "2024-06-10 09:00:00");
     frmRifornimenti* w = apri(lista());
+    // The title picker offers the titles of the requests, one entry per request; its choice
+    // holds for one load.
+    auto* cerca = WindowRegistry::get<frmTitoloSearch>("frmTitoloSearch");
+    quandoVisibile(cerca, [=] {
+        cerca->activateWindow();
+        aspetta([cerca] { return cerca->isActiveWindow(); });
+        QTest::keyClicks(cerca->txtComboBox, "Ogg");
+        QTest::keyClick(cerca->txtComboBox, Qt::Key_Return);
+        QTest::keyClick(cerca->lstComboBox, Qt::Key_Return);
+    });
+    QTest::keyClick(w->lvwRifornimenti, Qt::Key_F6);
+    EXPECT_EQ(chiavi(w->lvwRifornimenti), (QStringList{"102", "104"}));
+    EXPECT_EQ(w->txtDescrizioneTitolo->text(), "Tutti");
     w->chkSend->click();
     QTest::mouseClick(w->cmdCerca, Qt::LeftButton);
     ASSERT_EQ(chiavi(w->lvwRifornimenti), (QStringList{"102", "104"}));

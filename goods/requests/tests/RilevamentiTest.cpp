@@ -173,6 +173,14 @@ TEST_F(RilevamentiTest, TheEntryChecksTheStockAndStampsTheAnswer)
         EXPECT_FALSE(e->chKScanner->isChecked());
         EXPECT_EQ(e->focusWidget(), e->txtGiacenza);
 
+        // The arrows step the stock, never below 0.
+        e->txtGiacenza->setText("3");
+        QTest::keyClick(e->txtGiacenza, Qt::Key_Up);
+        EXPECT_EQ(e->txtGiacenza->text(), "4");
+        e->txtGiacenza->setText("0");
+        QTest::keyClick(e->txtGiacenza, Qt::Key_Down);
+        EXPECT_EQ(e->txtGiacenza->text(), "0");
+
         // Leaving the box.
         struct Uscita {
             const char* digitato;
