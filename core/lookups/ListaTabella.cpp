@@ -154,7 +154,7 @@ void ListaTabella::cmdDelete_Click()
     if (RecordDelete())
         ListaLoad();
     else
-        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, titolo);
+        MsgBox(mImpostazioni.erroreElimina, vbExclamation, titolo);
 }
 
 void ListaTabella::ChiudiClick()

@@ -25,6 +25,7 @@ struct ListaTabellaImpostazioni {
     QList<int> larghezzeTwips;
     QString titoloElimina;    // the title of the delete messages
     QString domandaElimina;   // the question before a delete
+    QString erroreElimina = QStringLiteral("Impossibile completare l'operazione");  // a delete that failed
     bool pulsantiSeguonoSelezione = false;  // "Visualizza" and "Elimina" only with a row selected
     bool eventiAllaChiusura = false;        // "Chiudi" reloads the program's events first
 };

@@ -29,6 +29,7 @@ ListaRichiesteImpostazioni impostazioni()
     i.tabella.larghezzeTwips = {2000, 800, 700, 550, 600, 1100, 1300, 1350, 1300, 500, 1200, 0, 0, 0, 0};
     i.tabella.titoloElimina = QStringLiteral("Elimina Rifornimento");
     i.tabella.domandaElimina = QStringLiteral("Sei sicuro di voler procedere con l'operazione ?");
+    i.tabella.erroreElimina = QStringLiteral("Impossibile completare l'operazione ");
     i.sorgenteTitoli = QStringLiteral("Rifornimenti");
     i.cerca = QStringLiteral("&Cerca");
     i.chiudi = QStringLiteral("Chiudi");

@@ -142,6 +142,16 @@ TEST_F(RifornimentiTest, ANewRequestIsCheckedSavedAndTheEditorClearsForTheNext)
     EXPECT_EQ(e->cboDL->currentText(), "Distribuzione Nord");
     EXPECT_EQ(e->txtGiacenza->text(), "4");
 
+    // A failing save writes nothing, and the entry stays for another try.
+    guasta("Rifornimenti", "INSERT");
+    const int prima = ErrorLogCount();
+    salva(e, "5");
+    EXPECT_EQ(ErrorLogCount(), prima + 1);
+    EXPECT_TRUE(ErrorLogLast().contains("RifornimentoSave")) << ErrorLogLast().toStdString();
+    EXPECT_EQ(QStringList({e->txtDescrizioneTitolo->text(), e->txtCopieRichieste->text()}).join('|'), "Domani|5");
+    EXPECT_EQ(valore("SELECT count(*) FROM Rifornimenti").toInt(), 2);
+    EXPECT_EQ(operazioniDi("RICRIF_INS").size(), 2);
+
     // Esc closes, and the list is to load again.
     e->ret = false;
     QTest::keyClick(e, Qt::Key_Escape);
@@ -299,6 +309,19 @@ TEST_F(RifornimentiTest, TheListFiltersShowsAnswersAndDeletesOnlyPendingRequests
     EXPECT_EQ(MsgBoxScript::shown().value(1).text, "Rifornimento Già spedito impossibile da Eliminare");
     EXPECT_EQ(MsgBoxScript::shown().value(1).title, "Elimina");
     EXPECT_EQ(valore("SELECT count(*) FROM Rifornimenti WHERE IDRifornimento = 105").toInt(), 1);
+    EXPECT_EQ(operazioniDi("RICRIF_DEL").size(), 1);
+
+    // A failing delete says so and keeps the row.
+    guasta("Rifornimenti", "DELETE");
+    rifornimento(106, 20, 613, 1, "2024-06-12");
+    w->chkNoSend->click();
+    QTest::mouseClick(w->cmdCerca, Qt::LeftButton);
+    ASSERT_EQ(chiavi(w->lvwRifornimenti), QStringList{"106"});
+    risposte({vbYes, vbOK});
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(MsgBoxScript::shown().value(1).text, "Impossibile completare l'operazione ");
+    EXPECT_EQ(MsgBoxScript::shown().value(1).title, "Elimina Rifornimento");
+    EXPECT_EQ(valore("SELECT count(*) FROM Rifornimenti WHERE IDRifornimento = 106").toInt(), 1);
     EXPECT_EQ(operazioniDi("RICRIF_DEL").size(), 1);
     w->reject();
 }
