@@ -73,6 +73,7 @@ frmRilevamenti::frmRilevamenti(QWidget* parent) : ListaRichieste(parent, imposta
     for (QComboBox* c : {cboRilevamenti, cboRiferimento})
         FocusHighlightAttach(c);
     ComboAutoCompleteInstall(cboRiferimento);
+    cboRiferimento->installEventFilter(this);
     cboRiferimento->lineEdit()->installEventFilter(this);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] {
@@ -93,7 +94,7 @@ void frmRilevamenti::Caricamento()
 bool frmRilevamenti::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter on a chosen survey moves on to "&Cerca"; without one it does nothing.
-    if (watched == cboRiferimento->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboRiferimento || watched == cboRiferimento->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent*>(event)->key();
         if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
             if (cboRiferimento->findText(cboRiferimento->currentText(), Qt::MatchFixedString) >= 0)

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "catalogue/frmTitoloSearch.h"
+#include "catalogue/frmUscitaSearch.h"
 #include "goods/requests/Rifornimenti.h"
 #include "goods/requests/frmRifornimenti.h"
 #include "goods/requests/frmRifornimento.h"
@@ -141,6 +142,34 @@ TEST_F(RifornimentiTest, ANewRequestIsCheckedSavedAndTheEditorClearsForTheNext)
     barcode(e, "977765432100412345");
     EXPECT_EQ(e->cboDL->currentText(), "Distribuzione Nord");
     EXPECT_EQ(e->txtGiacenza->text(), "4");
+
+    // The issue picker, over the distributor chosen: its issue's current figures, a fresh entry.
+    e->txtNote->setPlainText("nota");
+    e->txtCopieRichieste->setText("9");
+    e->txtBarcode->clear();
+    auto* u = WindowRegistry::get<frmUscitaSearch>("frmUscitaSearch");
+    int distributore = -1;
+    quandoVisibile(u, [&] {
+        distributore = u->IDDL;
+        u->activateWindow();
+        aspetta([u] { return u->isActiveWindow(); });
+        QTest::keyClicks(u->txtComboBox, "Dom");
+        QTest::keyClick(u->txtComboBox, Qt::Key_Return);
+        QTest::keyClick(u->lstComboBox, Qt::Key_Return);
+        QTest::keyClick(u->cboUscite, Qt::Key_Return);
+        if (u->isVisible()) {
+            ADD_FAILURE() << messaggi().join('|').toStdString();
+            u->reject();
+        }
+    });
+    QTest::keyClick(e->txtCopieRichieste, Qt::Key_F6);
+    EXPECT_EQ(distributore, 20);
+    EXPECT_EQ(e->IDUscita, 613);
+    EXPECT_EQ(QStringList({e->cboDL->currentText(), e->txtDescrizioneTitolo->text(), e->txtUscita->text(), e->txtBarcode->text(),
+                           e->txtGiacenza->text(), e->txtFornito->text(), e->txtCopieRichieste->text(), e->txtNote->toPlainText()})
+                  .join('|'),
+              "Distribuzione Nord|Domani|13|977765432100412345|4|6|1|");
+    EXPECT_EQ(e->focusWidget(), e->txtCopieRichieste);
 
     // A failing save writes nothing, and the entry stays for another try.
     guasta("Rifornimenti", "INSERT");

@@ -152,6 +152,15 @@ TEST_F(RilevamentiTest, TheListFiltersAndSavesTheTicksOfTheRowsShown)
     EXPECT_TRUE(ErrorLogLast().contains("RilevamentiUpdate")) << ErrorLogLast().toStdString();
     EXPECT_EQ(spediti(), "1,0,1");
     EXPECT_EQ(operazioniDi("RILEV_UPD").size(), 1);
+
+    // Enter in "Riferito:" moves on to "&Cerca" only from an entry it names.
+    w->cboRiferimento->setFocus();
+    w->cboRiferimento->setEditText("Settimanale");
+    QTest::keyClick(w->cboRiferimento, Qt::Key_Return);
+    EXPECT_NE(w->focusWidget(), w->cmdCerca);
+    w->cboRiferimento->setCurrentIndex(w->cboRiferimento->findData(201));
+    QTest::keyClick(w->cboRiferimento, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->cmdCerca);
     w->reject();
 }
 
