@@ -88,17 +88,6 @@ protected:
         });
         e->BolleList();
     }
-    void scegliTitolo(const std::function<void()>& apri, const QString& titolo)
-    {
-        auto* cerca = WindowRegistry::get<frmTitoloSearch>("frmTitoloSearch");
-        quandoVisibile(cerca, [=] {
-            cerca->activateWindow();
-            aspetta([cerca] { return cerca->isActiveWindow(); });
-            QTest::keyClicks(cerca->txtComboBox, titolo);
-            QTest::keyClick(cerca->txtComboBox, Qt::Key_Return);
-        });
-        apri();
-    }
     // A claim typed for an issue of note 10; the editor still open when the save was refused.
     frmMancanzaEccedenza* digita(const QString& titolo, const QString& copie, const QString& nota = QString())
     {

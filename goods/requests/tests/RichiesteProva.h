@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include "catalogue/frmTitoloSearch.h"
 #include "core/lookups/ListaReport.h"
 #include "goods/requests/RichiesteWindows.h"
 #include "goods/tests/FinestreProva.h"
@@ -25,6 +26,31 @@ protected:
         ModelliReportCopia(folder());
         esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Citta, Prov, Indirizzo, Cap, PartitaIVA) VALUES "
                "(900, 'ED', 'Edicola del Ponte', 'Torino', 'TO', 'Via Roma 3', '10100', '01234567890')");
+    }
+
+    // A window shown and active.
+    template <class W>
+    W* mostra(W* w)
+    {
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(aspetta([w] { return w->isVisible() && w->isActiveWindow(); }));
+        return w;
+    }
+    // The title picker that apri opens, answered with the title typed; when several rows name
+    // it, the first of the list.
+    void scegliTitolo(const std::function<void()>& apri, const QString& titolo)
+    {
+        auto* cerca = WindowRegistry::get<frmTitoloSearch>("frmTitoloSearch");
+        quandoVisibile(cerca, [=] {
+            cerca->activateWindow();
+            aspetta([cerca] { return cerca->isActiveWindow(); });
+            QTest::keyClicks(cerca->txtComboBox, titolo);
+            QTest::keyClick(cerca->txtComboBox, Qt::Key_Return);
+            if (cerca->isVisible())
+                QTest::keyClick(cerca->lstComboBox, Qt::Key_Return);
+        });
+        apri();
     }
 
     // The keys of a list's rows, in order.

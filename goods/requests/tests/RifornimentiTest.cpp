@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "catalogue/frmTitoloSearch.h"
 #include "catalogue/frmUscitaSearch.h"
 #include "goods/requests/Rifornimenti.h"
 #include "goods/requests/frmRifornimenti.h"
@@ -44,10 +43,7 @@ protected:
     template <class W>
     W* apri(W* w)
     {
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(aspetta([w] { return w->isVisible() && w->isActiveWindow(); }));
-        return w;
+        return mostra(w);
     }
     frmRifornimento* apriEditor(int IDRifornimento)
     {
@@ -363,15 +359,7 @@ TEST_F(RifornimentiTest, ThePrintHoldsTheLastLoadInItsOrder)
     frmRifornimenti* w = apri(lista());
     // The title picker offers the titles of the requests, one entry per request; its choice
     // holds for one load.
-    auto* cerca = WindowRegistry::get<frmTitoloSearch>("frmTitoloSearch");
-    quandoVisibile(cerca, [=] {
-        cerca->activateWindow();
-        aspetta([cerca] { return cerca->isActiveWindow(); });
-        QTest::keyClicks(cerca->txtComboBox, "Ogg");
-        QTest::keyClick(cerca->txtComboBox, Qt::Key_Return);
-        QTest::keyClick(cerca->lstComboBox, Qt::Key_Return);
-    });
-    QTest::keyClick(w->lvwRifornimenti, Qt::Key_F6);
+    scegliTitolo([w] { QTest::keyClick(w->lvwRifornimenti, Qt::Key_F6); }, "Ogg");
     EXPECT_EQ(chiavi(w->lvwRifornimenti), (QStringList{"102", "104"}));
     EXPECT_EQ(w->txtDescrizioneTitolo->text(), "Tutti");
     w->chkSend->click();

@@ -41,11 +41,7 @@ protected:
     frmRilevamento* entry() { return WindowRegistry::get<frmRilevamento>("frmRilevamento"); }
     frmRilevamenti* apri()
     {
-        frmRilevamenti* w = lista();
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(aspetta([w] { return w->isVisible() && w->isActiveWindow(); }));
-        return w;
+        return mostra(lista());
     }
     void cerca(frmRilevamenti* w)
     {

@@ -12,7 +12,6 @@
 #include <QTreeWidget>
 
 #include "catalogue/frmBarcodes.h"
-#include "catalogue/frmTitoloSearch.h"
 #include "catalogue/frmUscitaSearch.h"
 #include "goods/requests/frmVariazioneServizio.h"
 #include "goods/requests/frmVariazioniServizio.h"
@@ -47,10 +46,7 @@ protected:
     template <class W>
     W* apri(W* w)
     {
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(aspetta([w] { return w->isVisible() && w->isActiveWindow(); }));
-        return w;
+        return mostra(w);
     }
     void barcode(frmVariazioneServizio* e, const QString& codice)
     {
@@ -152,16 +148,8 @@ TEST_F(VariazioniServizioTest, ThePrintRepeatsTheLastSearchWithItsTitle)
     variazione(2, 21, 1613, "2024-06-10", "2024-06-11 08:00:00");
     variazione(3, 20, 1612, "2024-06-11");
     frmVariazioniServizio* w = apri(lista());
-    auto* cerca = WindowRegistry::get<frmTitoloSearch>("frmTitoloSearch");
-    quandoVisibile(cerca, [=] {
-        cerca->activateWindow();
-        aspetta([cerca] { return cerca->isActiveWindow(); });
-        QTest::keyClicks(cerca->txtComboBox, "Ogg");
-        QTest::keyClick(cerca->txtComboBox, Qt::Key_Return);
-        // One entry per variation: the list takes the choice.
-        QTest::keyClick(cerca->lstComboBox, Qt::Key_Return);
-    });
-    QTest::mouseDClick(w->txtDescrizioneTitolo, Qt::LeftButton);
+    // One entry per variation: the list takes the choice.
+    scegliTitolo([w] { QTest::mouseDClick(w->txtDescrizioneTitolo, Qt::LeftButton); }, "Ogg");
     ASSERT_EQ(chiavi(w->lvwVariazioni), (QStringList{"1", "3"}));
     EXPECT_EQ(w->txtDescrizioneTitolo->text(), "Tutti");
     w->chkSend->click();
