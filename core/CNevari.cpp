@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
@@ -34,30 +35,37 @@ QString CNevari::EdicolaRagioneSociale()
 bool CNevari::EventsLoad()
 {
     Events.clear();
-    return Confine([&] {
+    return Procedura("EventsLoad", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        Query q(cn, QStringLiteral("SELECT IDEvento, Descrizione, Azione, Ora, Ignorabile, Parametri FROM Eventi "
-                                   "WHERE DataScadenza IS NULL OR DataScadenza::date < current_date ORDER BY IDEvento"));
+        // Due today by the workstation's day, the same day the agent stamps an event with.
+        Query q(cn,
+                QStringLiteral("SELECT IDEvento, Descrizione, Azione, Ora, Ignorabile, Parametri FROM Eventi "
+                               "WHERE DataScadenza IS NULL OR DataScadenza::date < ? ORDER BY IDEvento"),
+                {Clock::today()});
         q.execOrThrow();
         while (q.next()) {
+            const int id = ColonnaIntero(q, QStringLiteral("IDEvento"));
             const QVariant ora = q.value(QStringLiteral("Ora"));
             const QVariant ignorabile = q.value(QStringLiteral("Ignorabile"));
-            // A row without its time or its flag stops the loading there.
-            if (ora.isNull() || ignorabile.isNull())
-                return false;
+            // A row without its time or its flag cannot fall due: it is left out, and the others load.
+            if (ora.isNull() || ora.toString().trimmed().isEmpty() || ignorabile.isNull()) {
+                ErrorReport(QStringLiteral("EventsLoad"),
+                            QStringLiteral("Evento %1 senza Ora o Ignorabile: non caricato").arg(id));
+                continue;
+            }
             auto e = std::make_shared<CEvent>();
-            e->IDEvent = q.value(QStringLiteral("IDEvento")).toInt();
-            e->Descrizione = q.value(QStringLiteral("Descrizione")).toString();
-            e->Azione = q.value(QStringLiteral("Azione")).toString();
+            e->IDEvent = id;
+            e->Descrizione = ColonnaTesto(q, QStringLiteral("Descrizione"));
+            e->Azione = ColonnaTesto(q, QStringLiteral("Azione"));
             e->Ora = ora.toString();
-            e->Ignorabile = ignorabile.toBool();
-            e->Parametri = q.value(QStringLiteral("Parametri")).toString();
+            e->Ignorabile = ColonnaFlag(q, QStringLiteral("Ignorabile"));
+            e->Parametri = ColonnaTesto(q, QStringLiteral("Parametri"));
             Events.append(e);
             QCoreApplication::processEvents();
         }
         return true;
-    }, [](const Failure&) { return false; });
+    });
 }
 
 bool CNevari::Initialize()

@@ -92,7 +92,22 @@ TEST_F(RegistratoriEventiTest, EventsDueTodayAndTheirWriteBack)
     ExecOrThrow(cn, "DELETE FROM Eventi WHERE IDEvento = 2");
     EXPECT_TRUE(gApp->Events[0]->EventUpdate());
 
-    // A row without its time stops the loading there.
-    ExecOrThrow(cn, "INSERT INTO Eventi (IDEvento, Descrizione, Azione, Ora, Ignorabile) VALUES (5, 'Rotto', 'BackUp', NULL, false)");
+    // Rows without their time or their flag are left out and reported; the others load.
+    ExecOrThrow(cn, "INSERT INTO Eventi (IDEvento, Descrizione, Azione, Ora, Ignorabile) VALUES "
+                    "(4, 'Senza ora', 'BackUp', NULL, false), (5, 'Ora vuota', 'BackUp', ' ', false), "
+                    "(6, 'Senza flag', 'BackUp', '8.00.00', NULL), (7, 'Dopo', 'BackUp', '8.00.00', true)");
+    const int errori = ErrorLogCount();
+    ASSERT_TRUE(gApp->EventsLoad());
+    QStringList caricati;
+    for (const auto& e : gApp->Events)
+        caricati << QString::number(e->IDEvent);
+    EXPECT_EQ(caricati, QStringList({"7"}));
+    EXPECT_EQ(ErrorLogCount(), errori + 3);
+    EXPECT_TRUE(ErrorLogLast().contains("Evento 6 senza Ora o Ignorabile")) << ErrorLogLast().toStdString();
+
+    // A failed reading is reported and gives false.
+    ExecOrThrow(cn, "ALTER TABLE Eventi RENAME TO EventiAltrove");
     EXPECT_FALSE(gApp->EventsLoad());
+    EXPECT_TRUE(ErrorLogLast().contains("EventsLoad")) << ErrorLogLast().toStdString();
+    ExecOrThrow(cn, "ALTER TABLE EventiAltrove RENAME TO Eventi");
 }
