@@ -4,6 +4,8 @@
 
 #include "core/WindowRegistry.h"
 #include "maintenance/frmAgent.h"
+#include "maintenance/frmEventi.h"
+#include "maintenance/frmEvento.h"
 #include "maintenance/frmStartUp.h"
 #include "platform/ProgramFolder.h"
 
@@ -11,6 +13,8 @@ void MaintenanceWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmStartUp"), [] { return new frmStartUp; });
     WindowRegistry::add(QStringLiteral("frmAgent"), [] { return new frmAgent; });
+    WindowRegistry::add(QStringLiteral("frmEventi"), [] { return new frmEventi; });
+    WindowRegistry::add(QStringLiteral("frmEvento"), [] { return new frmEvento; });
 }
 
 bool SetupPending()
