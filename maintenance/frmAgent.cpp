@@ -203,6 +203,9 @@ void frmAgent::AzioneEsegui(const CEvent& e)
         area->setChecked(true);
     }
     Finestre::ModaleMostra(w, Proprietario());
+    // The window keeps its fields: opened later from the menu, it must not start a run by itself.
+    if (finestra == QLatin1String("frmInfoRiv"))
+        Finestre::CampoSet(w, "flgSendReceive", false);
 }
 
 void frmAgent::cmdExecute_Click()

@@ -48,7 +48,8 @@ protected:
         for (QCheckBox* c : findChildren<QCheckBox*>())
             if (c->isChecked())
                 aree << c->objectName();
-        aperture << QStringLiteral("%1 %2 %3 %4").arg(flgInteractive).arg(flgBackUp).arg(Parameters, aree.join(','));
+        aperture << (flgSendReceive ? QStringLiteral("send ") : QString()) +
+                        QStringLiteral("%1 %2 %3 %4").arg(flgInteractive).arg(flgBackUp).arg(Parameters, aree.join(','));
         if (isModal() || QApplication::activeModalWidget() == this)
             QTimer::singleShot(0, this, &QDialog::accept);
     }
@@ -239,8 +240,9 @@ TEST_F(AgentTest, AnEventWaitsWhileAnotherWindowIsModalOrItsOwnIsOpen)
     alle(14, 31, 30);
     agent->tmrAgent_Timer();
     EXPECT_TRUE(gApp->Events[0]->Scaduto);
-    EXPECT_EQ(inforiv->aperture.size(), 1);
-    EXPECT_TRUE(inforiv->flgSendReceive);
+    ASSERT_EQ(inforiv->aperture.size(), 1);
+    EXPECT_TRUE(inforiv->aperture[0].startsWith("send "));
+    EXPECT_FALSE(inforiv->flgSendReceive);  // not left set for the next opening from the menu
 }
 
 TEST_F(AgentTest, TheTimerPausesOnTheMasterOnlyAndASurveyEventGoes)
