@@ -221,14 +221,17 @@ TEST_F(EventiFinestreTest, TheListPausesTheAgentAndItsCloseReloadsTheEvents)
     auto* agent = WindowRegistry::get<frmAgent>("frmAgent");
     evento(1, "Copia", "BackUp", "10.30.00", "n:a.bak");
     evento(2, "Altro", "BackUp", "11.00.00");
+    adesso.setTime(QTime(9, 0));  // nothing due while the timer runs outside the list
     ASSERT_TRUE(gApp->EventsLoad());
     ASSERT_EQ(gApp->Events.size(), 2);
     const auto prima = gApp->Events[0];
 
     elenco([&](frmEventi* w) {
         EXPECT_FALSE(agent->tmrAgent->isActive());
+        adesso.setTime(QTime(10, 30));
         agent->tmrAgent_Timer();  // a pass inside the list runs nothing
         EXPECT_FALSE(prima->Scaduto);
+        adesso.setTime(QTime(9, 0));
 
         // Deleting asks first; "No" keeps the row.
         MsgBoxScript::install({vbNo, vbYes});
