@@ -373,6 +373,9 @@ void frmConfermaResa::Caricamento()
 void frmConfermaResa::tmrShow_Timer()
 {
     tmrShow->stop();
+    // Closed before its timer came: nothing to open for it.
+    if (!isVisible())
+        return;
     if (IDBolla == 0) {
         BolleList();
         return;

@@ -456,6 +456,9 @@ void frmControlloBolla::Caricamento()
 void frmControlloBolla::tmrShow_Timer()
 {
     tmrShow->stop();
+    // Closed before its timer came: nothing to open for it.
+    if (!isVisible())
+        return;
     if (IDBolla != 0)
         BollaSelect(IDBolla, DescBolla);
     else
