@@ -1,8 +1,9 @@
 // Loading a delivery note into the check window against the floor of one query that reads the
 // same values.
 //   bench_controllo_bolla [--benchmark_filter=...]
-// A note of 1,000 rows over 1,000 issues: a claim on one row in ten, reservations on one issue in
-// five, and a returns note of the same number and date with a row for one title in four. The
+// Notes of 1,000 and 10,000 rows, each over issues of its own: a claim on one row in ten,
+// reservations on one issue in five, and a returns note of the same number and date with a row for
+// one title in four; prices of thousands and of four decimals. The
 // window's time runs to a filled grid; the ratio of the two is printed at the end.
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,7 +25,19 @@
 
 namespace {
 
-constexpr int kRighe = 1000;
+// Two notes, of 1,000 and 10,000 rows: the note, its returns note and their issues with keys of
+// their own, the note's key the benchmark's argument.
+struct Nota {
+    int righe;
+    int bolla;  // the returns note is the next key
+    int base;   // keys of titles, issues and rows start after it
+};
+constexpr Nota kNote[] = {{1000, 10, 0}, {10000, 20, 100000}};
+
+const Nota& nota(int righe)
+{
+    return righe == kNote[0].righe ? kNote[0] : kNote[1];
+}
 
 void seed(Connection& cn)
 {
@@ -32,31 +45,35 @@ void seed(Connection& cn)
     ExecOrThrow(cn, QStringLiteral("INSERT INTO TipiDocumento (IDTipoDocumento, Descrizione, IDTipiSoggetto, GruppoInforiv, IDDL, TipoBollaInforiv, "
                                    "ValorizzazioneMagazzino, AggiornaGiacenza) VALUES (1001, 'Bolla', 'DL', 'BC', 20, 'Q', '+', true), "
                                    "(1002, 'Resa', 'DL', 'RI', 20, 'Q', '-', true)"));
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore, TotaleBolla) VALUES "
-                                   "(10, 1001, 77, '2024-06-11', 20, 1000), (11, 1002, 77, '2024-06-11', 20, 0)"));
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL, Sottotitolo) "
-                                   "SELECT g, 'Testata ' || g, 1 + g % 9, 20, CASE WHEN g % 3 = 0 THEN 'Sotto' END FROM generate_series(1, ?) g"),
-                {kRighe});
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, NumeroCopertina, BarcodeAddon, Giacenza, CopieFornite, CopieRese, "
-                                   "SovraprezzoEuro) SELECT 1000 + g, g, 20, g::text, '977' || g, 5, 10, 1, CASE WHEN g % 7 = 0 THEN 0.5 ELSE 0 END "
-                                   "FROM generate_series(1, ?) g"),
-                {kRighe});
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, PrezzoNetto, PrezzoCopertina, "
-                                   "TipoRecord, IDCausaleMovimento, ContoDepositoNonFatturato, Spunta, IDDL, GiacenzaMossa) "
-                                   "SELECT g, 10, g, 1000 + g, 1 + g % 9, 0.8, 1.2, CASE WHEN g % 20 = 0 THEN 'FB' ELSE 'FO' END, "
-                                   "CASE WHEN g % 20 = 0 THEN 1 + g % 7 ELSE 66 END, CASE WHEN g % 13 = 0 THEN 'S' END, g % 4 = 0, 20, 1 + g % 9 "
-                                   "FROM generate_series(1, ?) g"),
-                {kRighe});
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) "
-                                   "SELECT 100000 + g, 11, g, 1000 + g, 1 FROM generate_series(4, ?, 4) g"),
-                {kRighe});
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO MancanzeEccedenze (IDMancanzaEccedenza, IDDL, IDUscita, CopieRichieste, TipoRichiesta, IDDocumento, "
-                                   "IDDocumentoRiga) SELECT g, 20, 1000 + g, 1, CASE WHEN g % 20 = 0 THEN 'E' ELSE 'M' END, 10, g "
-                                   "FROM generate_series(10, ?, 10) g"),
-                {kRighe});
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, IDUscita, Copie) "
-                                   "SELECT g, 1000 + g, 2 FROM generate_series(5, ?, 5) g"),
-                {kRighe});
+    for (const Nota& n : kNote) {
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore, TotaleBolla) VALUES "
+                                       "(?, 1001, ?, '2024-06-11', 20, 1000), (?, 1002, ?, '2024-06-11', 20, 0)"),
+                    {n.bolla, n.bolla + 67, n.bolla + 1, n.bolla + 67});
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL, Sottotitolo) "
+                                       "SELECT ? + g, 'Testata ' || g, 1 + g % 9, 20, CASE WHEN g % 3 = 0 THEN 'Sotto' END FROM generate_series(1, ?) g"),
+                    {n.base, n.righe});
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, NumeroCopertina, BarcodeAddon, Giacenza, CopieFornite, CopieRese, "
+                                       "SovraprezzoEuro) SELECT ? + 1000 + g, ? + g, 20, g::text, '977' || (? + g), 5, 10, 1, "
+                                       "CASE WHEN g % 7 = 0 THEN 0.5 ELSE 0 END FROM generate_series(1, ?) g"),
+                    {n.base, n.base, n.base, n.righe});
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, PrezzoNetto, PrezzoCopertina, "
+                                       "TipoRecord, IDCausaleMovimento, ContoDepositoNonFatturato, Spunta, IDDL, GiacenzaMossa) "
+                                       "SELECT ? + g, ?, g, ? + 1000 + g, 1 + g % 9, 0.8 + g % 5 * 0.0125, 1.2 + g % 11 * 1000.5, "
+                                       "CASE WHEN g % 20 = 0 THEN 'FB' ELSE 'FO' END, "
+                                       "CASE WHEN g % 20 = 0 THEN 1 + g % 7 ELSE 66 END, CASE WHEN g % 13 = 0 THEN 'S' END, g % 4 = 0, 20, 1 + g % 9 "
+                                       "FROM generate_series(1, ?) g"),
+                    {n.base, n.bolla, n.base, n.righe});
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) "
+                                       "SELECT ? + 50000 + g, ?, g, ? + 1000 + g, 1 FROM generate_series(4, ?, 4) g"),
+                    {n.base, n.bolla + 1, n.base, n.righe});
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO MancanzeEccedenze (IDMancanzaEccedenza, IDDL, IDUscita, CopieRichieste, TipoRichiesta, IDDocumento, "
+                                       "IDDocumentoRiga) SELECT ? + g, 20, ? + 1000 + g, 1, CASE WHEN g % 20 = 0 THEN 'E' ELSE 'M' END, ?, ? + g "
+                                       "FROM generate_series(10, ?, 10) g"),
+                    {n.base, n.base, n.bolla, n.base, n.righe});
+        ExecOrThrow(cn, QStringLiteral("INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, IDUscita, Copie) "
+                                       "SELECT ? + g, ? + 1000 + g, 2 FROM generate_series(5, ?, 5) g"),
+                    {n.base, n.base, n.righe});
+    }
     // The ticks the load would store, stored beforehand: every run reads the same note.
     ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET Spunta = true WHERE TipoRecord = 'FB' AND IDCausaleMovimento = 6"));
     ExecOrThrow(cn, QStringLiteral("ANALYZE"));
@@ -64,29 +81,32 @@ void seed(Connection& cn)
 
 void Griglia(benchmark::State& state)
 {
+    const Nota& n = nota(int(state.range(0)));
     frmControlloBolla w;
-    w.IDBolla = 10;
+    w.IDBolla = n.bolla;
     for (auto _ : state) {
-        if (!w.BollaLoad(10) || w.righe->rowCount() != kRighe)
+        if (!w.BollaLoad(n.bolla) || w.righe->rowCount() != n.righe)
             state.SkipWithError("load failed");
     }
-    state.SetItemsProcessed(state.iterations() * kRighe);
+    state.SetItemsProcessed(state.iterations() * n.righe);
 }
 
 // The rules' reading alone, without the grid.
 void Lettura(benchmark::State& state)
 {
+    const Nota& n = nota(int(state.range(0)));
     Connection cn(DataConnectionString());
     for (auto _ : state) {
-        if (BollaCarica(cn, 10, true).Righe.size() != kRighe)
+        if (BollaCarica(cn, n.bolla, true).Righe.size() != n.righe)
             state.SkipWithError("load failed");
     }
-    state.SetItemsProcessed(state.iterations() * kRighe);
+    state.SetItemsProcessed(state.iterations() * n.righe);
 }
 
 // The same values in one statement, read into memory.
 void Pavimento(benchmark::State& state)
 {
+    const Nota& n = nota(int(state.range(0)));
     Connection cn(DataConnectionString());
     for (auto _ : state) {
         Query q(cn, QStringLiteral(
@@ -100,25 +120,28 @@ void Pavimento(benchmark::State& state)
                         "LEFT JOIN (SELECT DISTINCT ON (u2.IDProd) u2.IDProd, r2.IDUscita FROM DocumentiRighe r2 JOIN Uscite u2 "
                         "ON u2.IDUscita = r2.IDUscita WHERE r2.IDDocumento = ? ORDER BY u2.IDProd, r2.NumeroRiga) x ON x.IDProd = u.IDProd "
                         "WHERE r.IDDocumento = ? ORDER BY r.NumeroRiga"),
-                {11, 10});
+                {n.bolla + 1, n.bolla});
         q.execOrThrow();
-        int n = 0;
+        int righe = 0;
         QVariantList valori;
         while (q.next()) {
             for (int c = 0; c < 24; ++c)
                 valori << q.value(c);
-            ++n;
+            ++righe;
         }
         benchmark::DoNotOptimize(valori);
-        if (n != kRighe)
+        if (righe != n.righe)
             state.SkipWithError("wrong row count");
     }
-    state.SetItemsProcessed(state.iterations() * kRighe);
+    state.SetItemsProcessed(state.iterations() * n.righe);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
+BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
+BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
+BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
+BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
 
 }  // namespace
 
@@ -132,9 +155,12 @@ int main(int argc, char** argv)
             seed(admin);
         },
         [](const BenchRiepilogo& r) {
-            const double griglia = r.tempo("Griglia"), pavimento = r.tempo("Pavimento");
-            if (griglia > 0 && pavimento > 0)
-                std::printf("\nbolla di %d righe: griglia %.1f ms, pavimento %.1f ms, rapporto griglia/pavimento %.2f\n", kRighe, griglia,
-                            pavimento, griglia / pavimento);
+            for (const Nota& n : kNote) {
+                const std::string a = "/" + std::to_string(n.righe) + "/";
+                const double griglia = r.tempo("Griglia" + a), pavimento = r.tempo("Pavimento" + a);
+                if (griglia > 0 && pavimento > 0)
+                    std::printf("bolla di %d righe: griglia %.1f ms, pavimento %.1f ms, rapporto griglia/pavimento %.2f\n", n.righe, griglia,
+                                pavimento, griglia / pavimento);
+            }
         });
 }

@@ -1,5 +1,6 @@
 #include "core/FormHelpers.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -290,45 +291,81 @@ NumericBoxFilter* numericFilterGet(QLineEdit* box)
 
 // ---- formats ----
 
-// digits: the absolute value scaled by 10^decimals, as decimal digits.
-QString italianNumber(bool negative, QString digits, int decimals)
+// Digits of a number as the formats build it: the absolute value scaled by 10^decimals, most
+// significant first, in a buffer of the call's own (a double's largest needs 309 digits and six
+// decimals). Written plainly: the grids format thousands of amounts a load.
+struct Cifre {
+    char c[340];
+    int n = 0;
+};
+
+void cifreDi(uint64_t value, Cifre& d)
 {
-    if (digits.size() < decimals + 1)
-        digits = digits.rightJustified(decimals + 1, QLatin1Char('0'));
-    const QString intDigits = digits.left(digits.size() - decimals);
-    QString s;
-    const int n = int(intDigits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            s += QLatin1Char('.');
-        s += intDigits.at(i);
-    }
-    if (decimals > 0)
-        s += QLatin1Char(',') + digits.right(decimals);
-    const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return negative && !zero ? QLatin1Char('-') + s : s;
+    char rovescio[20];
+    int k = 0;
+    do {
+        rovescio[k++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (k > 0)
+        d.c[d.n++] = rovescio[--k];
 }
 
-int64_t pow10(int n)
+// "1.234,50": full stops between groups of three, a decimal comma, a minus only when a digit
+// other than 0 is shown.
+QString italianNumber(bool negative, const Cifre& cifre, int decimals)
 {
-    int64_t p = 1;
+    const int pad = qMax(0, decimals + 1 - cifre.n);
+    const int n = cifre.n + pad;
+    bool zero = true;
+    for (int i = 0; i < cifre.n && zero; ++i)
+        zero = cifre.c[i] == '0';
+    const int intDigits = n - decimals;
+    const bool sign = negative && !zero;
+    QString s(int(sign) + intDigits + (intDigits - 1) / 3 + (decimals > 0 ? decimals + 1 : 0), Qt::Uninitialized);
+    QChar* out = s.data();
+    if (sign)
+        *out++ = QLatin1Char('-');
+    const auto cifra = [&](int i) { return QLatin1Char(i < pad ? '0' : cifre.c[i - pad]); };
+    for (int i = 0; i < intDigits; ++i) {
+        if (i > 0 && (intDigits - i) % 3 == 0)
+            *out++ = QLatin1Char('.');
+        *out++ = cifra(i);
+    }
+    if (decimals > 0) {
+        *out++ = QLatin1Char(',');
+        for (int i = intDigits; i < n; ++i)
+            *out++ = cifra(i);
+    }
+    return s;
+}
+
+uint64_t pow10(int n)
+{
+    uint64_t p = 1;
     while (n-- > 0)
         p *= 10;
     return p;
 }
 
 // Rounds an integer of digits at the given power of ten, half away from zero.
-QString roundedDigits(int64_t value, int drop)
+void roundedDigits(uint64_t value, int drop, Cifre& d)
 {
-    if (drop <= 0)
-        return QString::number(value) + QString(-drop, QLatin1Char('0'));
-    if (drop > 18)
-        return QStringLiteral("0");
-    const int64_t unit = pow10(drop);
-    int64_t q = value / unit;
+    if (drop <= 0) {
+        cifreDi(value, d);
+        for (int i = 0; i < -drop && d.n < int(sizeof d.c); ++i)
+            d.c[d.n++] = '0';
+        return;
+    }
+    if (drop > 18) {
+        d.c[d.n++] = '0';
+        return;
+    }
+    const uint64_t unit = pow10(drop);
+    uint64_t q = value / unit;
     if ((value % unit) * 2 >= unit)
         ++q;
-    return QString::number(q);
+    cifreDi(q, d);
 }
 
 // The number as the format shows a double: its 15 significant digits, then rounded half away from zero.
@@ -336,21 +373,29 @@ QString formatDouble(double value, int decimals)
 {
     if (!std::isfinite(value))
         return QString();
-    const QString e = QString::number(std::fabs(value), 'e', 14);
-    const int ePos = int(e.indexOf(QLatin1Char('e')));
-    QString mantissa = e.left(ePos);
-    mantissa.remove(QLatin1Char('.'));
-    const int exponent = e.mid(ePos + 1).toInt();
+    // d.dddddddddddddde+XX, correctly rounded, whatever the locale.
+    char e[32];
+    const auto fine = std::to_chars(e, e + sizeof e, std::fabs(value), std::chars_format::scientific, 14).ptr;
+    uint64_t mantissa = 0;
+    const char* p = e;
+    for (; p < fine && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+    int exponent = 0;
+    std::from_chars(p + 1 + (p + 1 < fine && p[1] == '+'), fine, exponent);
     // value = mantissa * 10^(exponent - 14)
-    const QString digits = roundedDigits(mantissa.toLongLong(), 14 - exponent - decimals);
-    return italianNumber(value < 0, digits, decimals);
+    Cifre d;
+    roundedDigits(mantissa, 14 - exponent - decimals, d);
+    return italianNumber(value < 0, d, decimals);
 }
 
 QString formatCurrency(const Currency& value, int decimals)
 {
     const int64_t raw = value.raw();
-    const int64_t a = raw < 0 ? -raw : raw;
-    return italianNumber(raw < 0, roundedDigits(a, 4 - decimals), decimals);
+    const uint64_t a = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    Cifre d;
+    roundedDigits(a, 4 - decimals, d);
+    return italianNumber(raw < 0, d, decimals);
 }
 
 // ---- grids ----
