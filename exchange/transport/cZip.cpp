@@ -15,6 +15,10 @@
 
 namespace {
 
+// The zip command's default: libzip's own (the best compression) takes twice its time for an
+// archive a few per cent smaller.
+constexpr zip_uint32_t kLivello = 6;
+
 bool haJolly(const QString& name)
 {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('['));
@@ -123,6 +127,8 @@ long cZip::scrivi(const QList<DaArchiviare>& files) const
                 i = zip_file_add(za, nome.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
                 if (i < 0)
                     zip_source_free(src);
+                else if (zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, kLivello) != 0)
+                    i = -1;
             }
         }
         if (i < 0) {
