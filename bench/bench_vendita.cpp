@@ -2,14 +2,25 @@
 // lookup, the mask's record and its price) on a pooled connection per scan, for a full
 // 18-character code, for 13 digits with one candidate and for 13 digits shared by ten issues
 // under "Vendi Ultima Uscita"; each in turn with the floor of one indexed SELECT of an issue by
-// its code over the same driver (counters floor_us, scan_us, ratio). BM_WholeScan is the whole road of the sale panel: lookup, mask, row with its
-// stock, list and totals.
+// its code over the same driver (counters floor_us, scan_us, ratio).
+// The whole scan is the sale panel's road from the code typed to the row shown with its stock
+// moved (lookup, mask, row, stock, list and totals; the sale closed every ten rows), beside the
+// floor of one held libpq connection running BEGIN, the lookup by BarcodeAddon, the row insert,
+// the stock update and COMMIT as prepared statements: in turn on one till (BM_WholeScanPaired),
+// and as four tills at once, four processes of this program each running the panel or the floor
+// for a few seconds (BM_WholeScan4Tills: scans per second of the four, floor and panel in turn).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <iostream>
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
 
 #include "core/CNevari.h"
 #include "core/CUser.h"
@@ -21,6 +32,7 @@
 #include "sales/VenditaRegole.h"
 #include "tests/support/TestServer.h"
 #include "BenchMain.h"
+#include "BenchPq.h"
 
 namespace {
 TestDatabase* database = nullptr;
@@ -145,26 +157,268 @@ static void BM_Scan13TenLatest(benchmark::State& state)
 }
 BENCHMARK(BM_Scan13TenLatest)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The panel's whole road for a scanned code: the sale is closed every ten rows.
+namespace {
+
+// The floor of a whole scan: the five statements on one held connection, into a document of its
+// own.
+class PavimentoScansione {
+public:
+    PavimentoScansione()
+    {
+        ok_ = pq_.prepare("BEGIN", "inizio") && pq_.prepare("COMMIT", "fine") &&
+              pq_.prepare("SELECT IDUscita, PrezzoCopertinaEuroDistributore FROM Uscite WHERE BarcodeAddon = $1", "cerca") &&
+              pq_.prepare("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, PrezzoCopertina, "
+                          "IDCausaleMovimento, Provenienza) VALUES (contatore_chiave('IDDocumentoRiga'), $1, $2, $3, 1, $4, 21, 'V')",
+                          "riga") &&
+              pq_.prepare("UPDATE Uscite SET Giacenza = Giacenza - 1 WHERE IDUscita = $1", "giacenza");
+        PGresult* r = PQexec(pq_.c, "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore) "
+                                    "VALUES (contatore_chiave('IDDocumento'), 7, 0, now(), 'PAVIMENTO', 1) RETURNING IDDocumento");
+        ok_ = ok_ && PQresultStatus(r) == PGRES_TUPLES_OK;
+        documento_ = ok_ ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+        PQclear(r);
+    }
+    bool ok() const { return ok_; }
+    bool scansione(const QString& codice)
+    {
+        const QByteArray c = codice.toUtf8();
+        const char* v[] = {c.constData()};
+        bool riuscita = esegui("inizio", 0, nullptr);
+        PGresult* r = PQexecPrepared(pq_.c, "cerca", 1, v, nullptr, nullptr, 0);
+        riuscita = riuscita && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        const QByteArray uscita = riuscita ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray("0");
+        const QByteArray prezzo = riuscita ? QByteArray(PQgetvalue(r, 0, 1)) : QByteArray("0");
+        PQclear(r);
+        const QByteArray numero = QByteArray::number(++righe_);
+        const char* riga[] = {documento_.constData(), numero.constData(), uscita.constData(), prezzo.constData()};
+        riuscita = esegui("riga", 4, riga) && riuscita;
+        const char* giacenza[] = {uscita.constData()};
+        riuscita = esegui("giacenza", 1, giacenza) && riuscita;
+        return esegui("fine", 0, nullptr) && riuscita;
+    }
+
+private:
+    bool esegui(const char* nome, int n, const char* const* valori)
+    {
+        PGresult* r = PQexecPrepared(pq_.c, nome, n, valori, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+    Pq pq_;
+    bool ok_ = false;
+    QByteArray documento_;
+    int righe_ = 0;
+};
+
+// The panel's whole road for one code: the sale is closed every ten rows.
+class PannelloScansione {
+public:
+    PannelloScansione() { panel_.LvwVenditeInitialize(); }
+    void scansione(const QString& codice)
+    {
+        panel_.txtBarcode->setText(codice);
+        panel_.ScanRoad();
+        if (++righe_ % 10 == 0)
+            panel_.VenditaChiudi();
+    }
+
+private:
+    VenditaPanel panel_;
+    int righe_ = 0;
+};
+
+bool messaggio(benchmark::State& state)
+{
+    if (MsgBoxScript::shown().isEmpty())
+        return false;
+    state.SkipWithError(qPrintable(MsgBoxScript::shown().first().text));
+    return true;
+}
+
+}  // namespace
+
+// The panel's whole road alone.
 static void BM_WholeScan(benchmark::State& state)
 {
-    VenditaPanel panel;
-    panel.LvwVenditeInitialize();
-    int righe = 0;
-    for (auto _ : state) {
-        const int id = nextId(1, kUscite);
-        panel.txtBarcode->setText(codiceCompleto(id));
-        panel.ScanRoad();
-        if (++righe % 10 == 0)
-            panel.VenditaChiudi();
-    }
-    if (!MsgBoxScript::shown().isEmpty())
-        state.SkipWithError(qPrintable(MsgBoxScript::shown().first().text));
+    PannelloScansione panel;
+    for (auto _ : state)
+        panel.scansione(codiceCompleto(nextId(1, kUscite)));
+    messaggio(state);
 }
 BENCHMARK(BM_WholeScan)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The floor and the panel's road in turn, each timed on its own.
+static void BM_WholeScanPaired(benchmark::State& state)
+{
+    PavimentoScansione pavimento;
+    PannelloScansione panel;
+    if (!pavimento.ok()) {
+        state.SkipWithError("pavimento non preparato");
+        return;
+    }
+    QElapsedTimer t;
+    qint64 nsFloor = 0;
+    qint64 nsScan = 0;
+    for (auto _ : state) {
+        t.start();
+        if (!pavimento.scansione(codiceCompleto(nextId(1, kUscite))))
+            state.SkipWithError("pavimento fallito");
+        nsFloor += t.nsecsElapsed();
+        t.start();
+        panel.scansione(codiceCompleto(nextId(1, kUscite)));
+        nsScan += t.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_us"] = double(nsFloor) / n / 1000.0;
+    state.counters["scan_us"] = double(nsScan) / n / 1000.0;
+    state.counters["ratio"] = double(nsScan) / double(qMax<qint64>(nsFloor, 1));
+    messaggio(state);
+}
+BENCHMARK(BM_WholeScanPaired)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+namespace {
+
+constexpr int kCasse = 4;
+constexpr double kSecondiCassa = 3.0;
+
+// One till of the four, in a process of its own: it reads the database and the mode from its
+// standard input, says "pronto", waits for "via", scans for kSecondiCassa and prints the scans
+// and the seconds they took.
+int cassa(const QString& modo)
+{
+    std::string server, utente, password, nome, seme, via;
+    std::getline(std::cin, server);
+    std::getline(std::cin, utente);
+    std::getline(std::cin, password);
+    std::getline(std::cin, nome);
+    std::getline(std::cin, seme);
+    gDBServerName = QString::fromStdString(server);
+    gDBUsername = QString::fromStdString(utente);
+    gDBPassword = QString::fromStdString(password);
+    gApp = new CNevari;
+    gApp->Name = QString::fromStdString(nome);
+    auto u = std::make_shared<CUser>();
+    u->Initialize(1);
+    gApp->User = u;
+    gBarcodeScannerPort = 1;
+    MsgBoxScript::install();
+    quint32 x = quint32(std::stoul(seme));
+    const auto prossimo = [&] {
+        x = x * 1103515245u + 12345u;
+        return 1 + int((x >> 8) % quint32(kUscite));
+    };
+    std::unique_ptr<PavimentoScansione> pavimento;
+    std::unique_ptr<PannelloScansione> panel;
+    if (modo == QLatin1String("pavimento"))
+        pavimento = std::make_unique<PavimentoScansione>();
+    else
+        panel = std::make_unique<PannelloScansione>();
+    // A first scan prepares the statements before the clock runs.
+    if (pavimento)
+        pavimento->scansione(codiceCompleto(prossimo()));
+    else
+        panel->scansione(codiceCompleto(prossimo()));
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    std::getline(std::cin, via);
+    QElapsedTimer t;
+    t.start();
+    int scansioni = 0;
+    qint64 ns = 0;
+    while (t.nsecsElapsed() < qint64(kSecondiCassa * 1e9)) {
+        QElapsedTimer s;
+        s.start();
+        if (pavimento)
+            pavimento->scansione(codiceCompleto(prossimo()));
+        else
+            panel->scansione(codiceCompleto(prossimo()));
+        ns += s.nsecsElapsed();
+        ++scansioni;
+    }
+    const bool pulito = MsgBoxScript::shown().isEmpty();
+    std::printf("%d %.6f %d\n", scansioni, double(ns) / 1e9, pulito ? 1 : 0);
+    std::fflush(stdout);
+    panel.reset();
+    pavimento.reset();
+    ConnectionPool::closeIdle();
+    return 0;
+}
+
+// Four tills at once in one mode: the scans per second of the four together (each till's scans
+// over the time its scans took, summed); 0 on a failure.
+double quattroCasse(const QString& modo)
+{
+    std::vector<std::unique_ptr<QProcess>> casse;
+    for (int i = 0; i < kCasse; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cassa=") + modo});
+        if (!p->waitForStarted(30000))
+            return 0;
+        const QString righe = QStringList{gDBServerName, gDBUsername, gDBPassword, gApp->Name, QString::number(1000 + 7919 * i)}.join('\n') + '\n';
+        p->write(righe.toUtf8());
+        casse.push_back(std::move(p));
+    }
+    for (auto& p : casse) {
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(60000))
+                return 0;
+        if (p->readLine().trimmed() != "pronto")
+            return 0;
+    }
+    for (auto& p : casse)
+        p->write("via\n");
+    double totale = 0;
+    bool pulito = true;
+    for (auto& p : casse) {
+        if (!p->waitForFinished(120000))
+            return 0;
+        const QList<QByteArray> campi = p->readAll().trimmed().split(' ');
+        if (campi.size() != 3 || campi.at(1).toDouble() <= 0)
+            return 0;
+        totale += campi.at(0).toDouble() / campi.at(1).toDouble();
+        pulito = pulito && campi.at(2) == "1";
+    }
+    return pulito ? totale : 0;
+}
+
+}  // namespace
+
+static void BM_WholeScan4Tills(benchmark::State& state)
+{
+    double pavimento = 0;
+    double panel = 0;
+    int giri = 0;
+    for (auto _ : state) {
+        const double f = quattroCasse(QStringLiteral("pavimento"));
+        const double s = quattroCasse(QStringLiteral("pannello"));
+        if (f <= 0 || s <= 0) {
+            state.SkipWithError("una cassa non ha concluso");
+            return;
+        }
+        pavimento += f;
+        panel += s;
+        ++giri;
+    }
+    state.counters["floor_scans_s"] = pavimento / giri;
+    state.counters["scans_s"] = panel / giri;
+    state.counters["ratio"] = pavimento / qMax(panel, 1e-9);
+}
+BENCHMARK(BM_WholeScan4Tills)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--cassa="))) {
+            Clock::ZonaLocaleFissa();
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QApplication app(argc, argv);
+            QTemporaryDir cartella;
+            ProgramFolderSet(cartella.path());
+            return cassa(a.mid(8));
+        }
+    }
     return BenchMain(argc, argv, [](TestDatabase& db, const QString&) {
         database = &db;
         catalogue();

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <iterator>
+#include <utility>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialPortSetup.h"
+#include "platform/Transazione.h"
 #include "parties/BadgeMovimenti.h"
 #include "sales/DocumentiVendita.h"
 #include "sales/VenditeTerminale.h"
@@ -152,6 +154,36 @@ struct Colonna {
 const Colonna kColonne[] = {
     {"Descrizione", 220}, {"Uscita", 0}, {"UM", 30}, {"Qta.", 45}, {"Imponibile", 80},
     {"Iva %", 50}, {"Prezzo Un.", 80}, {"Tot.riga", 75}, {"IDIva", 0},
+};
+
+// The scan's own connection while a scan holds one, otherwise one of the pool's for f alone.
+template <class F>
+auto sullaConnessione(Connection* tenuta, F&& f) -> decltype(f(*tenuta))
+{
+    if (tenuta)
+        return f(*tenuta);
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    return f(cn);
+}
+
+// Holds one pooled connection for a scan: the panel's steps run on it, and a nested scan (a code
+// scanned into the quantity box) gets its own while the outer one waits.
+class ConnessioneScansione {
+public:
+    explicit ConnessioneScansione(Connection*& tenuta) : tenuta_(tenuta), prima_(tenuta)
+    {
+        // A connection that does not open leaves each step to open its own and report it.
+        tenuta_ = cn_.open(DataConnectionString()) ? &cn_ : nullptr;
+    }
+    ~ConnessioneScansione() { tenuta_ = prima_; }
+    ConnessioneScansione(const ConnessioneScansione&) = delete;
+    ConnessioneScansione& operator=(const ConnessioneScansione&) = delete;
+
+private:
+    Connection cn_;
+    Connection*& tenuta_;
+    Connection* prima_;
 };
 
 }  // namespace
@@ -434,6 +466,7 @@ void VenditaPanel::ScanRoad()
         txtBarcode->clear();
         return;
     }
+    const ConnessioneScansione tenuta(mScansione);
     int id = UscitaFind2(codice);
     if (id == 0)
         id = BarcodeAlternativoFind(codice);
@@ -486,15 +519,11 @@ void VenditaPanel::ScanRoad()
 
 namespace {
 
-// A lookup of the scan on a connection of its own; a failure is reported and finds nothing.
+// A lookup of the scan on the scan's connection; a failure is reported and finds nothing.
 template <class F>
-RicercaUscita ricerca(const char* procedura, F&& f)
+RicercaUscita ricerca(const char* procedura, Connection* tenuta, F&& f)
 {
-    return Procedura(procedura, RicercaUscita(), [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        return f(cn);
-    });
+    return Procedura(procedura, RicercaUscita(), [&] { return sullaConnessione(tenuta, f); });
 }
 
 // The issue the user chooses among those of the code; 0 when the picker is closed.
@@ -510,7 +539,7 @@ int sceltaUscita(const char* procedura, const QString& codice)
 
 int VenditaPanel::UscitaFind2(const QString& codice)
 {
-    const RicercaUscita r = ricerca("UscitaFind2", [&](Connection& cn) { return ::UscitaFind2(cn, codice, ImpostazioniVendita::Correnti()); });
+    const RicercaUscita r = ricerca("UscitaFind2", mScansione, [&](Connection& cn) { return ::UscitaFind2(cn, codice, ImpostazioniVendita::Correnti()); });
     BarcodeBanco = r.BarcodeBanco;
     mTrovata = r.Maschera;
     mTrovataValida = r.ConMaschera;
@@ -519,7 +548,7 @@ int VenditaPanel::UscitaFind2(const QString& codice)
 
 int VenditaPanel::UscitaFind(const QString& codice)
 {
-    const RicercaUscita r = ricerca("UscitaFind", [&](Connection& cn) { return ::UscitaFind(cn, codice, ImpostazioniVendita::Correnti()); });
+    const RicercaUscita r = ricerca("UscitaFind", mScansione, [&](Connection& cn) { return ::UscitaFind(cn, codice, ImpostazioniVendita::Correnti()); });
     BarcodeBanco.clear();
     mTrovata = r.Maschera;
     mTrovataValida = r.ConMaschera;
@@ -530,9 +559,8 @@ int VenditaPanel::BarcodeAlternativoFind(const QString& codice)
 {
     BarcodeFisso = false;
     return Procedura("BarcodeAlternativoFind", 0, [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        const BarcodeAlternativo b = ::BarcodeAlternativoFind(cn, codice, Clock::today());
+        const BarcodeAlternativo b =
+            sullaConnessione(mScansione, [&](Connection& cn) { return ::BarcodeAlternativoFind(cn, codice, Clock::today()); });
         BarcodeFisso = b.BarcodeFisso;
         return b.IDUscita;
     });
@@ -541,9 +569,7 @@ int VenditaPanel::BarcodeAlternativoFind(const QString& codice)
 QString VenditaPanel::BarcodeFixFind(const QString& codice)
 {
     return Procedura("BarcodeFixFind", QString(), [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        return ::BarcodeFixFind(cn, codice);
+        return sullaConnessione(mScansione, [&](Connection& cn) { return ::BarcodeFixFind(cn, codice); });
     });
 }
 
@@ -613,9 +639,7 @@ bool VenditaPanel::CaricaProdotto(int IDUscita)
         const NomeDettaglio nome{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")};
         // The body's value is the procedure's: false leaves CaricaProdotto below.
         const bool caricata = Procedura(nome, false, [&] {
-            Connection cn;
-            cn.openOrThrow(DataConnectionString());
-            if (!UscitaMascheraLoad(cn, IDUscita, &u)) {
+            if (!sullaConnessione(mScansione, [&](Connection& cn) { return UscitaMascheraLoad(cn, IDUscita, &u); })) {
                 ErrorReport(nome.nome, nome.dettaglio);
                 return false;
             }
@@ -662,6 +686,8 @@ void VenditaPanel::cboUscite_Click()
 
 void VenditaPanel::MascheraVenditaLoad(const UscitaMaschera& u)
 {
+    mMaschera = u;
+    mMascheraValida = true;
     Procedura(NomeDettaglio{QStringLiteral("MascheraVenditaLoad"), QStringLiteral("Errore nella valorizzazione della maschera di vendita")}, [&] {
         txtNum->setText(QStringLiteral("1"));
         InfoEditorialiShow(TipoProdottoIsEditoriale(u.IDTipoProdotto));
@@ -688,6 +714,7 @@ void VenditaPanel::MascheraVenditaLoad(const UscitaMaschera& u)
 void VenditaPanel::MascheraVenditaClear(bool ClearTitle)
 {
     IDUscitaMaschera = 0;
+    mMascheraValida = false;
     if (ClearTitle) {
         setTabOrder(txtComboBox, lstComboBox);
         txtComboBox->clear();
@@ -749,7 +776,7 @@ void VenditaPanel::DocumentoVenditaRigaAdd()
     }
     if (!cmdVenditaClose->isEnabled())
         cmdVenditaClose->setEnabled(true);
-    if (!DocumentoVenditaCreate(IDDocumento) || !DocumentoRigaInsert() || !DocumentoRigheLoad()) {
+    if (!DocumentoVenditaCreate(IDDocumento) || !DocumentoRigaInsert() || !elencoDopoRiga()) {
         ErrorReport(QStringLiteral("DocumentoVenditaRigaAdd"));
         return;
     }
@@ -768,18 +795,16 @@ bool VenditaPanel::DocumentoVenditaCreate(int& documento)
         return true;
     // A failure leaves the body with its transaction open: the connection rolls it back.
     return Procedura("DocumentoVenditaCreate", false, [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        cn.beginOrThrow();
-        const int id = ::DocumentoVenditaCreate(cn, operatore(), Clock::today());
-        cn.commitOrThrow();
-        documento = id;
+        documento = sullaConnessione(mScansione, [&](Connection& cn) {
+            return InTransazione(cn, [&] { return ::DocumentoVenditaCreate(cn, operatore(), Clock::today()); });
+        });
         return true;
     });
 }
 
 bool VenditaPanel::DocumentoRigaInsert()
 {
+    mVendute = RigheVendute();
     return Procedura(NomeDettaglio{QStringLiteral("DocumentoRigaInsert"), QStringLiteral("Errore nella combo testate")}, false, [&] {
         RigaVendita r;
         r.IDDocumento = IDDocumento;
@@ -788,11 +813,10 @@ bool VenditaPanel::DocumentoRigaInsert()
         r.IDOperatore = operatore();
         if (!QuantitaRiga(txtNum->text(), &r.Qta))
             throw Fallimento(QStringLiteral("Quantità non valida: ") + txtNum->text(), QStringLiteral("DocumentoRigaInsert"));
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        cn.beginOrThrow();
-        ::DocumentoRigaInsert(cn, r);
-        cn.commitOrThrow();
+        // The issue as the lookup read it: the row reads nothing more.
+        if (mMascheraValida)
+            r.Uscita = &mMaschera;
+        mVendute = sullaConnessione(mScansione, [&](Connection& cn) { return InTransazione(cn, [&] { return ::DocumentoRigaVendi(cn, r); }); });
         return true;
     });
 }
@@ -831,14 +855,32 @@ bool VenditaPanel::RigaDelete(int IDDocumentoRiga)
     });
 }
 
+namespace {
+
+QTreeWidgetItem* voceElenco(const RigaElenco& r)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(r.IDDocumentoRiga));
+    item->setText(0, r.Descrizione);
+    item->setText(2, r.UM);
+    item->setText(3, testoQuantita(r.Qta));
+    item->setText(4, FormatImporto(r.Imponibile()));
+    item->setText(5, testoQuantita(ColonnaImporto(r.IVA)));
+    item->setText(6, FormatImporto(r.PrezzoCopertina));
+    item->setText(7, FormatImporto(r.Totale()));
+    for (int c = 1; c < 9; ++c)
+        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
 bool VenditaPanel::DocumentoRigheLoad()
 {
     TotaliVenditaShow();
     QList<RigaElenco> righe;
     const bool lette = Procedura("DocumentoRigheLoad", false, [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        righe = DocumentoRigheLeggi(cn, IDDocumento);
+        righe = sullaConnessione(mScansione, [&](Connection& cn) { return DocumentoRigheLeggi(cn, IDDocumento); });
         return true;
     });
     if (!lette)
@@ -846,20 +888,41 @@ bool VenditaPanel::DocumentoRigheLoad()
     {
         const QSignalBlocker b(lvwVendite);
         lvwVendite->clear();
-        for (const RigaElenco& r : righe) {
-            auto* item = new QTreeWidgetItem(lvwVendite);
-            item->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(r.IDDocumentoRiga));
-            item->setText(0, r.Descrizione);
-            item->setText(2, r.UM);
-            item->setText(3, testoQuantita(r.Qta));
-            item->setText(4, FormatImporto(r.Imponibile()));
-            item->setText(5, testoQuantita(ColonnaImporto(r.IVA)));
-            item->setText(6, FormatImporto(r.PrezzoCopertina));
-            item->setText(7, FormatImporto(r.Totale()));
-            for (int c = 1; c < 9; ++c)
-                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (const RigaElenco& r : righe)
+            lvwVendite->addTopLevelItem(voceElenco(r));
+    }
+    mRighe = righe;
+    elencoConcludi(true);
+    return true;
+}
+
+bool VenditaPanel::elencoDopoRiga()
+{
+    const RigheVendute v = std::exchange(mVendute, RigheVendute());
+    const int presenti = lvwVendite->topLevelItemCount();
+    int ultima = 0;
+    for (const RigaElenco& r : mRighe)
+        ultima = qMax(ultima, r.IDDocumentoRiga);
+    if (!v.Elenco || v.RighePrima != presenti || mRighe.size() != presenti || v.UltimaPrima != ultima)
+        return DocumentoRigheLoad();
+    {
+        const QSignalBlocker b(lvwVendite);
+        for (qsizetype i = v.Righe.size() - 1; i >= 0; --i) {
+            lvwVendite->insertTopLevelItem(0, voceElenco(v.Righe.at(i)));
+            mRighe.prepend(v.Righe.at(i));
         }
-        const TotaliVendita t = TotaliCalcola(righe);
+    }
+    elencoConcludi(!v.TotaliScritti);
+    return true;
+}
+
+// The totals of the rows shown, the first row current, the commands; the document's totals are
+// stored again unless the row's insert stored them.
+void VenditaPanel::elencoConcludi(bool totaliDaScrivere)
+{
+    {
+        const QSignalBlocker b(lvwVendite);
+        const TotaliVendita t = TotaliCalcola(mRighe);
         TotaleVendita = t.Totale;
         ImponibileVendita = t.Imponibile;
         IvaVendita = t.Iva;
@@ -869,7 +932,8 @@ bool VenditaPanel::DocumentoRigheLoad()
             lvwVendite->scrollToItem(lvwVendite->topLevelItem(0));
         }
     }
-    DocumentiSetTotali(IDDocumento);
+    if (totaliDaScrivere)
+        DocumentiSetTotali(IDDocumento);
     const bool righePresenti = lvwVendite->topLevelItemCount() > 0;
     for (QPushButton* b : {cmdDocumentoVendita, cmdResto, cmdVenditaClose, cmdRegistratore})
         b->setEnabled(righePresenti);
@@ -879,7 +943,6 @@ bool VenditaPanel::DocumentoRigheLoad()
     LblTotivato->setText(FormatImporto(IvatoVendita));
     LblImpo->setText(FormatImporto(ImponibileVendita));
     LblIva->setText(FormatImporto(IvaVendita));
-    return true;
 }
 
 void VenditaPanel::TotaliVenditaShow()
@@ -910,6 +973,7 @@ void VenditaPanel::VenditaChiudi()
         {
             const QSignalBlocker b(lvwVendite);
             lvwVendite->clear();
+            mRighe.clear();
         }
         IDRigaSelezionata = 0;
         TotaliVenditaShow();
@@ -1072,6 +1136,7 @@ void VenditaPanel::LvwVenditeInitialize()
         cboUscite->clear();
     }
     lvwVendite->clear();
+    mRighe.clear();
     lvwVendite->setColumnCount(int(std::size(kColonne)));
     QStringList titoli;
     for (const Colonna& c : kColonne)

@@ -8,6 +8,7 @@
 #include "platform/Currency.h"
 #include "sales/VenditaRegole.h"
 
+class Connection;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -167,4 +168,15 @@ private:
     bool mCaricataValida = false;
     UscitaMaschera mTrovata;  // the issue the last lookup read with its code, for CaricaProdotto
     bool mTrovataValida = false;
+    UscitaMaschera mMaschera;  // the issue the mask shows, for its row
+    bool mMascheraValida = false;
+
+    // The list after a row was added: the row the insert gave back goes on top when the list held
+    // the sale's rows as they were; otherwise the list is read again.
+    bool elencoDopoRiga();
+    void elencoConcludi(bool totaliDaScrivere);
+    QList<RigaElenco> mRighe;  // the rows the list shows, newest first
+    RigheVendute mVendute;     // what the last row's insert gave back
+    // The pooled connection that a scan holds from the lookup to the list; none outside a scan.
+    Connection* mScansione = nullptr;
 };

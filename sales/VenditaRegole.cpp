@@ -2,6 +2,7 @@
 
 
 #include "core/ClienteBanco.h"
+#include "core/Comando.h"
 #include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
@@ -47,16 +48,19 @@ bool vuotoOZero(const QVariant& v)
     return t.isEmpty() || (Currency::parse(t, &c) && c.isZero());
 }
 
-// What the sale mask shows of an issue, read from vUscite.
+// What the sale mask shows of an issue and what its row takes, read from vUscite (its IVA is
+// the rate of the issue's key).
 const char* kColonneMaschera =
     "IDUscita, IDProd, Testata, NumeroCopertina, IDTipoProdotto, DataUscita, DataResa, Giacenza, LocazioneScaffale, BarcodeAddon, "
-    "IDIva, PrezzoCopertinaEuroDistributore, PrezzoVenditaExtra";
+    "IDIva, PrezzoCopertinaEuroDistributore, PrezzoVenditaExtra, UMVendita, PrezzoNetto, IVA, FascicoloGuidaPaccotti";
 
-void mascheraLeggi(const Query& q, int da, UscitaMaschera* u)
+void mascheraLeggi(const Comando& q, int da, UscitaMaschera* u)
 {
     u->IDUscita = ColonnaIntero(q.value(da));
     u->IDProd = ColonnaIntero(q.value(da + 1));
-    u->Testata = ColonnaTesto(q.value(da + 2));
+    const QVariant testata = q.value(da + 2);
+    u->Testata = ColonnaTesto(testata);
+    u->TestataNulla = testata.isNull();
     u->NumeroCopertina = ColonnaTesto(q.value(da + 3));
     u->IDTipoProdotto = ColonnaIntero(q.value(da + 4));
     u->DataUscita = q.value(da + 5);
@@ -67,6 +71,10 @@ void mascheraLeggi(const Query& q, int da, UscitaMaschera* u)
     u->IDIVA = q.value(da + 10);
     u->PrezzoCopertina = q.value(da + 11);
     u->PrezzoVenditaExtra = q.value(da + 12);
+    u->UMVendita = q.value(da + 13);
+    u->PrezzoNetto = q.value(da + 14);
+    u->Aliquota = q.value(da + 15);
+    u->FascicoloGuidaPaccotti = ColonnaTesto(q.value(da + 16));
 }
 
 }  // namespace
@@ -100,11 +108,12 @@ Candidati candidatiLeggi(Connection& cn, bool ean13, const QString& codice, bool
     const QString ordine = ultima ? QStringLiteral("CASE WHEN Addon ~ '^[0-9]+$' THEN Addon::text::numeric END DESC NULLS LAST, "
                                                    "Addon DESC NULLS LAST, ")
                                   : QString();
-    Query q(cn,
-            QStringLiteral("SELECT CopieFornite > 0, %1 FROM vUscite WHERE %2 ORDER BY CopieFornite > 0 DESC, %3IDUscita LIMIT 2")
-                .arg(QLatin1String(kColonneMaschera), dove, ordine),
-            {codice});
-    q.execOrThrow();
+    // Kept on the connection: every scan sends only its code.
+    Comando q(cn,
+              QStringLiteral("SELECT CopieFornite > 0, %1 FROM vUscite WHERE %2 ORDER BY CopieFornite > 0 DESC, %3IDUscita LIMIT 2")
+                  .arg(QLatin1String(kColonneMaschera), dove, ordine),
+              Comando::PerConnessione);
+    q.esegui({codice});
     Candidati c;
     while (q.next()) {
         const bool fornito = ColonnaFlag(q.value(0));
@@ -239,8 +248,8 @@ ComandoVendita ComandoBarcodeDi(const QString& descrizione)
 
 bool UscitaMascheraLoad(Connection& cn, int IDUscita, UscitaMaschera* u)
 {
-    Query q(cn, QStringLiteral("SELECT %1 FROM vUscite WHERE IDUscita = ?").arg(QLatin1String(kColonneMaschera)), {IDUscita});
-    q.execOrThrow();
+    Comando q(cn, QStringLiteral("SELECT %1 FROM vUscite WHERE IDUscita = ?").arg(QLatin1String(kColonneMaschera)), Comando::PerConnessione);
+    q.esegui({IDUscita});
     if (!q.next())
         return false;
     mascheraLeggi(q, 0, u);
@@ -334,10 +343,9 @@ int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi)
 
 namespace {
 
-// VAT and price of a sale row by the issue's VAT key: key 1 carries no VAT.
-void ivaPrezzo(Connection& cn, int IDUscita, const QString& prezzo, bool prezzoObbligatorio, DocumentoRiga& riga)
+// VAT and price of a sale row by the issue's VAT key and its rate: key 1 carries no VAT.
+void ivaPrezzo(int chiave, int aliquota, const QString& prezzo, bool prezzoObbligatorio, DocumentoRiga& riga)
 {
-    const int chiave = getIvaProdotto(cn, IDUscita);
     Currency c;
     const bool numero = Currency::parse(prezzo, &c);
     if (chiave == 1) {
@@ -346,7 +354,7 @@ void ivaPrezzo(Connection& cn, int IDUscita, const QString& prezzo, bool prezzoO
             riga.PrezzoCopertina = c.toSql();
         return;
     }
-    riga.IVA = Currency(getIVA(cn, chiave));
+    riga.IVA = Currency(aliquota);
     if (!numero) {
         if (prezzoObbligatorio)
             throw Fallimento(QStringLiteral("Prezzo non valido: ") + prezzo, QStringLiteral("DocumentoRigaInsert"));
@@ -355,24 +363,86 @@ void ivaPrezzo(Connection& cn, int IDUscita, const QString& prezzo, bool prezzoO
     riga.PrezzoCopertina = c.toSql();
 }
 
-}  // namespace
-
-QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r)
+// The same, the key and rate read by the lookups.
+void ivaPrezzo(Connection& cn, int IDUscita, const QString& prezzo, bool prezzoObbligatorio, DocumentoRiga& riga)
 {
-    const DocumentoAperto d = DocumentoApri(cn, r.IDDocumento, QStringLiteral("DocumentoRigaInsert"));
+    const int chiave = getIvaProdotto(cn, IDUscita);
+    ivaPrezzo(chiave, chiave == 1 ? 0 : getIVA(cn, chiave), prezzo, prezzoObbligatorio, riga);
+}
+
+// A pack's guide code names paired issues unless it is empty or all zeros.
+bool conAbbinate(const QString& guida)
+{
+    return !guida.isEmpty() && guida != QLatin1String("00000000000000");
+}
+
+// The mask's issue gives the row all it takes when nothing of it would make a lookup report a
+// failure (a Null net price, a Null title outside the publications) and it has no paired issues.
+bool mascheraBasta(const UscitaMaschera& u)
+{
+    return !u.PrezzoNetto.isNull() && !(u.TestataNulla && !TipoProdottoIsEditoriale(u.IDTipoProdotto)) && !conAbbinate(u.FascicoloGuidaPaccotti);
+}
+
+DocumentoRiga rigaVendita(const RigaVendita& r)
+{
     DocumentoRiga riga;
     riga.IDDocumento = r.IDDocumento;
     riga.IDCausaleMovimento = kCausaleVendita;
     riga.DataOraVendita = Clock::now();
-    riga.UM = UscitaUMVenditaGet(cn, r.IDUscita);
     riga.IDOperatore = r.IDOperatore;
-    riga.Descrizione = getUscitaDescrizioneEstesa(cn, r.IDUscita);
     riga.IDUscita = r.IDUscita;
     riga.Qta = Currency(r.Qta);
-    riga.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, r.IDUscita));
     riga.Provenienza = r.Provenienza;
+    return riga;
+}
+
+}  // namespace
+
+QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r)
+{
+    return DocumentoRigaVendi(cn, r).chiavi;
+}
+
+RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
+{
+    const DocumentoAperto d = DocumentoApri(cn, r.IDDocumento, QStringLiteral("DocumentoRigaInsert"));
+    DocumentoRiga riga = rigaVendita(r);
+    RigheVendute esito;
+    const UscitaMaschera* u = r.Uscita && r.Uscita->IDUscita == r.IDUscita ? r.Uscita : nullptr;
+    if (u && mascheraBasta(*u)) {
+        // A Null unit stays Null, as its lookup gives it.
+        riga.UM = u->UMVendita.isNull() ? QString() : ColonnaTesto(u->UMVendita);
+        riga.Descrizione = UscitaDescrizioneEstesa(u->TestataNulla ? QVariant() : QVariant(u->Testata), u->NumeroCopertina, u->IDTipoProdotto);
+        riga.PrezzoNetto = decimaleDi(NumeroTestoRegionale(u->PrezzoNetto));
+        // A key that is Null is key 1; the rate of a key that is not in the table is 0.
+        const int chiave = u->IDIVA.isNull() ? 1 : ColonnaIntero(u->IDIVA);
+        ivaPrezzo(chiave, chiave == 1 ? 0 : ColonnaIntero(u->Aliquota), r.LblEuro, true, riga);
+        gUsciteAbbinate.clear();
+        gUsciteAbbinateCount = -1;
+        const RigaConTotali scritta = DocumentoRigaAddConTotali(cn, d, riga);
+        const DocumentoRiga& s = scritta.Riga;
+        esito.chiavi = {s.IDDocumentoRiga};
+        esito.Elenco = true;
+        esito.RighePrima = scritta.RighePrima;
+        esito.UltimaPrima = scritta.UltimaPrima;
+        esito.TotaliScritti = scritta.TotaliScritti;
+        RigaElenco e;
+        e.IDDocumentoRiga = s.IDDocumentoRiga;
+        e.Descrizione = s.Descrizione;
+        e.UM = s.UM;
+        e.Qta = s.Qta;
+        e.IVA = s.IVA.toSql();
+        e.PrezzoNetto = Currency::fromVariant(s.PrezzoNetto);
+        e.PrezzoCopertina = Currency::fromVariant(s.PrezzoCopertina);
+        esito.Righe = {e};
+        return esito;
+    }
+
+    riga.UM = UscitaUMVenditaGet(cn, r.IDUscita);
+    riga.Descrizione = getUscitaDescrizioneEstesa(cn, r.IDUscita);
+    riga.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, r.IDUscita));
     ivaPrezzo(cn, r.IDUscita, r.LblEuro, true, riga);
-    QList<int> chiavi{DocumentoRigaAdd(cn, d, riga)};
+    esito.chiavi = {DocumentoRigaAdd(cn, d, riga)};
 
     // The issues sold in one pack with it, each at its own cover price and VAT.
     getFascicoloGuida(cn, r.IDUscita);
@@ -389,9 +459,9 @@ QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r)
         p.Descrizione = getUscitaDescrizioneEstesa(cn, id);
         p.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, id));
         ivaPrezzo(cn, id, UscitaPrezzoCopertinaGet(cn, id), false, p);
-        chiavi.append(DocumentoRigaAdd(cn, d, p));
+        esito.chiavi.append(DocumentoRigaAdd(cn, d, p));
     }
-    return chiavi;
+    return esito;
 }
 
 int PrenotazioniRigheInsert(Connection& cn, int IDDocumento, const QList<int>& scelte, int IDOperatore, const QDateTime& adesso)

@@ -41,6 +41,12 @@ struct UscitaMaschera {
     QVariant IDIVA;
     QVariant PrezzoCopertina;  // PrezzoCopertinaEuroDistributore, exact text
     QVariant PrezzoVenditaExtra;
+    // What a sale row takes from the issue, read with the rest so that the row reads nothing.
+    bool TestataNulla = false;
+    QVariant UMVendita;
+    QVariant PrezzoNetto;
+    QVariant Aliquota;  // the rate of the issue's VAT key
+    QString FascicoloGuidaPaccotti;
 };
 // What a code gives: an issue, nothing, or several issues for the user to choose among.
 enum class EsitoRicerca { Nessuna, Trovata, Scelta };
@@ -113,6 +119,9 @@ struct RigaVendita {
     QString LblEuro;  // the mask's unit price as shown
     int IDOperatore = 0;
     QString Provenienza = QStringLiteral("V");
+    // The mask's issue as the lookup read it; without it (or for another issue) the row reads the
+    // issue's columns itself.
+    const UscitaMaschera* Uscita = nullptr;
 };
 QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r);
 
@@ -147,6 +156,21 @@ struct TotaliVendita {
     Currency Ivato;
 };
 QList<RigaElenco> DocumentoRigheLeggi(Connection& cn, int IDDocumento);
+
+// DocumentoRigaInsert with what the list needs. The mask's issue, with no paired issues and
+// nothing the lookups would report, is written in one statement with the sale's totals: then
+// Elenco is set, with the row as the list shows it and what the sale held before it. Otherwise
+// only the keys: the list is read again and the totals stored as before.
+struct RigheVendute {
+    QList<int> chiavi;
+    bool Elenco = false;
+    int RighePrima = 0;   // the sale's rows before this one
+    int UltimaPrima = 0;  // their greatest key
+    bool TotaliScritti = false;
+    QList<RigaElenco> Righe;  // the row written, when Elenco
+};
+RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r);
+
 TotaliVendita TotaliCalcola(const QList<RigaElenco>& righe);
 
 // The title search: the LIKE pattern of a typed text, a prefix with "*" the only wildcard.

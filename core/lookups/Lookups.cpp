@@ -96,13 +96,15 @@ QString getUscitaDescrizioneEstesa(Connection& cn, int IDUscita)
                                  QStringLiteral("SELECT Testata, NumeroCopertina, IDTipoProdotto FROM vUscite "
                                                 "WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
                                  {IDUscita});
-        if (!r)
-            return QString();
-        const QVariant tipo = r->at(2);
-        if (!tipo.isNull() && TipoProdottoIsEditoriale(tipo.toInt()))
-            return (ColonnaTesto(r->at(0)).trimmed() + QStringLiteral(" N.") + ColonnaTesto(r->at(1))).left(50);
-        return ColonnaTesto(r->at(0), QStringLiteral("Testata"), kLookup).trimmed().left(80);
+        return r ? UscitaDescrizioneEstesa(r->at(0), r->at(1), r->at(2)) : QString();
     });
+}
+
+QString UscitaDescrizioneEstesa(const QVariant& testata, const QVariant& numero, const QVariant& tipo)
+{
+    if (!tipo.isNull() && TipoProdottoIsEditoriale(tipo.toInt()))
+        return (ColonnaTesto(testata).trimmed() + QStringLiteral(" N.") + ColonnaTesto(numero)).left(50);
+    return ColonnaTesto(testata, QStringLiteral("Testata"), kLookup).trimmed().left(80);
 }
 
 QString getCodiceInforete(Connection& cn, int IDUscita)

@@ -27,6 +27,9 @@ QDateTime DataZero();
 QString getTestataDescrizioneIDProd(Connection& cn, int IDProd);
 QString getTestataDescrizione(Connection& cn, int IDUscita);
 QString getUscitaDescrizioneEstesa(Connection& cn, int IDUscita);
+// The same from the columns already read (Testata, NumeroCopertina, IDTipoProdotto of
+// vUscite); a publication is "Testata N.Numero". A Null title of another type is a failure.
+QString UscitaDescrizioneEstesa(const QVariant& testata, const QVariant& numero, const QVariant& tipo);
 QString getCodiceInforete(Connection& cn, int IDUscita);
 QString getUscitaDescrizione(Connection& cn, int IDUscita);
 // Product types 1 to 7 and 9 are publications.

@@ -69,7 +69,9 @@ void rigaAllinea(Connection& cn, const DocumentoAperto& d, int IDDocumentoRiga)
                 {movimentoCodice(d.Movimento), d.ValorizzazioneMagazzino, IDDocumentoRiga});
 }
 
-DocumentoRiga rigaLeggi(const Query& q)
+// From a statement of the program's driver or a kept one: the columns of kRigaColonne.
+template <class Righe>
+DocumentoRiga rigaLeggi(const Righe& q)
 {
     DocumentoRiga r;
     r.IDDocumentoRiga = q.value(0).toInt();
@@ -164,12 +166,13 @@ bool GiacenzaValoriImposta(Connection& cn, int IDUscita, const QString& valore)
 
 DocumentoAperto DocumentoBlocca(Connection& cn, int IDDocumento, const QString& procedura)
 {
-    Query q(cn,
-            QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
-                           "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
-                           "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d"),
-            {IDDocumento});
-    q.execOrThrow();
+    // Every writer of a document starts here: kept on the connection, only the key travels.
+    Comando q(cn,
+              QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
+                             "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
+                             "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d"),
+              Comando::PerConnessione);
+    q.esegui({IDDocumento});
     if (!q.next())
         throw Fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), procedura);
     DocumentoAperto d;
@@ -263,6 +266,55 @@ int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& d, const DocumentoRi
         throw Fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigaAdd"));
     rigaAllinea(cn, d, chiave);
     return chiave;
+}
+
+RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
+{
+    // The rows the statement reads are those before its own insert: the totals add the new row
+    // to them, over the same columns and the same issues' prices as DocumentiSetTotali (an issue
+    // of vUscite is one with its title: the view's other joins are by key and add no row).
+    Comando c(cn,
+              QStringLiteral("WITH ins AS (INSERT INTO DocumentiRighe (%1, GiacenzaMossa) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
+                             "(SELECT COALESCE(MAX(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?) END, "
+                             "?, trim_scale(CAST(? AS numeric)), trim_scale(CAST(? AS numeric)), ?, ?, CAST(? AS numeric), CAST(? AS numeric), "
+                             "trim_scale(CAST(? AS numeric)), ?, ?, ?, ?, ?, ?, ?, ?, "
+                             "CASE WHEN CAST(? AS integer) = 1 AND CAST(? AS integer) <> 0 THEN -trim_scale(CAST(? AS numeric)) END "
+                             "RETURNING %1, GiacenzaMossa), "
+                             "s AS (UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + ins.GiacenzaMossa) FROM ins "
+                             "WHERE u.IDUscita = ins.IDUscita AND ins.GiacenzaMossa <> 0 RETURNING u.IDUscita), "
+                             "prima AS (SELECT COUNT(*) AS n, COALESCE(MAX(IDDocumentoRiga), 0) AS ultima FROM DocumentiRighe WHERE IDDocumento = ?), "
+                             "righe AS (SELECT Qta, IDUscita, IVA, PrezzoNetto FROM DocumentiRighe WHERE IDDocumento = ? "
+                             "UNION ALL SELECT Qta, IDUscita, IVA, PrezzoNetto FROM ins), "
+                             "tot AS (SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)) AS difettose, "
+                             "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0) AS imponibile, "
+                             "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0) AS bolla, "
+                             "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0) AS lordo, "
+                             "COALESCE(bool_or(r.IVA > 0), false) AS coniva FROM righe r "
+                             "LEFT JOIN (Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd) ON u.IDUscita = r.IDUscita), "
+                             "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
+                             "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
+                             "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 RETURNING x.IDDocumento) "
+                             "SELECT ins.*, prima.n, prima.ultima, EXISTS (SELECT 1 FROM t) FROM ins, prima")
+                  .arg(QLatin1String(kRigaColonne), ContatoreNextSql()),
+              Comando::PerConnessione);
+    QVariantList valori{QStringLiteral("IDDocumentoRiga"), d.IDDocumento, r.NumeroRiga, r.NumeroRiga, d.IDDocumento};
+    valori += rigaValori(r);
+    valori += {movimentoCodice(d.Movimento), r.IDUscita, r.Qta.toSql(), d.IDDocumento, d.IDDocumento, d.IDDocumento};
+    // A text that is not there (a unit the issue has not) is Null, as the driver's statements
+    // write it; the kept statement would write it empty.
+    for (QVariant& v : valori)
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            v = QVariant(QMetaType(QMetaType::QString));
+    c.esegui(valori);
+    if (!c.next() || c.value(0).toInt() == 0)
+        throw Fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigaAdd"));
+    RigaConTotali esito;
+    esito.Riga = rigaLeggi(c);
+    // After the row's 19 columns, what it moved, then what the statement read.
+    esito.RighePrima = c.value(20).toInt();
+    esito.UltimaPrima = c.value(21).toInt();
+    esito.TotaliScritti = c.value(22).toBool();
+    return esito;
 }
 
 bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga)

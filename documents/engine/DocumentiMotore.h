@@ -77,6 +77,17 @@ void DocumentoPagamentoSet(Connection& cn, int IDDocumento, bool pagato, const Q
 // A new row of an open document: the key is the next "IDDocumentoRiga", a NumeroRiga of 0 becomes
 // the document's highest plus 1, and the stock moves with it as the document's type decides.
 int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& documento, const DocumentoRiga& riga);
+// A new row of an open document with the header's totals, in one statement: the key and row
+// number as DocumentoRigaAdd gives them, the stock the row moves (a type that moves at closing
+// moves nothing yet), and the totals as DocumentiSetTotali stores them, left as they were when a
+// row of the document lacks what they need. The row as stored, and what the document held before.
+struct RigaConTotali {
+    DocumentoRiga Riga;
+    int RighePrima = 0;   // the document's rows before this one
+    int UltimaPrima = 0;  // their greatest key, 0 when none
+    bool TotaliScritti = false;
+};
+RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& documento, const DocumentoRiga& riga);
 // Locks a row of the document; false when it is not there (or belongs to another document).
 bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga = nullptr);
 // Rewrites a row with what it is given (its key and document stay); the stock follows the new

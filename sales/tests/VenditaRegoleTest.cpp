@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/tests/DocumentiProva.h"
+#include "documents/engine/DocumentiRicalcolo.h"
 #include "sales/VenditaRegole.h"
 
 using namespace DatiProva;
@@ -382,6 +383,109 @@ TEST_F(VenditaRigheTest, TheFirstRowMakesTheSaleDocumentAndEachRowTakesItsPaired
     vendi(*cn, documento, 2000, 1, "1,25");
     EXPECT_EQ(righe(documento).last(), "4 2000 1 1.25 22 21 V");
     EXPECT_EQ(giacenza(2000), "9");
+}
+
+// The mask's issue is sold in one statement with the sale's totals; without the mask the row
+// reads the issue step by step and the totals are stored after it. Both write the same rows,
+// stock and totals.
+TEST_F(VenditaRigheTest, TheMaskSRowInOneStatementWritesWhatTheStepByStepRowWrites)
+{
+    ExecOrThrow(*admin, "UPDATE Uscite SET IDIva = 1, Giacenza = 20, PrezzoNetto = 1.2, PrezzoCopertinaEuroDistributore = 1.6 WHERE IDUscita = 1001");
+    ExecOrThrow(*admin, "UPDATE Uscite SET IDIva = NULL, PrezzoNetto = 0.123456 WHERE IDUscita = 1101");
+    ExecOrThrow(*admin, "UPDATE Uscite SET PrezzoNetto = 0.7 WHERE IDUscita = 3000");
+    ExecOrThrow(*admin, "UPDATE Prodotti SET UMVendita = 'PZ' WHERE IDProd = 200");
+    struct Caso {
+        int uscita;
+        int qta;
+        const char* prezzo;
+    };
+    const Caso casi[] = {{1001, 2, "1,60"}, {2000, 3, "1,25"}, {1101, 1, "2"}, {2000, 1, "1.234,5"}, {3000, 4, "0,75"}};
+    const int conMaschera = crea(*cn);
+    const int passoPasso = crea(*cn);
+    const auto colonne = [&](int documento) {
+        Query q(*admin, "SELECT string_agg(concat_ws(' ', NumeroRiga, IDUscita, Descrizione, UM, trim_scale(Qta), trim_scale(QtaRec), "
+                        "PrezzoNetto, PrezzoCopertina, trim_scale(IVA), IDCausaleMovimento, Spunta, IDOperatore, Provenienza, IDCliente, "
+                        "IDDocRif, IDDocRigaRif, GiacenzaMossa), ' | ' ORDER BY NumeroRiga) FROM DocumentiRighe WHERE IDDocumento = ?",
+                {documento});
+        q.execOrThrow();
+        q.next();
+        return q.value(0).toString().toStdString();
+    };
+    const auto totali = [&](int documento) {
+        return ScalarOrThrow(*admin, "SELECT concat_ws(' ', TotaleImponibile, TotaleIVA, TotaleBolla) FROM Documenti WHERE IDDocumento = ?",
+                             {documento})
+            .toString()
+            .toStdString();
+    };
+    int righe = 0;
+    for (const Caso& c : casi) {
+        const QString prima = giacenza(c.uscita);
+        UscitaMaschera u;
+        ASSERT_TRUE(UscitaMascheraLoad(*cn, c.uscita, &u));
+        RigaVendita r{conMaschera, c.uscita, c.qta, c.prezzo, 1};
+        r.Uscita = &u;
+        cn->beginOrThrow();
+        const RigheVendute v = DocumentoRigaVendi(*cn, r);
+        cn->commitOrThrow();
+        ASSERT_TRUE(v.Elenco) << c.uscita;
+        EXPECT_EQ(v.RighePrima, righe);
+        EXPECT_TRUE(v.TotaliScritti);
+        const QString dopoMaschera = giacenza(c.uscita);
+        vendi(*cn, passoPasso, c.uscita, c.qta, c.prezzo);
+        DocumentiSetTotali(passoPasso);
+        ++righe;
+        // Each takes the copies out of stock once.
+        EXPECT_EQ(Currency::fromVariant(prima) - Currency::fromVariant(dopoMaschera),
+                  Currency::fromVariant(dopoMaschera) - Currency::fromVariant(giacenza(c.uscita)))
+            << c.uscita;
+        EXPECT_EQ(colonne(conMaschera), colonne(passoPasso)) << c.uscita;
+        EXPECT_EQ(totali(conMaschera), totali(passoPasso)) << c.uscita;
+        // The list's new row as the list reads it.
+        const RigaElenco letta = DocumentoRigheLeggi(*cn, conMaschera).first();
+        ASSERT_EQ(v.Righe.size(), 1);
+        const RigaElenco& e = v.Righe.first();
+        EXPECT_EQ(e.IDDocumentoRiga, letta.IDDocumentoRiga);
+        EXPECT_EQ(QStringList({e.Descrizione, e.UM, e.Qta.toSql(), e.PrezzoNetto.toSql(), e.PrezzoCopertina.toSql(),
+                               Currency::fromVariant(e.IVA).toSql()}),
+                  QStringList({letta.Descrizione, letta.UM, letta.Qta.toSql(), letta.PrezzoNetto.toSql(), letta.PrezzoCopertina.toSql(),
+                               Currency::fromVariant(letta.IVA).toSql()}));
+        EXPECT_EQ(v.UltimaPrima, righe == 1 ? 0 : DocumentoRigheLeggi(*cn, conMaschera).at(1).IDDocumentoRiga);
+    }
+}
+
+// Paired issues, or a Null net price that its lookup reports, take the step-by-step road even
+// with the mask; a mask of another issue is not used.
+TEST_F(VenditaRigheTest, TheMaskGivesWayToTheLookupsWhenTheRowNeedsThem)
+{
+    abbina();
+    const int documento = crea(*cn);
+    UscitaMaschera u;
+    ASSERT_TRUE(UscitaMascheraLoad(*cn, 1001, &u));
+    RigaVendita r{documento, 1001, 2, "1,60", 1};
+    r.Uscita = &u;
+    cn->beginOrThrow();
+    RigheVendute v = DocumentoRigaVendi(*cn, r);
+    cn->commitOrThrow();
+    EXPECT_FALSE(v.Elenco);
+    EXPECT_EQ(v.chiavi.size(), 3);
+    EXPECT_EQ(righe(documento), (QStringList{"1 1001 2 1.6 0 21 V", "2 1501 2 0.5 0 21 V", "3 1502 2 0.5 0 21 V"}));
+
+    r.IDUscita = 2000;  // the mask is 1001's
+    r.LblEuro = "1,25";
+    cn->beginOrThrow();
+    v = DocumentoRigaVendi(*cn, r);
+    cn->commitOrThrow();
+    EXPECT_FALSE(v.Elenco);
+    EXPECT_EQ(righe(documento).last(), "4 2000 2 1.25 22 21 V");
+
+    ExecOrThrow(*admin, "UPDATE Uscite SET PrezzoNetto = NULL WHERE IDUscita = 3000");
+    ASSERT_TRUE(UscitaMascheraLoad(*cn, 3000, &u));
+    r.IDUscita = 3000;
+    cn->beginOrThrow();
+    v = DocumentoRigaVendi(*cn, r);
+    cn->commitOrThrow();
+    EXPECT_FALSE(v.Elenco);
+    EXPECT_EQ(righe(documento).last(), "5 3000 2 1.25 0 21 V");
 }
 
 TEST_F(VenditaRigheTest, AFailingStockUpdateLeavesNoRowAndNoStockChange)
