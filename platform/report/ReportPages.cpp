@@ -49,6 +49,11 @@ QSize ReportPage::sizePixels() const
 
 QPainter* ReportPage::painter()
 {
+    // Drawing added to a kept drawing goes on its picture.
+    if (drawing_) {
+        picture();
+        drawing_ = nullptr;
+    }
     if (!painter_) {
         // A painter opened on a picture starts it afresh: what was drawn before is replayed first.
         const QPicture before = picture_;
@@ -60,10 +65,17 @@ QPainter* ReportPage::painter()
     return painter_.get();
 }
 
+void ReportPage::setDrawing(std::function<void(QPainter*)> drawing)
+{
+    clear();
+    drawing_ = std::move(drawing);
+}
+
 void ReportPage::clear()
 {
     painter_.reset();
     picture_ = QPicture();
+    drawing_ = nullptr;
 }
 
 void ReportPage::finish() const
@@ -77,11 +89,21 @@ void ReportPage::finish() const
 const QPicture& ReportPage::picture() const
 {
     finish();
+    if (drawing_ && picture_.isNull()) {
+        QPainter p(&picture_);
+        drawing_(&p);
+    }
     return picture_;
 }
 
 void ReportPage::paint(QPainter& painter) const
 {
+    if (drawing_) {
+        painter.save();
+        drawing_(&painter);
+        painter.restore();
+        return;
+    }
     // The picture scales itself from its own resolution to the device's.
     painter.drawPicture(0, 0, picture());
 }

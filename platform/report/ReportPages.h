@@ -3,6 +3,7 @@
 #include <QPicture>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,9 @@ class QRectF;
 class QWidget;
 struct Failure;
 
-// One page of a print: a paper size and what is drawn on it, kept as a picture so that the
-// preview, the printer and the PDF file all draw the same page at their own resolution.
+// One page of a print: a paper size and what is drawn on it, kept as the renderer's drawing or as
+// a picture, so that the preview, the printer and the PDF file all draw the same page at their
+// own resolution.
 // Drawing is in the page's pixels (pixelsPerMm() to the millimetre) from its top-left corner.
 class ReportPage {
 public:
@@ -31,6 +33,10 @@ public:
 
     // A painter on the page, open until the page is next read; later drawing adds to what is there.
     QPainter* painter();
+    // What the page draws, kept instead of a picture: drawn straight on the device that prints
+    // or shows the page (in that device's own pixels), so that a page is drawn once where it
+    // ends up. The picture is made from it only when asked for.
+    void setDrawing(std::function<void(QPainter*)> drawing);
     // Forgets everything drawn.
     void clear();
 
@@ -48,6 +54,7 @@ private:
     QSizeF sizeMm_;
     mutable QPicture picture_;
     mutable std::unique_ptr<QPainter> painter_;
+    mutable std::function<void(QPainter*)> drawing_;
 };
 
 // The pages of a print, in order.

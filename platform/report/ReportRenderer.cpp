@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "platform/Clock.h"
 #include "platform/Currency.h"
@@ -189,6 +190,101 @@ struct Op {
     bool pageCount;
 };
 
+// A font's metrics on the device, with the advances of its Latin-1 characters: their sum,
+// with a margin for what shaping adds, tells without shaping that most texts fit.
+struct Misura {
+    Misura(const QFont& font, QPaintDevice* device) : metrics(font, device)
+    {
+        for (int c = 0; c < 256; ++c)
+            avanzamenti[c] = metrics.horizontalAdvance(QChar(c));
+    }
+    bool entraDiSicuro(const QString& text, qreal larghezza) const
+    {
+        if (text.size() * metrics.maxWidth() <= larghezza)
+            return true;
+        qreal somma = 0;
+        for (const QChar c : text) {
+            if (c.unicode() < 32 || c.unicode() > 255)  // controls and the rest: measured
+                return false;
+            somma += avanzamenti[c.unicode()];
+        }
+        return somma * 1.03 + metrics.averageCharWidth() <= larghezza;
+    }
+    QFontMetricsF metrics;
+    std::array<qreal, 256> avanzamenti;
+};
+// The metrics of a page's fonts on the device last drawn on.
+struct MisureDispositivo {
+    QHash<const ReportElement*, Misura> metrics;
+    const QPaintDevice* device = nullptr;
+};
+
+// A page's elements drawn on the painter's device, in its own pixels: each text is shaped for
+// the device it ends up on.
+void opsDraw(QPainter* p, const QList<Op>& ops, int pageCount, MisureDispositivo& misure)
+{
+    const double k = p->device()->logicalDpiX() / 25.4;
+    if (misure.device != p->device()) {
+        misure.metrics.clear();
+        misure.device = p->device();
+    }
+    const QString count = QString::number(pageCount);
+    const QFont* font = nullptr;
+    QColor pen;
+    for (const Op& op : ops) {
+        const ReportElement& e = *op.el;
+        switch (e.kind) {
+        case ReportElement::Line: {
+            p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::FlatCap));
+            pen = QColor();
+            p->drawLine(QPointF((op.left + e.rect.left()) * k, (op.top + e.rect.top()) * k),
+                        QPointF((op.left + e.rect.right()) * k, (op.top + e.rect.bottom()) * k));
+            break;
+        }
+        case ReportElement::Box: {
+            if (e.penWidth > 0)
+                p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            else
+                p->setPen(Qt::NoPen);
+            pen = QColor();
+            p->setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
+            p->drawRect(QRectF((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
+                               e.rect.height() * k));
+            p->setBrush(Qt::NoBrush);
+            break;
+        }
+        default: {
+            if (op.text.isEmpty())
+                break;
+            if (font != &e.font) {
+                p->setFont(e.font);
+                font = &e.font;
+            }
+            if (pen != e.color) {
+                p->setPen(e.color);
+                pen = e.color;
+            }
+            const QRectF r((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
+                           e.rect.height() * k);
+            QString text = op.text;
+            if (op.pageCount)
+                text.replace(kPageCountMark, count);
+            int flags = e.flags;
+            if (!(flags & Qt::TextWordWrap)) {
+                auto m = misure.metrics.find(&e);
+                if (m == misure.metrics.end())
+                    m = misure.metrics.insert(&e, Misura(e.font, p->device()));
+                // Measured only when it might not fit: measuring shapes the text a second time.
+                if (!m->entraDiSicuro(text, r.width()) && m->metrics.horizontalAdvance(text) > r.width())
+                    text = m->metrics.elidedText(text, Qt::ElideRight, r.width());
+                flags |= Qt::TextDontClip;
+            }
+            p->drawText(r, flags, text);
+        }
+        }
+    }
+}
+
 struct TotalState {
     Currency sum;
     qint64 count = 0;
@@ -197,7 +293,7 @@ struct TotalState {
 class Renderer {
 public:
     Renderer(const ReportTemplate& t, const RecordSet& d, const QHash<QString, QVariant>& formulas)
-        : t_(t), d_(d), printDate_(Clock::today())
+        : tp_(std::make_shared<ReportTemplate>(t)), t_(*tp_), d_(d), printDate_(Clock::today())
     {
         for (const ReportFormula& f : t_.formulas)
             formulas_.append(formulas.contains(f.name) ? formulas.value(f.name) : QVariant(f.value));
@@ -319,80 +415,26 @@ private:
     {
         if (failed_)
             return;
+        if (sink_->keepsDrawings()) {
+            // The page keeps its elements, to be drawn once on whatever shows or prints it.
+            // The pages of one print share their fonts' metrics, as they are drawn one after the other.
+            std::shared_ptr<const ReportTemplate> tpl = tp_;
+            if (!misureTenute_)
+                misureTenute_ = std::make_shared<MisureDispositivo>();
+            sink_->keepPage(t_.pageSizeMm, [tpl, ops = ops_, count = pageCount_, misure = misureTenute_](QPainter* p) {
+                opsDraw(p, ops, count, *misure);
+            });
+            return;
+        }
         QPainter* p = nullptr;
         if (!sink_->beginPage(t_.pageSizeMm, &p, &failure_)) {
             failed_ = true;
             return;
         }
         if (p)
-            drawOps(p);
+            opsDraw(p, ops_, pageCount_, misure_);
         if (!sink_->endPage(&failure_))
             failed_ = true;
-    }
-
-    void drawOps(QPainter* p)
-    {
-        // In the device's own pixels: each text is shaped for the device it ends up on.
-        const double k = p->device()->logicalDpiX() / 25.4;
-        if (metricsDevice_ != p->device()) {
-            metrics_.clear();
-            metricsDevice_ = p->device();
-        }
-        const QString count = QString::number(pageCount_);
-        const QFont* font = nullptr;
-        QColor pen;
-        for (const Op& op : std::as_const(ops_)) {
-            const ReportElement& e = *op.el;
-            switch (e.kind) {
-            case ReportElement::Line: {
-                p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::FlatCap));
-                pen = QColor();
-                p->drawLine(QPointF((op.left + e.rect.left()) * k, (op.top + e.rect.top()) * k),
-                            QPointF((op.left + e.rect.right()) * k, (op.top + e.rect.bottom()) * k));
-                break;
-            }
-            case ReportElement::Box: {
-                if (e.penWidth > 0)
-                    p->setPen(QPen(e.color, e.penWidth * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-                else
-                    p->setPen(Qt::NoPen);
-                pen = QColor();
-                p->setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
-                p->drawRect(QRectF((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
-                                   e.rect.height() * k));
-                p->setBrush(Qt::NoBrush);
-                break;
-            }
-            default: {
-                if (op.text.isEmpty())
-                    break;
-                if (font != &e.font) {
-                    p->setFont(e.font);
-                    font = &e.font;
-                }
-                if (pen != e.color) {
-                    p->setPen(e.color);
-                    pen = e.color;
-                }
-                const QRectF r((op.left + e.rect.x()) * k, (op.top + e.rect.y()) * k, e.rect.width() * k,
-                               e.rect.height() * k);
-                QString text = op.text;
-                if (op.pageCount)
-                    text.replace(kPageCountMark, count);
-                int flags = e.flags;
-                if (!(flags & Qt::TextWordWrap)) {
-                    auto m = metrics_.find(&e);
-                    if (m == metrics_.end())
-                        m = metrics_.insert(&e, Misura(e.font, p->device()));
-                    // Measured only when it might not fit: measuring shapes the text a second time.
-                    if (!m->entraDiSicuro(text, r.width()) && m->metrics.horizontalAdvance(text) > r.width())
-                        text = m->metrics.elidedText(text, Qt::ElideRight, r.width());
-                    flags |= Qt::TextDontClip;
-                }
-                p->drawText(r, flags, text);
-            }
-            }
-        }
     }
 
     QVariant value(const ReportRef& r, int row) const
@@ -576,43 +618,22 @@ private:
         }
     }
 
-    ReportTemplate t_;  // a copy whose columns are resolved against the data
+    // A copy whose columns are resolved against the data; the pages a sink keeps hold it.
+    std::shared_ptr<ReportTemplate> tp_;
+    ReportTemplate& t_;
     const RecordSet& d_;
     QDate printDate_;
     QVariantList formulas_;
     QList<TotalState> totals_;
     QList<int> order_;
     QList<Op> ops_;  // the page being laid out
+    MisureDispositivo misure_;
+    std::shared_ptr<MisureDispositivo> misureTenute_;  // those of the pages a sink keeps
     int page_ = 0;   // pages begun
     int pageCount_ = 0;
     ReportPageSink* sink_ = nullptr;  // none while counting
     bool failed_ = false;
     Failure failure_;
-    // A font's metrics on the device, with the advances of its Latin-1 characters: their sum,
-    // with a margin for what shaping adds, tells without shaping that most texts fit.
-    struct Misura {
-        Misura(const QFont& font, QPaintDevice* device) : metrics(font, device)
-        {
-            for (int c = 0; c < 256; ++c)
-                avanzamenti[c] = metrics.horizontalAdvance(QChar(c));
-        }
-        bool entraDiSicuro(const QString& text, qreal larghezza) const
-        {
-            if (text.size() * metrics.maxWidth() <= larghezza)
-                return true;
-            qreal somma = 0;
-            for (const QChar c : text) {
-                if (c.unicode() < 32 || c.unicode() > 255)  // controls and the rest: measured
-                    return false;
-                somma += avanzamenti[c.unicode()];
-            }
-            return somma * 1.03 + metrics.averageCharWidth() <= larghezza;
-        }
-        QFontMetricsF metrics;
-        std::array<qreal, 256> avanzamenti;
-    };
-    QHash<const ReportElement*, Misura> metrics_;
-    const QPaintDevice* metricsDevice_ = nullptr;
     double y_ = 0;
     double bodyTop_ = 0;
     int lastRow_ = -1;
@@ -674,6 +695,14 @@ public:
     {
         page_->picture();  // ends the drawing: the page's painter is not kept
         return true;
+    }
+    bool keepsDrawings() const override { return true; }
+    void keepPage(const QSizeF& sizeMm, std::function<void(QPainter*)> drawing) override
+    {
+        if (!page_)
+            pages_->clear();
+        page_ = &pages_->addPage(sizeMm);
+        page_->setDrawing(std::move(drawing));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "platform/report/RecordSet.h"
 
@@ -23,6 +24,10 @@ public:
     // corner; a null painter skips the page. False ends the print with the failure.
     virtual bool beginPage(const QSizeF& sizeMm, QPainter** painter, Failure* failure) = 0;
     virtual bool endPage(Failure* failure) = 0;
+    // A sink that keeps its pages takes each one's drawing instead (drawing on a painter in its
+    // device's own pixels), and is not given a painter.
+    virtual bool keepsDrawings() const { return false; }
+    virtual void keepPage(const QSizeF&, std::function<void(QPainter*)>) {}
 };
 
 // Lays the data out on pages as the template says. Formula fields take the values given by

@@ -245,6 +245,45 @@ TEST(ReportPage, DrawsInMillimetresAtAnyScale)
     }
 }
 
+// A page laid out by the renderer keeps its drawing: drawn straight on the device that prints
+// it, and made into a picture once for the preview; drawing added later keeps it.
+TEST(ReportPage, AKeptDrawingIsDrawnWhereItEndsUpAndAsAPictureAlike)
+{
+    ReportPage page(QSizeF(100, 50));
+    int disegni = 0;
+    page.setDrawing([&](QPainter* p) {
+        const double k = p->device()->logicalDpiX() / 25.4;
+        p->fillRect(QRectF(10 * k, 10 * k, 20 * k, 10 * k), Qt::black);
+        ++disegni;
+    });
+    const double k = ReportPage::pixelsPerMm();
+    for (const double scale : {0.5, 2.0}) {
+        const QImage img = page.toImage(scale);
+        EXPECT_EQ(img.pixelColor(int(20 * k * scale), int(15 * k * scale)), QColor(Qt::black)) << scale;
+        EXPECT_EQ(img.pixelColor(int(50 * k * scale), int(25 * k * scale)), QColor(Qt::white)) << scale;
+    }
+    EXPECT_EQ(disegni, 1);  // one picture for every scale
+
+    // Straight on a device of its own resolution, at the page's corner.
+    QImage foglio(int(100 * 300 / 25.4), int(50 * 300 / 25.4), QImage::Format_RGB32);
+    foglio.setDotsPerMeterX(qRound(300 / 0.0254));
+    foglio.setDotsPerMeterY(qRound(300 / 0.0254));
+    foglio.fill(Qt::white);
+    {
+        QPainter p(&foglio);
+        page.paint(p);
+    }
+    EXPECT_EQ(disegni, 2);
+    const double d = 300 / 25.4;
+    EXPECT_EQ(foglio.pixelColor(int(20 * d), int(15 * d)), QColor(Qt::black));
+    EXPECT_EQ(foglio.pixelColor(int(50 * d), int(25 * d)), QColor(Qt::white));
+
+    page.painter()->fillRect(QRectF(60 * k, 30 * k, 20 * k, 10 * k), Qt::red);
+    const QImage img = page.toImage(1.0);
+    EXPECT_EQ(img.pixelColor(int(20 * k), int(15 * k)), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(int(70 * k), int(35 * k)), QColor(Qt::red));
+}
+
 TEST(ReportFormat, ItalianNumbersAndDates)
 {
     EXPECT_EQ(ReportFormatNumber(1234.5, 2), QStringLiteral("1.234,50"));
