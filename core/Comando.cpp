@@ -124,19 +124,26 @@ void Comando::fallisce(pg_conn* c, pg_result* r)
     fallisce(codice, messaggio);
 }
 
-PGresult* Comando::invia(pg_conn* c, const QList<const char*>& valori)
+PGresult* Comando::prepara(pg_conn* c)
 {
     const bool pronto = tenuto_ ? cn_->holdsNamed(nome_) : su_ == c;
-    if (!pronto) {
-        PGresult* r = PQprepare(c, nome_.constData(), sql_.constData(), 0, nullptr);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK)
-            return r;
-        PQclear(r);
-        if (tenuto_)
-            cn_->noteNamed(nome_, true);
-        else
-            su_ = c;
-    }
+    if (pronto)
+        return nullptr;
+    PGresult* r = PQprepare(c, nome_.constData(), sql_.constData(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        return r;
+    PQclear(r);
+    if (tenuto_)
+        cn_->noteNamed(nome_, true);
+    else
+        su_ = c;
+    return nullptr;
+}
+
+PGresult* Comando::invia(pg_conn* c, const QList<const char*>& valori)
+{
+    if (PGresult* r = prepara(c))
+        return r;
     PGresult* r = PQexecPrepared(c, nome_.constData(), int(valori.size()), valori.constData(), nullptr, nullptr, 0);
     const ExecStatusType st = PQresultStatus(r);
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
@@ -214,6 +221,101 @@ Comando& Comando::esegui(const QVariantList& valori)
         fallisce(c, r);
     cn_->noteSuccess();
     return *this;
+}
+
+namespace {
+
+// The values of a statement as the server reads them; a null pointer for a null value.
+struct Valori {
+    QList<QByteArray> testi;
+    QList<const char*> puntatori;
+    explicit Valori(const QVariantList& valori) : testi(valori.size()), puntatori(valori.size())
+    {
+        for (qsizetype i = 0; i < valori.size(); ++i) {
+            bool nullo = false;
+            testi[i] = testo(valori.at(i), nullo);
+            puntatori[i] = nullo ? nullptr : testi.at(i).constData();
+        }
+    }
+};
+
+}  // namespace
+
+void Comando::inUnaTransazione(Connection& cn, const QList<Passo>& passi)
+{
+    if (passi.isEmpty())
+        return;
+    pg_conn* c = cn.pgConn();
+    if (!c)
+        passi.first().comando->fallisce(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"));
+    const auto dimentica = [&] {
+        for (const Passo& p : passi) {
+            PQclear(p.comando->esito_);
+            p.comando->esito_ = nullptr;
+            p.comando->riga_ = -1;
+        }
+    };
+    dimentica();
+    for (const Passo& p : passi) {
+        if (PGresult* r = p.comando->prepara(c))
+            p.comando->fallisce(c, r);
+    }
+    QList<Valori> valori;
+    for (const Passo& p : passi)
+        valori.append(Valori(p.valori));
+    if (PQtransactionStatus(c) != PQTRANS_IDLE || !PQenterPipelineMode(c))
+        passi.first().comando->fallisce(QStringLiteral("25001"), QStringLiteral("Transazione già aperta"));
+    bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    for (qsizetype i = 0; inviato && i < passi.size(); ++i)
+        inviato = PQsendQueryPrepared(c, passi[i].comando->nome_.constData(), int(valori[i].puntatori.size()), valori[i].puntatori.constData(),
+                                      nullptr, nullptr, 0);
+    inviato = inviato && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
+    // The answers in order: BEGIN, each statement, COMMIT, then the end of the round trip. The
+    // first failure is the one told; what follows it was not run.
+    PGresult* errore = nullptr;
+    qsizetype colpevole = 0;
+    const qsizetype attesi = inviato ? passi.size() + 2 : 0;
+    for (qsizetype i = 0; i < attesi; ++i) {
+        PGresult* r = PQgetResult(c);
+        while (PGresult* altro = PQgetResult(c))  // a command ends with a null
+            PQclear(altro);
+        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (i >= 1 && i <= passi.size() && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)) {
+            passi[i - 1].comando->esito_ = r;
+            continue;
+        }
+        if (!errore && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED) {
+            errore = r;
+            colpevole = qBound<qsizetype>(0, i - 1, passi.size() - 1);
+            continue;
+        }
+        PQclear(r);
+    }
+    if (inviato)
+        while (PGresult* r = PQgetResult(c)) {  // the end of the round trip
+            const bool fine = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (fine)
+                break;
+        }
+    PQexitPipelineMode(c);
+    if (!inviato && !errore)
+        errore = PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+    if (errore) {
+        dimentica();
+        if (PQtransactionStatus(c) != PQTRANS_IDLE)
+            PQclear(PQexec(c, "ROLLBACK"));
+        // A kept statement the server no longer has as it was is prepared anew next time.
+        const QByteArray stato = PQresultErrorField(errore, PG_DIAG_SQLSTATE);
+        if (stato == "26000" || stato == "0A000")
+            for (const Passo& p : passi)
+                if (p.comando->tenuto_) {
+                    cn.noteNamed(p.comando->nome_, false);
+                    PQclear(PQexec(c, ("DEALLOCATE " + p.comando->nome_).constData()));
+                }
+        passi[colpevole].comando->fallisce(c, errore);
+    }
+    cn.noteSuccess();
 }
 
 bool Comando::next()

@@ -35,10 +35,20 @@ public:
     bool next();
     QVariant value(int i) const;
 
+    // Statements run in one round trip as one transaction of their own, on a connection with
+    // none open: BEGIN, each statement with its values, COMMIT, sent together and answered in
+    // order; each statement then reads its own rows. A failure rolls it all back and throws.
+    struct Passo {
+        Comando* comando;
+        QVariantList valori;
+    };
+    static void inUnaTransazione(Connection& cn, const QList<Passo>& passi);
+
 private:
     [[noreturn]] void fallisce(const QString& codice, const QString& testo);
     [[noreturn]] void fallisce(pg_conn* c, pg_result* r);  // takes r
     pg_result* invia(pg_conn* c, const QList<const char*>& valori);  // null when it went
+    pg_result* prepara(pg_conn* c);                                   // null when it is ready
     void libera();
 
     Connection* cn_;

@@ -816,7 +816,8 @@ bool VenditaPanel::DocumentoRigaInsert()
         // The issue as the lookup read it: the row reads nothing more.
         if (mMascheraValida)
             r.Uscita = &mMaschera;
-        mVendute = sullaConnessione(mScansione, [&](Connection& cn) { return InTransazione(cn, [&] { return ::DocumentoRigaVendi(cn, r); }); });
+        // Its own transaction: the row with its stock and the totals in one round trip.
+        mVendute = sullaConnessione(mScansione, [&](Connection& cn) { return ::DocumentoRigaVendi(cn, r); });
         return true;
     });
 }

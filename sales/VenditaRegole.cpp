@@ -1,5 +1,7 @@
 #include "sales/VenditaRegole.h"
 
+#include <optional>
+
 
 #include "core/ClienteBanco.h"
 #include "core/Comando.h"
@@ -13,6 +15,7 @@
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/Transazione.h"
 
 namespace {
 
@@ -403,46 +406,18 @@ QList<int> DocumentoRigaInsert(Connection& cn, const RigaVendita& r)
     return DocumentoRigaVendi(cn, r).chiavi;
 }
 
-RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
+namespace {
+
+// The rows of the sale step by step: the lookups read the issue, its paired issues follow it.
+QList<int> righeVendute(Connection& cn, const RigaVendita& r)
 {
     const DocumentoAperto d = DocumentoApri(cn, r.IDDocumento, QStringLiteral("DocumentoRigaInsert"));
     DocumentoRiga riga = rigaVendita(r);
-    RigheVendute esito;
-    const UscitaMaschera* u = r.Uscita && r.Uscita->IDUscita == r.IDUscita ? r.Uscita : nullptr;
-    if (u && mascheraBasta(*u)) {
-        // A Null unit stays Null, as its lookup gives it.
-        riga.UM = u->UMVendita.isNull() ? QString() : ColonnaTesto(u->UMVendita);
-        riga.Descrizione = UscitaDescrizioneEstesa(u->TestataNulla ? QVariant() : QVariant(u->Testata), u->NumeroCopertina, u->IDTipoProdotto);
-        riga.PrezzoNetto = decimaleDi(NumeroTestoRegionale(u->PrezzoNetto));
-        // A key that is Null is key 1; the rate of a key that is not in the table is 0.
-        const int chiave = u->IDIVA.isNull() ? 1 : ColonnaIntero(u->IDIVA);
-        ivaPrezzo(chiave, chiave == 1 ? 0 : ColonnaIntero(u->Aliquota), r.LblEuro, true, riga);
-        gUsciteAbbinate.clear();
-        gUsciteAbbinateCount = -1;
-        const RigaConTotali scritta = DocumentoRigaAddConTotali(cn, d, riga);
-        const DocumentoRiga& s = scritta.Riga;
-        esito.chiavi = {s.IDDocumentoRiga};
-        esito.Elenco = true;
-        esito.RighePrima = scritta.RighePrima;
-        esito.UltimaPrima = scritta.UltimaPrima;
-        esito.TotaliScritti = scritta.TotaliScritti;
-        RigaElenco e;
-        e.IDDocumentoRiga = s.IDDocumentoRiga;
-        e.Descrizione = s.Descrizione;
-        e.UM = s.UM;
-        e.Qta = s.Qta;
-        e.IVA = s.IVA.toSql();
-        e.PrezzoNetto = Currency::fromVariant(s.PrezzoNetto);
-        e.PrezzoCopertina = Currency::fromVariant(s.PrezzoCopertina);
-        esito.Righe = {e};
-        return esito;
-    }
-
     riga.UM = UscitaUMVenditaGet(cn, r.IDUscita);
     riga.Descrizione = getUscitaDescrizioneEstesa(cn, r.IDUscita);
     riga.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, r.IDUscita));
     ivaPrezzo(cn, r.IDUscita, r.LblEuro, true, riga);
-    esito.chiavi = {DocumentoRigaAdd(cn, d, riga)};
+    QList<int> chiavi{DocumentoRigaAdd(cn, d, riga)};
 
     // The issues sold in one pack with it, each at its own cover price and VAT.
     getFascicoloGuida(cn, r.IDUscita);
@@ -459,8 +434,54 @@ RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
         p.Descrizione = getUscitaDescrizioneEstesa(cn, id);
         p.PrezzoNetto = decimaleDi(UscitaPrezzoNettoGet(cn, id));
         ivaPrezzo(cn, id, UscitaPrezzoCopertinaGet(cn, id), false, p);
-        esito.chiavi.append(DocumentoRigaAdd(cn, d, p));
+        chiavi.append(DocumentoRigaAdd(cn, d, p));
     }
+    return chiavi;
+}
+
+}  // namespace
+
+RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
+{
+    RigheVendute esito;
+    const UscitaMaschera* u = r.Uscita && r.Uscita->IDUscita == r.IDUscita ? r.Uscita : nullptr;
+    if (!u || !mascheraBasta(*u)) {
+        // Without a transaction of the caller's, the rows have one of their own.
+        esito.chiavi = cn.inTransaction() ? righeVendute(cn, r) : InTransazione(cn, [&] { return righeVendute(cn, r); });
+        return esito;
+    }
+    const QString procedura = QStringLiteral("DocumentoRigaInsert");
+    // Inside the caller's transaction the header is locked first, as every writer does.
+    std::optional<DocumentoAperto> d;
+    if (cn.inTransaction())
+        d = DocumentoApri(cn, r.IDDocumento, procedura);
+    DocumentoRiga riga = rigaVendita(r);
+    // A Null unit stays Null, as its lookup gives it.
+    riga.UM = u->UMVendita.isNull() ? QString() : ColonnaTesto(u->UMVendita);
+    riga.Descrizione = UscitaDescrizioneEstesa(u->TestataNulla ? QVariant() : QVariant(u->Testata), u->NumeroCopertina, u->IDTipoProdotto);
+    riga.PrezzoNetto = decimaleDi(NumeroTestoRegionale(u->PrezzoNetto));
+    // A key that is Null is key 1; the rate of a key that is not in the table is 0.
+    const int chiave = u->IDIVA.isNull() ? 1 : ColonnaIntero(u->IDIVA);
+    ivaPrezzo(chiave, chiave == 1 ? 0 : ColonnaIntero(u->Aliquota), r.LblEuro, true, riga);
+    gUsciteAbbinate.clear();
+    gUsciteAbbinateCount = -1;
+    // Otherwise the lock, the row, its stock and the totals go in one round trip.
+    const RigaConTotali scritta = d ? DocumentoRigaAddConTotali(cn, *d, riga) : DocumentoRigaAddConTotaliSubito(cn, r.IDDocumento, riga, procedura);
+    const DocumentoRiga& s = scritta.Riga;
+    esito.chiavi = {s.IDDocumentoRiga};
+    esito.Elenco = true;
+    esito.RighePrima = scritta.RighePrima;
+    esito.UltimaPrima = scritta.UltimaPrima;
+    esito.TotaliScritti = scritta.TotaliScritti;
+    RigaElenco e;
+    e.IDDocumentoRiga = s.IDDocumentoRiga;
+    e.Descrizione = s.Descrizione;
+    e.UM = s.UM;
+    e.Qta = s.Qta;
+    e.IVA = s.IVA.toSql();
+    e.PrezzoNetto = Currency::fromVariant(s.PrezzoNetto);
+    e.PrezzoCopertina = Currency::fromVariant(s.PrezzoCopertina);
+    esito.Righe = {e};
     return esito;
 }
 

@@ -158,9 +158,11 @@ struct TotaliVendita {
 QList<RigaElenco> DocumentoRigheLeggi(Connection& cn, int IDDocumento);
 
 // DocumentoRigaInsert with what the list needs. The mask's issue, with no paired issues and
-// nothing the lookups would report, is written in one statement with the sale's totals: then
-// Elenco is set, with the row as the list shows it and what the sale held before it. Otherwise
-// only the keys: the list is read again and the totals stored as before.
+// nothing the lookups would report, is written in one statement with the sale's totals (with no
+// transaction of the caller's, the header's lock and that statement go in one round trip, one
+// transaction of their own): then Elenco is set, with the row as the list shows it and what the
+// sale held before it. Otherwise only the keys: the list is read again and the totals stored as
+// before.
 struct RigheVendute {
     QList<int> chiavi;
     bool Elenco = false;

@@ -164,15 +164,18 @@ bool GiacenzaValoriImposta(Connection& cn, int IDUscita, const QString& valore)
                        {decimale(valore), decimale(valore), decimale(valore), IDUscita}) > 0;
 }
 
-DocumentoAperto DocumentoBlocca(Connection& cn, int IDDocumento, const QString& procedura)
+namespace {
+
+// Every writer of a document starts here: kept on the connection, only the key travels.
+QString bloccoSql()
 {
-    // Every writer of a document starts here: kept on the connection, only the key travels.
-    Comando q(cn,
-              QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
-                             "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
-                             "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d"),
-              Comando::PerConnessione);
-    q.esegui({IDDocumento});
+    return QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
+                          "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
+                          "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d");
+}
+
+DocumentoAperto bloccatoLeggi(Comando& q, int IDDocumento, const QString& procedura)
+{
     if (!q.next())
         throw Fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), procedura);
     DocumentoAperto d;
@@ -185,6 +188,15 @@ DocumentoAperto DocumentoBlocca(Connection& cn, int IDDocumento, const QString& 
     d.ValorizzazioneMagazzino = ColonnaTesto(q.value(5));
     d.Movimento = MovimentoDi(d.IDTipiSoggetto, ColonnaFlag(q.value(6)));
     return d;
+}
+
+}  // namespace
+
+DocumentoAperto DocumentoBlocca(Connection& cn, int IDDocumento, const QString& procedura)
+{
+    Comando q(cn, bloccoSql(), Comando::PerConnessione);
+    q.esegui({IDDocumento});
+    return bloccatoLeggi(q, IDDocumento, procedura);
 }
 
 DocumentoAperto DocumentoApri(Connection& cn, int IDDocumento, const QString& procedura)
@@ -268,44 +280,58 @@ int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& d, const DocumentoRi
     return chiave;
 }
 
-RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
+namespace {
+
+// The row of an open document with its stock and the header's totals, in one statement. The rows
+// it reads are those before its own insert: the totals add the new row to them, over the same
+// columns and the same issues' prices as DocumentiSetTotali (an issue of vUscite is one with its
+// title: the view's other joins are by key and add no row). The header tells how the row moves
+// stock, as MovimentoDi does; a closed header takes nothing.
+QString rigaConTotaliSql()
 {
-    // The rows the statement reads are those before its own insert: the totals add the new row
-    // to them, over the same columns and the same issues' prices as DocumentiSetTotali (an issue
-    // of vUscite is one with its title: the view's other joins are by key and add no row).
-    Comando c(cn,
-              QStringLiteral("WITH ins AS (INSERT INTO DocumentiRighe (%1, GiacenzaMossa) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
-                             "(SELECT COALESCE(MAX(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?) END, "
-                             "?, trim_scale(CAST(? AS numeric)), trim_scale(CAST(? AS numeric)), ?, ?, CAST(? AS numeric), CAST(? AS numeric), "
-                             "trim_scale(CAST(? AS numeric)), ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "CASE WHEN CAST(? AS integer) = 1 AND CAST(? AS integer) <> 0 THEN -trim_scale(CAST(? AS numeric)) END "
-                             "RETURNING %1, GiacenzaMossa), "
-                             "s AS (UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + ins.GiacenzaMossa) FROM ins "
-                             "WHERE u.IDUscita = ins.IDUscita AND ins.GiacenzaMossa <> 0 RETURNING u.IDUscita), "
-                             "prima AS (SELECT COUNT(*) AS n, COALESCE(MAX(IDDocumentoRiga), 0) AS ultima FROM DocumentiRighe WHERE IDDocumento = ?), "
-                             "righe AS (SELECT Qta, IDUscita, IVA, PrezzoNetto FROM DocumentiRighe WHERE IDDocumento = ? "
-                             "UNION ALL SELECT Qta, IDUscita, IVA, PrezzoNetto FROM ins), "
-                             "tot AS (SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)) AS difettose, "
-                             "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0) AS imponibile, "
-                             "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0) AS bolla, "
-                             "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0) AS lordo, "
-                             "COALESCE(bool_or(r.IVA > 0), false) AS coniva FROM righe r "
-                             "LEFT JOIN (Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd) ON u.IDUscita = r.IDUscita), "
-                             "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
-                             "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
-                             "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 RETURNING x.IDDocumento) "
-                             "SELECT ins.*, prima.n, prima.ultima, EXISTS (SELECT 1 FROM t) FROM ins, prima")
-                  .arg(QLatin1String(kRigaColonne), ContatoreNextSql()),
-              Comando::PerConnessione);
-    QVariantList valori{QStringLiteral("IDDocumentoRiga"), d.IDDocumento, r.NumeroRiga, r.NumeroRiga, d.IDDocumento};
+    return QStringLiteral(
+               "WITH h AS (SELECT CASE WHEN NOT COALESCE(t.AggiornaGiacenza, false) THEN 0 WHEN t.IDTipiSoggetto::text = 'CL' THEN 1 ELSE 2 END AS mov "
+               "FROM Documenti d LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento "
+               "WHERE d.IDDocumento = ? AND NOT COALESCE(d.FlagRegistrata, false)), "
+               "ins AS (INSERT INTO DocumentiRighe (%1, GiacenzaMossa) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
+               "(SELECT COALESCE(MAX(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?) END, "
+               "?, trim_scale(CAST(? AS numeric)), trim_scale(CAST(? AS numeric)), ?, ?, CAST(? AS numeric), CAST(? AS numeric), "
+               "trim_scale(CAST(? AS numeric)), ?, ?, ?, ?, ?, ?, ?, ?, "
+               "CASE WHEN h.mov = 1 AND CAST(? AS integer) <> 0 THEN -trim_scale(CAST(? AS numeric)) END FROM h "
+               "RETURNING %1, GiacenzaMossa), "
+               "s AS (UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + ins.GiacenzaMossa) FROM ins "
+               "WHERE u.IDUscita = ins.IDUscita AND ins.GiacenzaMossa <> 0 RETURNING u.IDUscita), "
+               "prima AS (SELECT COUNT(*) AS n, COALESCE(MAX(IDDocumentoRiga), 0) AS ultima FROM DocumentiRighe WHERE IDDocumento = ?), "
+               "righe AS (SELECT Qta, IDUscita, IVA, PrezzoNetto FROM DocumentiRighe WHERE IDDocumento = ? "
+               "UNION ALL SELECT Qta, IDUscita, IVA, PrezzoNetto FROM ins), "
+               "tot AS (SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)) AS difettose, "
+               "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0) AS imponibile, "
+               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0) AS bolla, "
+               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0) AS lordo, "
+               "COALESCE(bool_or(r.IVA > 0), false) AS coniva FROM righe r "
+               "LEFT JOIN (Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd) ON u.IDUscita = r.IDUscita), "
+               "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
+               "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
+               "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 AND EXISTS (SELECT 1 FROM ins) RETURNING x.IDDocumento) "
+               "SELECT ins.*, prima.n, prima.ultima, EXISTS (SELECT 1 FROM t) FROM ins, prima")
+        .arg(QLatin1String(kRigaColonne), ContatoreNextSql());
+}
+
+QVariantList rigaConTotaliValori(int IDDocumento, const DocumentoRiga& r)
+{
+    QVariantList valori{IDDocumento, QStringLiteral("IDDocumentoRiga"), IDDocumento, r.NumeroRiga, r.NumeroRiga, IDDocumento};
     valori += rigaValori(r);
-    valori += {movimentoCodice(d.Movimento), r.IDUscita, r.Qta.toSql(), d.IDDocumento, d.IDDocumento, d.IDDocumento};
+    valori += {r.IDUscita, r.Qta.toSql(), IDDocumento, IDDocumento, IDDocumento};
     // A text that is not there (a unit the issue has not) is Null, as the driver's statements
     // write it; the kept statement would write it empty.
     for (QVariant& v : valori)
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             v = QVariant(QMetaType(QMetaType::QString));
-    c.esegui(valori);
+    return valori;
+}
+
+RigaConTotali rigaConTotaliLeggi(Comando& c)
+{
     if (!c.next() || c.value(0).toInt() == 0)
         throw Fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigaAdd"));
     RigaConTotali esito;
@@ -315,6 +341,26 @@ RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d
     esito.UltimaPrima = c.value(21).toInt();
     esito.TotaliScritti = c.value(22).toBool();
     return esito;
+}
+
+}  // namespace
+
+RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
+{
+    Comando c(cn, rigaConTotaliSql(), Comando::PerConnessione);
+    c.esegui(rigaConTotaliValori(d.IDDocumento, r));
+    return rigaConTotaliLeggi(c);
+}
+
+RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& r, const QString& procedura)
+{
+    Comando blocco(cn, bloccoSql(), Comando::PerConnessione);
+    Comando riga(cn, rigaConTotaliSql(), Comando::PerConnessione);
+    Comando::inUnaTransazione(cn, {{&blocco, {IDDocumento}}, {&riga, rigaConTotaliValori(IDDocumento, r)}});
+    // A header missing or closed took nothing: the same failures as DocumentoApri's.
+    if (bloccatoLeggi(blocco, IDDocumento, procedura).Chiuso)
+        throw Fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento), procedura);
+    return rigaConTotaliLeggi(riga);
 }
 
 bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga)

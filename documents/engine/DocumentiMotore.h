@@ -88,6 +88,10 @@ struct RigaConTotali {
     bool TotaliScritti = false;
 };
 RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& documento, const DocumentoRiga& riga);
+// The same for a caller with no transaction open, in one round trip that is its own transaction:
+// the header locked and checked as DocumentoApri does (its failures under procedura), then the
+// row, its stock and the totals. The one procedure here that commits: nothing else is in it.
+RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura);
 // Locks a row of the document; false when it is not there (or belongs to another document).
 bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga = nullptr);
 // Rewrites a row with what it is given (its key and document stay); the stock follows the new

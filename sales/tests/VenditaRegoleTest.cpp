@@ -385,9 +385,9 @@ TEST_F(VenditaRigheTest, TheFirstRowMakesTheSaleDocumentAndEachRowTakesItsPaired
     EXPECT_EQ(giacenza(2000), "9");
 }
 
-// The mask's issue is sold in one statement with the sale's totals; without the mask the row
-// reads the issue step by step and the totals are stored after it. Both write the same rows,
-// stock and totals.
+// The mask's issue is sold in one statement with the sale's totals (with no transaction open,
+// in one round trip with the header's lock); without the mask the row reads the issue step by
+// step and the totals are stored after it. All write the same rows, stock and totals.
 TEST_F(VenditaRigheTest, TheMaskSRowInOneStatementWritesWhatTheStepByStepRowWrites)
 {
     ExecOrThrow(*admin, "UPDATE Uscite SET IDIva = 1, Giacenza = 20, PrezzoNetto = 1.2, PrezzoCopertinaEuroDistributore = 1.6 WHERE IDUscita = 1001");
@@ -402,6 +402,7 @@ TEST_F(VenditaRigheTest, TheMaskSRowInOneStatementWritesWhatTheStepByStepRowWrit
     const Caso casi[] = {{1001, 2, "1,60"}, {2000, 3, "1,25"}, {1101, 1, "2"}, {2000, 1, "1.234,5"}, {3000, 4, "0,75"}};
     const int conMaschera = crea(*cn);
     const int passoPasso = crea(*cn);
+    const int subito = crea(*cn);
     const auto colonne = [&](int documento) {
         Query q(*admin, "SELECT string_agg(concat_ws(' ', NumeroRiga, IDUscita, Descrizione, UM, trim_scale(Qta), trim_scale(QtaRec), "
                         "PrezzoNetto, PrezzoCopertina, trim_scale(IVA), IDCausaleMovimento, Spunta, IDOperatore, Provenienza, IDCliente, "
@@ -433,13 +434,21 @@ TEST_F(VenditaRigheTest, TheMaskSRowInOneStatementWritesWhatTheStepByStepRowWrit
         const QString dopoMaschera = giacenza(c.uscita);
         vendi(*cn, passoPasso, c.uscita, c.qta, c.prezzo);
         DocumentiSetTotali(passoPasso);
+        const QString dopoPassoPasso = giacenza(c.uscita);
+        r.IDDocumento = subito;
+        const RigheVendute w = DocumentoRigaVendi(*cn, r);
+        EXPECT_FALSE(cn->inTransaction());
+        EXPECT_TRUE(w.Elenco && w.TotaliScritti);
+        EXPECT_EQ(w.RighePrima, righe);
         ++righe;
         // Each takes the copies out of stock once.
-        EXPECT_EQ(Currency::fromVariant(prima) - Currency::fromVariant(dopoMaschera),
-                  Currency::fromVariant(dopoMaschera) - Currency::fromVariant(giacenza(c.uscita)))
-            << c.uscita;
+        const Currency venduta = Currency::fromVariant(prima) - Currency::fromVariant(dopoMaschera);
+        EXPECT_EQ(venduta, Currency::fromVariant(dopoMaschera) - Currency::fromVariant(dopoPassoPasso)) << c.uscita;
+        EXPECT_EQ(venduta, Currency::fromVariant(dopoPassoPasso) - Currency::fromVariant(giacenza(c.uscita))) << c.uscita;
         EXPECT_EQ(colonne(conMaschera), colonne(passoPasso)) << c.uscita;
+        EXPECT_EQ(colonne(subito), colonne(passoPasso)) << c.uscita;
         EXPECT_EQ(totali(conMaschera), totali(passoPasso)) << c.uscita;
+        EXPECT_EQ(totali(subito), totali(passoPasso)) << c.uscita;
         // The list's new row as the list reads it.
         const RigaElenco letta = DocumentoRigheLeggi(*cn, conMaschera).first();
         ASSERT_EQ(v.Righe.size(), 1);
@@ -486,6 +495,26 @@ TEST_F(VenditaRigheTest, TheMaskGivesWayToTheLookupsWhenTheRowNeedsThem)
     cn->commitOrThrow();
     EXPECT_FALSE(v.Elenco);
     EXPECT_EQ(righe(documento).last(), "5 3000 2 1.25 0 21 V");
+
+    // In one round trip too, a closed or missing sale takes nothing and says so.
+    ExecOrThrow(*admin, "UPDATE Uscite SET PrezzoNetto = 1 WHERE IDUscita = 2000");
+    ASSERT_TRUE(UscitaMascheraLoad(*cn, 2000, &u));
+    r.IDUscita = 2000;
+    const QString prima = giacenza(2000);
+    ExecOrThrow(*admin, "UPDATE Documenti SET FlagRegistrata = true, TotaleBolla = 7 WHERE IDDocumento = ?", {documento});
+    for (const auto& [chiave, messaggio] : {std::pair{documento, "Documento chiuso: "}, std::pair{999999, "Documento non trovato: "}}) {
+        r.IDDocumento = chiave;
+        try {
+            DocumentoRigaVendi(*cn, r);
+            ADD_FAILURE() << chiave;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.descrizione, QString::fromUtf8(messaggio) + QString::number(chiave));
+        }
+        EXPECT_FALSE(cn->inTransaction());
+    }
+    EXPECT_EQ(righe(documento).size(), 5);
+    EXPECT_EQ(giacenza(2000), prima);
+    EXPECT_EQ(ScalarOrThrow(*admin, "SELECT trim_scale(TotaleBolla) FROM Documenti WHERE IDDocumento = ?", {documento}).toString(), "7");
 }
 
 TEST_F(VenditaRigheTest, AFailingStockUpdateLeavesNoRowAndNoStockChange)
