@@ -255,67 +255,74 @@ void Comando::inUnaTransazione(Connection& cn, const QList<Passo>& passi)
             p.comando->riga_ = -1;
         }
     };
-    dimentica();
-    for (const Passo& p : passi) {
-        if (PGresult* r = p.comando->prepara(c))
-            p.comando->fallisce(c, r);
-    }
     QList<Valori> valori;
     for (const Passo& p : passi)
         valori.append(Valori(p.valori));
-    if (PQtransactionStatus(c) != PQTRANS_IDLE || !PQenterPipelineMode(c))
-        passi.first().comando->fallisce(QStringLiteral("25001"), QStringLiteral("Transazione già aperta"));
-    bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    for (qsizetype i = 0; inviato && i < passi.size(); ++i)
-        inviato = PQsendQueryPrepared(c, passi[i].comando->nome_.constData(), int(valori[i].puntatori.size()), valori[i].puntatori.constData(),
-                                      nullptr, nullptr, 0);
-    inviato = inviato && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
-    // The answers in order: BEGIN, each statement, COMMIT, then the end of the round trip. The
-    // first failure is the one told; what follows it was not run.
-    PGresult* errore = nullptr;
-    qsizetype colpevole = 0;
-    const qsizetype attesi = inviato ? passi.size() + 2 : 0;
-    for (qsizetype i = 0; i < attesi; ++i) {
-        PGresult* r = PQgetResult(c);
-        while (PGresult* altro = PQgetResult(c))  // a command ends with a null
-            PQclear(altro);
-        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        if (i >= 1 && i <= passi.size() && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)) {
-            passi[i - 1].comando->esito_ = r;
-            continue;
-        }
-        if (!errore && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED) {
-            errore = r;
-            colpevole = qBound<qsizetype>(0, i - 1, passi.size() - 1);
-            continue;
-        }
-        PQclear(r);
-    }
-    if (inviato)
-        while (PGresult* r = PQgetResult(c)) {  // the end of the round trip
-            const bool fine = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    for (int tentativo = 0;; ++tentativo) {
+        dimentica();
+        for (const Passo& p : passi)
+            if (PGresult* r = p.comando->prepara(c))
+                p.comando->fallisce(c, r);
+        if (PQtransactionStatus(c) != PQTRANS_IDLE || !PQenterPipelineMode(c))
+            passi.first().comando->fallisce(QStringLiteral("25001"), QStringLiteral("Transazione già aperta"));
+        bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        for (qsizetype i = 0; inviato && i < passi.size(); ++i)
+            inviato = PQsendQueryPrepared(c, passi[i].comando->nome_.constData(), int(valori[i].puntatori.size()),
+                                          valori[i].puntatori.constData(), nullptr, nullptr, 0);
+        inviato = inviato && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
+        // The answers in order: BEGIN, each statement, COMMIT, then the end of the round trip. The
+        // first failure is the one told; what follows it was not run.
+        PGresult* errore = nullptr;
+        qsizetype colpevole = 0;
+        const qsizetype attesi = inviato ? passi.size() + 2 : 0;
+        for (qsizetype i = 0; i < attesi; ++i) {
+            PGresult* r = PQgetResult(c);
+            while (PGresult* altro = PQgetResult(c))  // a command ends with a null
+                PQclear(altro);
+            const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+            const bool riuscito = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
+            if (i >= 1 && i <= passi.size() && riuscito) {
+                passi[i - 1].comando->esito_ = r;
+                continue;
+            }
+            if (!errore && !riuscito && st != PGRES_PIPELINE_ABORTED) {
+                errore = r ? r : PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+                colpevole = qBound<qsizetype>(0, i - 1, passi.size() - 1);
+                continue;
+            }
             PQclear(r);
-            if (fine)
-                break;
         }
-    PQexitPipelineMode(c);
-    if (!inviato && !errore)
-        errore = PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
-    if (errore) {
+        if (inviato)
+            while (PGresult* r = PQgetResult(c)) {  // the end of the round trip
+                const bool fine = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (fine)
+                    break;
+            }
+        PQexitPipelineMode(c);
+        if (!inviato && !errore)
+            errore = PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+        if (!errore) {
+            cn.noteSuccess();
+            return;
+        }
         dimentica();
         if (PQtransactionStatus(c) != PQTRANS_IDLE)
             PQclear(PQexec(c, "ROLLBACK"));
-        // A kept statement the server no longer has as it was is prepared anew next time.
+        // Kept statements the server no longer has as they were (DISCARD, a changed table) are
+        // prepared anew and the round trip sent once more: nothing of it was kept.
         const QByteArray stato = PQresultErrorField(errore, PG_DIAG_SQLSTATE);
-        if (stato == "26000" || stato == "0A000")
+        if (tentativo == 0 && (stato == "26000" || stato == "0A000")) {
+            PQclear(errore);
             for (const Passo& p : passi)
                 if (p.comando->tenuto_) {
                     cn.noteNamed(p.comando->nome_, false);
                     PQclear(PQexec(c, ("DEALLOCATE " + p.comando->nome_).constData()));
                 }
+            continue;
+        }
         passi[colpevole].comando->fallisce(c, errore);
     }
-    cn.noteSuccess();
 }
 
 bool Comando::next()

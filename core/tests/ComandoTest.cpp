@@ -183,4 +183,37 @@ TEST_F(ComandoTest, ATextValueWithNulIsRefusedBeforeTheServer)
     ASSERT_TRUE(cn.commit());
     EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(Testo, ',' ORDER BY Testo) FROM Prova")).toString(),
               QStringLiteral("610062,senza"));
+// Statements in one round trip are one transaction: their rows read in order; a failure keeps
+// nothing of what came before it, throws the server's code and leaves the connection usable; a
+// kept statement the server dropped is prepared again the next time.
+TEST_F(ComandoTest, StatementsInOneRoundTripStandOrFallTogether)
+{
+    Connection cn(db->admin());
+    ExecOrThrow(cn, QStringLiteral("CREATE TABLE prova_blocco (n integer PRIMARY KEY)"));
+    Comando inserisci(cn, QStringLiteral("INSERT INTO prova_blocco (n) VALUES (CAST(? AS integer)) RETURNING n * 10"), Comando::PerConnessione);
+    Comando conta(cn, QStringLiteral("SELECT count(*) FROM prova_blocco WHERE n <= ?"), Comando::PerConnessione);
+    Comando::inUnaTransazione(cn, {{&inserisci, {1}}, {&conta, {5}}});
+    ASSERT_TRUE(inserisci.next());
+    EXPECT_EQ(inserisci.value(0), QVariant(10));
+    ASSERT_TRUE(conta.next());
+    EXPECT_EQ(conta.value(0).toInt(), 1);  // the second sees what the first wrote
+    EXPECT_FALSE(cn.inTransaction());
+
+    for (const int doppio : {2, 1}) {  // a key already there, first in the second statement, then in the first
+        Comando ancora(cn, QStringLiteral("INSERT INTO prova_blocco (n) VALUES (CAST(? AS integer)) RETURNING n"), Comando::PerConnessione);
+        try {
+            Comando::inUnaTransazione(cn, {{&inserisci, {doppio == 1 ? 1 : 2}}, {&ancora, {doppio}}});
+            ADD_FAILURE() << doppio;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.numero, QStringLiteral("23505"));
+        }
+        EXPECT_FALSE(cn.inTransaction());
+        EXPECT_FALSE(inserisci.next());
+        EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM prova_blocco")).toInt(), 1);
+    }
+
+    ExecOrThrow(cn, QStringLiteral("DEALLOCATE ALL"));
+    Comando::inUnaTransazione(cn, {{&inserisci, {3}}, {&conta, {5}}});
+    ASSERT_TRUE(conta.next());
+    EXPECT_EQ(conta.value(0).toInt(), 2);
 }
