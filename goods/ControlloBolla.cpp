@@ -140,6 +140,16 @@ QString ColoreRigaLegenda(ColoreRiga colore)
 
 namespace {
 
+qint32 copieTotali(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    const qint64 n = Currency::fromVariant(v).toIntegerEven();
+    if (n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
+        throw Fallimento(QStringLiteral("Totale copie fuori misura: ") + QString::number(n), QStringLiteral("TotCopieBollaFornite"));
+    return qint32(n);
+}
+
 void testataLeggi(Connection& cn, BollaControllo& b)
 {
     Query q(cn, QStringLiteral("SELECT IDFornitore, FlagRegistrata, Data, TotaleBolla, TotaleFIEG, TotaleAltri FROM Documenti WHERE IDDocumento = ?"),
@@ -215,6 +225,22 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
     }
 }
 
+// The note's totals and whether it can be registered in one reading of its rows: what
+// TotBollaCalcolato, TotCopieBollaFornite and DocumentoIsRegistrable read one by one.
+void totaliLeggi(Connection& cn, BollaControllo& b)
+{
+    Query q(cn,
+            QStringLiteral("SELECT SUM((QTA + Copie) * PrezzoNetto) FILTER (WHERE %1), SUM(QTA + Copie) FILTER (WHERE %1), "
+                           "COALESCE(bool_or(Spunta = false), false) FROM vDettaglioRigaDocumento WHERE IDDocumento = ?")
+                .arg(QLatin1String(kNelTotale)),
+            {b.IDDocumento});
+    q.execOrThrow();
+    q.next();
+    b.TotaleCalcolato = q.value(0).isNull() ? Currency() : Currency::fromVariant(q.value(0)).roundedEven(2);
+    b.TotaleCopie = copieTotali(q.value(1));
+    b.Registrabile = !q.value(2).toBool();
+}
+
 }  // namespace
 
 BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
@@ -227,15 +253,13 @@ BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
     righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(IDDocumento, b.IDDL), daSpuntare);
     if (!daSpuntare.isEmpty())
         DocumentoRigaSpunta(cn, daSpuntare, true);
-    b.TotaleCalcolato = TotBollaCalcolato(cn, IDDocumento);
-    b.TotaleCopie = TotCopieBollaFornite(cn, IDDocumento);
+    totaliLeggi(cn, b);
     {
         Query q(cn, QStringLiteral("SELECT Testo FROM vMessaggi WHERE IDBolla = ? ORDER BY IDMessaggio"), {IDDocumento});
         q.execOrThrow();
         for (int n = 1; q.next(); ++n)
             b.Messaggi += QStringLiteral("N° ") + QString::number(n) + QLatin1Char(' ') + ColonnaTesto(q.value(0)) + QStringLiteral("\r\n");
     }
-    b.Registrabile = DocumentoIsRegistrable(cn, IDDocumento);
     return b;
 }
 
@@ -252,12 +276,7 @@ qint32 TotCopieBollaFornite(Connection& cn, int IDDocumento)
     const QVariant v = ScalarOrThrow(
         cn, QStringLiteral("SELECT SUM(QTA + Copie) FROM vDettaglioRigaDocumento WHERE IDDocumento = ? AND %1").arg(QLatin1String(kNelTotale)),
         {IDDocumento});
-    if (v.isNull())
-        return 0;
-    const qint64 n = Currency::fromVariant(v).toIntegerEven();
-    if (n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
-        throw Fallimento(QStringLiteral("Totale copie fuori misura: ") + QString::number(n), QStringLiteral("TotCopieBollaFornite"));
-    return qint32(n);
+    return copieTotali(v);
 }
 
 bool DocumentoIsRegistrable(Connection& cn, int IDDocumento)
