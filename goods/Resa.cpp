@@ -100,8 +100,13 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
             b.Registrata = ColonnaFlag(q.value(1));
         }
     }
-    QString sql = QStringLiteral("SELECT %1 FROM vDettaglioCopieReseQtaRecUgualeZero WHERE IDDocumento = ?%2")
-                      .arg(QLatin1String(kColonne), filtri.QtaRecZero ? QString() : QLatin1String(kFornite));
+    // Without a filter by issue or stock every row DocumentoIsRegistrable looks for is among the
+    // ones read, so the same reading answers it (its last column).
+    const bool registrabileNelleRighe = filtri.IDUscita == 0 && !filtri.SoloGiacenza;
+    QString sql = QStringLiteral("SELECT %1%2 FROM vDettaglioCopieReseQtaRecUgualeZero WHERE IDDocumento = ?%3")
+                      .arg(QLatin1String(kColonne),
+                           registrabileNelleRighe ? QStringLiteral(", NOT COALESCE(bool_or(QtaRec <> 0 AND Spunta = false) OVER (), false)") : QString(),
+                           filtri.QtaRecZero ? QString() : QLatin1String(kFornite));
     QVariantList valori{IDBolla};
     if (filtri.IDUscita != 0) {
         sql += QStringLiteral(" AND IDUscita = ?");
@@ -112,11 +117,14 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
     if (filtri.SoloGiacenza)
         sql += QStringLiteral(" AND Giacenza > 0");
     sql += QStringLiteral(" ORDER BY NumeroRiga, Testata, NumeroCopertina, Prezzo, Giacenza, CopieRese, IDDocumentoRiga");
+    bool registrabile = true;
     QList<int> senzaGiacenza;
     {
         Query q(cn, sql, valori);
         q.execOrThrow();
         while (q.next()) {
+            if (registrabileNelleRighe)
+                registrabile = q.value(17).toBool();
             if (q.value(13).isNull() && !senzaGiacenza.contains(ColonnaIntero(q.value(2))))
                 senzaGiacenza.append(ColonnaIntero(q.value(2)));
             b.Righe.append(rigaLeggi(q));
@@ -132,7 +140,8 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
             b.GiacenzeRiparate = 0;
     }
     b.Regola999 = b.IDDL != 0 && DLCodiceFIEGGet(b.IDDL) == QLatin1String("999");
-    b.Registrabile = DocumentoIsRegistrable(cn, IDBolla);
+    // No rows read, or stocks repaired since: the check reads the note itself.
+    b.Registrabile = registrabileNelleRighe && !b.Righe.isEmpty() && senzaGiacenza.isEmpty() ? registrabile : DocumentoIsRegistrable(cn, IDBolla);
     return b;
 }
 

@@ -123,6 +123,42 @@ TEST_F(ResaTest, NullStockIsRepairedWhileLoading)
     EXPECT_EQ(uscitaResa(1, "Giacenza, CopieFornite, CopieRese"), "0|0|0");
 }
 
+// The load answers whether the note can be registered from the rows it reads when no filter
+// leaves rows out, and asks the note when one does: the answer is the note's either way.
+TEST_F(ResaTest, TheLoadSRegistrableIsTheNoteSOwnUnderEveryFilter)
+{
+    uscita(1, "Alfa", 5, 5);
+    uscita(2, "Beta", 0, 3);
+    uscita(3, "Gamma", 3, 3);
+    resa(500);
+    rigaResa(501, 500, 1, 1, -1, 5, 9, true);
+    rigaResa(502, 500, 2, 2, -1, 3, 9, false);       // unticked, no stock
+    rigaResa(503, 500, 3, 3, -1, 3, 9, QVariant());  // a null tick
+    rigaResa(504, 500, 4, 3, -1, 0, 9, false);       // nothing supplied: never blocks
+    Connection cn = apri();
+    const auto tutti = [](bool tutte, bool giacenza, bool zero, int uscita) {
+        FiltriResa f;
+        f.VisualizzaTutte = tutte;
+        f.SoloGiacenza = giacenza;
+        f.QtaRecZero = zero;
+        f.IDUscita = uscita;
+        return f;
+    };
+    for (int giro = 0; giro < 2; ++giro) {
+        const bool atteso = DocumentoIsRegistrable(cn, 500);
+        EXPECT_EQ(atteso, giro == 1);
+        for (bool tutte : {true, false})
+            for (bool giacenza : {true, false})
+                for (bool zero : {true, false})
+                    for (int uscita : {0, 1, 2, 3}) {
+                        SCOPED_TRACE(QStringLiteral("giro %1 tutte %2 giacenza %3 zero %4 uscita %5").arg(giro).arg(tutte).arg(giacenza).arg(zero).arg(uscita).toStdString());
+                        EXPECT_EQ(CaricaResi(cn, 500, tutti(tutte, giacenza, zero, uscita)).Registrabile, atteso);
+                    }
+        esegui("UPDATE DocumentiRighe SET Spunta = true WHERE IDDocumentoRiga = 502");
+    }
+    EXPECT_TRUE(CaricaResi(cn, 999, {}).Registrabile);
+}
+
 TEST_F(ResaTest, NoteStateAndTheRuleOfTheDistributor)
 {
     uscita(1, "Alfa", 5, 5);
