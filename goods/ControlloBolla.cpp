@@ -152,7 +152,10 @@ qint32 copieTotali(const QVariant& v)
 
 void testataLeggi(Connection& cn, BollaControllo& b)
 {
-    Query q(cn, QStringLiteral("SELECT IDFornitore, FlagRegistrata, Data, TotaleBolla, TotaleFIEG, TotaleAltri FROM Documenti WHERE IDDocumento = ?"),
+    // The distributor's FIEG code with it: what DLCodiceFIEGGet reads on a connection of its own.
+    Query q(cn,
+            QStringLiteral("SELECT d.IDFornitore, d.FlagRegistrata, d.Data, d.TotaleBolla, d.TotaleFIEG, d.TotaleAltri, s.CodiceFIEG "
+                           "FROM Documenti d LEFT JOIN Soggetti s ON s.IDSoggetto = COALESCE(d.IDFornitore, 0) WHERE d.IDDocumento = ?"),
             {b.IDDocumento});
     q.execOrThrow();
     if (!q.next())
@@ -163,6 +166,7 @@ void testataLeggi(Connection& cn, BollaControllo& b)
     b.TotaleBolla = q.value(3);
     b.TotaleFIEG = q.value(4);
     b.TotaleAltri = q.value(5);
+    b.Regola999 = ColonnaTesto(q.value(6)) == QLatin1String("999");
 }
 
 // Every value the grid shows in one reading: the row, its claim (the first by key), its issue's
@@ -248,9 +252,8 @@ BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
     BollaControllo b;
     b.IDDocumento = IDDocumento;
     testataLeggi(cn, b);
-    b.Regola999 = regola999(b.IDDL);
     QList<int> daSpuntare;
-    righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(IDDocumento, b.IDDL), daSpuntare);
+    righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(cn, IDDocumento, b.IDDL), daSpuntare);
     if (!daSpuntare.isEmpty())
         DocumentoRigaSpunta(cn, daSpuntare, true);
     totaliLeggi(cn, b);

@@ -93,11 +93,16 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
     BollaResa b;
     b.IDBolla = IDBolla;
     {
-        Query q(cn, QStringLiteral("SELECT IDFornitore, FlagRegistrataResa FROM Documenti WHERE IDDocumento = ?"), {IDBolla});
+        // The distributor's FIEG code with it: what DLCodiceFIEGGet reads on a connection of its own.
+        Query q(cn,
+                QStringLiteral("SELECT d.IDFornitore, d.FlagRegistrataResa, s.CodiceFIEG FROM Documenti d "
+                               "LEFT JOIN Soggetti s ON s.IDSoggetto = d.IDFornitore WHERE d.IDDocumento = ?"),
+                {IDBolla});
         q.execOrThrow();
         if (q.next()) {
             b.IDDL = ColonnaIntero(q.value(0));
             b.Registrata = ColonnaFlag(q.value(1));
+            b.Regola999 = b.IDDL != 0 && ColonnaTesto(q.value(2)) == QLatin1String("999");
         }
     }
     // Without a filter by issue or stock every row DocumentoIsRegistrable looks for is among the
@@ -139,7 +144,6 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
         if (!cn.commit())
             b.GiacenzeRiparate = 0;
     }
-    b.Regola999 = b.IDDL != 0 && DLCodiceFIEGGet(b.IDDL) == QLatin1String("999");
     // No rows read, or stocks repaired since: the check reads the note itself.
     b.Registrabile = registrabileNelleRighe && !b.Righe.isEmpty() && senzaGiacenza.isEmpty() ? registrabile : DocumentoIsRegistrable(cn, IDBolla);
     return b;

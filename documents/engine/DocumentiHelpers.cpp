@@ -97,8 +97,13 @@ int getCodiceBollaReso(Connection&, int IDDocumento)
 
 int getIDBollaResa(int IDDocumento, int IDDL)
 {
+    Connection cn = propria();
+    return getIDBollaResa(cn, IDDocumento, IDDL);
+}
+
+int getIDBollaResa(Connection& cn, int IDDocumento, int IDDL)
+{
     return Procedura("getIDBollaResa", 0, [&] {
-        Connection cn = propria();
         // The distributor's "RI" type of the note's own note type (the first by key), then the
         // first document of that type with the note's number and date.
         const QVariant id = ScalarOrThrow(

@@ -29,3 +29,5 @@ int getCodiceBollaReso(Connection& cn, int IDDocumento);
 // The distributor's declared-returns document ("RI" group of the same note type) of a note: same
 // number and date. 0 when there is none or on a failure.
 int getIDBollaResa(int IDDocumento, int IDDL);
+// The same on the caller's connection, outside a transaction (a failure gives 0 and is logged).
+int getIDBollaResa(Connection& cn, int IDDocumento, int IDDL);
