@@ -256,8 +256,11 @@ void Comando::inUnaTransazione(Connection& cn, const QList<Passo>& passi)
         }
     };
     QList<Valori> valori;
-    for (const Passo& p : passi)
+    for (const Passo& p : passi) {
+        if (const std::optional<Failure> f = Query::valoriNonAmmessi(p.valori))
+            p.comando->fallisce(f->numero, f->descrizione);
         valori.append(Valori(p.valori));
+    }
     for (int tentativo = 0;; ++tentativo) {
         dimentica();
         for (const Passo& p : passi)

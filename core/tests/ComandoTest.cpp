@@ -183,6 +183,18 @@ TEST_F(ComandoTest, ATextValueWithNulIsRefusedBeforeTheServer)
     ASSERT_TRUE(cn.commit());
     EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(Testo, ',' ORDER BY Testo) FROM Prova")).toString(),
               QStringLiteral("610062,senza"));
+
+    // The statements of one round trip are checked alike, before anything is sent.
+    Comando kept(cn, QStringLiteral("INSERT INTO Prova (Testo) VALUES (?)"), Comando::PerConnessione);
+    try {
+        Comando::inUnaTransazione(cn, {{&kept, {QStringLiteral("altro")}}, {&kept, {conNul}}});
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.descrizione, QStringLiteral("Carattere non ammesso nel valore"));
+    }
+    EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM Prova")).toInt(), 2);
+}
+
 // Statements in one round trip are one transaction: their rows read in order; a failure keeps
 // nothing of what came before it, throws the server's code and leaves the connection usable; a
 // kept statement the server dropped is prepared again the next time.
