@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// Customers' reservations and their reserved issues: the save of the editor, the reserved issue
+// made at once, the count of issues left, the back-issue request, the serving of a reserved issue
+// and the quick sale. No widget: the windows map their controls to these structs and show the
+// messages.
+//
+// The procedures that take a connection work inside the caller's transaction, never commit or
+// roll back, and throw on a failure, so that one failing step undoes the whole save.
+
+// What the editor holds when "&Salva" is pressed.
+struct PrenotazioneDati {
+    bool flgValorizzata = false;
+    bool flgNuovoNumero = false;
+    bool OnlyView = false;
+    int IDPrenotazione = 0;  // in valued mode the reserved issue's key
+    int IDCliente = 0;
+    int IDProd = 0;
+    int IDUscita = 0;
+    QString CopiePrenotate = QStringLiteral("1");
+    QString NumeroUscite = QStringLiteral("999");
+    QString CopieEvase;
+    QString Note;
+    QList<int> giorni = {0};  // the ticked weekdays' numbers, in list order (0 "Tutti", 1 Sunday ... 7)
+    bool Sospesa = false;
+    bool SospesaTempo = false;
+    QDate SospesaDa;
+    QDate SospesaA;
+};
+
+// The first check that refuses the values, or the question to ask about them.
+struct PrenotazioneControllo {
+    enum Campo { Nessuno, Periodo, Cliente, Uscita, NumeroUscite, Copie };
+    QString messaggio;           // empty: nothing refused
+    Campo campo = Nessuno;       // the box to give the focus to
+    bool copieElevate = false;   // ask "Il numero di copie è molto elevato" before saving
+    bool rifiutata() const { return !messaggio.isEmpty(); }
+};
+
+extern const QString kMessaggioPeriodo;
+extern const QString kDomandaCopie;
+
+PrenotazioneControllo PrenotazioneControlla(const PrenotazioneDati& d);
+// Writes the values in one transaction of its own (the checks must have passed) and logs each
+// written row once committed; IDProdDaVendita other than 0 is the title of the sale row the
+// editor was opened from. False on a failure, reported under "PrenotazioneSave": nothing stays.
+bool PrenotazioneScrivi(const PrenotazioneDati& d, int IDProdDaVendita = 0);
+
+// True when the title is a daily newspaper (type 2); false for any other type or none.
+bool TestataIsQuotidiano(int IDProd);
+// The reserved issue made at once for a new reservation of coming issues, when the title's newest
+// issue is dated after today (for a daily, when a day up to it falls on the reservation's
+// weekday). True when a row was added.
+bool InputPrenotazioneUscita(Connection& cn, int IDProd, int IDPrenotazione, int IDCliente, int copie, bool sospesa);
+// Adds the step to the issues left; at 0 the reservation is complete (CopieEvase 1).
+void SetNumeroUscite(Connection& cn, int IDPrenotazione, int passo);
+// Creates or rewrites the restocking request of a back-issue reservation; its send stamp stays.
+void AggiornaRifornimenti(Connection& cn, int IDPrenotazione, int IDUscita, int copie, const QString& nota);
+
+// Stamps an open reserved issue served today; false when there is none open with that key.
+bool EvadiPrenotazione(Connection& cn, int IDPrenotazioneUscita);
+// Lowers the issue's stock by the quantity; false (reported) when the issue does not exist.
+bool EvaluateGiacenza(Connection& cn, int IDUscita, int quantita);
+
+// One ticked reserved issue of the quick sale.
+struct RigaVenditaRapida {
+    int IDPrenotazioneUscita = 0;
+    int IDCliente = 0;
+    int IDUscita = 0;
+    int Copie = 0;
+};
+struct EsitoVenditaRapida {
+    QStringList documenti;  // "IDCliente#IDDocumento" of each committed document, in order
+    bool completata = false;
+};
+// One document per customer, customers in ascending order, each in a transaction of its own
+// with its rows, stock and served stamps; a reserved issue already served is left out. The
+// first failure rolls that customer's document back and stops the run.
+EsitoVenditaRapida VenditaRapida(const QList<RigaVenditaRapida>& righe, int IDOperatore);
