@@ -13,6 +13,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "parties/PartiesWindows.h"
 #include "reports/ReportsWindows.h"
+#include "reservations/PrenotazioniWindows.h"
 #include "sales/SalesWindows.h"
 #include "shell/modNevari.h"
 
@@ -32,5 +33,6 @@ void FinestreTutteRegistra()
     PartiesWindowsRegister();
     ReportsWindowsRegister();
     SalesWindowsRegister();
+    PrenotazioniWindowsRegister();
     modNevari::ShellWindowsRegister();
 }

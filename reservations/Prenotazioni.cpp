@@ -159,6 +159,32 @@ QList<VoceLog> scrivi(Connection& cn, const PrenotazioneDati& d, int IDProdDaVen
 
 }  // namespace
 
+std::optional<PrenotazioneLetta> PrenotazioneLeggi(Connection& cn, int chiave, bool valorizzata)
+{
+    Query q(cn,
+            valorizzata ? QStringLiteral("SELECT NULL AS NumeroUscite, Note, IDProd, 0 AS GiornoSettimana, DataOrdine, CopiePrenotate, Sospesa, "
+                                         "SospesaDa, SospesaA, IDCliente, IDUscita FROM vPrenotazioniUscite WHERE IDPrenotazioneUscita = ?")
+                        : QStringLiteral("SELECT NumeroUscite, Note, IDProd, GiornoSettimana, DataOrdine, CopiePrenotate, Sospesa, SospesaDa, "
+                                         "SospesaA, IDCliente, IDUscita FROM vPrenotazioni WHERE IDPrenotazione = ?"),
+            {chiave});
+    q.execOrThrow();
+    if (!q.next())
+        return std::nullopt;
+    PrenotazioneLetta p;
+    p.NumeroUscite = q.value(0);
+    p.Note = q.value(1);
+    p.IDProd = ColonnaIntero(q.value(2));
+    p.GiornoSettimana = ColonnaIntero(q.value(3));
+    p.DataOrdine = q.value(4);
+    p.CopiePrenotate = q.value(5);
+    p.Sospesa = ColonnaFlag(q.value(6));
+    p.SospesaDa = q.value(7);
+    p.SospesaA = q.value(8);
+    p.IDCliente = ColonnaIntero(q.value(9));
+    p.IDUscita = ColonnaIntero(q.value(10));
+    return p;
+}
+
 PrenotazioneControllo PrenotazioneControlla(const PrenotazioneDati& d)
 {
     using C = PrenotazioneControllo;

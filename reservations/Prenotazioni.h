@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 
 class Connection;
 
@@ -34,6 +36,23 @@ struct PrenotazioneDati {
     QDate SospesaDa;
     QDate SospesaA;
 };
+
+// A stored reservation (vPrenotazioni) or reserved issue (vPrenotazioniUscite) as the editor
+// shows it; the nullable columns stay as read.
+struct PrenotazioneLetta {
+    QVariant NumeroUscite;
+    QVariant Note;
+    QVariant DataOrdine;
+    QVariant CopiePrenotate;
+    QVariant SospesaDa;
+    QVariant SospesaA;
+    bool Sospesa = false;
+    int IDProd = 0;
+    int GiornoSettimana = 0;
+    int IDCliente = 0;
+    int IDUscita = 0;
+};
+std::optional<PrenotazioneLetta> PrenotazioneLeggi(Connection& cn, int chiave, bool valorizzata);
 
 // The first check that refuses the values, or the question to ask about them.
 struct PrenotazioneControllo {

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the reservations' windows under their names.
+void PrenotazioniWindowsRegister();
