@@ -32,6 +32,7 @@ const SorgenteTitoli kSorgenti[] = {
     {"SELECT IDProd, Testata FROM vVariazioniServizio WHERE true", false, true, false},
     {"SELECT IDProd, Testata FROM vRifornimenti WHERE true", false, true, false},
     {"SELECT DISTINCT IDProd, Testata FROM vPrenotazioniUscite WHERE DataEvasione IS NULL", false, false, true},
+    {"SELECT DISTINCT IDProd, Testata FROM vPrenotazioni WHERE true", false, false, true},
 };
 
 }  // namespace

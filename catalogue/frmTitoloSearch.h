@@ -22,6 +22,7 @@ public:
         VariazioniServizio,  // the service variations, of one distributor when IDDL is not 0
         Rifornimenti,        // the restocking requests, of one distributor when IDDL is not 0
         PrenotazioniAperte,  // the titles with open reserved issues, of one customer when IDCliente is above 0
+        Prenotazioni,        // the titles with reservations, of one customer when IDCliente is above 0
     };
     Q_ENUM(Sorgenti)
 

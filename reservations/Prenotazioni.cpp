@@ -303,6 +303,89 @@ bool EvaluateGiacenza(Connection& cn, int IDUscita, int quantita)
     return false;
 }
 
+// ---- The lists ----
+
+QString RicercaPrenotazioni::sql(const QString& vista, const QString& ordine) const
+{
+    QString s = QStringLiteral("SELECT * FROM %1 WHERE true").arg(vista) + condizioni;
+    if (!ordine.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + ordine;
+    return s;
+}
+
+RicercaPrenotazioni PrenotazioniRicerca(int IDCliente, int IDProd)
+{
+    RicercaPrenotazioni r;
+    if (IDCliente > 0) {
+        r.condizioni += QStringLiteral(" AND IDCliente = ?");
+        r.valori << IDCliente;
+    }
+    if (IDProd != 0) {
+        r.condizioni += QStringLiteral(" AND IDProd = ?");
+        r.valori << IDProd;
+    }
+    return r;
+}
+
+RicercaPrenotazioni PrenotazioniUsciteRicerca(int IDCliente, int IDUscita, int IDProd)
+{
+    RicercaPrenotazioni r;
+    r.condizioni = QStringLiteral(" AND DataEvasione IS NULL");
+    if (IDCliente != 0) {
+        r.condizioni += QStringLiteral(" AND IDCliente = ?");
+        r.valori << IDCliente;
+    }
+    if (IDUscita != 0) {
+        r.condizioni += QStringLiteral(" AND IDUscita = ?");
+        r.valori << IDUscita;
+    }
+    if (IDProd != 0) {
+        r.condizioni += QStringLiteral(" AND IDProd = ?");
+        r.valori << IDProd;
+    }
+    return r;
+}
+
+bool PrenotazioneDelete(int IDPrenotazione)
+{
+    const bool fatto = Procedura("PrenotazioneDelete", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        InTransazione(cn, [&] {
+            ExecOrThrow(cn, QStringLiteral("DELETE FROM Prenotazioni WHERE IDPrenotazione = ?"), {IDPrenotazione});
+            // A request already sent is the distributor's business now: it stays on record.
+            ExecOrThrow(cn,
+                        QStringLiteral("DELETE FROM Rifornimenti WHERE IDPrenotazione = ? AND "
+                                       "(InfoRivDataInvio IS NULL OR InfoRivDataInvio <= '1900-01-01')"),
+                        {IDPrenotazione});
+        });
+        return true;
+    });
+    if (fatto)
+        OperazioneLogAdd(QStringLiteral("PREN_DEL"), QStringLiteral("IDPrenotazione=") + QString::number(IDPrenotazione));
+    return fatto;
+}
+
+int PrenotazioniUsciteDelete(const QList<int>& chiavi)
+{
+    if (chiavi.isEmpty())
+        return 0;
+    // The keys reach the statement as one bound array built from integers only.
+    QStringList testi;
+    for (int k : chiavi)
+        testi << QString::number(k);
+    const QString elenco = QLatin1Char('{') + testi.join(QLatin1Char(',')) + QLatin1Char('}');
+    return Procedura("PrenotazioniDeleteDue", -1, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return InTransazione(cn, [&] {
+            return ExecOrThrow(cn,
+                               QStringLiteral("DELETE FROM PrenotazioniUscite WHERE IDPrenotazioneUscita = ANY (?::integer[]) AND DataEvasione IS NULL"),
+                               {elenco});
+        });
+    });
+}
+
 // ---- Quick sale ----
 
 namespace {

@@ -88,6 +88,27 @@ bool EvadiPrenotazione(Connection& cn, int IDPrenotazioneUscita);
 // Lowers the issue's stock by the quantity; false (reported) when the issue does not exist.
 bool EvaluateGiacenza(Connection& cn, int IDUscita, int quantita);
 
+// ---- The lists ----
+
+// A list's search: its statement over a view with the conditions as bound values, kept for the
+// print, which runs the same conditions over the print view.
+struct RicercaPrenotazioni {
+    QString condizioni;  // " AND ..." with "?" for each value
+    QVariantList valori;
+    QString sql(const QString& vista, const QString& ordine = QString()) const;
+};
+// The reservations of one customer (0: all) and one title (0: all).
+RicercaPrenotazioni PrenotazioniRicerca(int IDCliente, int IDProd);
+// The open reserved issues of one customer, issue and title (0: all).
+RicercaPrenotazioni PrenotazioniUsciteRicerca(int IDCliente, int IDUscita, int IDProd);
+
+// Deletes a reservation with its restocking requests not sent yet, in one transaction; the
+// operations log records it ("PREN_DEL"). False on a failure (reported), and then nothing changed.
+bool PrenotazioneDelete(int IDPrenotazione);
+// Deletes the reserved issues with these keys that are still open, in one statement; how many.
+// -1 on a failure (reported), and then nothing changed.
+int PrenotazioniUsciteDelete(const QList<int>& chiavi);
+
 // One ticked reserved issue of the quick sale.
 struct RigaVenditaRapida {
     int IDPrenotazioneUscita = 0;

@@ -2,8 +2,10 @@
 
 #include "core/WindowRegistry.h"
 #include "reservations/frmPrenotazione.h"
+#include "reservations/frmPrenotazioni.h"
 
 void PrenotazioniWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmPrenotazione"), [] { return new frmPrenotazione; });
+    WindowRegistry::add(QStringLiteral("frmPrenotazioni"), [] { return new frmPrenotazioni; });
 }
