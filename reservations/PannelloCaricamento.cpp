@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+
+#include "core/lookups/ListaReport.h"
 
 PannelloCaricamento::PannelloCaricamento(const QString& testo, QWidget* parent) : QGroupBox(parent)
 {
@@ -48,4 +51,28 @@ bool PannelloCaricamento::Avanza()
     LblProg->setText(QString::number(std::lround(ProgressBar->value() * 100.0 / ProgressBar->maximum())) + QStringLiteral(" %"));
     QCoreApplication::processEvents();
     return !annullato;
+}
+
+bool PannelloCaricamento::Riempi(QTreeWidget* lista, const Righe& righe, const QList<int>& aDestra)
+{
+    lista->clear();
+    if (righe.isEmpty())
+        return true;
+    lista->hide();
+    Inizia(int(righe.size()));
+    bool completa = true;
+    for (const auto& [chiave, testi] : righe) {
+        if (annullato) {
+            completa = false;
+            lista->clear();
+            break;
+        }
+        QTreeWidgetItem* i = ListaReportAggiungi(lista, QString::number(chiave), testi);
+        for (int c : aDestra)
+            i->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        Avanza();
+    }
+    hide();
+    lista->show();
+    return completa;
 }

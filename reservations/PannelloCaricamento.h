@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QList>
+#include <QPair>
+#include <QStringList>
 
 class QLabel;
+class QTreeWidget;
 class QProgressBar;
 class QPushButton;
 
@@ -18,6 +22,11 @@ public:
     QProgressBar* ProgressBar;
     QLabel* LblProg;
     QPushButton* cmdAnnulla;
+
+    // Fills the emptied list with the rows (key, texts) while the panel stands in its place;
+    // false when "&Annulla" stopped it, and then the list is empty.
+    using Righe = QList<QPair<int, QStringList>>;
+    bool Riempi(QTreeWidget* lista, const Righe& righe, const QList<int>& aDestra);
 
     void Inizia(int massimo);
     // One more row done; false once "&Annulla" was pressed.

@@ -24,6 +24,7 @@
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
+#include "reservations/ListePrenotazioni.h"
 #include "reservations/PannelloCaricamento.h"
 #include "reservations/PrenotazioniStampa.h"
 
@@ -31,27 +32,13 @@ namespace {
 
 constexpr int kTipoQuotidiano = 2;
 
-QPushButton* pulsante(QWidget* owner, const QString& testo, const char* nome)
-{
-    auto* b = new QPushButton(testo, owner);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QString data(const QVariant& v, const QString& senza)
-{
-    const QDateTime d = ColonnaData(v);
-    return v.isNull() || !d.isValid() ? senza : d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 // The list's texts of one row of vPrenotazioni.
 QStringList testiRiga(const Query& q)
 {
     QString uscita;
     if (ColonnaIntero(q.value(QStringLiteral("IDUscita"))) != 0)
         uscita = ColonnaTesto(q.value(QStringLiteral("NumeroCopertina"))) + QStringLiteral(" - - ") +
-                 data(q.value(QStringLiteral("DataUscita")), QString());
+                 DataTesto(q.value(QStringLiteral("DataUscita")), QString());
     else if (const int giorno = ColonnaIntero(q.value(QStringLiteral("GiornoSettimana")));
              ColonnaIntero(q.value(QStringLiteral("IDTipoProdotto"))) == kTipoQuotidiano && giorno != 0)
         uscita = frmPrenotazioni::GetDays(giorno);
@@ -61,7 +48,7 @@ QStringList testiRiga(const Query& q)
     return {ColonnaTesto(q.value(QStringLiteral("RagioneSociale"))),
             ColonnaTesto(q.value(QStringLiteral("Testata"))),
             uscita,
-            data(q.value(QStringLiteral("DataOrdine")), QStringLiteral("01/10/1900")),
+            DataTesto(q.value(QStringLiteral("DataOrdine")), QStringLiteral("01/10/1900")),
             ColonnaTesto(q.value(QStringLiteral("CopiePrenotate"))),
             numero.isNull() || ColonnaIntero(numero) == 0 ? QStringLiteral("--------") : ColonnaTesto(numero),
             ColonnaTesto(q.value(QStringLiteral("CopieEvase"))),
@@ -75,24 +62,11 @@ frmPrenotazioni::frmPrenotazioni(QWidget* parent) : FinestraDialogo(parent)
     setObjectName(QStringLiteral("frmPrenotazioni"));
     setWindowTitle(QStringLiteral("Prenotazioni"));
     setModal(true);
-    FrameRicerca = new QGroupBox(QStringLiteral("Ricerca"), this);
-    FrameRicerca->setObjectName(QStringLiteral("FrameRicerca"));
-    txtCliente = new QLineEdit(FrameRicerca);
-    txtCliente->setObjectName(QStringLiteral("txtCliente"));
-    txtTitolo = new QLineEdit(FrameRicerca);
-    txtTitolo->setObjectName(QStringLiteral("txtTitolo"));
-    for (QLineEdit* t : {txtCliente, txtTitolo}) {
-        t->setReadOnly(true);
-        t->installEventFilter(this);
-    }
-    txtCliente->setText(QStringLiteral("Selezionare un Cliente..."));
-    cmdFind = pulsante(FrameRicerca, QStringLiteral("&Cerca"), "cmdFind");
-    auto* r = new QGridLayout(FrameRicerca);
-    r->addWidget(new QLabel(QStringLiteral("Cliente F8 :"), FrameRicerca), 0, 0);
-    r->addWidget(txtCliente, 0, 1);
-    r->addWidget(new QLabel(QStringLiteral("Titolo F6:"), FrameRicerca), 1, 0);
-    r->addWidget(txtTitolo, 1, 1);
-    r->addWidget(cmdFind, 0, 2, 2, 1);
+    const RicercaParti ricerca = RicercaCrea(this, "FrameRicerca", "cmdFind");
+    FrameRicerca = ricerca.frame;
+    txtCliente = ricerca.cliente;
+    txtTitolo = ricerca.titolo;
+    cmdFind = ricerca.cerca;
 
     lvwPrenotazioni = ListaReportCrea(this,
                                       {QStringLiteral("Cliente"), QStringLiteral("Testata"), QStringLiteral("Uscita"), QStringLiteral("DataOrdine"),
@@ -104,24 +78,14 @@ frmPrenotazioni::frmPrenotazioni(QWidget* parent) : FinestraDialogo(parent)
     LblRecordCount = new QLabel(this);
     LblRecordCount->setObjectName(QStringLiteral("LblRecordCount"));
     frameLoad = new PannelloCaricamento(QStringLiteral("Caricamento Prenotazioni in Corso..."), this);
-    CmdNew = pulsante(this, QStringLiteral("Prenotazione &Nuovo Numero"), "CmdNew");
-    CmdNewold = pulsante(this, QStringLiteral("Prenota&zione Vecchio Numero"), "CmdNewold");
-    cmdModify = pulsante(this, QStringLiteral("&Visualizza"), "cmdModify");
-    cmdDelete = pulsante(this, QStringLiteral("&Elimina"), "cmdDelete");
-    cmdPrint = pulsante(this, QStringLiteral("&Stampa"), "cmdPrint");
-    CmdClose = pulsante(this, QStringLiteral("Chiudi"), "CmdClose");
+    CmdNew = PulsanteCrea(this, QStringLiteral("Prenotazione &Nuovo Numero"), "CmdNew");
+    CmdNewold = PulsanteCrea(this, QStringLiteral("Prenota&zione Vecchio Numero"), "CmdNewold");
+    cmdModify = PulsanteCrea(this, QStringLiteral("&Visualizza"), "cmdModify");
+    cmdDelete = PulsanteCrea(this, QStringLiteral("&Elimina"), "cmdDelete");
+    cmdPrint = PulsanteCrea(this, QStringLiteral("&Stampa"), "cmdPrint");
+    CmdClose = PulsanteCrea(this, QStringLiteral("Chiudi"), "CmdClose");
 
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(FrameRicerca);
-    v->addWidget(lvwPrenotazioni, 1);
-    v->addWidget(frameLoad);
-    v->addWidget(LblRecordCount);
-    auto* p = new QHBoxLayout;
-    for (QPushButton* b : {CmdNew, CmdNewold, cmdModify, cmdDelete, cmdPrint})
-        p->addWidget(b);
-    p->addStretch();
-    p->addWidget(CmdClose);
-    v->addLayout(p);
+    ListaImpagina(this, FrameRicerca, lvwPrenotazioni, frameLoad, LblRecordCount, {CmdNew, CmdNewold, cmdModify, cmdDelete, cmdPrint}, CmdClose);
     resize(900, 560);
 
     connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, [this] { ClienteSearch(); });
@@ -211,7 +175,7 @@ void frmPrenotazioni::PrenotazioniFind()
     mCercando = true;
     lvwPrenotazioni->clear();
     mRicerca = PrenotazioniRicerca(IDCliente, IDProd);
-    QList<QPair<int, QStringList>> righe;
+    PannelloCaricamento::Righe righe;
     Procedura("PrenotazioniFind", [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
@@ -220,35 +184,10 @@ void frmPrenotazioni::PrenotazioniFind()
         while (q.next())
             righe.append({ColonnaIntero(q.value(QStringLiteral("IDPrenotazione"))), testiRiga(q)});
     });
-    bool fermata = false;
-    if (!righe.isEmpty()) {
-        lvwPrenotazioni->hide();
-        frameLoad->Inizia(int(righe.size()));
-        for (const auto& [chiave, testi] : righe) {
-            if (frameLoad->Annullato()) {
-                fermata = true;
-                lvwPrenotazioni->clear();
-                break;
-            }
-            QTreeWidgetItem* i = ListaReportAggiungi(lvwPrenotazioni, QString::number(chiave), testi);
-            for (int c : {3, 4, 5})
-                i->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-            frameLoad->Avanza();
-        }
-    }
-    frameLoad->hide();
-    lvwPrenotazioni->show();
-    const int n = lvwPrenotazioni->topLevelItemCount();
-    if (n > 0) {
-        lvwPrenotazioni->setCurrentItem(lvwPrenotazioni->topLevelItem(0));
-        LblRecordCount->setText(QStringLiteral("Totale Records Trovati: ") + QString::number(n));
-        cmdPrint->setEnabled(true);
-    } else {
-        cmdPrint->setEnabled(false);
-        LblRecordCount->setText(QStringLiteral("Totale Records Trovati: 0"));
-        if (!fermata)
-            MsgBox(QStringLiteral("Nessuna Prenotazione Trovata !"), vbExclamation, ProgramTitle());
-    }
+    const bool fermata = !frameLoad->Riempi(lvwPrenotazioni, righe, {3, 4, 5});
+    RicercaConclusa(lvwPrenotazioni, LblRecordCount, cmdPrint);
+    if (lvwPrenotazioni->topLevelItemCount() == 0 && !fermata)
+        MsgBox(QStringLiteral("Nessuna Prenotazione Trovata !"), vbExclamation, ProgramTitle());
     mCercando = false;
     ItemSelect(lvwPrenotazioni->currentItem());
 }
