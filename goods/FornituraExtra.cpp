@@ -3,6 +3,8 @@
 #include <QDate>
 
 #include "core/FormHelpers.h"
+#include "core/Procedura.h"
+#include "core/lookups/LetturaChiamante.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/engine/ControlloBollaScritture.h"
@@ -204,20 +206,39 @@ FornituraExtraEsito FornituraExtraSalva(Connection& cn, const FornituraExtraDati
     return e;
 }
 
+QString PrenotazioniFind(Connection& cn, int IDUscita)
+{
+    return Procedura("PrenotazioniFind", QStringLiteral("0"), [&] {
+        return LetturaSulChiamante(cn, [&] {
+            const QVariant copie = ScalarOrThrow(cn, QStringLiteral("SELECT SUM(Copie) FROM PrenotazioniUscite WHERE IDUscita = ?"), {IDUscita});
+            return copie.isNull() ? QStringLiteral("0") : NumeroTestoRegionale(copie);
+        });
+    });
+}
+
+int ResaFind(Connection& cn, int IDBolla, int IDDL, int IDProd)
+{
+    // The issue of the title on the note's returns document.
+    const int documentoResa = getIDBollaResa(IDBolla, IDDL);
+    if (documentoResa == 0)
+        return 0;
+    return Procedura("ResaFind", 0, [&] {
+        return LetturaSulChiamante(cn, [&] {
+            return ColonnaIntero(ScalarOrThrow(cn,
+                                               QStringLiteral("SELECT IDUscita FROM vDettaglioCopieRese WHERE IDDocumento = ? AND IDProd = ? "
+                                                              "ORDER BY IDDocumentoRiga LIMIT 1"),
+                                               {documentoResa, IDProd}));
+        });
+    });
+}
+
 QString FornituraExtraRigaGriglia(Connection& cn, const FornituraExtraDati& d, const FornituraExtraEsito& e)
 {
     int giacenza = 0;
     int fornite = 0;
     UscitaInfoGet(cn, e.IDUscita, giacenza, fornite);
-    const QVariant prenotate =
-        ScalarOrThrow(cn, QStringLiteral("SELECT SUM(Copie) FROM PrenotazioniUscite WHERE IDUscita = ?"), {e.IDUscita});
-    // The issue of the title on the note's returns document.
-    int resa = 0;
-    if (const int documentoResa = getIDBollaResa(d.IDBolla, e.IDDL); documentoResa != 0)
-        resa = ColonnaIntero(ScalarOrThrow(cn,
-                                           QStringLiteral("SELECT IDUscita FROM vDettaglioCopieRese WHERE IDDocumento = ? AND IDProd = ? "
-                                                          "ORDER BY IDDocumentoRiga LIMIT 1"),
-                                           {documentoResa, d.IDProd}));
+    const QString prenotate = PrenotazioniFind(cn, e.IDUscita);
+    const int resa = ResaFind(cn, d.IDBolla, e.IDDL, d.IDProd);
     const QString copieRiga = QString::number(NumeroIniziale(d.Fornito).toIntegerEven());
     QString netto;
     NumeroLocaleLeggi(d.PrezzoNetto, &netto);
@@ -229,7 +250,7 @@ QString FornituraExtraRigaGriglia(Connection& cn, const FornituraExtraDati& d, c
                                copieRiga,
                                copieRiga,
                                QString::number(fornite - giacenza),
-                               prenotate.isNull() ? QStringLiteral("0") : NumeroTestoRegionale(prenotate),
+                               prenotate,
                                resa != 0 ? QStringLiteral("**") : QString(),
                                QString::number(e.IDUscita),
                                QString::number(d.IDProd),

@@ -58,5 +58,10 @@ struct FornituraExtraEsito {
 // Saves the issue and the note's row in one transaction: nothing of either is kept on a failure.
 FornituraExtraEsito FornituraExtraSalva(Connection& cn, const FornituraExtraDati& d);
 
+// The copies of every reserved issue of the issue, "0" when none; on the caller's connection.
+QString PrenotazioniFind(Connection& cn, int IDUscita);
+// The issue of the title on the returns document that matches the note of the distributor, 0
+// when there is none; on the caller's connection.
+int ResaFind(Connection& cn, int IDBolla, int IDDL, int IDProd);
 // The line of the check's grid for the row just saved: its cells, each followed by a tab.
 QString FornituraExtraRigaGriglia(Connection& cn, const FornituraExtraDati& d, const FornituraExtraEsito& e);

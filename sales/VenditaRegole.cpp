@@ -490,8 +490,11 @@ int PrenotazioniRigheInsert(Connection& cn, int IDDocumento, const QList<int>& s
     const DocumentoAperto d = DocumentoApri(cn, IDDocumento, QStringLiteral("PrenotazioniRigheInsert"));
     int aggiunte = 0;
     for (int scelta : scelte) {
-        // The reserved issue is locked until the sale's transaction ends: served once only.
-        Query q(cn, QStringLiteral("SELECT CopiePrenotate, IDUscita, IDCliente FROM vPrenotazioniUscite WHERE IDPrenotazioneUscita = ? FOR UPDATE"),
+        // The reserved issue is locked until the sale's transaction ends, and only an open one is
+        // sold: served once only. The row itself is locked: the view joins what may be missing.
+        Query q(cn,
+                QStringLiteral("SELECT Copie, IDUscita, IDCliente FROM PrenotazioniUscite WHERE IDPrenotazioneUscita = ? "
+                               "AND DataEvasione IS NULL FOR UPDATE"),
                 {scelta});
         q.execOrThrow();
         if (!q.next())

@@ -2,6 +2,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "platform/Connection.h"
+#include "goods/FornituraExtra.h"
 #include "reservations/Prenotazioni.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
@@ -282,6 +283,31 @@ TEST_F(VenditaRapidaTest, ServingStampsOnlyAnOpenReservedIssueAndStockFollows)
     EXPECT_FALSE(EvaluateGiacenza(cn, 9999, 3));
     EXPECT_EQ(testo("SELECT trim_scale(Giacenza)::text FROM Uscite WHERE IDUscita = 3001"), "7");
     EXPECT_EQ(testo("SELECT to_char(DataEvasione, 'YYYY-MM-DD HH24:MI') FROM PrenotazioniUscite WHERE IDPrenotazioneUscita = 1"), "2024-06-12 00:00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrenotazioniRegoleTest, TheExtraSupplyCountsTheCopiesOfAReservationMadeHere)
+{
+    uscita(2000, 200, QDate(2024, 6, 13));
+    PrenotazioneDati d = nuova(200);
+    d.CopiePrenotate = "3";
+    ASSERT_TRUE(PrenotazioneScrivi(d));
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    EXPECT_EQ(PrenotazioniFind(cn, 2000), "3");
+    EXPECT_EQ(PrenotazioniFind(cn, 1999), "0");
+    EXPECT_EQ(ResaFind(cn, 0, 20, 200), 0);
+    // Inside a transaction a failing lookup leaves it usable.
+    cn.beginOrThrow();
+    DatiProva::Rinomina(*admin, "PrenotazioniUscite");
+    EXPECT_EQ(PrenotazioniFind(cn, 2000), "0");
+    DatiProva::Ripristina(*admin, "PrenotazioniUscite");
+    EXPECT_EQ(PrenotazioniFind(cn, 2000), "3");
+    cn.commitOrThrow();
+    EXPECT_TRUE(ErrorLogText().contains("PrenotazioniFind"));
 }
 
 }  // namespace

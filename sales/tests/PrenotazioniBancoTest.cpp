@@ -95,6 +95,14 @@ TEST_F(PrenotazioniBancoTest, AFailingStampKeepsEverythingAndTheChoiceIsNotSoldL
     EXPECT_EQ(giacenza(1201), "3");
 }
 
+TEST_F(PrenotazioniBancoTest, AReservedIssueServedMeanwhileIsNotSoldAgain)
+{
+    esegui("UPDATE PrenotazioniUscite SET DataEvasione = '2024-06-11' WHERE IDPrenotazioneUscita = 2");
+    conferma({1, 2});
+    EXPECT_EQ(righeVendita(), QStringList{"1 1201 5 5 30 P"});
+    EXPECT_EQ(servita(2), "2024-06-11 00:00:00");
+}
+
 TEST_F(PrenotazioniBancoTest, WithoutTheReservationWindowsNothingOpens)
 {
     p->PrenotazioniSell();
