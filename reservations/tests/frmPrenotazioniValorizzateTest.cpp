@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "core/lookups/ListaReport.h"
 #include "reservations/PannelloCaricamento.h"
+#include "reservations/frmPrenotazione.h"
 #include "reservations/frmPrenotazioniValorizzate.h"
 #include "reservations/tests/PrenotazioniProva.h"
 #include "sales/VenditaPanel.h"
@@ -160,6 +162,33 @@ TEST_F(frmPrenotazioniValorizzateTest, StopDeleteAndPrint)
     EXPECT_EQ(MsgBoxScript::shown().value(0).text, "Sicuro di voler eliminare le prenotazioni spuntate?");
     EXPECT_EQ(righe("SELECT IDPrenotazioneUscita::text FROM PrenotazioniUscite"), "1|3|4");
     EXPECT_EQ(w->lvwPrenotazioni->topLevelItemCount(), 2);
+}
+
+TEST_F(frmPrenotazioniValorizzateTest, TheSelectedReservedIssueOpensInTheEditorForItsNote)
+{
+    frmPrenotazioniValorizzate* w = finestra();
+    w->cmdFindDue->click();
+    ASSERT_EQ(w->lvwPrenotazioni->currentItem(), riga(w->lvwPrenotazioni, 1));
+    auto* editor = WindowRegistry::get<frmPrenotazione>("frmPrenotazione");
+    QString titolo, copie, cliente;
+    bool copieLibere = true;
+    inAttesa(editor, [&] {
+        titolo = editor->windowTitle();
+        copie = editor->txtCopiePrenotate->text();
+        cliente = editor->txtCliente->text();
+        copieLibere = editor->txtCopiePrenotate->isEnabled();
+        editor->txtNote->setText("ritira sabato");
+        editor->cmdOk->click();
+        editor->cmdCancel->click();
+    });
+    w->cmdModify->click();
+    EXPECT_EQ(titolo, "Prenotazione valorizzata");
+    EXPECT_EQ(copie, "2");
+    EXPECT_EQ(cliente, "Rossi Mario");
+    EXPECT_FALSE(copieLibere);
+    EXPECT_EQ(testo("SELECT Note FROM PrenotazioniUscite WHERE IDPrenotazioneUscita = 1"), "ritira sabato");
+    EXPECT_EQ(w->lvwPrenotazioni->topLevelItemCount(), 3);
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
 }
 
 }  // namespace
