@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
+#include "catalogue/CatalogueWindows.h"
+#include "catalogue/frmUscitaSearch.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "reservations/PrenotazioniWindows.h"
@@ -25,6 +28,7 @@ protected:
     {
         AlLavoroTest::SetUp();
         PrenotazioniWindowsRegister();
+        CatalogueWindowsRegister();
         MsgBoxScript::install();
         DatiProva::Soggetto(*admin, 12, "CL", "Rossi Mario");
         DatiProva::Titolo(*admin, 100, "Corriere", 2);
@@ -141,6 +145,40 @@ TEST_F(frmPrenotazioneTest, AnExistingReservationLeavesOnlyTheNoteTheSuspensionA
     EXPECT_TRUE(w->txtCopiePrenotate->isEnabled());
     EXPECT_TRUE(w->txtDescrizioneTitolo->isEnabled());
     EXPECT_EQ(w->lstDays->item(0)->checkState(), Qt::Checked);
+    w->close();
+}
+
+TEST_F(frmPrenotazioneTest, ABackIssueIsPickedWithItsStockAndSavedWithItsRequest)
+{
+    esegui("UPDATE Uscite SET Giacenza = 4, CopieFornite = 6, IDDL = 0 WHERE IDUscita = 2000");
+    frmPrenotazione* w = apri(0, false, false, 12);
+    EXPECT_EQ(w->windowTitle(), "Prenotazione Vecchio Numero");
+    EXPECT_TRUE(w->FrameUscita->isVisible());
+    // Without an issue nothing is saved: the request would name none.
+    w->cmdOk->click();
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "E' necessario selezionare una uscita");
+
+    auto* cerca = WindowRegistry::get<frmUscitaSearch>("frmUscitaSearch");
+    quandoVisibile(cerca, [cerca] {
+        QTest::keyClicks(cerca->txtComboBox, "Sett");
+        QTest::keyClick(cerca->txtComboBox, Qt::Key_Return);
+        QTest::keyClick(cerca->lstComboBox, Qt::Key_Return);
+        QTest::keyClick(cerca->cboUscite, Qt::Key_Return);
+    });
+    w->activateWindow();
+    ASSERT_TRUE(aspetta([w] { return w->isActiveWindow(); }));
+    QTest::keyClick(w->txtNote, Qt::Key_F6);
+    EXPECT_EQ(w->txtDescrizioneTitolo->text(), "Settimanale");
+    EXPECT_EQ(w->txtUscita->text(), "23");
+    EXPECT_EQ(w->txtGiacenza->text(), "4");
+    EXPECT_EQ(w->txtFornito->text(), "6");
+    EXPECT_FALSE(w->fraDays->isVisible());
+    w->cmdOk->click();
+    EXPECT_EQ(righe("SELECT IDUscita || ' ' || NumeroUscite || ' ' || IDCliente FROM Prenotazioni"), "2000 1 12");
+    EXPECT_EQ(righe("SELECT IDUscita || ' ' || TipoRichiesta FROM Rifornimenti"), "2000 R");
+    EXPECT_EQ(w->txtNumeroUscite->text(), "999");
+    EXPECT_TRUE(w->txtUscita->text().isEmpty());
     w->close();
 }
 
