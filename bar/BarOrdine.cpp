@@ -1,0 +1,149 @@
+#include "bar/BarOrdine.h"
+
+#include "core/NumeriDigitati.h"
+#include "core/lookups/Lookups.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
+#include "platform/Connection.h"
+#include "platform/Transazione.h"
+
+namespace {
+
+const QString kSorgente = QStringLiteral("BarOrdine");
+
+int colore(const QVariant& v, int seVuoto)
+{
+    bool ok = false;
+    const int c = ColonnaIntero(v, &ok);
+    return v.isNull() || !ok ? seVuoto : c;
+}
+
+Currency numeroDigitato(const QString& testo, bool quantita)
+{
+    Currency valore;
+    QString messaggio;
+    const bool ok = quantita ? QuantitaDigitataLeggi(testo, &valore, &messaggio) : PrezzoDigitatoLeggi(testo, &valore, &messaggio);
+    if (!ok)
+        throw Fallimento(messaggio, kSorgente);
+    return valore;
+}
+
+int primaUscita(Connection& cn, const QString& ordine, int IDProd, const QDate& oggi)
+{
+    const QVariant v = ScalarOrThrow(cn,
+                                     QStringLiteral("SELECT IDUscita FROM Uscite WHERE IDProd = ? AND DataUscita < ? ORDER BY ") +
+                                         ordine + QStringLiteral(" LIMIT 1"),
+                                     {IDProd, QDateTime(oggi.addDays(1), QTime(0, 0))});
+    return v.isNull() ? 0 : ColonnaIntero(v);
+}
+
+}  // namespace
+
+BloccoBar BloccoLeggi(Connection& cn, int IdBlocco)
+{
+    Query q(cn,
+            QStringLiteral("SELECT l.Descreizione, r.IDPosizione, r.IDProdotto, r.Descrizione, r.ColoreRiga, r.Sfondoriga "
+                           "FROM BarBlocchi b JOIN BarListe l ON l.IDLista = b.IdLista "
+                           "JOIN BarListeRighe r ON r.IDLista = b.IdLista WHERE b.IdBlocco = ? ORDER BY r.IDPosizione"),
+            {IdBlocco});
+    q.execOrThrow();
+    BloccoBar blocco;
+    while (q.next()) {
+        blocco.Descreizione = ColonnaTesto(q.value(0));
+        PulsanteBar p;
+        p.IDPosizione = ColonnaIntero(q.value(1));
+        p.IDProdotto = ColonnaIntero(q.value(2));
+        p.Descrizione = ColonnaTesto(q.value(3));
+        p.ColoreRiga = colore(q.value(4), kColorePulsante);
+        p.Sfondoriga = colore(q.value(5), kSfondoPulsante);
+        blocco.pulsanti.append(p);
+    }
+    return blocco;
+}
+
+void OrdineLeggi(Connection& cn, int IDTavolo, OrdineBar* ordine)
+{
+    *ordine = OrdineBar();
+    Query q(cn,
+            QStringLiteral("SELECT o.NumeroRiga, o.IDProdotto, o.Qta, o.PrezzoUnitario, o.PrezzoRiga, "
+                           "(SELECT p.Testata FROM Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd WHERE u.IDUscita = o.IDProdotto "
+                           " ORDER BY p.IDProd LIMIT 1), "
+                           "EXISTS (SELECT 1 FROM Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd WHERE u.IDUscita = o.IDProdotto) "
+                           "FROM BarTavoliOrdine o WHERE o.IDTavolo = ? ORDER BY o.NumeroRiga"),
+            {IDTavolo});
+    q.execOrThrow();
+    while (q.next()) {
+        RigaOrdine r;
+        r.NumeroRiga = ColonnaIntero(q.value(0));
+        r.IDUscita = ColonnaIntero(q.value(1));
+        if (!ColonnaFlag(q.value(6)))
+            throw Fallimento(QStringLiteral("Uscita %1 inesistente").arg(r.IDUscita), kSorgente);
+        r.Qta = ColonnaImporto(q.value(2));
+        r.PrezzoUnitario = ColonnaImporto(q.value(3));
+        r.PrezzoRiga = ColonnaImporto(q.value(4));
+        r.Testata = ColonnaTesto(q.value(5));
+        ordine->righe.append(r);
+        ordine->Pezzi += r.Qta;
+        ordine->Totale += r.PrezzoUnitario * r.Qta;
+    }
+}
+
+double GetNumRecord(Connection& cn, int IDTavolo)
+{
+    return Confine([&] {
+        return double(ColonnaIntero(ScalarOrThrow(cn, QStringLiteral("SELECT COUNT(*) FROM BarTavoliOrdine WHERE IDTavolo = ?"), {IDTavolo})));
+    }, [](const Failure&) { return -1.0; });
+}
+
+int UscitaPulsanteScegli(Connection& cn, int IDProd, const QDate& oggi)
+{
+    return primaUscita(cn, QStringLiteral("DataUscita DESC, IDUscita DESC"), IDProd, oggi);
+}
+
+int UscitaAltriScegli(Connection& cn, int IDProd, const QDate& oggi)
+{
+    return primaUscita(cn, QStringLiteral("IDUscita DESC"), IDProd, oggi);
+}
+
+QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& descrizione, const QString& qtaTesto,
+                                  const QString& prezzoTesto)
+{
+    NuovaRiga prima;
+    prima.IDUscita = IDUscita;
+    prima.Descrizione = descrizione;
+    prima.QtaTesto = qtaTesto;
+    prima.Qta = numeroDigitato(qtaTesto, true);
+    prima.PrezzoUnitario = numeroDigitato(prezzoTesto, false);
+    prima.PrezzoRiga = prima.PrezzoUnitario * prima.Qta;
+    QList<NuovaRiga> righe{prima};
+
+    getFascicoloGuida(cn, IDUscita);
+    const QStringList abbinate = gUsciteAbbinate.mid(0, gUsciteAbbinateCount + 1);
+    gUsciteAbbinateCount = 0;
+    for (const QString& chiave : abbinate) {
+        const int id = chiave.toInt();
+        if (id == 0)
+            continue;
+        NuovaRiga r;
+        r.IDUscita = id;
+        r.Descrizione = getUscitaDescrizioneEstesa(cn, id);
+        r.QtaTesto = qtaTesto;
+        r.Qta = prima.Qta;
+        r.PrezzoUnitario = Currency::fromString(UscitaPrezzoCopertinaGet(cn, id));
+        r.PrezzoRiga = r.PrezzoUnitario * r.Qta;
+        righe.append(r);
+    }
+    return righe;
+}
+
+void RigheOrdineSalva(Connection& cn, int IDTavolo, int primaRiga, const QList<NuovaRiga>& righe, const QTime& ora)
+{
+    InTransazione(cn, [&] {
+        int numero = primaRiga;
+        for (const NuovaRiga& r : righe)
+            ExecOrThrow(cn,
+                        QStringLiteral("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, "
+                                       "OraOrdinazione, IDOperatore, BancoTavolo) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1)"),
+                        {IDTavolo, r.IDUscita, numero++, r.Qta.toSql(), r.PrezzoUnitario.toSql(), r.PrezzoRiga.toSql(), ora});
+    });
+}
