@@ -1,6 +1,7 @@
 #include "apps/FinestreTutte.h"
 
 #include "admin/AdminWindows.h"
+#include "bar/BarWindows.h"
 #include "catalogue/CatalogueWindows.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/statements/StatementsWindows.h"
@@ -33,6 +34,7 @@ void FinestreTutteRegistra()
     PartiesWindowsRegister();
     ReportsWindowsRegister();
     SalesWindowsRegister();
+    BarWindowsRegister();
     PrenotazioniWindowsRegister();
     modNevari::ShellWindowsRegister();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the bar's windows by name.
+void BarWindowsRegister();

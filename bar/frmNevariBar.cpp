@@ -1,0 +1,792 @@
+#include "bar/frmNevariBar.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "bar/BarAspetto.h"
+#include "bar/BarOrdine.h"
+#include "core/ConnectionStrings.h"
+#include "core/Finestre.h"
+#include "core/FormHelpers.h"
+#include "core/Globals.h"
+#include "core/Procedura.h"
+#include "core/lookups/ListFillers.h"
+#include "platform/Clock.h"
+#include "platform/Colonna.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+#include "sales/VenditaRegole.h"
+
+namespace {
+
+// The chosen place is written in green (32768).
+const QString kColoreScelto = QStringLiteral("color: #008000");
+constexpr int kGiacenzaPositiva = 0xC0FFC0;
+constexpr int kGiacenzaNulla = 0x8080FF;
+const int kPosti[] = {0, 1, 2, 3, 4, 5, 6, 100};
+
+
+void sfondo(QWidget* w, int colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, ColoreWindows(colore));
+    w->setPalette(p);
+}
+
+// "########0.00"
+QString dueDecimali(const Currency& c) { return c.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+// A quantity as typed: no trailing zeros, a decimal comma.
+QString quantitaTesto(const Currency& c)
+{
+    QString s = c.toString(4);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+        s.chop(1);
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QTableWidgetItem* cella(const QString& testo)
+{
+    auto* i = new QTableWidgetItem(testo);
+    i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return i;
+}
+
+QString testoCella(const QTableWidget* g, int riga, int colonna)
+{
+    const QTableWidgetItem* i = g->item(riga, colonna);
+    return i ? i->text() : QString();
+}
+
+
+struct Cursore {
+    Cursore() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Cursore() { QApplication::restoreOverrideCursor(); }
+};
+
+ImpostazioniVendita impostazioniBar()
+{
+    ImpostazioniVendita i;
+    i.prefissiBanco = {gBancoBarcode, gBancoBarcode1};
+    i.soloFornite = gNumDL >= 2;
+    // A 13-digit code with several supplied add-ons sells the highest one.
+    i.ultimaUscita = true;
+    return i;
+}
+
+}  // namespace
+
+frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
+{
+    setObjectName(QStringLiteral("frmNevariBar"));
+    setWindowTitle(QStringLiteral("Nevari"));
+    auto* radice = new QVBoxLayout(this);
+    mnuOpzioni = new QMenuBar(this);
+    mnuOpzioni->addMenu(QStringLiteral("Opzioni"));
+    // The set-up of lists and blocks comes with its own windows.
+    mnuOpzioni->setEnabled(false);
+    radice->setMenuBar(mnuOpzioni);
+
+    auto* corpo = new QHBoxLayout;
+    radice->addLayout(corpo, 1);
+
+    // Blocks: two pages of six, block k + 6 over block k.
+    auto* blocchi = new QGridLayout;
+    corpo->addLayout(blocchi, 2);
+    for (int k = 0; k < kBlocchiBar; ++k) {
+        Frame1[k] = new QGroupBox(this);
+        Frame1[k]->setObjectName(QStringLiteral("Frame1_%1").arg(k));
+        Grid1[k] = new QTableWidget(0, 3, Frame1[k]);
+        Grid1[k]->setObjectName(QStringLiteral("Grid1_%1").arg(k));
+        Grid1[k]->horizontalHeader()->hide();
+        Grid1[k]->verticalHeader()->hide();
+        Grid1[k]->setColumnHidden(0, true);
+        Grid1[k]->setColumnHidden(2, true);
+        Grid1[k]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        Grid1[k]->setSelectionBehavior(QAbstractItemView::SelectRows);
+        Grid1[k]->horizontalHeader()->setStretchLastSection(false);
+        Grid1[k]->setColumnWidth(1, 187);
+        Grid1[k]->setMouseTracking(true);
+        CmdAltri[k] = new QPushButton(QStringLiteral("Altri"), Frame1[k]);
+        auto* l = new QVBoxLayout(Frame1[k]);
+        l->addWidget(Grid1[k], 1);
+        l->addWidget(CmdAltri[k], 0, Qt::AlignRight);
+        blocchi->addWidget(Frame1[k], (k % 6) / 3, k % 3);
+        connect(Grid1[k], &QTableWidget::cellClicked, this, [this, k] { Grid1_Click(k); });
+        connect(CmdAltri[k], &QPushButton::clicked, this, [this, k] { CmdAltri_Click(k); });
+    }
+    Frame2 = new QGroupBox(QStringLiteral("Frame2"), this);
+    blocchi->addWidget(Frame2, 0, 0, 2, 3);
+
+    auto* destra = new QVBoxLayout;
+    corpo->addLayout(destra, 1);
+    Frame8 = new QGroupBox(QStringLiteral("Conto Aperto"), this);
+    auto* conto = new QGridLayout(Frame8);
+    TxtDisplay = new QLineEdit(Frame8);
+    TxtDisplay->setReadOnly(true);
+    MSFlexGrid1 = new QTableWidget(0, 4, Frame8);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setHorizontalHeaderLabels({QStringLiteral("Prodotto"), QStringLiteral("Q."), QStringLiteral("Prezzo"), QString()});
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setColumnWidth(0, 193);
+    MSFlexGrid1->setColumnWidth(1, 37);
+    MSFlexGrid1->setColumnWidth(2, 53);
+    MSFlexGrid1->setColumnHidden(3, true);
+    TextPezzi = new QLineEdit(Frame8);
+    TextPezzi->setReadOnly(true);
+    TextTOT = new QLineEdit(Frame8);
+    TextTOT->setReadOnly(true);
+    CmdScontrino = new QPushButton(QStringLiteral("&Scontrino"), Frame8);
+    CmdBarFattura = new QPushButton(QStringLiteral("&Fattura"), Frame8);
+    CmdElimina = new QPushButton(QStringLiteral("&Elimina"), Frame8);
+    CmdBarResto = new QPushButton(QStringLiteral("&Resto"), Frame8);
+    conto->addWidget(TxtDisplay, 0, 0, 1, 4);
+    conto->addWidget(MSFlexGrid1, 1, 0, 4, 4);
+    conto->addWidget(new QLabel(QStringLiteral("Pz:"), Frame8), 5, 0);
+    conto->addWidget(TextPezzi, 5, 1);
+    conto->addWidget(new QLabel(QStringLiteral("Tot: €"), Frame8), 5, 2);
+    conto->addWidget(TextTOT, 5, 3);
+    int r = 0;
+    for (QPushButton* b : {CmdScontrino, CmdBarFattura, CmdElimina, CmdBarResto}) {
+        // Closing the bill, deleting and the change come with the bill's own windows.
+        b->setEnabled(false);
+        conto->addWidget(b, r++, 4);
+    }
+    // The places are one group wherever their buttons lie; so are the payment kinds.
+    auto* posti = new QButtonGroup(this);
+    auto* pagamenti = new QButtonGroup(this);
+    for (int p : kPosti) {
+        const QString testo = p == 0 ? QStringLiteral("BANCO") : p == 100 ? QStringLiteral("&Conto") : QString::number(p);
+        Option1[p] = new QRadioButton(testo, this);
+        Option1[p]->setObjectName(QStringLiteral("Option1_%1").arg(p));
+        posti->addButton(Option1[p], p);
+        connect(Option1[p], &QRadioButton::clicked, this, [this, p] { Option1_Click(p); });
+    }
+    conto->addWidget(Option1[100], 4, 4);
+    conto->addWidget(Option1[0], 5, 4);
+    destra->addWidget(Frame8, 2);
+
+    auto* pagamento = new QHBoxLayout;
+    const char* tipi[] = {"Contanti", "Card", "Bonifico"};
+    for (int i = 0; i < 3; ++i) {
+        OptTipoPagamento[i] = new QRadioButton(QString::fromLatin1(tipi[i]), this);
+        pagamenti->addButton(OptTipoPagamento[i], i);
+        pagamento->addWidget(OptTipoPagamento[i]);
+        connect(OptTipoPagamento[i], &QRadioButton::clicked, this, [this, i] { OptTipoPagamento_Click(i); });
+    }
+    destra->addLayout(pagamento);
+
+    Frame6 = new QGroupBox(this);
+    auto* ricerca = new QGridLayout(Frame6);
+    txtBarcode = new QLineEdit(Frame6);
+    txtBarcode->setObjectName(QStringLiteral("txtBarcode"));
+    txtComboBox = new QLineEdit(Frame6);
+    txtComboBox->setReadOnly(true);
+    lstComboBox = new QListWidget(Frame6);
+    lstComboBox->hide();
+    cboUscite = new QComboBox(Frame6);
+    cmdCerca = new QPushButton(QStringLiteral("Cerca"), Frame6);
+    CmdCleanArticolo = new QPushButton(QStringLiteral("&X"), Frame6);
+    CmdCleanArticolo->setToolTip(QStringLiteral("Nuova ricerca"));
+    txtGiacenza = new QLineEdit(Frame6);
+    txtGiacenza->setReadOnly(true);
+    TextPz = new QLineEdit(Frame6);
+    TextPrezzo = new QLineEdit(Frame6);
+    ricerca->addWidget(new QLabel(QStringLiteral("Barcode"), Frame6), 0, 0);
+    ricerca->addWidget(txtBarcode, 0, 1, 1, 3);
+    ricerca->addWidget(CmdCleanArticolo, 0, 4);
+    ricerca->addWidget(new QLabel(QStringLiteral("Prodotto"), Frame6), 1, 0);
+    ricerca->addWidget(txtComboBox, 1, 1, 1, 3);
+    ricerca->addWidget(cmdCerca, 1, 4);
+    ricerca->addWidget(lstComboBox, 2, 1, 1, 4);
+    ricerca->addWidget(cboUscite, 3, 1, 1, 4);
+    ricerca->addWidget(new QLabel(QStringLiteral("Giac."), Frame6), 4, 0);
+    ricerca->addWidget(txtGiacenza, 4, 1);
+    ricerca->addWidget(new QLabel(QStringLiteral("Qta."), Frame6), 4, 2);
+    ricerca->addWidget(TextPz, 4, 3);
+    ricerca->addWidget(new QLabel(QStringLiteral("Prezzo"), Frame6), 5, 2);
+    ricerca->addWidget(TextPrezzo, 5, 3);
+    auto* tastiera = new QGridLayout;
+    for (int i = 0; i < 10; ++i) {
+        CmdNum[i] = new QPushButton(QString::number(i), Frame6);
+        tastiera->addWidget(CmdNum[i], i == 0 ? 3 : (9 - i) / 3, i == 0 ? 0 : (i - 1) % 3);
+    }
+    CmdVirgola = new QPushButton(QStringLiteral(","), Frame6);
+    CmdCancTesto = new QPushButton(QStringLiteral("C"), Frame6);
+    CmdPrezzo = new QPushButton(QStringLiteral("Prezzo"), Frame6);
+    cmdINVIO = new QPushButton(QStringLiteral("Invio"), Frame6);
+    tastiera->addWidget(CmdVirgola, 3, 1);
+    tastiera->addWidget(CmdCancTesto, 3, 2);
+    tastiera->addWidget(CmdPrezzo, 0, 3);
+    tastiera->addWidget(cmdINVIO, 1, 3, 3, 1);
+    ricerca->addLayout(tastiera, 6, 0, 1, 5);
+    // The keypad and the confirm come with the keypad's own rules.
+    for (QPushButton* b : CmdNum)
+        b->setEnabled(false);
+    for (QPushButton* b : {CmdVirgola, CmdCancTesto, CmdPrezzo, cmdINVIO})
+        b->setEnabled(false);
+    destra->addWidget(Frame6, 2);
+
+    txttesto = new QLineEdit(this);
+    txttesto->setReadOnly(true);
+    txttesto->hide();
+
+    auto* basso = new QHBoxLayout;
+    for (int p = 1; p <= 6; ++p)
+        basso->addWidget(Option1[p]);
+    CambiaBlocchi = new QCheckBox(QStringLiteral(" 1 - 6"), this);
+    Command9 = new QPushButton(QStringLiteral("Mappa Tavoli"), this);
+    Command9->setEnabled(false);
+    cmdChiudi = new QPushButton(QStringLiteral("Torna a Nevari"), this);
+    basso->addWidget(CambiaBlocchi);
+    basso->addWidget(Command9);
+    basso->addWidget(cmdChiudi);
+    radice->addLayout(basso);
+    stbStatus = new QStatusBar(this);
+    stbStatus->showMessage(QStringLiteral("Info"));
+    stbStatus->addPermanentWidget(new QLabel(QStringLiteral("Utente"), stbStatus));
+    radice->addWidget(stbStatus);
+
+    connect(CambiaBlocchi, &QCheckBox::clicked, this, [this](bool spuntato) {
+        CambiaBlocchi->setText(spuntato ? QStringLiteral("  7 - 12") : QStringLiteral("  1 - 6"));
+        for (int k = 0; k < kBlocchiBar; ++k)
+            Frame1[k]->setVisible((k >= 6) == spuntato);
+    });
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCerca, &QPushButton::clicked, this, &frmNevariBar::cmdCerca_Click);
+    connect(CmdCleanArticolo, &QPushButton::clicked, this, &frmNevariBar::CmdCleanArticolo_Click);
+    connect(cboUscite, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            cboUscite_Click();
+    });
+    connect(lstComboBox, &QListWidget::itemDoubleClicked, this, [this] {
+        DebugLog(QStringLiteral("lstComboBox_DblClick"));
+        titoloScelto(true);
+    });
+    for (QObject* o : {static_cast<QObject*>(txtBarcode), static_cast<QObject*>(txtComboBox), static_cast<QObject*>(lstComboBox)})
+        o->installEventFilter(this);
+    // Enter belongs to the fields, never to a default button.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    resize(1024, 740);
+}
+
+void frmNevariBar::Caricamento()
+{
+    tavolopos = kTavoloBanco;
+    descTavolo = QStringLiteral(" CASSA CORRENTE");
+    txttesto->hide();
+    Option1[kTavoloBanco]->setChecked(true);
+    Option1[kTavoloBanco]->setText(QStringLiteral("BANCO"));
+    for (int p : kPosti)
+        Option1[p]->setStyleSheet(p == kTavoloBanco ? kColoreScelto : QString());
+    // What the buttons show is what the receipt uses.
+    OptTipoPagamento[0]->setChecked(true);
+    gTipoPagamentoScontrino = 0;
+    CambiaBlocchi->setChecked(false);
+    CambiaBlocchi->setText(QStringLiteral(" 1 - 6"));
+    for (QGroupBox* f : Frame1)
+        f->setVisible(true);
+    Frame2->setVisible(true);
+    PulisciArticolo(true);
+    Caricaliste();
+}
+
+void frmNevariBar::Caricaliste()
+{
+    Cursore c;
+    MSFlexGrid1->setRowCount(0);
+    TxtDisplay->setText(descTavolo);
+    TextTOT->setText(FormatImporto(Currency()));
+    Procedura("Caricaliste", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        for (int k = 0; k < kBlocchiBar; ++k) {
+            const BloccoBar b = BloccoLeggi(cn, k);
+            QTableWidget* g = Grid1[k];
+            g->setRowCount(0);
+            if (!b.pulsanti.isEmpty())
+                Frame1[k]->setTitle(b.Descreizione + QStringLiteral(" [") + QString::number(k + 1) + QStringLiteral("]"));
+            for (const PulsanteBar& p : b.pulsanti) {
+                const int n = g->rowCount();
+                g->insertRow(n);
+                g->setItem(n, 0, cella(QString::number(p.IDPosizione + 1)));
+                g->setItem(n, 1, cella(p.Descrizione));
+                g->setItem(n, 2, cella(p.IDProdotto ? QString::number(p.IDProdotto) : QString()));
+                for (int col = 0; col < 3; ++col) {
+                    g->item(n, col)->setBackground(ColoreWindows(p.Sfondoriga));
+                    g->item(n, col)->setForeground(ColoreWindows(p.ColoreRiga));
+                }
+            }
+        }
+        ordineMostra(cn, tavolopos, true);
+    });
+    Frame2->setVisible(false);
+}
+
+void frmNevariBar::Option1_Click(int indice)
+{
+    Cursore c;
+    MSFlexGrid1->setRowCount(0);
+    TextPezzi->setText(QStringLiteral("0"));
+    TextTOT->setText(QStringLiteral("0"));
+    Procedura("Option1_Click", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        ordineMostra(cn, indice, false);
+    });
+    Option1[kTavoloBanco]->setText(indice == kTavoloBanco ? QStringLiteral("BANCO") : QStringLiteral("CASSA"));
+    if (indice == kTavoloSospeso)
+        descTavolo = QStringLiteral(" CONTO SOSPESO");
+    else if (indice == kTavoloBanco)
+        descTavolo = QStringLiteral(" CONTO CORRENTE");
+    else
+        descTavolo = QStringLiteral(" TAVOLO N ") + QString::number(indice);
+    tavolopos = indice;
+    TxtDisplay->setText(descTavolo);
+    if (!Option1[indice]->isChecked())
+        Option1[indice]->setChecked(true);
+    for (int p : kPosti)
+        Option1[p]->setStyleSheet(p == indice ? kColoreScelto : QString());
+}
+
+// The activation shows each line's unit price times its quantity, a chosen place its stored
+// amount. The lines read before a failing one stay on screen.
+void frmNevariBar::ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato)
+{
+    OrdineBar o;
+    std::optional<Failure> errore;
+    Confine([&] { OrdineLeggi(cn, IDTavolo, &o); }, [&](const Failure& f) { errore = f; });
+    for (const RigaOrdine& r : o.righe) {
+        const int n = MSFlexGrid1->rowCount();
+        MSFlexGrid1->insertRow(n);
+        MSFlexGrid1->setItem(n, 0, cella(r.Testata));
+        MSFlexGrid1->setItem(n, 1, cella(quantitaTesto(r.Qta)));
+        MSFlexGrid1->setItem(n, 2, cella(ricalcolato ? dueDecimali(r.PrezzoUnitario * r.Qta) : FormatImporto(r.PrezzoRiga)));
+        MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
+    }
+    TextPezzi->setText(quantitaTesto(o.Pezzi));
+    TextTOT->setText(FormatImporto(o.Totale));
+    if (errore)
+        throw *errore;
+}
+
+void frmNevariBar::OptTipoPagamento_Click(int indice)
+{
+    gTipoPagamentoScontrino = indice;
+    QCoreApplication::processEvents();
+}
+
+int frmNevariBar::tavoloCorrente()
+{
+    for (int p : kPosti)
+        if (Option1[p]->isChecked())
+            return p;
+    return kTavoloBanco;
+}
+
+void frmNevariBar::giacenzaMostra(const QVariant& giacenza)
+{
+    txtGiacenza->setText(quantitaTesto(Currency::fromVariant(giacenza)));
+    sfondo(txtGiacenza, Currency::fromVariant(giacenza) > Currency() ? kGiacenzaPositiva : kGiacenzaNulla);
+}
+
+void frmNevariBar::prodottoMostra(const UscitaMaschera& u)
+{
+    giacenzaMostra(u.Giacenza);
+    txtComboBox->setText(u.Testata);
+    txtBarcode->setText(ColonnaTesto(u.BarcodeAddon));
+    TextPrezzo->setText(FormatImporto(Currency::fromVariant(u.PrezzoCopertina)));
+}
+
+void frmNevariBar::Grid1_Click(int indice)
+{
+    if (!primavolta) {
+        primavolta = true;
+        return;
+    }
+    QTableWidget* g = Grid1[indice];
+    const int riga = g->currentRow();
+    if (riga < 0)
+        return;
+    const int IDProd = testoCella(g, riga, 2).toInt();
+    Cursore c;
+    ProceduraCon("SalvaVenditaBarInTABBarTavoliOrdini", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const int IDUscita = IDProd ? UscitaPulsanteScegli(cn, IDProd, Clock::today()) : 0;
+        UscitaMaschera u;
+        if (IDUscita == 0 || !UscitaMascheraLoad(cn, IDUscita, &u))
+            return;
+        prodottoMostra(u);
+        TextPz->setReadOnly(false);
+        TextPz->setText(QStringLiteral("1"));
+        const QList<NuovaRiga> righe = RigheConAbbinate(cn, IDUscita, testoCella(g, riga, 1), TextPz->text(), TextPrezzo->text());
+        righeSalva(MSFlexGrid1->rowCount(), righe);
+        righeAggiungi(righe);
+        txtBarcode->setFocus(Qt::OtherFocusReason);
+        PulisciBarcode();
+        totaleRicalcola();
+    }, [&](const Failure& f) {
+        BarErroreMostra(f, QStringLiteral(" - Salva Vendita Bar In TAB BarTavoliOrdini"));
+    });
+}
+
+void frmNevariBar::CmdAltri_Click(int indice)
+{
+    Annulla1Vendi0 = 1;
+    QWidget* altri = Finestre::PreparaSegnalando("CmdAltri_Click", QStringLiteral("frmDettaglioBar"), {{"numeroblocco", indice}});
+    if (!altri)
+        return;
+    Finestre::ModaleMostra(altri, this);
+    // A window opened from the bar has closed: the blocks and the order are read again.
+    Caricaliste();
+    if (Annulla1Vendi0.toInt() != 1)
+        SalvaVenditaBarInTABBarTavoliOrdini(Uscitaaltri);
+}
+
+void frmNevariBar::SalvaVenditaBarInTABBarTavoliOrdini(int IDProd)
+{
+    Cursore c;
+    Procedura("SalvaVenditaBarInTABBarTavoliOrdini", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const int IDUscita = UscitaAltriScegli(cn, IDProd, Clock::today());
+        UscitaMaschera u;
+        if (IDUscita == 0 || !UscitaMascheraLoad(cn, IDUscita, &u))
+            return;
+        prodottoMostra(u);
+        NuovaRiga r;
+        r.IDUscita = IDUscita;
+        r.Descrizione = u.Testata;
+        r.QtaTesto = QStringLiteral("1");
+        r.Qta = Currency(1);
+        r.PrezzoUnitario = Currency::fromVariant(u.PrezzoCopertina);
+        r.PrezzoRiga = r.PrezzoUnitario;
+        righeSalva(MSFlexGrid1->rowCount(), {r});
+        const int n = righeAggiungi({r});
+        Currency totale;
+        Currency::parse(TextTOT->text(), &totale);
+        TextTOT->setText(FormatImporto(totale + r.PrezzoRiga));
+        MSFlexGrid1->setCurrentCell(n, 0);
+        TextPz->setReadOnly(false);
+        TextPz->setText(QStringLiteral("1"));
+        TextPz->setFocus(Qt::OtherFocusReason);
+        TextPz->selectAll();
+    });
+    DESELEZIONATUTTI();
+}
+
+void frmNevariBar::DESELEZIONATUTTI()
+{
+    for (QTableWidget* g : Grid1)
+        if (g->currentRow() >= 0)
+            g->setCurrentCell(0, g->currentColumn());
+}
+
+int frmNevariBar::righeAggiungi(const QList<NuovaRiga>& righe)
+{
+    const int prima = MSFlexGrid1->rowCount();
+    for (const NuovaRiga& r : righe) {
+        const int n = MSFlexGrid1->rowCount();
+        MSFlexGrid1->insertRow(n);
+        MSFlexGrid1->setItem(n, 0, cella(r.Descrizione));
+        MSFlexGrid1->setItem(n, 1, cella(r.QtaTesto));
+        MSFlexGrid1->setItem(n, 2, cella(FormatImporto(r.PrezzoRiga)));
+        MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
+    }
+    return prima;
+}
+
+// Stored before they are shown: the grid never holds a line that the order lacks.
+void frmNevariBar::righeSalva(int primaRiga, const QList<NuovaRiga>& righe)
+{
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    RigheOrdineSalva(cn, tavoloCorrente(), primaRiga, righe, Clock::now().time());
+}
+
+void frmNevariBar::totaleRicalcola()
+{
+    Currency totale;
+    for (int n = 0; n < MSFlexGrid1->rowCount(); ++n) {
+        if (testoCella(MSFlexGrid1, n, 3).isEmpty())
+            continue;
+        Currency importo;
+        if (Currency::parse(testoCella(MSFlexGrid1, n, 2), &importo))
+            totale += importo;
+    }
+    TextTOT->setText(FormatImporto(totale));
+    TextPezzi->setText(QString::number(MSFlexGrid1->rowCount()));
+}
+
+int frmNevariBar::uscitaDaCodice(const QString& codice)
+{
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    const RicercaUscita r = UscitaFind2(cn, codice, impostazioniBar());
+    int IDUscita = r.IDUscita;
+    if (r.esito == EsitoRicerca::Scelta) {
+        IDUscita = 0;
+        QWidget* scelta = Finestre::Prepara(QStringLiteral("frmBarcodes"), {{"BarCode", codice}, {"Vendite", true}});
+        if (Finestre::ModaleRet(scelta))
+            IDUscita = scelta->property("IDUscita").toInt();
+        Caricaliste();
+    }
+    if (IDUscita == 0)
+        IDUscita = BarcodeAlternativoFind(cn, codice, Clock::today()).IDUscita;
+    return IDUscita;
+}
+
+void frmNevariBar::txtBarcode_KeyPress(int tasto)
+{
+    if (tasto != 13 && tasto != 10)
+        return;
+    const QString codice = txtBarcode->text();
+    // Prepaid cards are paid with their own window.
+    if (codice.startsWith(QLatin1String("479")))
+        return;
+    if (codice.isEmpty()) {
+        totaleRicalcola();
+        txtBarcode->clear();
+        return;
+    }
+    Procedura("txtBarcode_KeyPress", [&] {
+        const int IDUscita = uscitaDaCodice(codice);
+        if (IDUscita == 0) {
+            MsgBox(QStringLiteral("Barcode inesistente"), vbExclamation | vbOKOnly);
+            txtBarcode->clear();
+            txtBarcode->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!CaricaProdotto(IDUscita)) {
+            txtBarcode->clear();
+            return;
+        }
+        // With a serial scanner configured as without one: the line is added here, once.
+        TextPz->selectAll();
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const QList<NuovaRiga> righe = RigheConAbbinate(cn, IDUscita, txtComboBox->text(), TextPz->text(), TextPrezzo->text());
+        righeSalva(MSFlexGrid1->rowCount(), righe);
+        righeAggiungi(righe);
+        TextPz->setReadOnly(false);
+        txtBarcode->setEnabled(true);
+        txtBarcode->setFocus(Qt::OtherFocusReason);
+        PulisciBarcode();
+        totaleRicalcola();
+    });
+}
+
+void frmNevariBar::txtBarcode_GotFocus()
+{
+    TextBoxGotFocus(txtBarcode);
+    lstComboBox->hide();
+    PulisciBarcode();
+}
+
+void frmNevariBar::PulisciBarcode()
+{
+    txtBarcode->clear();
+    sfondo(txtGiacenza, kGiacenzaPositiva);
+}
+
+void frmNevariBar::PulisciArticolo(bool ricerca)
+{
+    txtComboBox->clear();
+    cboUscite->clear();
+    txtGiacenza->clear();
+    TextPz->clear();
+    TextPrezzo->clear();
+    txtBarcode->clear();
+    if (ricerca)
+        lstComboBox->clear();
+}
+
+void frmNevariBar::cmdCerca_Click()
+{
+    txtComboBox->setReadOnly(false);
+    TextBoxGotFocus(txtComboBox);
+    lstComboBox->show();
+    PulisciArticolo(true);
+    txtComboBox->setFocus(Qt::OtherFocusReason);
+    cercaprodotto = true;
+}
+
+void frmNevariBar::CmdCleanArticolo_Click()
+{
+    PulisciArticolo(true);
+    txtBarcode->setEnabled(true);
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNevariBar::TestateLoadEx(QListWidget* lista, const QString& testo)
+{
+    lista->clear();
+    ProceduraCon("TestateLoadEx", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        for (const TitoloTrovato& t : TestateCerca(cn, testo)) {
+            auto* voce = new QListWidgetItem(t.Testata, lista);
+            voce->setData(Qt::UserRole, t.IDProd);
+        }
+        if (lista->count() > 0)
+            lista->setCurrentRow(0);
+    }, [&](const Failure& f) { BarErroreMostra(f, QStringLiteral(" - TestateLoadEx")); });
+}
+
+void frmNevariBar::txtComboBox_KeyUp(int tasto)
+{
+    if (!cercaprodotto)
+        return;
+    switch (tasto) {
+    case Qt::Key_Down:
+        lstComboBox->show();
+        lstComboBox->setFocus(Qt::OtherFocusReason);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (lstComboBox->count() > 0)
+            titoloScelto(false);
+        break;
+    case Qt::Key_Escape:
+        PulisciArticolo(true);
+        break;
+    default:
+        if (txtComboBox->text().isEmpty())
+            lstComboBox->clear();
+        else
+            TestateLoadEx(lstComboBox, txtComboBox->text());
+    }
+}
+
+void frmNevariBar::titoloScelto(bool taglia)
+{
+    if (lstComboBox->count() == 0)
+        return;
+    QListWidgetItem* voce = lstComboBox->currentItem() ? lstComboBox->currentItem() : lstComboBox->item(0);
+    txtComboBox->setText(taglia ? voce->text().trimmed() : voce->text());
+    lstComboBox->hide();
+    UsciteLoadControlloData(cboUscite, voce->data(Qt::UserRole).toInt());
+}
+
+void frmNevariBar::cboUscite_Click()
+{
+    DebugLog(QStringLiteral("Inizio cboUsciteLoad_Click"));
+    const int IDUscita = cboUscite->currentData().toInt();
+    Procedura("cboUscite", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        UscitaMaschera u;
+        if (UscitaMascheraLoad(cn, IDUscita, &u))
+            UscitaInfoRefresh(u);
+    });
+    if (gBarcodeScannerPort == 0)
+        TextPz->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNevariBar::UscitaInfoRefresh(const UscitaMaschera& u)
+{
+    TextPz->setText(QStringLiteral("1"));
+    giacenzaMostra(u.Giacenza);
+    if (!u.BarcodeAddon.isNull())
+        txtBarcode->setText(ColonnaTesto(u.BarcodeAddon));
+    const bool pubblicazione = u.IDIVA.isNull() || ColonnaIntero(u.IDIVA) == 1;
+    if (pubblicazione) {
+        if (!u.PrezzoCopertina.isNull())
+            TextPrezzo->setText(FormatImporto(Currency::fromVariant(u.PrezzoCopertina)));
+    } else {
+        TextPrezzo->setText(FormatImporto(Currency::fromVariant(u.PrezzoCopertina)));
+        const QString prefisso = ColonnaTesto(u.BarcodeAddon).left(7);
+        if (!prefisso.isEmpty() && (prefisso == gBancoBarcode || prefisso == gBancoBarcode1))
+            MsgBox(QStringLiteral("Selezionato il PrezzoStandard"), vbOKOnly);
+    }
+    if (gBarcodeScannerPort == 0)
+        TextPz->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmNevariBar::CaricaProdotto(int IDUscita)
+{
+    return ProceduraCon(NomeDettaglio{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")}, [&] {
+        UscitaMaschera u;
+        {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            if (!UscitaMascheraLoad(cn, IDUscita, &u))
+                return false;
+        }
+        txtComboBox->setText(u.Testata);
+        UsciteLoad(cboUscite, u.IDProd, IDUscita);
+        return true;
+    }, [&](const Failure& f) {
+        BarErroreMostra(f, QStringLiteral(" - CaricaProdotto"));
+        return false;
+    });
+}
+
+bool frmNevariBar::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == txtBarcode) {
+        if (evento->type() == QEvent::FocusIn)
+            txtBarcode_GotFocus();
+        else if (evento->type() == QEvent::FocusOut)
+            TextBoxLostFocus(txtBarcode);
+        else if (evento->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            // A line feed ends a code as Enter does.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->text() == QLatin1String("\n") ||
+                k->text() == QLatin1String("\r")) {
+                txtBarcode_KeyPress(13);
+                return true;
+            }
+        }
+    } else if (oggetto == txtComboBox) {
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape)
+            return true;
+        if (evento->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(evento)->isAutoRepeat())
+            txtComboBox_KeyUp(static_cast<QKeyEvent*>(evento)->key());
+        if (evento->type() == QEvent::FocusOut)
+            TextBoxLostFocus(txtComboBox);
+    } else if (oggetto == lstComboBox) {
+        if (evento->type() == QEvent::KeyRelease) {
+            const int k = static_cast<QKeyEvent*>(evento)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter)
+                titoloScelto(false);
+        } else if (evento->type() == QEvent::FocusOut) {
+            TextBoxLostFocus(lstComboBox);
+            lstComboBox->hide();
+        }
+    }
+    return FinestraDialogo::eventFilter(oggetto, evento);
+}
+
+void frmNevariBar::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F5) {
+        txtBarcode->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    // Only "Torna a Nevari" closes the till.
+    if (evento->key() == Qt::Key_Escape)
+        return;
+    FinestraDialogo::keyPressEvent(evento);
+}

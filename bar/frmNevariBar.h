@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHash>
+#include <QVariant>
+
+#include "core/FinestraDialogo.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTableWidget;
+class Connection;
+struct NuovaRiga;
+struct UscitaMaschera;
+
+// The bar till: twelve blocks of product buttons, the open bill of the current place (the
+// counter, six tables, the suspended bill), the title search and the code entry. Every line is
+// stored in BarTavoliOrdine when it is added; the blocks and the bill are read again whenever the
+// window is shown and whenever a window it opened closes. The rules live in BarOrdine.
+class frmNevariBar : public FinestraDialogo {
+    Q_OBJECT
+    Q_PROPERTY(QVariant Annulla1Vendi0 MEMBER Annulla1Vendi0)
+    Q_PROPERTY(int Uscitaaltri MEMBER Uscitaaltri)
+    Q_PROPERTY(int tavolopos MEMBER tavolopos)
+    Q_PROPERTY(QString descTavolo MEMBER descTavolo)
+    Q_PROPERTY(bool primavolta MEMBER primavolta)
+    Q_PROPERTY(bool cercaprodotto MEMBER cercaprodotto)
+
+public:
+    explicit frmNevariBar(QWidget* parent = nullptr);
+
+    QVariant Annulla1Vendi0 = 1;
+    int Uscitaaltri = 0;
+    int tavolopos = 0;
+    QString descTavolo;
+    bool primavolta = false;
+    bool cercaprodotto = false;
+
+    QGroupBox* Frame1[12];
+    QTableWidget* Grid1[12];
+    QPushButton* CmdAltri[12];
+    QCheckBox* CambiaBlocchi;
+    QGroupBox* Frame8;
+    QLineEdit* TxtDisplay;
+    QTableWidget* MSFlexGrid1;
+    QLineEdit* TextPezzi;
+    QLineEdit* TextTOT;
+    QPushButton* CmdScontrino;
+    QPushButton* CmdBarFattura;
+    QPushButton* CmdElimina;
+    QPushButton* CmdBarResto;
+    QHash<int, QRadioButton*> Option1;  // 0 the counter, 1 to 6 the tables, 100 the suspended bill
+    QRadioButton* OptTipoPagamento[3];
+    QGroupBox* Frame6;
+    QLineEdit* txtBarcode;
+    QLineEdit* txtComboBox;
+    QListWidget* lstComboBox;
+    QComboBox* cboUscite;
+    QPushButton* cmdCerca;
+    QPushButton* CmdCleanArticolo;
+    QLineEdit* txtGiacenza;
+    QLineEdit* TextPz;
+    QLineEdit* TextPrezzo;
+    QPushButton* CmdNum[10];
+    QPushButton* CmdVirgola;
+    QPushButton* CmdCancTesto;
+    QPushButton* CmdPrezzo;
+    QPushButton* cmdINVIO;
+    QLineEdit* txttesto;
+    QPushButton* Command9;
+    QPushButton* cmdChiudi;
+    QGroupBox* Frame2;
+    QStatusBar* stbStatus;
+    QMenuBar* mnuOpzioni;
+
+    void Caricaliste();
+    void Option1_Click(int indice);
+    void OptTipoPagamento_Click(int indice);
+    void Grid1_Click(int indice);
+    void CmdAltri_Click(int indice);
+    void SalvaVenditaBarInTABBarTavoliOrdini(int IDProd);
+    void DESELEZIONATUTTI();
+    void txtBarcode_KeyPress(int tasto);
+    void txtBarcode_GotFocus();
+    void cmdCerca_Click();
+    void CmdCleanArticolo_Click();
+    void TestateLoadEx(QListWidget* lista, const QString& testo);
+    void cboUscite_Click();
+    bool CaricaProdotto(int IDUscita);
+    void PulisciArticolo(bool ricerca);
+    void PulisciBarcode();
+
+protected:
+    void Caricamento() override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void txtComboBox_KeyUp(int tasto);
+    void titoloScelto(bool taglia);
+    int righeAggiungi(const QList<NuovaRiga>& righe);
+    void righeSalva(int primaRiga, const QList<NuovaRiga>& righe);
+    void totaleRicalcola();
+    void ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato);
+    void UscitaInfoRefresh(const UscitaMaschera& u);
+    void prodottoMostra(const UscitaMaschera& u);
+    void giacenzaMostra(const QVariant& giacenza);
+    int tavoloCorrente();
+    int uscitaDaCodice(const QString& codice);
+};

@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "bar/BarWindows.h"
+#include "bar/frmDettaglioBar.h"
+#include "bar/frmNevariBar.h"
+#include "catalogue/CatalogueWindows.h"
+#include "core/Finestre.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "platform/MsgBox.h"
+#include "tests/support/AlLavoro.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/QtPrint.h"
+
+using namespace DatiProva;
+
+namespace {
+
+QDateTime giorno(int d) { return QDateTime(QDate(2024, 6, d), QTime(0, 0)); }
+
+// The till over a small bar: coffee and pastries (other products), a magazine with banded
+// issues, a daily; block 0 holds a list of them.
+class frmNevariBarTest : public AlLavoroTest {
+protected:
+    void SetUp() override
+    {
+        AlLavoroTest::SetUp();
+        gBancoBarcode = "2100020";
+        gBancoBarcode1 = "2100021";
+        gNumDL = 1;
+        gBarcodeScannerPort = 0;
+        gTipoPagamentoScontrino = 0;
+        Titolo(*admin, 100, "Caffe'", 8);
+        Titolo(*admin, 101, "Cornetto", 8);
+        Titolo(*admin, 102, "Rivista", 2);
+        Titolo(*admin, 103, "Corriere", 1);
+        Uscita(*admin, 1000, 100, "1", giorno(1));
+        Uscita(*admin, 1010, 101, "1", giorno(1));
+        Uscita(*admin, 1020, 102, "5", giorno(11));
+        Uscita(*admin, 1021, 102, "5a", giorno(10));
+        Uscita(*admin, 1022, 102, "5b", giorno(10));
+        Uscita(*admin, 1030, 103, "1", giorno(12));
+        const char* dati[] = {
+            "UPDATE Uscite SET IDIva = 2, PrezzoCopertinaEuroDistributore = 1, Giacenza = 0, BarcodeAddon = '2100020' WHERE IDUscita = 1000",
+            "UPDATE Uscite SET IDIva = 2, PrezzoCopertinaEuroDistributore = 2.5, Giacenza = 5 WHERE IDUscita = 1010",
+            "UPDATE Uscite SET IDIva = 1, PrezzoCopertinaEuroDistributore = 4, FascicoloGuidaPaccotti = 'G', "
+            "BarcodeAddon = '977123456789000005', CopieFornite = 2 WHERE IDUscita = 1020",
+            "UPDATE Uscite SET IDIva = 1, PrezzoCopertinaEuroDistributore = 0.5, FascicoloGuidaPaccotti = 'G' WHERE IDUscita IN (1021, 1022)",
+            "UPDATE Uscite SET IDIva = 1, PrezzoCopertinaEuroDistributore = 1.6, BarcodeAddon = '977000000000100012', CopieFornite = 3 "
+            "WHERE IDUscita = 1030",
+            "INSERT INTO BarListe (IDLista, Descreizione, IDCategoriaProd, sfondo) VALUES (0, 'Bar', 1, 1)",
+            "INSERT INTO BarBlocchi (IdBlocco, IdLista, IDMENU) VALUES (0, 0, 1)",
+            "INSERT INTO BarListeRighe (IDLista, IDPosizione, IDProdotto, Descrizione) VALUES "
+            "(0, 0, 100, 'Caffe'''), (0, 1, 101, 'Cornetto'), (0, 2, 102, 'Rivista'), (0, 3, NULL, 'Vuoto')",
+        };
+        for (const char* sql : dati)
+            esegui(sql);
+        BarWindowsRegister();
+        CatalogueWindowsRegister();
+        MsgBoxScript::install();
+        bar = Finestre::Prepara<frmNevariBar>(QStringLiteral("frmNevariBar"));
+    }
+    void TearDown() override
+    {
+        MsgBoxScript::uninstall();
+        WindowRegistry::unloadAll();
+        AlLavoroTest::TearDown();
+    }
+    void apri()
+    {
+        bar->show();
+        bar->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(bar));
+    }
+    void premi(int blocco, int riga)
+    {
+        bar->Grid1[blocco]->setCurrentCell(riga, 1);
+        bar->Grid1_Click(blocco);
+    }
+    void scansiona(const QString& codice)
+    {
+        bar->txtBarcode->setFocus();
+        bar->txtBarcode->setText(codice);
+        QTest::keyClick(bar->txtBarcode, Qt::Key_Return);
+    }
+    QStringList messaggi()
+    {
+        QStringList m;
+        for (const MsgBoxShown& s : MsgBoxScript::shown())
+            m << s.text;
+        MsgBoxScript::clearShown();
+        return m;
+    }
+    // The grid's rows as key and amount, and the stored lines as number, key, quantity and amount.
+    QStringList griglia()
+    {
+        QStringList r;
+        for (int n = 0; n < bar->MSFlexGrid1->rowCount(); ++n)
+            r << bar->MSFlexGrid1->item(n, 3)->text() + " " + bar->MSFlexGrid1->item(n, 2)->text();
+        return r;
+    }
+    QString righe(int tavolo = 0)
+    {
+        return testo("SELECT COALESCE(string_agg(NumeroRiga || ':' || IDProdotto || ':' || trim_scale(Qta) || ':' || trim_scale(PrezzoRiga), ' ' "
+                     "ORDER BY NumeroRiga), '') FROM BarTavoliOrdine WHERE IDTavolo = ?",
+                     {tavolo});
+    }
+    void riga(int tavolo, int uscita, int numero, const char* qta, const char* prezzo)
+    {
+        esegui("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, OraOrdinazione) "
+               "VALUES (?, ?, ?, ?::numeric, ?::numeric, ?::numeric * ?::numeric, '10:00')",
+               {tavolo, uscita, numero, qta, prezzo, qta, prezzo});
+    }
+    frmNevariBar* bar = nullptr;
+};
+
+TEST_F(frmNevariBarTest, BlocksFillInPositionOrderAndThePageToggleSwapsThem)
+{
+    esegui("INSERT INTO BarListe (IDLista, Descreizione) VALUES (7, 'Bibite'), (8, 'Sparita')");
+    esegui("INSERT INTO BarBlocchi (IdBlocco, IdLista) VALUES (2, 7), (5, 8)");
+    for (int i = 19; i >= 0; --i)
+        esegui("INSERT INTO BarListeRighe (IDLista, IDPosizione, IDProdotto, Descrizione, ColoreRiga, Sfondoriga) VALUES (7, ?, 100, ?, ?, ?)",
+               {i, QStringLiteral("B%1").arg(i), i ? QVariant(255) : QVariant(), i ? QVariant(65280) : QVariant()});
+    esegui("INSERT INTO BarListeRighe (IDLista, IDPosizione, IDProdotto, Descrizione) VALUES (8, 0, 100, 'x')");
+    apri();
+    ASSERT_EQ(bar->Grid1[2]->rowCount(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(bar->Grid1[2]->item(i, 1)->text(), QStringLiteral("B%1").arg(i));
+    EXPECT_EQ(bar->Frame1[2]->title(), "Bibite [3]");
+    EXPECT_EQ(bar->Grid1[2]->item(0, 1)->background().color(), QColor(0xFF, 0xFF, 0xC0));
+    EXPECT_EQ(bar->Grid1[2]->item(0, 1)->foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(bar->Grid1[2]->item(1, 1)->background().color(), QColor(0, 0xFF, 0));
+    EXPECT_EQ(bar->Grid1[2]->item(1, 1)->foreground().color(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(bar->Frame1[5]->title(), "Sparita [6]");
+    EXPECT_FALSE(bar->Frame2->isVisible());
+
+    // A deleted list: the block is empty and keeps its caption, at the next activation.
+    esegui("DELETE FROM BarListe WHERE IDLista = 8");
+    bar->Caricaliste();
+    EXPECT_EQ(bar->Grid1[5]->rowCount(), 0);
+    EXPECT_EQ(bar->Frame1[5]->title(), "Sparita [6]");
+
+    EXPECT_EQ(bar->CambiaBlocchi->text(), " 1 - 6");
+    bar->CambiaBlocchi->click();
+    EXPECT_EQ(bar->CambiaBlocchi->text(), "  7 - 12");
+    EXPECT_FALSE(bar->Frame1[0]->isVisible());
+    EXPECT_TRUE(bar->Frame1[6]->isVisible());
+    bar->CambiaBlocchi->click();
+    EXPECT_EQ(bar->CambiaBlocchi->text(), "  1 - 6");
+    EXPECT_TRUE(bar->Frame1[0]->isVisible());
+    EXPECT_FALSE(bar->Frame1[6]->isVisible());
+}
+
+TEST_F(frmNevariBarTest, PlacesShowTheirOwnOrderAndAReopenedWindowStartsAtTheCounter)
+{
+    riga(3, 1000, 0, "2", "1.00");
+    riga(3, 1010, 1, "1", "2.50");
+    riga(0, 1030, 0, "1", "1.60");
+    apri();
+    EXPECT_EQ(bar->TxtDisplay->text(), " CASSA CORRENTE");
+    EXPECT_EQ(griglia(), QStringList{"1030 1,60"});
+
+    bar->Option1[3]->click();
+    EXPECT_EQ(griglia(), (QStringList{"1000 2,00", "1010 2,50"}));
+    EXPECT_EQ(bar->TextPezzi->text(), "3");
+    EXPECT_EQ(bar->TextTOT->text(), "4,50");
+    EXPECT_EQ(bar->TxtDisplay->text(), " TAVOLO N 3");
+    EXPECT_EQ(bar->Option1[0]->text(), "CASSA");
+    EXPECT_EQ(bar->tavolopos, 3);
+
+    bar->Option1[5]->click();
+    EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 0);
+    EXPECT_EQ(bar->TextPezzi->text(), "0");
+    EXPECT_EQ(bar->TextTOT->text(), "0,00");
+
+    bar->Option1[100]->click();
+    EXPECT_EQ(bar->TxtDisplay->text(), " CONTO SOSPESO");
+    bar->primavolta = true;
+    premi(0, 1);
+    EXPECT_EQ(righe(100), "0:1010:1:2.5");
+    for (int p : {0, 1, 2, 3, 4, 5, 6})
+        EXPECT_FALSE(bar->Option1[p]->isChecked());
+
+    bar->Option1[0]->click();
+    EXPECT_EQ(bar->Option1[0]->text(), "BANCO");
+    EXPECT_EQ(bar->TxtDisplay->text(), " CONTO CORRENTE");
+
+    for (int i : {2, 1, 0}) {
+        bar->OptTipoPagamento[i]->click();
+        EXPECT_EQ(gTipoPagamentoScontrino, i);
+    }
+
+    bar->Option1[3]->click();
+    bar->cmdChiudi->click();
+    EXPECT_FALSE(bar->isVisible());
+    apri();
+    EXPECT_EQ(bar->tavolopos, 0);
+    EXPECT_TRUE(bar->Option1[0]->isChecked());
+    EXPECT_EQ(griglia(), QStringList{"1030 1,60"});
+}
+
+TEST_F(frmNevariBarTest, AButtonSellsItsIssueWithBandedLinesAfterTheFirstPress)
+{
+    esegui("UPDATE Uscite SET FascicoloGuidaPaccotti = '00000000000000' WHERE IDUscita = 1000");
+    // Cornetto: two issues of the same latest date (the higher key sells), one of tomorrow.
+    Uscita(*admin, 1011, 101, "2", giorno(1));
+    Uscita(*admin, 1012, 101, "3", giorno(13));
+    esegui("UPDATE Uscite SET PrezzoCopertinaEuroDistributore = 2.5 WHERE IDProd = 101");
+    // A product whose only issue is dated tomorrow.
+    esegui("UPDATE BarListeRighe SET IDProdotto = 104 WHERE IDPosizione = 3");
+    Titolo(*admin, 104, "Domani", 8);
+    Uscita(*admin, 1040, 104, "1", giorno(13));
+    apri();
+    struct Caso {
+        const char* nome;
+        std::function<void()> prima;
+        int riga;
+        QString righeAttese;
+    };
+    const QList<Caso> casi = {
+        {"prima pressione: niente", [this] { bar->primavolta = false; }, 0, ""},
+        {"seconda: il caffe', guida di zeri, una riga", [] {}, 0, "0:1000:1:1"},
+        {"OptSM0 ha perso il fuoco: niente",
+         [this] { Finestre::CampoSet(Finestre::Prepara("frmNevariBar"), "primavolta", false); }, 1, "0:1000:1:1"},
+        {"stessa data: la chiave piu' alta", [] {}, 1, "0:1000:1:1 1:1011:1:2.5"},
+        {"solo domani: niente, in silenzio", [] {}, 3, "0:1000:1:1 1:1011:1:2.5"},
+        {"due abbinate: tre righe consecutive", [] {}, 2, "0:1000:1:1 1:1011:1:2.5 2:1020:1:4 3:1021:1:0.5 4:1022:1:0.5"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.prima();
+        premi(0, c.riga);
+        EXPECT_EQ(righe(), c.righeAttese);
+        EXPECT_EQ(bar->MSFlexGrid1->rowCount(), c.righeAttese.isEmpty() ? 0 : c.righeAttese.count(' ') + 1);
+    }
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(bar->TextTOT->text(), "8,50");
+    EXPECT_EQ(bar->TextPezzi->text(), "5");
+    EXPECT_EQ(bar->MSFlexGrid1->item(3, 0)->text(), "Rivista N.5a");
+    EXPECT_EQ(testo("SELECT OraOrdinazione::text FROM BarTavoliOrdine WHERE NumeroRiga = 0"), "10:30:00");
+}
+
+TEST_F(frmNevariBarTest, ThePickerShowsTheWholeListAndSellsTheHighestIssueUpToToday)
+{
+    esegui("INSERT INTO BarListe (IDLista, Descreizione) VALUES (3, 'Dolci')");
+    esegui("INSERT INTO BarBlocchi (IdBlocco, IdLista) VALUES (3, 3)");
+    for (int i = 0; i < 30; ++i)
+        esegui("INSERT INTO BarListeRighe (IDLista, IDPosizione, IDProdotto, Descrizione) VALUES (3, ?, ?, ?)",
+               {i, i == 29 ? 101 : 100, QStringLiteral("D%1").arg(i)});
+    // The later-dated issue has the lower key: the picker sells the higher key.
+    Uscita(*admin, 1015, 101, "0", giorno(1));
+    esegui("UPDATE Uscite SET DataUscita = ?, PrezzoCopertinaEuroDistributore = 3 WHERE IDUscita = 1015", {giorno(2)});
+    esegui("UPDATE Uscite SET IDUscita = 1005, DataUscita = ? WHERE IDUscita = 1015", {giorno(11)});
+    apri();
+    auto* altri = Finestre::Prepara<frmDettaglioBar>("frmDettaglioBar");
+    inAttesa(bar, [&] {
+        EXPECT_EQ(altri->ListaNome->text(), "Dolci");
+        int piene = 0;
+        for (int n = 0; n < altri->GridAltri->rowCount(); ++n)
+            piene += altri->GridAltri->item(n, 1) && !altri->GridAltri->item(n, 1)->text().isEmpty();
+        EXPECT_EQ(piene, 30);
+        EXPECT_EQ(altri->GridAltri->item(29, 0)->text(), "30");
+        altri->CmdVendi->click();
+    });
+    bar->CmdAltri[3]->click();
+    EXPECT_EQ(righe(), "0:1010:1:2.5");
+    EXPECT_EQ(bar->MSFlexGrid1->currentRow(), 0);
+    EXPECT_EQ(bar->focusWidget(), bar->TextPz);
+
+    // A block without a list: no product chosen, the picker stays until "Annulla".
+    inAttesa(bar, [&] {
+        altri->GridAltri->setCurrentCell(0, 1);
+        altri->CmdVendi->click();
+        EXPECT_TRUE(altri->isVisible());
+        altri->Command11->click();
+    });
+    bar->CmdAltri[7]->click();
+    EXPECT_EQ(messaggi(), QStringList{" Non è stato selezionato nessun prodotto"});
+    EXPECT_EQ(bar->Annulla1Vendi0.toInt(), 1);
+    EXPECT_EQ(righe(), "0:1010:1:2.5");
+
+    // An issue dated tomorrow only: nothing.
+    esegui("UPDATE Uscite SET DataUscita = ? WHERE IDProd = 101", {giorno(13)});
+    inAttesa(bar, [&] { altri->CmdVendi->click(); });
+    bar->CmdAltri[3]->click();
+    EXPECT_EQ(righe(), "0:1010:1:2.5");
+    EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 1);
+}
+
+TEST_F(frmNevariBarTest, TheTitleSearchMatchesWhatIsTypedLiterally)
+{
+    Titolo(*admin, 110, "Cafe' Noir", 8);
+    Titolo(*admin, 111, "Cioccolata fondente", 8);
+    Titolo(*admin, 112, "Ca%la", 8);
+    Titolo(*admin, 113, "Caxla", 8);
+    Titolo(*admin, 114, "Ca_da", 8);
+    Uscita(*admin, 1100, 110, "1", giorno(1));
+    esegui("UPDATE Uscite SET IDIva = 2, PrezzoCopertinaEuroDistributore = 3, BarcodeAddon = '2100020123' WHERE IDUscita = 1100");
+    esegui("UPDATE Prodotti SET Vendibile = 0");
+    apri();
+    struct Caso {
+        const char* digitato;
+        QStringList titoli;
+    };
+    const QList<Caso> casi = {
+        {"caf", {"Cafe' Noir", "Caffe'"}},
+        {"c*f", {"Cafe' Noir", "Caffe'", "Cioccolata fondente"}},
+        {"cafe'", {"Cafe' Noir"}},
+        {"ca%", {"Ca%la"}},
+        {"ca_", {"Ca_da"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.digitato);
+        bar->cmdCerca->click();
+        QTest::keyClicks(bar->txtComboBox, c.digitato);
+        QStringList trovati;
+        for (int i = 0; i < bar->lstComboBox->count(); ++i)
+            trovati << bar->lstComboBox->item(i)->text();
+        EXPECT_EQ(trovati, c.titoli);
+    }
+    QTest::keyClick(bar->txtComboBox, Qt::Key_Escape);
+    EXPECT_TRUE(bar->txtComboBox->text().isEmpty());
+    EXPECT_EQ(bar->lstComboBox->count(), 0);
+    EXPECT_TRUE(bar->isVisible());
+
+    bar->cmdCerca->click();
+    QTest::keyClicks(bar->txtComboBox, "cafe");
+    QTest::keyClick(bar->txtComboBox, Qt::Key_Return);
+    EXPECT_EQ(bar->txtComboBox->text(), "Cafe' Noir");
+    EXPECT_EQ(bar->TextPrezzo->text(), "3,00");
+    EXPECT_EQ(bar->TextPz->text(), "1");
+    EXPECT_EQ(messaggi(), QStringList{"Selezionato il PrezzoStandard"});
+    EXPECT_EQ(righe(), "");
+}
+
+TEST_F(frmNevariBarTest, EachScannedCodeBecomesOneRowAndOneStoredLine)
+{
+    Titolo(*admin, 120, "Settimanale", 2);
+    Uscita(*admin, 1200, 120, "1", giorno(1));
+    Uscita(*admin, 1201, 120, "2", giorno(5));
+    Uscita(*admin, 1202, 120, "3", giorno(8));
+    Titolo(*admin, 130, "Mensile", 2);
+    Uscita(*admin, 1300, 130, "1", giorno(1));
+    Uscita(*admin, 1301, 130, "2", giorno(2));
+    Titolo(*admin, 140, "Futuro", 2);
+    Uscita(*admin, 1400, 140, "1", giorno(20));
+    const char* dati[] = {
+        "UPDATE Uscite SET PrezzoCopertinaEuroDistributore = 2, CopieFornite = 1, IDIva = 1 WHERE IDProd IN (120, 130, 140)",
+        "UPDATE Uscite SET BarcodeAddon = '9771111111111' || Addon WHERE IDProd = 120",
+        "UPDATE Uscite SET Addon = '00001' WHERE IDUscita = 1200",
+        "UPDATE Uscite SET Addon = '00003' WHERE IDUscita = 1201",
+        "UPDATE Uscite SET Addon = '00002' WHERE IDUscita = 1202",
+        "UPDATE Uscite SET BarcodeAddon = '9771111111111' || Addon WHERE IDProd = 120",
+        "UPDATE Uscite SET BarcodeAddon = '977222222222200007' WHERE IDProd = 130",
+        "UPDATE Uscite SET BarcodeAddon = '9773333333333' WHERE IDUscita = 1400",
+        "INSERT INTO Barcodes (IDBarcode, BarCode, IDProd) VALUES (1, '8001', 101), (2, '8002', 140)",
+        "INSERT INTO Barcodes (IDBarcode, BarCode, IDProd, Fissi, Descrizione) VALUES (3, '9000000000008', NULL, 1, 'F8 Resto')",
+    };
+    for (const char* sql : dati)
+        esegui(sql);
+    // Cornetto: its latest issue, whatever its date.
+    Uscita(*admin, 1019, 101, "9", giorno(30));
+    esegui("UPDATE Uscite SET IDIva = 2, PrezzoCopertinaEuroDistributore = 2.5 WHERE IDUscita = 1019");
+    apri();
+    struct Caso {
+        const char* nome;
+        QString codice;
+        int uscita;  // 0: "Barcode inesistente"
+    };
+    const QList<Caso> casi = {
+        {"13 cifre, una uscita", "9771234567890", 1020},
+        {"13 cifre, piu' add-on forniti: il piu' alto", "9771111111111", 1201},
+        {"18 caratteri esatti", "977000000000100012", 1030},
+        {"stesso codice su due uscite fornite: scelta chiusa", "977222222222200007", 0},
+        {"prefisso del banco piu' altro", "2100020004711", 1000},
+        {"codice alternativo di un altro prodotto", "8001", 1019},
+        {"codice alternativo di una pubblicazione solo futura", "8002", 0},
+        {"codice fisso", "9000000000008", 0},
+        {"sconosciuto", "123", 0},
+    };
+    QStringList attese;
+    int numero = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        bool scelta = false;
+        if (c.codice == "977222222222200007")
+            inAttesa(bar, [&] {
+                if (auto* b = WindowRegistry::existing("frmBarcodes"))
+                    if (auto* chiudi = b->findChild<QPushButton*>("cmdChiudi")) {
+                        scelta = true;
+                        chiudi->click();
+                    }
+            });
+        scansiona(c.codice);
+        if (c.codice == "977222222222200007") {
+            EXPECT_TRUE(scelta);
+        }
+        if (c.uscita) {
+            const QString prezzo = testo("SELECT trim_scale(PrezzoCopertinaEuroDistributore) FROM Uscite WHERE IDUscita = ?", {c.uscita});
+            attese << QStringLiteral("%1:%2:1:%3").arg(numero++).arg(c.uscita).arg(prezzo);
+            // The banded issues of the magazine follow it.
+            if (c.uscita == 1020) {
+                attese << QStringLiteral("%1:1021:1:0.5").arg(numero);
+                attese << QStringLiteral("%1:1022:1:0.5").arg(numero + 1);
+                numero += 2;
+            }
+            EXPECT_TRUE(messaggi().filter("inesistente").isEmpty());
+        } else {
+            EXPECT_EQ(messaggi(), QStringList{"Barcode inesistente"});
+        }
+        EXPECT_EQ(righe(), attese.join(' '));
+        EXPECT_EQ(bar->MSFlexGrid1->rowCount(), attese.size());
+        EXPECT_EQ(bar->TextPezzi->text(), QString::number(attese.size()));
+        EXPECT_TRUE(bar->txtBarcode->text().isEmpty());
+    }
+
+    // A line feed ends a code like Enter; with a serial scanner the line is added once.
+    gBarcodeScannerPort = 3;
+    bar->txtBarcode->setFocus();
+    bar->txtBarcode->setText("977000000000100012");
+    QKeyEvent lf(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier, QStringLiteral("\n"));
+    QApplication::sendEvent(bar->txtBarcode, &lf);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(righe().split(' ').size(), attese.size() + 1);
+    EXPECT_TRUE(righe().endsWith(QStringLiteral("%1:1030:1:1.6").arg(numero)));
+    gBarcodeScannerPort = 0;
+
+    // Enter on an empty field recomputes the total.
+    bar->txtBarcode->clear();
+    QTest::keyClick(bar->txtBarcode, Qt::Key_Return);
+    EXPECT_EQ(bar->TextTOT->text(), testo("SELECT replace(to_char(SUM(PrezzoRiga), 'FM999990.00'), '.', ',') FROM BarTavoliOrdine"));
+}
+
+}  // namespace
