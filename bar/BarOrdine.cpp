@@ -138,12 +138,17 @@ QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& d
 
 void RigheOrdineSalva(Connection& cn, int IDTavolo, int primaRiga, const QList<NuovaRiga>& righe, const QTime& ora)
 {
-    InTransazione(cn, [&] {
+    const auto salva = [&] {
         int numero = primaRiga;
         for (const NuovaRiga& r : righe)
             ExecOrThrow(cn,
                         QStringLiteral("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, "
                                        "OraOrdinazione, IDOperatore, BancoTavolo) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1)"),
                         {IDTavolo, r.IDUscita, numero++, r.Qta.toSql(), r.PrezzoUnitario.toSql(), r.PrezzoRiga.toSql(), ora});
-    });
+    };
+    // One line is one statement: a transaction would only add its two round trips.
+    if (righe.size() == 1)
+        salva();
+    else
+        InTransazione(cn, salva);
 }

@@ -290,6 +290,17 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     resize(1024, 740);
 }
 
+frmNevariBar::~frmNevariBar() = default;
+
+bool frmNevariBar::maschera(Connection& cn, int IDUscita, UscitaMaschera* u)
+{
+    if (mPronta && mPronta->IDUscita == IDUscita) {
+        *u = *mPronta;
+        return true;
+    }
+    return UscitaMascheraLoad(cn, IDUscita, u);
+}
+
 void frmNevariBar::Caricamento()
 {
     tavolopos = kTavoloBanco;
@@ -545,6 +556,8 @@ int frmNevariBar::uscitaDaCodice(const QString& codice)
     cn.openOrThrow(DataConnectionString());
     const RicercaUscita r = UscitaFind2(cn, codice, impostazioniBar());
     int IDUscita = r.IDUscita;
+    if (r.esito == EsitoRicerca::Trovata && r.ConMaschera)
+        mPronta = std::make_shared<const UscitaMaschera>(r.Maschera);
     if (r.esito == EsitoRicerca::Scelta) {
         IDUscita = 0;
         QWidget* scelta = Finestre::Prepara(QStringLiteral("frmBarcodes"), {{"BarCode", codice}, {"Vendite", true}});
@@ -570,9 +583,11 @@ void frmNevariBar::txtBarcode_KeyPress(int tasto)
         txtBarcode->clear();
         return;
     }
+    mPronta.reset();
     Procedura("txtBarcode_KeyPress", [&] {
         const int IDUscita = uscitaDaCodice(codice);
         if (IDUscita == 0) {
+            mPronta.reset();
             MsgBox(QStringLiteral("Barcode inesistente"), vbExclamation | vbOKOnly);
             txtBarcode->clear();
             txtBarcode->setFocus(Qt::OtherFocusReason);
@@ -697,7 +712,7 @@ void frmNevariBar::cboUscite_Click()
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         UscitaMaschera u;
-        if (UscitaMascheraLoad(cn, IDUscita, &u))
+        if (maschera(cn, IDUscita, &u))
             UscitaInfoRefresh(u);
     });
     if (gBarcodeScannerPort == 0)
@@ -726,12 +741,12 @@ void frmNevariBar::UscitaInfoRefresh(const UscitaMaschera& u)
 
 bool frmNevariBar::CaricaProdotto(int IDUscita)
 {
-    return ProceduraCon(NomeDettaglio{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")}, [&] {
+    const bool caricato = ProceduraCon(NomeDettaglio{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")}, [&] {
         UscitaMaschera u;
         {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
-            if (!UscitaMascheraLoad(cn, IDUscita, &u))
+            if (!maschera(cn, IDUscita, &u))
                 return false;
         }
         txtComboBox->setText(u.Testata);
@@ -741,6 +756,8 @@ bool frmNevariBar::CaricaProdotto(int IDUscita)
         BarErroreMostra(f, QStringLiteral(" - CaricaProdotto"));
         return false;
     });
+    mPronta.reset();
+    return caricato;
 }
 
 bool frmNevariBar::eventFilter(QObject* oggetto, QEvent* evento)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <memory>
 
 #include "core/FinestraDialogo.h"
 
@@ -34,6 +35,7 @@ class frmNevariBar : public FinestraDialogo {
 
 public:
     explicit frmNevariBar(QWidget* parent = nullptr);
+    ~frmNevariBar() override;
 
     QVariant Annulla1Vendi0 = 1;
     int Uscitaaltri = 0;
@@ -113,4 +115,7 @@ private:
     void giacenzaMostra(const QVariant& giacenza);
     int tavoloCorrente();
     int uscitaDaCodice(const QString& codice);
+    // The issue the code lookup has just read, so that loading it does not read it again.
+    std::shared_ptr<const UscitaMaschera> mPronta;
+    bool maschera(Connection& cn, int IDUscita, UscitaMaschera* u);
 };

@@ -15,6 +15,7 @@
 #include "bar/frmDettaglioBar.h"
 #include "bar/frmNevariBar.h"
 #include "catalogue/CatalogueWindows.h"
+#include "catalogue/frmTitoloSearch.h"
 #include "core/Finestre.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
@@ -203,7 +204,13 @@ TEST_F(frmNevariBarTest, PlacesShowTheirOwnOrderAndAReopenedWindowStartsAtTheCou
         EXPECT_EQ(gTipoPagamentoScontrino, i);
     }
 
+    // A line whose issue is gone stops the load where it is, with an error line.
+    riga(3, 999999, 2, "1", "1.00");
     bar->Option1[3]->click();
+    EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 2);
+    bar->Caricaliste();
+    EXPECT_TRUE(ErrorLogLast().contains("Caricaliste"));
+    EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 2);
     bar->cmdChiudi->click();
     EXPECT_FALSE(bar->isVisible());
     apri();
@@ -331,6 +338,22 @@ TEST_F(frmNevariBarTest, TheTitleSearchMatchesWhatIsTypedLiterally)
             trovati << bar->lstComboBox->item(i)->text();
         EXPECT_EQ(trovati, c.titoli);
     }
+    // The title picker of the catalogue matches alike.
+    auto* titoli = Finestre::Prepara<frmTitoloSearch>(QStringLiteral("frmTitoloSearch"));
+    titoli->show();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string("frmTitoloSearch ") + c.digitato);
+        titoli->txtComboBox->clear();
+        QTest::keyClicks(titoli->txtComboBox, c.digitato);
+        QStringList trovati;
+        for (int i = 0; i < titoli->lstComboBox->count(); ++i)
+            trovati << titoli->lstComboBox->item(i)->text();
+        EXPECT_EQ(trovati, c.titoli);
+    }
+    titoli->hide();
+
+    bar->cmdCerca->click();
+    QTest::keyClicks(bar->txtComboBox, "caf");
     QTest::keyClick(bar->txtComboBox, Qt::Key_Escape);
     EXPECT_TRUE(bar->txtComboBox->text().isEmpty());
     EXPECT_EQ(bar->lstComboBox->count(), 0);
