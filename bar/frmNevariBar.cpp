@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -282,8 +283,20 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
         DebugLog(QStringLiteral("lstComboBox_DblClick"));
         titoloScelto(true);
     });
-    for (QObject* o : {static_cast<QObject*>(txtBarcode), static_cast<QObject*>(txtComboBox), static_cast<QObject*>(lstComboBox)})
+    for (QObject* o : {static_cast<QObject*>(txtBarcode), static_cast<QObject*>(txtComboBox), static_cast<QObject*>(lstComboBox),
+                       static_cast<QObject*>(txttesto)})
         o->installEventFilter(this);
+    // The hover label follows the mouse over a block and hides over anything else.
+    setMouseTracking(true);
+    for (int k = 0; k < kBlocchiBar; ++k) {
+        Grid1[k]->viewport()->installEventFilter(this);
+        Frame1[k]->setMouseTracking(true);
+        Frame1[k]->installEventFilter(this);
+    }
+    for (QGroupBox* f : {Frame6, Frame8}) {
+        f->setMouseTracking(true);
+        f->installEventFilter(this);
+    }
     // Enter belongs to the fields, never to a default button.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
@@ -760,8 +773,66 @@ bool frmNevariBar::CaricaProdotto(int IDUscita)
     return caricato;
 }
 
+void frmNevariBar::Grid1_MouseMove(int indice, int y)
+{
+    QTableWidget* g = Grid1[indice];
+    const int riga = g->rowAt(y);
+    if (g->rowCount() == 0 || riga < 0 || riga >= g->rowCount()) {
+        txttesto->hide();
+        return;
+    }
+    g->setCurrentCell(riga, 1);
+    const QRect r = g->visualRect(g->model()->index(riga, 1));
+    const QPoint alto = g->viewport()->mapTo(this, r.topLeft());
+    txttesto->setGeometry(alto.x() + 1, alto.y(), g->viewport()->width(), r.height());
+    txttesto->setFont(g->font());
+    QPalette p = txttesto->palette();
+    p.setColor(QPalette::Base, g->item(riga, 1)->background().color());
+    p.setColor(QPalette::Text, g->item(riga, 1)->foreground().color());
+    txttesto->setPalette(p);
+    // The block's index closes the text, past what the label shows.
+    txttesto->setText(g->item(riga, 1)->text() + QString(100, QLatin1Char(' ')) + QString::number(indice));
+    txttesto->setCursor(Qt::ArrowCursor);
+    txttesto->show();
+    txttesto->raise();
+    txttesto->deselect();
+}
+
+void frmNevariBar::txttesto_Click()
+{
+    txttesto->deselect();
+    const int indice = txttesto->text().right(2).trimmed().toInt();
+    if (indice >= 0 && indice < kBlocchiBar)
+        Grid1_Click(indice);
+}
+
+void frmNevariBar::mouseMoveEvent(QMouseEvent* evento)
+{
+    txttesto->hide();
+    FinestraDialogo::mouseMoveEvent(evento);
+}
+
 bool frmNevariBar::eventFilter(QObject* oggetto, QEvent* evento)
 {
+    if (evento->type() == QEvent::MouseMove) {
+        for (int k = 0; k < kBlocchiBar; ++k)
+            if (oggetto == Grid1[k]->viewport()) {
+                Grid1_MouseMove(k, static_cast<QMouseEvent*>(evento)->position().toPoint().y());
+                return FinestraDialogo::eventFilter(oggetto, evento);
+            }
+        if (oggetto != txttesto && oggetto->isWidgetType() && static_cast<QWidget*>(oggetto)->inherits("QGroupBox"))
+            txttesto->hide();
+    }
+    if (oggetto == txttesto) {
+        if (evento->type() == QEvent::MouseButtonRelease) {
+            txttesto_Click();
+            return true;
+        }
+        if (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick) {
+            txttesto->deselect();
+            return true;
+        }
+    }
     if (oggetto == txtBarcode) {
         if (evento->type() == QEvent::FocusIn)
             txtBarcode_GotFocus();

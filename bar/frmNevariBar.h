@@ -97,11 +97,14 @@ public:
     bool CaricaProdotto(int IDUscita);
     void PulisciArticolo(bool ricerca);
     void PulisciBarcode();
+    void Grid1_MouseMove(int indice, int y);
+    void txttesto_Click();
 
 protected:
     void Caricamento() override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
 
 private:
     void txtComboBox_KeyUp(int tasto);

@@ -260,6 +260,33 @@ TEST_F(frmNevariBarTest, AButtonSellsItsIssueWithBandedLinesAfterTheFirstPress)
     EXPECT_EQ(testo("SELECT OraOrdinazione::text FROM BarTavoliOrdine WHERE NumeroRiga = 0"), "10:30:00");
 }
 
+TEST_F(frmNevariBarTest, TheHoverLabelRepeatsTheButtonAndPressesIt)
+{
+    apri();
+    bar->primavolta = true;
+    QTableWidget* g = bar->Grid1[0];
+    const QPoint sopra = g->visualRect(g->model()->index(1, 1)).center();
+    QMouseEvent muovi(QEvent::MouseMove, sopra, g->viewport()->mapToGlobal(sopra), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &muovi);
+    ASSERT_TRUE(bar->txttesto->isVisible());
+    EXPECT_TRUE(bar->txttesto->text().startsWith("Cornetto"));
+    EXPECT_TRUE(bar->txttesto->text().endsWith(QString(100, ' ') + "0"));
+    QTest::mouseClick(bar->txttesto, Qt::LeftButton);
+    EXPECT_EQ(righe(), "0:1010:1:2.5");
+
+    // Below the last button, and over the bill, the label hides.
+    QApplication::sendEvent(g->viewport(), &muovi);
+    const QPoint sotto(5, g->viewport()->height() - 2);
+    ASSERT_LT(g->rowAt(sotto.y()), 0);
+    QMouseEvent vuoto(QEvent::MouseMove, sotto, g->viewport()->mapToGlobal(sotto), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &vuoto);
+    EXPECT_FALSE(bar->txttesto->isVisible());
+    QApplication::sendEvent(g->viewport(), &muovi);
+    QMouseEvent conto(QEvent::MouseMove, QPoint(5, 5), bar->Frame8->mapToGlobal(QPoint(5, 5)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar->Frame8, &conto);
+    EXPECT_FALSE(bar->txttesto->isVisible());
+}
+
 TEST_F(frmNevariBarTest, ThePickerShowsTheWholeListAndSellsTheHighestIssueUpToToday)
 {
     esegui("INSERT INTO BarListe (IDLista, Descreizione) VALUES (3, 'Dolci')");
