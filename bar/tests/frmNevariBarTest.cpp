@@ -20,6 +20,7 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
+#include "shell/Openers.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
@@ -217,6 +218,25 @@ TEST_F(frmNevariBarTest, PlacesShowTheirOwnOrderAndAReopenedWindowStartsAtTheCou
     EXPECT_EQ(bar->tavolopos, 0);
     EXPECT_TRUE(bar->Option1[0]->isChecked());
     EXPECT_EQ(griglia(), QStringList{"1030 1,60"});
+}
+
+TEST_F(frmNevariBarTest, TheTouchMenuOpensTheTillByNameAtTheCounter)
+{
+    riga(4, 1000, 0, "1", "1.00");
+    apri();
+    bar->Option1[4]->click();
+    bar->cmdChiudi->click();
+    bool aperta = false;
+    inAttesa(bar, [&] {
+        aperta = bar->isVisible();
+        EXPECT_EQ(bar->tavolopos, 0);
+        EXPECT_EQ(bar->TxtDisplay->text(), " CASSA CORRENTE");
+        EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 0);
+        bar->cmdChiudi->click();
+    });
+    Openers::BarOpen(nullptr);
+    EXPECT_TRUE(aperta);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(frmNevariBarTest, AButtonSellsItsIssueWithBandedLinesAfterTheFirstPress)
