@@ -3,6 +3,7 @@
 #include "admin/AdminWindows.h"
 #include "bar/BarWindows.h"
 #include "catalogue/CatalogueWindows.h"
+#include "catalogue/products/ProductsWindows.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/statements/StatementsWindows.h"
 #include "exchange/flussi/FlussiWindows.h"
@@ -22,6 +23,7 @@ void FinestreTutteRegistra()
 {
     AdminWindowsRegister();
     CatalogueWindowsRegister();
+    ProductsWindowsRegister();
     DocumentsWindowsRegister();
     StatementsWindowsRegister();
     ControlloBollaWindowsRegister();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the other products' windows ("frmProdotto", "frmProdotti") by name.
+void ProductsWindowsRegister();
