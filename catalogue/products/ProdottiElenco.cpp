@@ -1,0 +1,112 @@
+#include "catalogue/products/ProdottiElenco.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "core/FormHelpers.h"
+#include "core/lookups/NumeriTesto.h"
+#include "platform/Colonna.h"
+#include "platform/Confine.h"
+#include "platform/Connection.h"
+
+namespace {
+
+QString importo(const QVariant& v, bool sei)
+{
+    if (v.isNull())
+        return QStringLiteral("0,0");
+    return sei ? FormatDecimali6(v.toDouble()) : FormatImporto(v.toDouble());
+}
+
+}  // namespace
+
+ProdottiQuery ProdottiSelect(const ProdottiFiltro& f, const QString& vista, const QDate& oggi)
+{
+    const QString v = vista.compare(QLatin1String("vStampaProdottiIva"), Qt::CaseInsensitive) == 0 ? QStringLiteral("vStampaProdottiIva")
+                                                                                                    : QStringLiteral("vProdottiIVA");
+    ProdottiQuery q;
+    QString venduto = QStringLiteral("0::numeric");
+    QString join;
+    if (f.sottoScorta) {
+        // One grouped query over the sales of the products listed, since each one's last load.
+        venduto = QStringLiteral("COALESCE(s.Venduto, 0)");
+        join = QStringLiteral(
+                   " LEFT JOIN (SELECT x.IDProd, sum(r.QTA) AS Venduto FROM vProdottiIVA x JOIN vRegistriVendita r ON r.idProd = x.IDProd "
+                   "AND r.DataOraVendita > x.DataUscita AND r.DataOraVendita < ? GROUP BY x.IDProd) s ON s.IDProd = p.IDProd");
+        q.valori << QDateTime(oggi.addDays(1), QTime(0, 0));
+    }
+    q.sql = QStringLiteral("SELECT p.*, %1 AS Venduto FROM %2 p%3 WHERE p.IDIva > 1").arg(venduto, v, join);
+    if (f.IDUscita != 0) {
+        q.sql += QStringLiteral(" AND p.IDUscita = ?");
+        q.valori << f.IDUscita;
+    }
+    if (f.IDTipoProdotto != 0) {
+        q.sql += QStringLiteral(" AND p.IDTipoProdotto = ?");
+        q.valori << f.IDTipoProdotto;
+    }
+    if (f.IDFornitore != 0) {
+        q.sql += QStringLiteral(" AND p.IDEditore = ?");
+        q.valori << f.IDFornitore;
+    }
+    if (f.sottoScorta)
+        q.sql += QStringLiteral(" AND p.Giacenza < p.Scortaminima");
+    if (f.tolleranza) {
+        const QString t = f.tolleranzaTesto.trimmed();
+        bool ok = t.isEmpty();
+        const int tolleranza = ok ? 0 : t.toInt(&ok);
+        if (!ok)
+            throw Fallimento(QStringLiteral("Tolleranza non valida \"%1\"").arg(f.tolleranzaTesto), QStringLiteral("ProdottiLoad"));
+        q.sql += QStringLiteral(" AND p.Giacenza < p.Scortaminima + ?");
+        q.valori << tolleranza;
+    }
+    q.sql += QStringLiteral(" ORDER BY p.Testata DESC, p.IDUscita");
+    return q;
+}
+
+void OrdiniCalcola(double venduto, double coeffConv, const QString& umAcquisto, const QString& pacco, QString* ordine,
+                   QString* scatole)
+{
+    *ordine = NumeroTestoRegionale(venduto * coeffConv) + QLatin1Char(' ') + umAcquisto;
+    int formato = 0;
+    if (!NumeroInizialeIntero(pacco, &formato) || formato == 0)
+        formato = 1;
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    *scatole = QString::number(qint64(std::nearbyint(venduto / formato))) + QStringLiteral(" box ");
+}
+
+QList<ProdottoElencoRiga> ProdottiLeggi(Connection& cn, const ProdottiQuery& pq, bool sottoScorta, int* totaleGiacenze)
+{
+    Query q(cn, pq.sql, pq.valori);
+    q.execOrThrow();
+    QList<ProdottoElencoRiga> righe;
+    qint64 totale = 0;
+    while (q.next()) {
+        ProdottoElencoRiga r;
+        r.IDUscita = ColonnaIntero(q.value(QStringLiteral("IDUscita")));
+        QString* c = r.colonne;
+        c[0] = ColonnaTesto(q.value(QStringLiteral("CodiceInfoRete")));
+        c[1] = ColonnaTesto(q.value(QStringLiteral("Testata")));
+        c[2] = importo(q.value(QStringLiteral("PrezzoNetto")), true);
+        c[3] = NumeroTestoRegionale(q.value(QStringLiteral("IVA")));
+        c[4] = importo(q.value(QStringLiteral("PrezzoCopertinaEuroDistributore")), false);
+        const QDateTime data = ColonnaData(q.value(QStringLiteral("DataUscita")));
+        c[5] = data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        c[6] = NumeroTestoRegionale(q.value(QStringLiteral("CopieFornite")));
+        c[7] = NumeroTestoRegionale(q.value(QStringLiteral("Giacenza")));
+        c[8] = ColonnaTesto(q.value(QStringLiteral("TipoProdotto")));
+        c[9] = ColonnaTesto(q.value(QStringLiteral("UscitaFornitore")));
+        c[10] = ColonnaTesto(q.value(QStringLiteral("BarcodeAddon")));
+        c[11] = NumeroTestoRegionale(q.value(QStringLiteral("Scortaminima")));
+        r.giacenza = q.value(QStringLiteral("Giacenza")).toDouble();
+        const QVariant scorta = q.value(QStringLiteral("Scortaminima"));
+        if (sottoScorta && r.giacenza <= scorta.toDouble())
+            OrdiniCalcola(q.value(QStringLiteral("Venduto")).toDouble(), q.value(QStringLiteral("CoeffConv")).toDouble(),
+                          ColonnaTesto(q.value(QStringLiteral("UMAcquisto"))), ColonnaTesto(q.value(QStringLiteral("CodiceMultiedizione"))),
+                          &c[12], &c[13]);
+        totale += qint64(std::nearbyint(r.giacenza));
+        righe << r;
+    }
+    if (totaleGiacenze)
+        *totaleGiacenze = int(totale);
+    return righe;
+}
