@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <utility>
 
 #include "core/FormHelpers.h"
 #include "core/lookups/NumeriTesto.h"
@@ -18,6 +19,12 @@ QString importo(const QVariant& v, bool sei)
     return sei ? FormatDecimali6(v.toDouble()) : FormatImporto(v.toDouble());
 }
 
+// The columns the list reads, by position (a read by name costs a copy of the whole row).
+enum Col { cIDUscita, cCodice, cTestata, cNetto, cIva, cIvato, cData, cFornite, cGiacenza, cTipo, cFornitore, cBarcode, cScorta, cCoeff, cUm, cPacco, cVenduto };
+const char* const kColonne =
+    "p.IDUscita, p.CodiceInfoRete, p.Testata, p.PrezzoNetto, p.IVA, p.PrezzoCopertinaEuroDistributore, p.DataUscita, p.CopieFornite, "
+    "p.Giacenza, p.TipoProdotto, p.UscitaFornitore, p.BarcodeAddon, p.Scortaminima, p.CoeffConv, p.UMAcquisto, p.CodiceMultiedizione";
+
 }  // namespace
 
 ProdottiQuery ProdottiSelect(const ProdottiFiltro& f, const QString& vista, const QDate& oggi)
@@ -28,14 +35,17 @@ ProdottiQuery ProdottiSelect(const ProdottiFiltro& f, const QString& vista, cons
     QString venduto = QStringLiteral("0::numeric");
     QString join;
     if (f.sottoScorta) {
-        // One grouped query over the sales of the products listed, since each one's last load.
+        // One grouped query over the sales, since each product's last load (the DataUscita of its
+        // one issue row).
         venduto = QStringLiteral("COALESCE(s.Venduto, 0)");
         join = QStringLiteral(
                    " LEFT JOIN (SELECT x.IDProd, sum(r.QTA) AS Venduto FROM vProdottiIVA x JOIN vRegistriVendita r ON r.idProd = x.IDProd "
                    "AND r.DataOraVendita > x.DataUscita AND r.DataOraVendita < ? GROUP BY x.IDProd) s ON s.IDProd = p.IDProd");
         q.valori << QDateTime(oggi.addDays(1), QTime(0, 0));
     }
-    q.sql = QStringLiteral("SELECT p.*, %1 AS Venduto FROM %2 p%3 WHERE p.IDIva > 1").arg(venduto, v, join);
+    // The print's template reads the view's own columns; the list reads its own, by position.
+    const QString colonne = v == QLatin1String("vStampaProdottiIva") ? QStringLiteral("p.*") : QLatin1String(kColonne);
+    q.sql = QStringLiteral("SELECT %1, %2 AS Venduto FROM %3 p%4 WHERE p.IDIva > 1").arg(colonne, venduto, v, join);
     if (f.IDUscita != 0) {
         q.sql += QStringLiteral(" AND p.IDUscita = ?");
         q.valori << f.IDUscita;
@@ -82,29 +92,29 @@ QList<ProdottoElencoRiga> ProdottiLeggi(Connection& cn, const ProdottiQuery& pq,
     qint64 totale = 0;
     while (q.next()) {
         ProdottoElencoRiga r;
-        r.IDUscita = ColonnaIntero(q.value(QStringLiteral("IDUscita")));
+        r.IDUscita = ColonnaIntero(q.value(cIDUscita));
         QString* c = r.colonne;
-        c[0] = ColonnaTesto(q.value(QStringLiteral("CodiceInfoRete")));
-        c[1] = ColonnaTesto(q.value(QStringLiteral("Testata")));
-        c[2] = importo(q.value(QStringLiteral("PrezzoNetto")), true);
-        c[3] = NumeroTestoRegionale(q.value(QStringLiteral("IVA")));
-        c[4] = importo(q.value(QStringLiteral("PrezzoCopertinaEuroDistributore")), false);
-        const QDateTime data = ColonnaData(q.value(QStringLiteral("DataUscita")));
+        c[0] = ColonnaTesto(q.value(cCodice));
+        c[1] = ColonnaTesto(q.value(cTestata));
+        c[2] = importo(q.value(cNetto), true);
+        c[3] = NumeroTestoRegionale(q.value(cIva));
+        c[4] = importo(q.value(cIvato), false);
+        const QDateTime data = ColonnaData(q.value(cData));
         c[5] = data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        c[6] = NumeroTestoRegionale(q.value(QStringLiteral("CopieFornite")));
-        c[7] = NumeroTestoRegionale(q.value(QStringLiteral("Giacenza")));
-        c[8] = ColonnaTesto(q.value(QStringLiteral("TipoProdotto")));
-        c[9] = ColonnaTesto(q.value(QStringLiteral("UscitaFornitore")));
-        c[10] = ColonnaTesto(q.value(QStringLiteral("BarcodeAddon")));
-        c[11] = NumeroTestoRegionale(q.value(QStringLiteral("Scortaminima")));
-        r.giacenza = q.value(QStringLiteral("Giacenza")).toDouble();
-        const QVariant scorta = q.value(QStringLiteral("Scortaminima"));
+        c[6] = NumeroTestoRegionale(q.value(cFornite));
+        const QVariant giacenza = q.value(cGiacenza);
+        c[7] = NumeroTestoRegionale(giacenza);
+        c[8] = ColonnaTesto(q.value(cTipo));
+        c[9] = ColonnaTesto(q.value(cFornitore));
+        c[10] = ColonnaTesto(q.value(cBarcode));
+        const QVariant scorta = q.value(cScorta);
+        c[11] = NumeroTestoRegionale(scorta);
+        r.giacenza = giacenza.toDouble();
         if (sottoScorta && r.giacenza <= scorta.toDouble())
-            OrdiniCalcola(q.value(QStringLiteral("Venduto")).toDouble(), q.value(QStringLiteral("CoeffConv")).toDouble(),
-                          ColonnaTesto(q.value(QStringLiteral("UMAcquisto"))), ColonnaTesto(q.value(QStringLiteral("CodiceMultiedizione"))),
-                          &c[12], &c[13]);
+            OrdiniCalcola(q.value(cVenduto).toDouble(), q.value(cCoeff).toDouble(), ColonnaTesto(q.value(cUm)),
+                          ColonnaTesto(q.value(cPacco)), &c[12], &c[13]);
         totale += qint64(std::nearbyint(r.giacenza));
-        righe << r;
+        righe.append(std::move(r));
     }
     if (totaleGiacenze)
         *totaleGiacenze = int(totale);

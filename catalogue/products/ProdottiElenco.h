@@ -43,5 +43,5 @@ struct ProdottoElencoRiga {
 void OrdiniCalcola(double venduto, double coeffConv, const QString& umAcquisto, const QString& pacco, QString* ordine,
                    QString* scatole);
 
-// The rows of the query, and the total stock (each row's stock rounded, halves to even).
+// The rows of the list's query (not the print's), and the total stock (each row's stock rounded, halves to even).
 QList<ProdottoElencoRiga> ProdottiLeggi(Connection& cn, const ProdottiQuery& q, bool sottoScorta, int* totaleGiacenze);

@@ -215,6 +215,8 @@ void frmProdotti::Caricamento()
 bool frmProdotti::ProdottiLoad()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Nothing is drawn while the list is emptied and filled.
+    lvwPIVA->setUpdatesEnabled(false);
     lvwPIVA->clear();
     ProdottiFiltro f;
     f.IDUscita = mIDUscita;
@@ -232,10 +234,12 @@ bool frmProdotti::ProdottiLoad()
         int totale = 0;
         const QList<ProdottoElencoRiga> righe = ProdottiLeggi(cn, q, f.sottoScorta, &totale);
         QList<QTreeWidgetItem*> voci;
+        voci.reserve(righe.size());
         for (const ProdottoElencoRiga& r : righe) {
             auto* voce = new QTreeWidgetItem;
             for (int i = 0; i < 14; ++i) {
-                voce->setText(i, r.colonne[i]);
+                if (!r.colonne[i].isEmpty())
+                    voce->setText(i, r.colonne[i]);
                 if (kColonne[i].destra)
                     voce->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
             }
@@ -246,6 +250,7 @@ bool frmProdotti::ProdottiLoad()
         lbtotgiacenze->setText(QString::number(totale));
         return true;
     });
+    lvwPIVA->setUpdatesEnabled(true);
     const bool righe = lvwPIVA->topLevelItemCount() > 0;
     if (ok) {
         if (righe)
