@@ -30,6 +30,7 @@ namespace {
 
 const QString kFornitoreVuoto = QStringLiteral("Selezionare Un Fornitore ...");
 constexpr int kTipoAltriProdotti = 8;
+constexpr int kIvaPubblicazioni = 1;
 
 QLineEdit* casella(QWidget* parent, const char* nome, int lunghezza = 0)
 {
@@ -191,11 +192,13 @@ void frmProdotto::Caricamento()
         lblScontoRicaricoAgio->setText(QStringLiteral("Sconto/Ricarico %:"));
         TxtPacco->setText(QStringLiteral("1"));
         TipiProdottoLoad(cboTipoProdotto, false, kTipoAltriProdotti);
-        // The first VAT code (by key: the publications' code) is never an other product's.
+        // The publications' VAT code (key 1) is never offered for an other product, as the list
+        // leaves it out; no other code is dropped in its place when it is missing.
         const QSignalBlocker blocco(cboIva);
         IVALoad(cboIva);
-        if (cboIva->count() > 0)
-            cboIva->removeItem(0);
+        for (int i = cboIva->count() - 1; i >= 0; --i)
+            if (VoceChiave(cboIva, i) == kIvaPubblicazioni)
+                cboIva->removeItem(i);
         cboIva->setCurrentIndex(-1);
         return true;
     });

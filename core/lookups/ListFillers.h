@@ -31,6 +31,7 @@ void PeriodicitaLoad(QComboBox* lista, int IDPeriodicita);
 
 // "Nessuno" first, then the carriers by name; "Nessuno" stays selected when no carrier matches.
 void VettoriLoad(QComboBox* lista, std::optional<int> IDVettore = std::nullopt);
+// The VAT codes by key (the publications' code 1 first), each as its description.
 void IVALoad(QComboBox* lista, std::optional<int> IDIva = std::nullopt);
 // The rates by value; selects the entry whose rate equals the given one.
 void IVAAliquotaLoad(QComboBox* lista, std::optional<Currency> aliquota = std::nullopt);

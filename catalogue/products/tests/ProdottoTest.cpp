@@ -258,6 +258,16 @@ TEST_F(ProdottoTest, AStoredVatCodeThatIsNotOfferedIsKept)
     p->cmdSave->click();
     EXPECT_EQ(uscita(id, "IDIva").toInt(), 1);
     p->cmdCancel->click();
+
+    // Exactly the publications' code is left out: without it, every other code is offered.
+    esegui("UPDATE Uscite SET IDIva = 2 WHERE IDUscita = ?", {id});
+    esegui("DELETE FROM IVA WHERE IDIva = 1");
+    p = apri();
+    QList<int> offerti;
+    for (int i = 0; i < p->cboIva->count(); ++i)
+        offerti << p->cboIva->itemData(i).toInt();
+    EXPECT_EQ(offerti, (QList<int>{2, 3, 4, 5}));
+    p->cmdCancel->click();
 }
 
 }  // namespace
