@@ -9,10 +9,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "catalogue/CatalogueWindows.h"
+#include "catalogue/frmUscitaSearch.h"
 #include "catalogue/products/ProductsWindows.h"
 #include "catalogue/products/frmProdotti.h"
 #include "catalogue/products/frmProdotto.h"
 #include "core/WindowRegistry.h"
+#include "parties/PartiesWindows.h"
+#include "parties/frmSoggettoSearch.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPages.h"
@@ -33,6 +37,8 @@ protected:
         AlLavoroTest::SetUp();
         ModelliReportCopia(folder());
         ProductsWindowsRegister();
+        CatalogueWindowsRegister();
+        PartiesWindowsRegister();
         DatiProva::Soggetto(*admin, 40, "FO", "Dolciaria Srl");
         prodotto(200, "Alfa", 5, "1", "NR", "1", "800000000001");
         prodotto(300, "Beta", 1, "2", "CF", "10", "8000000000029");
@@ -202,6 +208,43 @@ TEST_F(ProdottiTest, ScansOpenTheRecordAndASoldProductIsNotDeleted)
     EXPECT_EQ(valore("SELECT count(*) FROM Barcodes WHERE IDProd = 200").toInt(), 0);
     EXPECT_EQ(testo("SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'USCITE_DEL'"), "Elimina Prodotto IVA 200");
     EXPECT_EQ(colonna(1), QStringList{"Beta"});
+}
+
+TEST_F(ProdottiTest, TheSupplierAndTheProductSearch)
+{
+    DatiProva::Soggetto(*admin, 41, "FO", "Libreria Srl");
+    prodotto(400, "Gamma", 3, "1", "NR", "1", "");
+    esegui("UPDATE Uscite SET IDEditore = 41 WHERE IDUscita = 400");
+    auto* fornitori = WindowRegistry::get<frmSoggettoSearch>("frmSoggettoSearch");
+    inAttesa(fornitori, [fornitori] {
+        QTest::keyClicks(fornitori->txtComboBox, "libr");
+        QTest::mouseClick(fornitori->CmdConfirm, Qt::LeftButton);
+    });
+    QTest::keyClick(lista->lvwPIVA, Qt::Key_F8);
+    EXPECT_EQ(lista->txtSoggetto->text(), "Libreria Srl");
+    lista->CmdLista->click();
+    EXPECT_EQ(colonna(1), QStringList{"Gamma"});
+    EXPECT_EQ(colonna(9), QStringList{"Libreria Srl"});
+
+    // F6: the issue picker over the other products; the chosen one opens in the record.
+    auto* picker = WindowRegistry::get<frmUscitaSearch>("frmUscitaSearch");
+    auto* record = WindowRegistry::get<frmProdotto>("frmProdotto");
+    bool editoriali = true;
+    inAttesa(picker, [&] {
+        editoriali = picker->chkEditoriali->isChecked();
+        QTest::keyClicks(picker->txtComboBox, "bet");
+        QTest::keyClick(picker->txtComboBox, Qt::Key_Return);
+        QTest::keyClick(picker->lstComboBox, Qt::Key_Return);
+    });
+    QString visto;
+    quandoVisibile(record, [&] {
+        visto = record->windowTitle() + "|" + record->txtDescrizione->text();
+        record->cmdCancel->click();
+    });
+    QTest::keyClick(lista->lvwPIVA, Qt::Key_F6);
+    EXPECT_FALSE(editoriali);
+    EXPECT_EQ(visto, "Prodotto con IVA - MODIFICA|Beta");
+    EXPECT_EQ(lista->txtDescrizioneProdotto->text(), "Tutti");
 }
 
 TEST_F(ProdottiTest, ThePrintHoldsTheLastLoad)
