@@ -38,12 +38,17 @@ QChar Lettera(const QString& testo)
     return QChar();
 }
 
-// Two captions with one letter that the window's own texts give ("&Salva" and "&Stampa"): Alt+S
-// moves between them, as it always did there.
+// Two captions with one letter that the window's own texts give ("&Salva" and "&Stampa", the
+// product's "Ricalcola da prezzo &ivato" and "&Inserimento..."): the key moves between them, as
+// it always did there.
 bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
 {
-    static const QStringList finestre = {QStringLiteral("frmTipoPagamento"), QStringLiteral("frmMessaggio")};
-    return finestre.contains(finestra) && testi == QStringList({QStringLiteral("Salva"), QStringLiteral("Stampa")});
+    static const QList<std::pair<QString, QStringList>> date = {
+        {QStringLiteral("frmTipoPagamento"), {QStringLiteral("Salva"), QStringLiteral("Stampa")}},
+        {QStringLiteral("frmMessaggio"), {QStringLiteral("Salva"), QStringLiteral("Stampa")}},
+        {QStringLiteral("frmProdotto"), {QStringLiteral("Ricalcola da prezzo ivato"), QStringLiteral("Inserimento...")}},
+    };
+    return date.contains(std::pair<QString, QStringList>(finestra, testi));
 }
 
 // A shop counter's screen, less its task bar.
