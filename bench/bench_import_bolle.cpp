@@ -6,6 +6,7 @@
 // line loader, commit); the figures and their ratio are printed at the end. A 20,000-line
 // delivery is also imported into a rows table with empty and with full statistics.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -32,6 +33,11 @@ constexpr int kRighe = kNote * kPerNota;
 
 QString gFile;
 QString gFileGrande;
+QString gFileEnorme;
+// The large file: its lines (NEVARI_BENCH_RIGHE_FILE, 200,000 unless set) over a quarter as
+// many issues of their own, as a large shop's delivery brings them.
+int gRigheEnorme = 200000;
+constexpr int kPrimaUscitaEnorme = 100000;
 TestDatabase* gDb = nullptr;
 
 void seed(Connection& cn)
@@ -54,7 +60,8 @@ void reset(Connection& cn)
     ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = 0, CopieFornite = 0, CopieArrivateInizialmenteInBolla = 0"));
 }
 
-QString writeFile(const QString& folder, int note = kNote, const QString& nome = QStringLiteral("bolle.txt"))
+QString writeFile(const QString& folder, int note = kNote, const QString& nome = QStringLiteral("bolle.txt"), int uscite = kUscite,
+                  int primaUscita = 1000)
 {
     const int righe = note * kPerNota;
     QByteArray bytes;
@@ -68,7 +75,7 @@ QString writeFile(const QString& folder, int note = kNote, const QString& nome =
         r.bolla = b;
         r.bolla.numero = 5000 + i / kPerNota;
         r.numeroRiga = i % kPerNota + 1;
-        r.idProdotto = QStringLiteral("K%1").arg(1000 + i % kUscite);
+        r.idProdotto = QStringLiteral("K%1").arg(primaUscita + i % uscite);
         r.fornito = 1 + i % 7;
         r.k = i % 16;
         bytes += InfoRivGen::RigaFO(r) + "\r\n";
@@ -169,6 +176,7 @@ void Pavimento(benchmark::State& state)
 // the whole in one transaction. What the import could reach without a round trip per statement.
 void PavimentoPipeline(benchmark::State& state)
 {
+    const int righe = int(state.range(0));
     Connection cn(DataConnectionString());
     Pq pq;
     if (!pq.prepare("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
@@ -202,8 +210,8 @@ void PavimentoPipeline(benchmark::State& state)
         reset(cn);
         state.ResumeTiming();
         ok = pq.command("BEGIN") && PQenterPipelineMode(pq.c) == 1;
-        for (int inizio = 0; ok && inizio < kRighe; inizio += kLotto) {
-            for (int i = inizio; i < inizio + kLotto && i < kRighe; ++i) {
+        for (int inizio = 0; ok && inizio < righe; inizio += kLotto) {
+            for (int i = inizio; i < inizio + kLotto && i < righe; ++i) {
                 const int uscita = 1000 + i % kUscite;
                 const QByteArray copie = QByteArray::number(1 + i % 7), id = QByteArray::number(uscita), chiave = QByteArray::number(i + 1),
                                  documento = QByteArray::number(1 + i / kPerNota), riga = QByteArray::number(i % kPerNota + 1),
@@ -225,7 +233,7 @@ void PavimentoPipeline(benchmark::State& state)
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kRighe);
+    state.SetItemsProcessed(state.iterations() * righe);
 }
 
 // A 20,000-line delivery into a rows table whose statistics say it is empty (a fresh or restored
@@ -262,10 +270,59 @@ void GrandeConsegna(benchmark::State& state)
     cpu.scrivi(state, 40 * kPerNota);
 }
 
+// A large file once, its rate by tenths of its lines: the last tenth must go as fast as the first.
+void FileEnorme(benchmark::State& state)
+{
+    CInfoRivDomande nessuno;
+    nessuno.sino = [](const QString&, const QString&) { return false; };
+    nessuno.avviso = [](const QString&, int, const QString&) {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Connection admin(DataConnectionString());
+            reset(admin);
+        }
+        state.ResumeTiming();
+        CInfoRivReader r(nessuno);
+        QElapsedTimer orologio;
+        QList<qint64> decimi;  // ns at the end of each tenth
+        QObject::connect(&r, &CInfoRivReader::Progress, [&](qint32 tot, qint32 record, const QString& tipo) {
+            if (tipo != QLatin1String("FO"))
+                return;
+            if (record == 1)
+                orologio.start();
+            if (tot >= 10 && record % (tot / 10) == 0 && decimi.size() < 10)
+                decimi.append(orologio.nsecsElapsed());
+        });
+        r.Initialize(gFileEnorme);
+        r.ReaderOpen(10);
+        if (r.SaveToDB() != 0)
+            state.SkipWithError("import failed");
+        if (decimi.size() == 10) {
+            const double decimo = gRigheEnorme / 10.0;
+            std::printf("righe/s per decimo:");
+            double primo = 0, ultimo = 0;
+            for (int i = 0; i < 10; ++i) {
+                const double v = decimo * 1e9 / double(decimi[i] - (i ? decimi[i - 1] : 0));
+                std::printf(" %.0f", v);
+                if (i == 0)
+                    primo = v;
+                ultimo = v;
+            }
+            std::printf("\n");
+            state.counters["primo_decimo"] = primo;
+            state.counters["ultimo_decimo"] = ultimo;
+            state.counters["ultimo_su_primo"] = ultimo / primo;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * gRigheEnorme);
+}
+
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(PavimentoPipeline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(PavimentoPipeline)->Arg(kRighe)->Arg(40 * kPerNota)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(FileEnorme)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -279,6 +336,17 @@ int main(int argc, char** argv)
             seed(admin);
             gFile = writeFile(folder);
             gFileGrande = writeFile(folder, 40, QStringLiteral("grande.txt"));
+            if (const int n = qEnvironmentVariableIntValue("NEVARI_BENCH_RIGHE_FILE"); n >= 10 * kPerNota)
+                gRigheEnorme = n / kPerNota * kPerNota;
+            const int uscite = gRigheEnorme / 4;
+            ExecOrThrow(admin, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
+                                              "FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
+                        {kPrimaUscitaEnorme, kPrimaUscitaEnorme, uscite});
+            ExecOrThrow(admin, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
+                                              "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
+                        {kPrimaUscitaEnorme, kPrimaUscitaEnorme, uscite});
+            ExecOrThrow(admin, QStringLiteral("ANALYZE"));
+            gFileEnorme = writeFile(folder, gRigheEnorme / kPerNota, QStringLiteral("enorme.txt"), uscite, kPrimaUscitaEnorme);
         },
         [](const BenchRiepilogo& r) {
             const double vuota = r.rate("GrandeConsegna/0/"), piena = r.rate("GrandeConsegna/1/");
@@ -297,8 +365,16 @@ int main(int argc, char** argv)
                             r.tempoCpu("ImportaBolle") * usRiga, r.contatore("server_us_riga", "ImportaBolle"),
                             r.tempoCpu("Pavimento/") * usRiga, r.contatore("server_us_riga", "Pavimento/"));
             }
-            const double pipeline = r.rate("PavimentoPipeline");
+            const double pipeline = r.rate("PavimentoPipeline/5000/");
             if (import > 0 && pipeline > 0)
                 std::printf("righe FO al secondo, pipeline libpq %.0f, rapporto pipeline/import %.2f\n", pipeline, pipeline / import);
+            const double pipeline20 = r.rate("PavimentoPipeline/20000/");
+            if (vuota > 0 && pipeline20 > 0)
+                std::printf("20.000 righe: import %.0f righe/s, pipeline libpq %.0f, rapporto pipeline/import %.2f\n", vuota, pipeline20,
+                            pipeline20 / vuota);
+            if (const double primo = r.contatore("primo_decimo", "FileEnorme"); primo > 0)
+                std::printf("file di %d righe: %.0f righe/s, primo decimo %.0f, ultimo %.0f, ultimo/primo %.2f\n", gRigheEnorme,
+                            r.rate("FileEnorme"), primo, r.contatore("ultimo_decimo", "FileEnorme"),
+                            r.contatore("ultimo_su_primo", "FileEnorme"));
         });
 }

@@ -82,6 +82,30 @@ QVariant colonna(const PGresult* r, int riga, int i)
     }
 }
 
+QList<QByteArray> testiDi(const QVariantList& valori, QList<const char*>& puntatori)
+{
+    QList<QByteArray> testi(valori.size());
+    puntatori.resize(valori.size());
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        bool nullo = false;
+        testi[i] = testo(valori.at(i), nullo);
+        puntatori[i] = nullo ? nullptr : testi.at(i).constData();
+    }
+    return testi;
+}
+
+// No code from the server: the connection itself failed.
+Failure erroreDi(pg_conn* c, const PGresult* r)
+{
+    QString codice = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    QString messaggio = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (codice.isEmpty())
+        codice = QStringLiteral("08006");
+    if (messaggio.isEmpty())
+        messaggio = QString::fromUtf8(PQerrorMessage(c));
+    return Failure(codice, messaggio.trimmed(), QStringLiteral("Query"));
+}
+
 QAtomicInt gProssimo;
 
 // A kept statement's name comes from its text, so that every object of that text finds it.
@@ -113,15 +137,9 @@ void Comando::fallisce(const QString& codice, const QString& testo)
 
 void Comando::fallisce(pg_conn* c, pg_result* r)
 {
-    // No code from the server: the connection itself failed.
-    QString codice = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-    QString messaggio = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    const Failure f = erroreDi(c, r);
     PQclear(r);
-    if (codice.isEmpty())
-        codice = QStringLiteral("08006");
-    if (messaggio.isEmpty())
-        messaggio = QString::fromUtf8(PQerrorMessage(c));
-    fallisce(codice, messaggio);
+    fallisce(f.numero, f.descrizione);
 }
 
 PGresult* Comando::prepara(pg_conn* c)
@@ -155,6 +173,8 @@ PGresult* Comando::invia(pg_conn* c, const QList<const char*>& valori)
 
 void Comando::libera()
 {
+    if (accodati_ > 0)
+        raccogli();  // answers nobody waits for: the connection must leave the pipeline
     PQclear(esito_);
     esito_ = nullptr;
     riga_ = -1;
@@ -178,6 +198,8 @@ void Comando::libera()
 
 Comando& Comando::esegui(const QVariantList& valori)
 {
+    if (accodati_ > 0)
+        fallisce(QStringLiteral("55000"), QStringLiteral("Esecuzioni accodate ancora da raccogliere"));
     PQclear(esito_);
     esito_ = nullptr;
     riga_ = -1;
@@ -192,13 +214,8 @@ Comando& Comando::esegui(const QVariantList& valori)
     if (const std::optional<Failure> f = Query::valoriNonAmmessi(valori))
         fallisce(f->numero, f->descrizione);
 
-    QList<QByteArray> testi(valori.size());
-    QList<const char*> puntatori(valori.size());
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        bool nullo = false;
-        testi[i] = testo(valori.at(i), nullo);
-        puntatori[i] = nullo ? nullptr : testi.at(i).constData();
-    }
+    QList<const char*> puntatori;
+    const QList<QByteArray> testi = testiDi(valori, puntatori);
     PGresult* r = invia(c, puntatori);
     if (r && tenuto_ && fuori) {
         // The server no longer has the kept statement as it was (DISCARD, a changed table):
@@ -227,16 +244,9 @@ namespace {
 
 // The values of a statement as the server reads them; a null pointer for a null value.
 struct Valori {
-    QList<QByteArray> testi;
     QList<const char*> puntatori;
-    explicit Valori(const QVariantList& valori) : testi(valori.size()), puntatori(valori.size())
-    {
-        for (qsizetype i = 0; i < valori.size(); ++i) {
-            bool nullo = false;
-            testi[i] = testo(valori.at(i), nullo);
-            puntatori[i] = nullo ? nullptr : testi.at(i).constData();
-        }
-    }
+    QList<QByteArray> testi;
+    explicit Valori(const QVariantList& valori) : testi(testiDi(valori, puntatori)) {}
 };
 
 }  // namespace
@@ -341,4 +351,109 @@ QVariant Comando::value(int i) const
     if (!esito_ || riga_ < 0 || riga_ >= PQntuples(esito_) || i < 0 || i >= PQnfields(esito_))
         return {};
     return colonna(esito_, riga_, i);
+}
+
+void Comando::accoda(const QVariantList& valori)
+{
+    pg_conn* c = cn_->pgConn();
+    if (!c)
+        fallisce(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"));
+    if (accodati_ == 0) {
+        if (PQpipelineStatus(c) != PQ_PIPELINE_OFF)
+            fallisce(QStringLiteral("55000"), QStringLiteral("Connessione già in una pipeline"));
+        if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+            while (PGresult* r = PQgetResult(c))
+                PQclear(r);
+        if (PGresult* errore = prepara(c))
+            fallisce(c, errore);
+        if (PQenterPipelineMode(c) != 1) {
+            const Failure f = erroreDi(c, nullptr);
+            fallisce(f.numero, f.descrizione);
+        }
+    }
+    if (const std::optional<Failure> f = Query::valoriNonAmmessi(valori)) {
+        if (accodati_ > 0)
+            raccogli();
+        else
+            PQexitPipelineMode(c);
+        fallisce(f->numero, f->descrizione);
+    }
+    QList<const char*> puntatori;
+    const QList<QByteArray> testi = testiDi(valori, puntatori);
+    if (PQsendQueryPrepared(c, nome_.constData(), int(puntatori.size()), puntatori.constData(), nullptr, nullptr, 0) != 1) {
+        const Failure f = erroreDi(c, nullptr);
+        if (accodati_ > 0)
+            raccogli();
+        else
+            PQexitPipelineMode(c);
+        fallisce(f.numero, f.descrizione);
+    }
+    ++accodati_;
+}
+
+Comando::Esiti Comando::raccogli()
+{
+    Esiti esiti;
+    if (accodati_ == 0)
+        return esiti;
+    pg_conn* c = cn_->pgConn();
+    const qsizetype attesi = accodati_;
+    accodati_ = 0;
+    if (!c || PQpipelineSync(c) != 1) {
+        esiti.errore = erroreDi(c, nullptr);
+        cn_->markUnclean();
+        cn_->setFailure(*esiti.errore);
+        return esiti;
+    }
+    // One answer per run, each followed by a null, then the sync's own. A run may also come a
+    // row at a time (the connection's single-row mode left on by the driver's last query reaches
+    // the first run of a pipeline), ended by an answer of no rows.
+    bool sincronizzato = false;
+    QList<QVariantList> righe;
+    for (qsizetype letti = 0; !sincronizzato;) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            if (PQstatus(c) != CONNECTION_OK) {
+                if (!esiti.errore)
+                    esiti.errore = erroreDi(c, nullptr);
+                break;
+            }
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            sincronizzato = true;
+        } else if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_SINGLE_TUPLE) {
+            const int colonne = PQnfields(r);
+            for (int i = 0; i < PQntuples(r); ++i) {
+                QVariantList riga;
+                riga.reserve(colonne);
+                for (int j = 0; j < colonne; ++j)
+                    riga.append(colonna(r, i, j));
+                righe.append(std::move(riga));
+            }
+            if (st != PGRES_SINGLE_TUPLE) {
+                if (!esiti.errore && letti < attesi)
+                    esiti.righe.append(std::move(righe));
+                righe.clear();
+                ++letti;
+            }
+        } else if (st == PGRES_PIPELINE_ABORTED) {
+            righe.clear();
+            ++letti;
+        } else {
+            if (!esiti.errore)
+                esiti.errore = erroreDi(c, r);
+            righe.clear();
+            ++letti;
+        }
+        PQclear(r);
+    }
+    if (!sincronizzato || PQexitPipelineMode(c) != 1)
+        cn_->markUnclean();
+    if (esiti.errore)
+        cn_->setFailure(*esiti.errore);
+    else
+        cn_->noteSuccess();
+    return esiti;
 }

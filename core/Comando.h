@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
+
+#include "platform/Failure.h"
 
 class Connection;
 struct pg_conn;
@@ -44,6 +47,19 @@ public:
     };
     static void inUnaTransazione(Connection& cn, const QList<Passo>& passi);
 
+    // Many runs in one round trip, through libpq's pipeline: accoda sends a run's values without
+    // waiting for its answer, raccogli reads every queued answer in the order queued. Meant for a
+    // transaction already begun (a dropped connection is not replaced halfway). While runs are
+    // queued nothing else may run on the connection; raccogli leaves it as before. A run that
+    // fails makes the server skip the runs queued after it.
+    struct Esiti {
+        QList<QList<QVariantList>> righe;  // the rows of each run that went, in order
+        std::optional<Failure> errore;     // the failure of the run after those, if one failed
+    };
+    void accoda(const QVariantList& valori);
+    qsizetype accodati() const { return accodati_; }
+    Esiti raccogli();
+
 private:
     [[noreturn]] void fallisce(const QString& codice, const QString& testo);
     [[noreturn]] void fallisce(pg_conn* c, pg_result* r);  // takes r
@@ -58,4 +74,5 @@ private:
     pg_conn* su_ = nullptr;  // the connection it is prepared on
     pg_result* esito_ = nullptr;
     int riga_ = -1;
+    qsizetype accodati_ = 0;
 };

@@ -156,6 +156,56 @@ TEST_F(ComandoTest, AKeptStatementIsPreparedOncePerConnection)
     EXPECT_NE(ScalarOrThrow(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt(), pid);
 }
 
+// Runs queued in a pipeline come back in the order queued, whatever rows each has, also after
+// a driver's query that left its rows unread; a failing run stops the ones after it and is the
+// one named; the connection then serves ordinary statements again, and after the rollback the
+// same command queues anew.
+TEST_F(ComandoTest, QueuedRunsComeBackInOrderAndAFailureIsTheirOwn)
+{
+    Connection cn(db->admin());
+    ExecOrThrow(cn, QStringLiteral("CREATE TEMP TABLE coda (n integer PRIMARY KEY)"));
+    Comando c(cn, QStringLiteral("INSERT INTO coda SELECT CAST(? AS integer) FROM generate_series(1, CAST(? AS integer)) RETURNING n"));
+    for (int giro = 0; giro < 2; ++giro) {
+        SCOPED_TRACE(giro);
+        cn.beginOrThrow();
+        {
+            Query q(cn, QStringLiteral("SELECT generate_series(1, 100)"));  // its rows left unread
+            q.execOrThrow();
+            ASSERT_TRUE(q.next());
+        }
+        c.accoda({1, 1});
+        c.accoda({2, 0});  // no row
+        c.accoda({3, 1});
+        EXPECT_EQ(c.accodati(), 3);
+        Comando::Esiti e = c.raccogli();
+        EXPECT_FALSE(e.errore);
+        ASSERT_EQ(e.righe.size(), 3);
+        EXPECT_EQ(e.righe[0], QList<QVariantList>{{1}});
+        EXPECT_TRUE(e.righe[1].isEmpty());
+        EXPECT_EQ(e.righe[2], QList<QVariantList>{{3}});
+        EXPECT_EQ(c.accodati(), 0);
+        EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM coda")).toInt(), 2);
+
+        c.accoda({4, 1});
+        c.accoda({1, 1});  // a key already there
+        c.accoda({5, 1});
+        e = c.raccogli();
+        ASSERT_EQ(e.righe.size(), 1);
+        ASSERT_TRUE(e.errore);
+        EXPECT_EQ(e.errore->numero, QStringLiteral("23505"));
+        cn.rollback();
+        EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM coda")).toInt(), 0);
+    }
+    // Queued runs a caller dropped are read and thrown away when the command goes.
+    cn.beginOrThrow();
+    {
+        Comando d(cn, QStringLiteral("INSERT INTO coda VALUES (CAST(? AS integer))"));
+        d.accoda({7});
+    }
+    EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM coda")).toInt(), 1);
+    cn.rollback();
+}
+
 }  // namespace
 
 // A text holding NUL never reaches the server, through either way of running a statement: the

@@ -525,6 +525,8 @@ struct CaricoBolla::Stato {
         // The statement's plan does not depend on its values: planned once, not once per line.
         ExecOrThrow(cn, QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan"));
     }
+    // Lines a round trip: the answers of a batch are read before the next one goes.
+    static constexpr qsizetype kLotto = 250;
     Connection& cn;
     Comando comando;
     // Row keys a block at a time: one call per thousand lines instead of one per line.
@@ -579,11 +581,19 @@ CaricoBolla::~CaricoBolla()
     delete s_;
 }
 
-RigaBollaCaricata CaricoBolla::carica(const RigaBolla& r)
+bool CaricoBolla::pieno() const
 {
+    // Keys come from a counter, a statement of its own: none while lines are queued.
+    return s_->comando.accodati() >= Stato::kLotto || (s_->comando.accodati() > 0 && s_->prossima >= s_->chiavi.size());
+}
+
+void CaricoBolla::accoda(const RigaBolla& r)
+{
+    if (s_->comando.accodati() > 0 && s_->prossima >= s_->chiavi.size())
+        throw Fallimento(QStringLiteral("Righe accodate da leggere prima di altre chiavi"), QStringLiteral("CaricoBolla"));
     const QString fornito = decimale(r.Fornito);
     Comando& c = s_->comando;
-    c.esegui({r.NumeroDistribuzione,
+    c.accoda({r.NumeroDistribuzione,
               r.IDAssociazione,
               dataSql(r.DataConsegna),
               decimale(r.PrezzoCopertina),
@@ -620,12 +630,24 @@ RigaBollaCaricata CaricoBolla::carica(const RigaBolla& r)
               r.TipoRecord,
               r.IDOperatore,
               fornito});
-    RigaBollaCaricata esito;
-    if (!c.next())
-        return esito;
-    esito.Uscita = true;
-    esito.IDUscita = c.value(0).toInt();
-    esito.DataUscita = ColonnaData(c.value(1));
-    esito.IDProd = c.value(2).toInt();
-    return esito;
+}
+
+CaricoBolla::Esiti CaricoBolla::esiti()
+{
+    Comando::Esiti e = s_->comando.raccogli();
+    Esiti esiti;
+    esiti.errore = std::move(e.errore);
+    esiti.righe.reserve(e.righe.size());
+    for (const QList<QVariantList>& righe : e.righe) {
+        RigaBollaCaricata u;
+        if (!righe.isEmpty()) {
+            const QVariantList& x = righe.first();
+            u.Uscita = true;
+            u.IDUscita = x.at(0).toInt();
+            u.DataUscita = ColonnaData(x.at(1));
+            u.IDProd = x.at(2).toInt();
+        }
+        esiti.righe.append(u);
+    }
+    return esiti;
 }

@@ -4,9 +4,11 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "documents/engine/Documento.h"
 #include "documents/engine/Magazzino.h"
+#include "platform/Failure.h"
 
 class Connection;
 
@@ -165,12 +167,21 @@ struct RigaBollaCaricata {
     int IDProd = 0;
     QDateTime DataUscita;
 };
-// Prepared once for all the lines of a file.
+// Prepared once for all the lines of a file, inside its transaction. The lines go many to a round
+// trip: accoda queues one, esiti reads the answers of all those queued, in order. Nothing else
+// may run on the connection while lines are queued; before the next accoda, a full queue
+// (pieno) is read.
 class CaricoBolla {
 public:
     explicit CaricoBolla(Connection& cn);
     ~CaricoBolla();
-    RigaBollaCaricata carica(const RigaBolla& riga);
+    bool pieno() const;
+    void accoda(const RigaBolla& riga);
+    struct Esiti {
+        QList<RigaBollaCaricata> righe;  // the lines applied, in the order queued
+        std::optional<Failure> errore;   // the failure of the line after those: nothing later applied
+    };
+    Esiti esiti();
 
 private:
     struct Stato;

@@ -1,6 +1,8 @@
 #include "inforiv/import/CInfoRivReader.h"
 
 #include <QSet>
+#include <optional>
+#include <utility>
 
 #include "core/CNevari.h"
 #include "core/Logs.h"
@@ -41,10 +43,18 @@ bool dataVuota(const QVariant& v)
 
 }  // namespace
 
-// Prepared once per call of FO_Load: each line then costs one round trip.
+// Prepared once per call of FO_Load: the lines then go many to a round trip.
 struct CInfoRivReader::StatoFO {
     explicit StatoFO(Connection& cn) : carico(cn) {}
     CaricoBolla carico;
+    // The lines sent whose answers are still to be read, as a failure names them.
+    struct InAttesa {
+        qint32 record;
+        QString buffer;
+        QString idProdotto;
+        QString dataTesto;
+    };
+    QList<InAttesa> inAttesa;
     // The row numbers the note being read already has: a line number found again applies
     // nothing, so stock never rises without a row behind it.
     qint32 righeDi = 0;
@@ -77,18 +87,21 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
         ~Pulizia() { r->mStatoFO.reset(); }
     } pulizia{this};
 
+    // The line a failure belongs to, when it is a line sent before the current one.
+    std::optional<StatoFO::InAttesa> fallita;
     auto fallisce = [&](const Failure* errore) -> qint32 {
+        mStatoFO.reset();  // lines still queued are dropped: the connection serves the error record
         const bool pendente = errore && !controllo;
-        const QString riga = tabella->TableBuffer();
+        const QString riga = fallita ? fallita->buffer : tabella->TableBuffer();
+        const qint32 numero = fallita ? fallita->record : record;
         InfoRivErroreAdd(IDDL, pendente ? ErroreTestoGet(kFOLoad, *errore) : QString(), tabella->Key(), riga, QStringLiteral("0"));
-        const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(record + 1) + QLatin1Char(' ') + riga;
+        const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(numero + 1) + QLatin1Char(' ') + riga;
         if (pendente)
             ErrorReport(kFOLoad, testo, *errore);
         else
             ErrorReport(kFOLoad, testo);
         DebugLog(QStringLiteral("**ERR.Description ") + (pendente ? errore->descrizione : QString()));
         tabella->TableClose();
-        mStatoFO.reset();
         if (difettosa) {
             if (InfoRivFlussoRename(mFilePathName))
                 Avvisa(domande_, QStringLiteral("Bolla difettosa Rinominata in .ERR"), vbOKOnly, QString());
@@ -102,6 +115,39 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
         controllo = true;
         difettosa = true;
         throw Fallimento(messaggio, kFOLoad);
+    };
+
+    // The answers of the lines sent, in their order; before anything else is read, asked, told
+    // or written, so that whatever happens comes after the earlier lines as when each went alone.
+    // The first line that failed (no issue of its code, or refused by the server) fails the file
+    // under its own line number and text.
+    auto svuota = [&] {
+        StatoFO& stato = *mStatoFO;
+        if (stato.inAttesa.isEmpty())
+            return;
+        const CaricoBolla::Esiti e = stato.carico.esiti();
+        const QList<StatoFO::InAttesa> attese = std::exchange(stato.inAttesa, {});
+        for (qsizetype i = 0; i < e.righe.size(); ++i) {
+            if (e.righe.at(i).Uscita)
+                continue;
+            fallita = attese.at(i);
+            Avvisa(domande_,
+                   QStringLiteral("Il Fornito (FO) non può essere smistato,non è presente l'anagrafica del prodotto (AP). "
+                                  "Il file verrà eliminato,Farsi rispedire la bolla"),
+                   vbOKOnly, QString());
+            ErrorReport(kFOLoad, QStringLiteral("Uscita non presente ") + fallita->idProdotto);
+            verifica(QStringLiteral("Uscita non presente ") + fallita->idProdotto);
+        }
+        if (e.errore) {
+            fallita = attese.at(e.righe.size());
+            throw *e.errore;
+        }
+        for (qsizetype i = 0; i < e.righe.size(); ++i) {
+            const RigaBollaCaricata& u = e.righe.at(i);
+            ++applicate;
+            PrenotazioniFornitoCreate(cn, u.IDProd, u.IDUscita, u.DataUscita.isValid() ? TestoData(u.DataUscita.date()) : QString(),
+                                      attese.at(i).dataTesto);
+        }
     };
 
     // The note of the lines being read: its type and key stay the same from line to line.
@@ -130,6 +176,10 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
         }
 
         while (!fo->TableEOF()) {
+            // A line that goes as it is needs nothing else on the connection: it waits for its
+            // batch. Anything else first reads the answers of the lines before it.
+            if (mCancel || !fo->RecordValido() || mErroreTestata || mErroreRiga)
+                svuota();
             if (mCancel) {
                 InfoRivLogInfo(QStringLiteral("Operazione interrotta dall'utente"));
                 fo->TableClose();
@@ -149,6 +199,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
             const QString dataTesto = TestoData(data);
 
             if (!corrente.nota || corrente.tipoBolla != tipoBolla || corrente.numero != numero || corrente.data != data) {
+                svuota();
                 corrente.idTipo = ImportTrovato(TipoDocumentoGetID(cn, tipoBolla, QStringLiteral("BC"), IDDL, *fo),
                                                 QStringLiteral("TipoDocumentoGetID"));
                 corrente.idBolla = corrente.idTipo == 0
@@ -178,6 +229,8 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                     mErroreRiga = false;
                 }
             }
+            if (applica && (corrente.idTipo == 0 || corrente.idBolla == 0))
+                svuota();
             if (applica && corrente.idTipo == 0) {
                 Avvisa(domande_, QStringLiteral("Tipo Documento ' ") + tipoBolla + QStringLiteral(" ' non è presente"), vbOKOnly, QString());
                 ErrorReport(kFOLoad, QStringLiteral("Tipo Documento non presente ") + tipoBolla);
@@ -217,6 +270,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                 }
                 const qint64 numeroRigaBolla = r[u"NumeroRiga"].toLongLong();
                 if (stato.righe.contains(numeroRigaBolla)) {
+                    svuota();
                     ErrorReport(kFOLoad, QStringLiteral("Riga bolla già esistente: Bolla:  ") + numeroTesto + QStringLiteral(" Riga:  ") +
                                              numeroRiga);
                 } else {
@@ -245,19 +299,11 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                     riga.Note = r[u"Note"].toString();
                     riga.TipoRecord = r[u"TipoRecord"].toString();
                     riga.IDOperatore = IDUtenteCollegato();
-                    const RigaBollaCaricata u = stato.carico.carica(riga);
-                    if (!u.Uscita) {
-                        Avvisa(domande_,
-                               QStringLiteral("Il Fornito (FO) non può essere smistato,non è presente l'anagrafica del prodotto (AP). "
-                                              "Il file verrà eliminato,Farsi rispedire la bolla"),
-                               vbOKOnly, QString());
-                        ErrorReport(kFOLoad, QStringLiteral("Uscita non presente ") + r[u"IDProdotto"].toString());
-                        verifica(QStringLiteral("Uscita non presente ") + r[u"IDProdotto"].toString());
-                    }
+                    if (stato.carico.pieno())
+                        svuota();
+                    stato.carico.accoda(riga);
+                    stato.inAttesa.append({record, fo->TableBuffer(), r[u"IDProdotto"].toString(), dataTesto});
                     stato.righe.insert(numeroRigaBolla);
-                    ++applicate;
-                    PrenotazioniFornitoCreate(cn, u.IDProd, u.IDUscita, u.DataUscita.isValid() ? TestoData(u.DataUscita.date()) : QString(),
-                                              dataTesto);
                 }
             }
 
@@ -266,12 +312,14 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
             ++record;
             const qint32 prima = fo->Position();
             if (!fo->TableMoveNext()) {
+                svuota();
                 ErrorReport(kFOLoad, QStringLiteral("MoveNext fallita"));
                 // A table that cannot move on would give the same record for ever.
                 if (!fo->TableEOF() && fo->Position() == prima)
                     throw Fallimento(QStringLiteral("MoveNext fallita"), kFOLoad);
             }
         }
+        svuota();
         return std::nullopt;
     }, [&](const Failure& f) -> std::optional<qint32> { return fallisce(&f); });
     if (esito)

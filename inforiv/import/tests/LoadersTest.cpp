@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "LoadersProva.h"
@@ -89,17 +90,23 @@ protected:
         return Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY IDOperazioneLog");
     }
 
-    // A large delivery: six notes of 999 lines each over 2,000 issues; the file's path.
-    static constexpr int kRigheGrandi = 6 * 999;
-    QString grandeConsegna(qint64 primaBolla)
+    // Issues K1000 onwards of titles of their own, of the distributor.
+    void usciteK(int uscite)
     {
-        const int uscite = 2000, note = 6, perNota = 999;
         ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
                             "FROM generate_series(1000, 1000 + ? - 1) g",
                     {uscite});
         ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
                             "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g",
                     {uscite});
+    }
+
+    // A large delivery: six notes of 999 lines each over 2,000 issues; the file's path.
+    static constexpr int kRigheGrandi = 6 * 999;
+    QString grandeConsegna(qint64 primaBolla)
+    {
+        const int uscite = 2000, note = 6, perNota = 999;
+        usciteK(uscite);
         QList<QByteArray> linee;
         for (int n = 0; n < note; ++n)
             linee.append(InfoRivGen::RigaBC(bolla(primaBolla + n)));
@@ -467,6 +474,56 @@ TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
             EXPECT_TRUE(vociInfoRiv().contains("Records BC importati 1 di 1"));
             ExecOrThrow(*admin, guasto.last());
         }
+    }
+}
+
+// Lines go to the server many at a time: the one that fails is still the one named, by its own
+// number and text, whichever line of a batch it is, and nothing of the lines around it stays.
+TEST_F(LoadersTest, AFailedLineAmongManyIsNamedByItsOwnNumber)
+{
+    const int uscite = 50;
+    usciteK(uscite);
+    ExecOrThrow(*admin, "CREATE FUNCTION prova_riga() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                        "IF NEW.NumeroRiga = 377 THEN RAISE EXCEPTION 'riga rifiutata dalla prova'; END IF; RETURN NEW; END $$");
+    const struct {
+        const char* caso;
+        int fallita;     // the FO line, 1-based, that fails
+        bool scomparsa;  // its issue is missing (otherwise the server refuses its row)
+    } casi[] = {
+        {"an issue missing at the first line", 1, true},
+        {"an issue missing inside a batch", 263, true},
+        {"an issue missing at the last line", 700, true},
+        {"a row the server refuses inside a batch", 377, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const QString prima = impronta();
+        const Bolla b = bolla(9301);
+        QList<QByteArray> linee{InfoRivGen::RigaBC(b)};
+        for (int i = 1; i <= 700; ++i)
+            linee.append(fo(b, i, c.scomparsa && i == c.fallita ? QStringLiteral("NONCE") : QStringLiteral("K%1").arg(1000 + i % uscite), 1));
+        const QString path = File(folder(), "molte.txt", linee);
+        if (!c.scomparsa)
+            ExecOrThrow(*admin, "CREATE TRIGGER prova_riga BEFORE INSERT ON DocumentiRighe FOR EACH ROW EXECUTE FUNCTION prova_riga()");
+        const qsizetype righeLog = ErrorLogLines().size();
+        Copione copione;
+        EXPECT_EQ(Importa(path, copione.domande_()), 2);
+        if (!c.scomparsa)
+            ExecOrThrow(*admin, "DROP TRIGGER prova_riga ON DocumentiRighe");
+        EXPECT_EQ(impronta(), prima);
+        const QStringList nuove = ErrorLogLines().mid(righeLog);
+        const QString attesa = QStringLiteral("Errore nel caricamento alla riga  %1 ").arg(c.fallita + 1) +
+                               QString::fromLatin1(linee.at(c.fallita).left(40));
+        EXPECT_TRUE(Contiene(nuove, attesa)) << nuove.join('\n').toStdString();
+        EXPECT_EQ(std::count_if(nuove.begin(), nuove.end(), [](const QString& l) { return l.contains("Errore nel caricamento alla riga"); }), 1)
+            << nuove.join('\n').toStdString();
+        EXPECT_EQ(Contiene(nuove, "Uscita non presente NONCE"), c.scomparsa);
+        EXPECT_EQ(Valore(*admin, "SELECT DatiRecord FROM Errori ORDER BY IDErrore DESC LIMIT 1").left(40),
+                  QString::fromLatin1(linee.at(c.fallita).left(40)));
+        EXPECT_EQ(gBollaDifettosa, c.scomparsa);
+        gBollaDifettosa = false;
+        QFile::remove(folder() + "/molte.ERR");
+        QFile::remove(path);
     }
 }
 
