@@ -51,16 +51,22 @@ QList<ValoriUscita> Righe(Connection& cn, const QString& sql, const QVariantList
     q.execOrThrow();
     QList<ValoriUscita> righe;
     const int colonne = q.columnCount();
-    QStringList nomi;
+    // The names once for all the rows; the run's codes after the columns, in their place when a
+    // column has the same name.
+    auto nomi = std::make_shared<QHash<QString, int>>();
     for (int i = 0; i < colonne; ++i)
-        nomi.append(q.columnName(i));
+        nomi->insert(q.columnName(i).toLower(), i);
+    nomi->insert(QStringLiteral("codiceedicola"), colonne);
+    nomi->insert(QStringLiteral("codicefiegdl"), colonne + 1);
+    const ValoriUscita::Colonne comuni = std::move(nomi);
     while (q.next()) {
-        ValoriUscita v;
+        QVariantList riga;
+        riga.reserve(colonne + 2);
         for (int i = 0; i < colonne; ++i)
-            v.set(nomi[i], q.value(i));
-        v.set(QStringLiteral("CodiceEdicola"), codici.CodiceEdicola);
-        v.set(QStringLiteral("CodiceFIEGDL"), codici.CodiceFIEGDL);
-        righe.append(std::move(v));
+            riga.append(q.value(i));
+        riga.append(codici.CodiceEdicola);
+        riga.append(codici.CodiceFIEGDL);
+        righe.append(ValoriUscita(comuni, std::move(riga)));
     }
     return righe;
 }
@@ -186,13 +192,10 @@ bool ScriviBolle(const Scrittura& s, Connection& cn, FileUscita& nfile, const Co
     return Scrivi(s, cn, nfile, codici, sql, valori, aggiungi, dopo);
 }
 
-QVariant TipoBolla(Connection& cn, const ValoriUscita& v)
-{
-    const QVariant tipo = v.get("IDTipoDocumento");
-    if (tipo.isNull())
-        throw Fallimento(QStringLiteral("Tipo documento mancante"), QStringLiteral("TipoDocumentoBollaInfoRivGet"));
-    return TipoDocumentoBollaInfoRivGet(cn, tipo.toInt());
-}
+// The note type's InfoRiv code in the notes' own selection, not one lookup per note; the empty
+// text when the type has none.
+const QString kTipoBollaInfoRiv = QStringLiteral(
+    "COALESCE((SELECT t.TipoBollaInforiv FROM TipiDocumento t WHERE t.IDTipoDocumento = d.IDTipoDocumento), '') AS TipoBollaInfoRiv");
 
 }  // namespace
 
@@ -253,9 +256,9 @@ bool CInfoRivWriter::BC_Write(Connection& cn, FileUscita& nfile, const QString& 
     return ScriviBolle(
         s, cn, nfile, {CodiceEdicola, CodiceFIEGDL}, IDDL, "BC", "FlagRegistrata",
         QStringLiteral("d.IDDocumento, d.IDTipoDocumento, d.Data, d.Numero, d.Descrizione, d.TotaleBolla, d.TotaleCopie, "
-                       "d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.NumeroPacchi, d.NumeroCeste, d.Note"),
+                       "d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.NumeroPacchi, d.NumeroCeste, d.Note, ") +
+            kTipoBollaInfoRiv,
         [&](ValoriUscita& v) {
-            v.set(QStringLiteral("TipoBollaInfoRiv"), TipoBolla(cn, v));
             Decimale valore;
             qint32 copie = 0;
             if (TotaliDocumentoGet(cn, Chiave(v, "IDDocumento"), valore, copie)) {
@@ -306,8 +309,9 @@ bool CInfoRivWriter::TR_Write(Connection& cn, FileUscita& nfile, const QString& 
     return ScriviBolle(
         s, cn, nfile, {CodiceEdicola, CodiceFIEGDL}, IDDL, "RI", "FlagRegistrataResa",
         QStringLiteral("d.IDDocumento, d.IDTipoDocumento, d.Data, d.Numero, d.Descrizione, d.TotaleCopie, d.TotaleBolla, "
-                       "d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.ValoreBuoni, d.NumeroPacchi, d.NumeroCeste, d.Note"),
-        [&](ValoriUscita& v) { v.set(QStringLiteral("TipoBollaInfoRiv"), TipoBolla(cn, v)); },
+                       "d.ValoreBolla, d.TotaleFIEG, d.TotaleAltri, d.ValoreBuoni, d.NumeroPacchi, d.NumeroCeste, d.Note, ") +
+            kTipoBollaInfoRiv,
+        [](ValoriUscita&) {},
         [&](const ValoriUscita& v) { return RI_Write(cn, nfile, CodiceEdicola, IDDL, CodiceFIEGDL, Chiave(v, "IDDocumento")); });
 }
 
@@ -316,15 +320,16 @@ bool CInfoRivWriter::RI_Write(Connection& cn, FileUscita& nfile, const QString& 
 {
     static const Scrittura s{"RI_Write", TracciatiUscita::RI, "IDDocumentoRiga", &DocumentiRigheInvioSegna};
     return Scrivi(s, cn, nfile, {CodiceEdicola, CodiceFIEGDL},
-                  QStringLiteral("SELECT v.*, v.PrezzoNetto * v.Qta AS Importo FROM vRese v "
+                  // The reason's description in the same selection, not one lookup per row.
+                  QStringLiteral("SELECT v.*, v.PrezzoNetto * v.Qta AS Importo, "
+                                 "COALESCE((SELECT c.Descrizione FROM Causali c WHERE c.IDCausale = v.IDCausaleMovimento), '') "
+                                 "AS DescrizioneCausale FROM vRese v "
                                  "JOIN DocumentiRighe b ON b.IDDocumentoRiga = v.IDDocumentoRiga "
                                  "WHERE v.IDFornitore = ? AND b.Qta <> 0 AND b.IDDocumento = ? "
                                  "ORDER BY b.NumeroRiga, b.IDDocumentoRiga FOR UPDATE OF b"),
                   {IDDL, IDBollaReso}, [&](ValoriUscita& v) {
-                      const QVariant causale = v.get("IDCausaleMovimento");
-                      if (causale.isNull())
+                      if (v.get("IDCausaleMovimento").isNull())
                           throw Fallimento(QStringLiteral("Causale mancante"), QStringLiteral("RI_Write"));
-                      v.set(QStringLiteral("DescrizioneCausale"), CausaleResaGet(cn, causale.toInt()));
                   });
 }
 

@@ -307,10 +307,17 @@ QString TestoLibero(const QString& testo)
 
 QVariant ValoriUscita::get(const char* nome) const
 {
-    const auto it = valori_.constFind(QString::fromLatin1(nome).toLower());
-    if (it == valori_.constEnd())
-        throw Fallimento(QStringLiteral("Colonna mancante: ") + QString::fromLatin1(nome), QStringLiteral("RecordFormat"));
-    return *it;
+    // The names are the layouts' own constants: each lowered once, not once a field a row.
+    thread_local QHash<const char*, QString> minuscoli;
+    auto m = minuscoli.constFind(nome);
+    if (m == minuscoli.constEnd())
+        m = minuscoli.insert(nome, QString::fromLatin1(nome).toLower());
+    if (const auto a = aggiunti_.constFind(*m); a != aggiunti_.constEnd())
+        return *a;
+    if (colonne_)
+        if (const auto c = colonne_->constFind(*m); c != colonne_->constEnd())
+            return riga_.at(*c);
+    throw Fallimento(QStringLiteral("Colonna mancante: ") + QString::fromLatin1(nome), QStringLiteral("RecordFormat"));
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
+#include <memory>
 
 // The field forms of the outgoing InfoRiv records, and the record tables over them. Everything
 // here is pure: values in, characters out; a value that a form cannot take is a Failure.
@@ -102,12 +104,20 @@ struct TracciatoUscita {
 // The values of one record by name, in any case: the row's columns and what the writer adds.
 class ValoriUscita {
 public:
-    void set(const QString& nome, const QVariant& v) { valori_.insert(nome.toLower(), v); }
+    // A selection's column numbers by lowered name, shared by all its rows; of a name given twice,
+    // the later column.
+    using Colonne = std::shared_ptr<const QHash<QString, int>>;
+    ValoriUscita() = default;
+    ValoriUscita(Colonne colonne, QVariantList riga) : colonne_(std::move(colonne)), riga_(std::move(riga)) {}
+    // A value the writer adds: it takes the place of a column of that name.
+    void set(const QString& nome, const QVariant& v) { aggiunti_.insert(nome.toLower(), v); }
     // A name that was never set is a Failure: a table that names a missing column.
     QVariant get(const char* nome) const;
 
 private:
-    QHash<QString, QVariant> valori_;
+    Colonne colonne_;
+    QVariantList riga_;
+    QHash<QString, QVariant> aggiunti_;
 };
 
 // The record's characters, each field at its place: exactly the layout's length.
