@@ -389,6 +389,12 @@ void Comando::accoda(const QVariantList& valori)
         fallisce(f.numero, f.descrizione);
     }
     ++accodati_;
+    // Sent on now, a few at a time: the server works on them while the caller prepares the next.
+    if (accodati_ % 8 == 0 && PQflush(c) != 0) {
+        const Failure f = erroreDi(c, nullptr);
+        raccogli();
+        fallisce(f.numero, f.descrizione);
+    }
 }
 
 Comando::Esiti Comando::raccogli()
