@@ -35,7 +35,8 @@ QString gFile;
 QString gFileGrande;
 QString gFileEnorme;
 // The large file: its lines (NEVARI_BENCH_RIGHE_FILE, 200,000 unless set) over a quarter as
-// many issues of their own, as a large shop's delivery brings them.
+// many issues of their own (NEVARI_BENCH_USCITE_FILE, when set), as a large shop's delivery
+// brings them.
 int gRigheEnorme = 200000;
 constexpr int kPrimaUscitaEnorme = 100000;
 TestDatabase* gDb = nullptr;
@@ -338,7 +339,9 @@ int main(int argc, char** argv)
             gFileGrande = writeFile(folder, 40, QStringLiteral("grande.txt"));
             if (const int n = qEnvironmentVariableIntValue("NEVARI_BENCH_RIGHE_FILE"); n >= 10 * kPerNota)
                 gRigheEnorme = n / kPerNota * kPerNota;
-            const int uscite = gRigheEnorme / 4;
+            int uscite = gRigheEnorme / 4;
+            if (const int n = qEnvironmentVariableIntValue("NEVARI_BENCH_USCITE_FILE"); n > 0)
+                uscite = n;
             ExecOrThrow(admin, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
                                               "FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
                         {kPrimaUscitaEnorme, kPrimaUscitaEnorme, uscite});

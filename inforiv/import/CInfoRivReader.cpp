@@ -425,6 +425,7 @@ qint32 CInfoRivReader::SaveToDB()
     gImportFallito = false;
     mImportFallito = false;
     mPrimaImportazione.reset();
+    mBolleCreate.clear();
 
     // An empty file, or one of bytes that are no InfoRiv records, is refused, never taken as done.
     qint64 riconosciuti = 0;

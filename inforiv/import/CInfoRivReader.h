@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -181,5 +182,7 @@ private:
     // stored even when a later copy of the statement in the same file was refused.
     QList<qint32> mEstrattiNuovi;
     std::optional<QDateTime> mPrimaImportazione;
+    // The notes this run created: they hold no rows but the ones the run itself adds.
+    QSet<qint32> mBolleCreate;
     bool mImportFallito = false;  // set by ImportFallisce and SkipRecord; the run rolls back at its end
 };

@@ -31,8 +31,8 @@ struct DocumentoBolla {
 };
 
 // Through the documents engine, on the run's connection: the common columns, then what the
-// distributor's note carries.
-void documentoInsert(Connection& cn, const DocumentoBolla& d)
+// distributor's note carries. The new note's key.
+int documentoInsert(Connection& cn, const DocumentoBolla& d)
 {
     Documento testata;
     testata.IDTipoDocumento = d.IDTipoDocumento;
@@ -43,6 +43,7 @@ void documentoInsert(Connection& cn, const DocumentoBolla& d)
     testata.IDOperatore = IDUtenteCollegato();
     const int chiave = DocumentoTestataAdd(cn, testata);
     DocumentoBollaSet(cn, chiave, d.Bolla);
+    return chiave;
 }
 
 }  // namespace
@@ -147,7 +148,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
                 ImportDataError(QStringLiteral("Bolla già esistente"), TestoData(data), QString::number(numero), tipoBolla,
                                 tb->TableBuffer(), true);
             } else {
-                documentoInsert(cn, d);
+                mBolleCreate.insert(documentoInsert(cn, d));
                 // The returns call-up and the returns note of the same note type.
                 const struct {
                     const char* gruppo;
@@ -178,7 +179,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
                     r2.Descrizione = QString::fromUtf8(reso.descrizione);
                     if (reso.tipoRecord)
                         r2.Bolla.TipoRecord = QString::fromLatin1(reso.tipoRecord);
-                    documentoInsert(cn, r2);
+                    mBolleCreate.insert(documentoInsert(cn, r2));
                 }
             }
 
@@ -243,7 +244,7 @@ void CInfoRivReader::creaBCMancante(Connection& cn, qint32 IDDL, qint32& IDTipoD
                 d.Data = data;
                 d.Descrizione = doc.descrizione;
                 d.Bolla.TipoRecord = QString::fromLatin1(doc.tipoRecord);
-                documentoInsert(cn, d);
+                mBolleCreate.insert(documentoInsert(cn, d));
             }
             return true;
         });

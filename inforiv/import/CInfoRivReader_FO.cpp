@@ -1,5 +1,6 @@
 #include "inforiv/import/CInfoRivReader.h"
 
+#include <QHash>
 #include <QSet>
 #include <optional>
 #include <utility>
@@ -55,10 +56,10 @@ struct CInfoRivReader::StatoFO {
         QString dataTesto;
     };
     QList<InAttesa> inAttesa;
-    // The row numbers the note being read already has: a line number found again applies
-    // nothing, so stock never rises without a row behind it.
-    qint32 righeDi = 0;
-    QSet<qint64> righe;
+    // The row numbers each note read so far has: a line number found again applies nothing, so
+    // stock never rises without a row behind it. Read from the database once a note, and not at
+    // all for a note this run created: a read costs as much as the rows table is large.
+    QHash<qint32, QSet<qint64>> righe;
     // The titles that have open reservations of coming issues: only their deliveries look
     // reservations up.
     bool prenotatiNoti = false;
@@ -260,16 +261,18 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
             }
             if (applica) {
                 StatoFO& stato = *mStatoFO;
-                if (stato.righeDi != corrente.idBolla) {
-                    stato.righe.clear();
-                    Query q(cn, QStringLiteral("SELECT NumeroRiga FROM DocumentiRighe WHERE IDDocumento = ?"), {corrente.idBolla});
-                    q.execOrThrow();
-                    while (q.next())
-                        stato.righe.insert(q.value(0).toLongLong());
-                    stato.righeDi = corrente.idBolla;
+                auto nota = stato.righe.find(corrente.idBolla);
+                if (nota == stato.righe.end()) {
+                    nota = stato.righe.insert(corrente.idBolla, {});
+                    if (!mBolleCreate.contains(corrente.idBolla)) {
+                        Query q(cn, QStringLiteral("SELECT NumeroRiga FROM DocumentiRighe WHERE IDDocumento = ?"), {corrente.idBolla});
+                        q.execOrThrow();
+                        while (q.next())
+                            nota->insert(q.value(0).toLongLong());
+                    }
                 }
                 const qint64 numeroRigaBolla = r[u"NumeroRiga"].toLongLong();
-                if (stato.righe.contains(numeroRigaBolla)) {
+                if (nota->contains(numeroRigaBolla)) {
                     svuota();
                     ErrorReport(kFOLoad, QStringLiteral("Riga bolla già esistente: Bolla:  ") + numeroTesto + QStringLiteral(" Riga:  ") +
                                              numeroRiga);
@@ -303,7 +306,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                         svuota();
                     stato.carico.accoda(riga);
                     stato.inAttesa.append({record, fo->TableBuffer(), r[u"IDProdotto"].toString(), dataTesto});
-                    stato.righe.insert(numeroRigaBolla);
+                    nota->insert(numeroRigaBolla);
                 }
             }
 
