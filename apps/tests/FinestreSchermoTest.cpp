@@ -39,16 +39,19 @@ QChar Lettera(const QString& testo)
 }
 
 // Two captions with one letter that the window's own texts give ("&Salva" and "&Stampa", the
-// product's "Ricalcola da prezzo &ivato" and "&Inserimento..."): the key moves between them, as
-// it always did there.
+// product's "Ricalcola da prezzo &ivato" and "&Inserimento...", the products list's "&Cerca" and
+// "&Copia"): the key moves between them, as it always did there.
 bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
 {
     static const QList<std::pair<QString, QStringList>> date = {
         {QStringLiteral("frmTipoPagamento"), {QStringLiteral("Salva"), QStringLiteral("Stampa")}},
         {QStringLiteral("frmMessaggio"), {QStringLiteral("Salva"), QStringLiteral("Stampa")}},
-        {QStringLiteral("frmProdotto"), {QStringLiteral("Ricalcola da prezzo ivato"), QStringLiteral("Inserimento...")}},
+        {QStringLiteral("frmProdotto"), {QStringLiteral("Inserimento..."), QStringLiteral("Ricalcola da prezzo ivato")}},
+        {QStringLiteral("frmProdotti"), {QStringLiteral("Cerca"), QStringLiteral("Copia")}},
     };
-    return date.contains(std::pair<QString, QStringList>(finestra, testi));
+    QStringList ordinati = testi;
+    ordinati.sort();
+    return date.contains(std::pair<QString, QStringList>(finestra, ordinati));
 }
 
 // A shop counter's screen, less its task bar.
