@@ -38,16 +38,23 @@ QChar Lettera(const QString& testo)
     return QChar();
 }
 
-// Two captions with one letter that the window's own texts give ("&Salva" and "&Stampa", the
-// product's "Ricalcola da prezzo &ivato" and "&Inserimento...", the products list's "&Cerca" and
-// "&Copia"): the key moves between them, as it always did there.
+// Captions of one letter that the windows' own texts give (the window, its captions in
+// alphabetical order): the key moves between them, as it always did there. Any other pair fails.
 bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
 {
     static const QList<std::pair<QString, QStringList>> date = {
         {QStringLiteral("frmTipoPagamento"), {QStringLiteral("Salva"), QStringLiteral("Stampa")}},
         {QStringLiteral("frmMessaggio"), {QStringLiteral("Salva"), QStringLiteral("Stampa")}},
+        {QStringLiteral("frmRilevamenti"), {QStringLiteral("Salva"), QStringLiteral("Stampa")}},
         {QStringLiteral("frmProdotto"), {QStringLiteral("Inserimento..."), QStringLiteral("Ricalcola da prezzo ivato")}},
         {QStringLiteral("frmProdotti"), {QStringLiteral("Cerca"), QStringLiteral("Copia")}},
+        {QStringLiteral("frmPrenotazioniValorizzate"), {QStringLiteral("Elimina"), QStringLiteral("Vendi")}},
+        {QStringLiteral("frmDocumento"), {QStringLiteral("Pagamento..."), QStringLiteral("Prodotto...")}},
+        {QStringLiteral("frmDocumentoVendita"), {QStringLiteral("Documento..."), QStringLiteral("Stampa documenti")}},
+        {QStringLiteral("frmControlloBolla"), {QStringLiteral("Conferma Resa"), QStringLiteral("Registra Bolla")}},
+        {QStringLiteral("frmControlloBolla"), {QStringLiteral("Dettaglio Titolo..."), QStringLiteral("Titoli con fornito uguale a zero")}},
+        {QStringLiteral("frmControlloBolla"), {QStringLiteral("Manc.\\Ecc."), QStringLiteral("Messaggi")}},
+        {QStringLiteral("frmControlloBolla"), {QStringLiteral("Note Edicola ..."), QStringLiteral("Nuovo Uscita")}},
     };
     QStringList ordinati = testi;
     ordinati.sort();
@@ -125,7 +132,7 @@ TEST_F(FinestreSchermoTest, NoTwoControlsOfAWindowShowTheSameUnderlinedLetter)
         QHash<QChar, QStringList> lettere;
         const auto nota = [&](QWidget* c, const QString& testo) {
             const QChar l = Lettera(testo);
-            if (!l.isNull() && c->isVisibleTo(w) && c->isEnabled())
+            if (!l.isNull() && c->isVisibleTo(w))
                 lettere[l] << QString(testo).remove(QLatin1Char('&'));
         };
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
