@@ -229,6 +229,31 @@ Riga APExt(const Ctx& c)
     return w.fine();
 }
 
+// The supply history of one issue; every fifth issue returned 999 copies, of none or of 12 supplied.
+Riga FS(const Ctx& c)
+{
+    Scrittore w(QStringLiteral("FS"), 185);
+    head(w, c, QStringLiteral("FS"));
+    w.testo("IDProdotto", 10, 18, c.prodotto());
+    w.testo("CodiceAssociato", 28, 1, QString(QLatin1Char(char('A' + c.k % 3))));
+    const int giro = c.k % 5;
+    const qint64 fornito = giro == 0 ? 0 : (giro == 1 ? 12 : c.d.tra(-50, 500));
+    w.importo("Fornito", 29, 7, 0, true, fornito, Genere::Intero, false, c.k % 2 ? QLatin1Char(' ') : QLatin1Char('+'));
+    w.put(37, QStringLiteral("0000003+0000004+0000005-"));
+    w.importo("Reso", 61, 7, 0, true, giro <= 1 ? 999 : c.d.tra(-20, 300), Genere::Intero);
+    w.put(69, QStringLiteral("0000006+"));
+    w.importo("FornitoEspositori", 77, 7, 0, true, c.d.tra(-5, 20), Genere::Intero);
+    w.importo("PrezzoCessione", 85, 4, 6, false, c.d.tra64(0, 9999999999LL), Genere::Doppio);
+    w.importo("ScontoPV", 95, 3, 2, false, c.d.tra(0, 9999), Genere::Doppio);
+    w.importo("CompensoCompiegamento", 100, 1, 6, true, c.d.tra(-9999999, 9999999), Genere::Doppio);
+    w.intero("CopieContoDeposito", 108, 7, c.d.tra(0, 999));
+    w.data("DataAddebitoCD", 115, c.k % 2 ? c.giorno(30) : QDate(), c.k % 4 == 1);
+    w.testo("FascicoloGuida", 123, 14, c.k % 2 ? QStringLiteral("G%1").arg(c.k) : QString());
+    w.nota("Note", 137, 40, c.d.scegli(Note));
+    w.data("DataResa", 177, c.giorno(20 + c.k % 9), c.k % 3 == 0);
+    return w.fine();
+}
+
 Riga BC(const Ctx& c)
 {
     Scrittore w(QStringLiteral("BC"), 135);
@@ -514,6 +539,7 @@ QList<Riga> Genera(const QString& tipo, const Parametri& p, int n)
         {QStringLiteral("AP"), [](const Ctx& c, const QString&) { return AP(c); }},
         {QStringLiteral("@AP"), [](const Ctx& c, const QString&) { return APExt(c); }},
         {QStringLiteral("BC"), [](const Ctx& c, const QString&) { return BC(c); }},
+        {QStringLiteral("FS"), [](const Ctx& c, const QString&) { return FS(c); }},
         {QStringLiteral("FO"), [](const Ctx& c, const QString&) { return FO(c); }},
         {QStringLiteral("@FO"), [](const Ctx& c, const QString&) { return FOExt(c); }},
         {QStringLiteral("FB"), [](const Ctx& c, const QString&) { return FB(c); }},
@@ -541,6 +567,39 @@ QList<Riga> Genera(const QString& tipo, const Parametri& p, int n)
     for (int k = 0; k < n; ++k) {
         const Ctx c{p, d, k};
         out.append(it != writers.end() ? it->second(c, tipo) : altra(tipo, c, 60 + k));
+    }
+    return out;
+}
+
+void Imposta(Riga& r, const QString& campo, int da, const QString& testo)
+{
+    r.bytes.replace(da - 1, testo.size(), windows1252(testo));
+    for (Atteso& a : r.campi)
+        if (a.campo == campo)
+            a.valore = testo;
+}
+
+QList<Riga> Catalogo(const Parametri& p, Ordine o, bool fo, bool apx)
+{
+    const int n = p.titoli * p.righe;
+    QList<Riga> ap = Genera(QStringLiteral("AP"), p, n);
+    const QList<Riga> fs = Genera(QStringLiteral("FS"), p, n);
+    const QList<Riga> fox = Genera(QStringLiteral("@FO"), p, fo ? n : 0);
+    const QList<Riga> apxs = Genera(QStringLiteral("@AP"), p, apx ? n : 0);
+    for (int i = 0; i < n; ++i)
+        Imposta(ap[i], QStringLiteral("CodiceTestata"), 28, QStringLiteral("T%1").arg(i / p.righe, 8, 10, QLatin1Char('0')));
+    QList<Riga> out;
+    if (o == Ordine::APPoiFS)
+        return ap + fs;
+    for (int i = 0; i < n; ++i) {
+        if (o == Ordine::FSAP)
+            out << fs[i] << ap[i];
+        else
+            out << ap[i] << fs[i];
+        if (fo)
+            out << fox[i];
+        if (apx)
+            out << apxs[i];
     }
     return out;
 }

@@ -46,6 +46,16 @@ QList<Riga> Genera(const QString& tipo, const Parametri& p, int n);
 // Every parsed type, interleaved with lines of unparsed and unknown types and blank lines.
 QList<Riga> Misto(const Parametri& p);
 
+// A catalogue of p.titoli titles with p.righe issues each: one AP and one FS line per issue with
+// the issue's key, the AP lines of a title carrying its code "T" and 8 digits. APFS and FSAP give
+// a group per issue (AP, FS or FS, AP), followed by its @FO and its @AP line when asked; APPoiFS
+// gives every AP line, then every FS line, and no extension line.
+enum class Ordine { APFS, FSAP, APPoiFS };
+QList<Riga> Catalogo(const Parametri& p, Ordine o, bool fo = false, bool apx = false);
+
+// Characters written into a generated line at a 1-based position, as the value of its field.
+void Imposta(Riga& r, const QString& campo, int da, const QString& testo);
+
 // The lines joined; mixed: CR LF, LF and CR in turn (a line before a blank one always ends
 // CR LF), the last line without an end.
 QByteArray Unisci(const QList<Riga>& righe, bool mixed);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// Where a catalogue load reports while it runs: its progress, the messages of the work-table
+// route, and a moment for pending window events (a cancel click arrives there).
+class CInfoRivInitializeSink {
+public:
+    virtual ~CInfoRivInitializeSink() = default;
+    virtual void Progress(qint32 Percentage, qint32 Record, const QString& StartedAt, const QString& EstimatedMinutes);
+    virtual void MsgAdd(const QString& testo);
+    virtual void Eventi();
+};
+
+// One distributor's catalogue file: its counts by record type, the choice of the load route by
+// its first two lines, and the three routes, which replace that distributor's titles and issues.
+// Results of a load: 0 done, 1 failed, 2 interrupted by Cancel.
+//
+// Before anything is deleted the FS records are checked against the shop's code at that
+// distributor: a file for another shop is refused and the catalogue stays. Rows are saved in
+// batches of transactions, each record under a savepoint, so that a failing record undoes only
+// itself and what was saved stays after a failure or a cancel. Keys come from the sequences and
+// are never given back.
+class CInfoRivInitialize {
+public:
+    explicit CInfoRivInitialize(CInfoRivInitializeSink* sink = nullptr);
+
+    bool RecordOrderAPAP = false;
+    qint32 TotRow = 0;
+    qint32 TotAP = 0;
+    qint32 TotFS = 0;
+    qint32 TotCorvalliAP = 0;
+    qint32 TotCorvalliFO = 0;
+
+    bool FSInitializeCheckFromTable(Connection& cn, const QString& CodiceFIEGEdicola);
+    bool FSInitializeCheck(const QString& FilePathName, const QString& CodiceFIEGEdicola);
+    qint32 FSInitialize();
+    qint32 FSInitializeNoOrderRecords();
+    bool FSInitializeFromTable();
+    qint32 CopyFileInTable();
+    qint32 FSInitializeIDDLGet(Connection& cn, const QString& FilePathName);
+    qint32 FSInitializeIDDLGetFromTable(Connection& cn);
+    bool FSInitializeRecordOrderIsFSFS();
+    qint32 RouteFunctionsInitialize();
+    bool RowCount();
+    bool Initialize(const QString& m_filepathname);
+    void Reset() { annulla_ = false; }
+    void Cancel() { annulla_ = true; }
+
+    const QString& FilePathName() const { return path_; }
+    // The routes the last RouteFunctionsInitialize ran, in order.
+    const QStringList& Percorsi() const { return percorsi_; }
+    // Records handled between two commits of a route.
+    void SetLotto(int n) { lotto_ = n; }
+
+private:
+    struct Corsa;
+    bool preparazione(Corsa& c, bool daTabella);
+    qint32 fallimento(Corsa& c, const QString& nome);
+    void progresso(const Corsa& c);
+    void eventi();
+
+    CInfoRivInitializeSink* sink_;
+    QString path_;
+    bool annulla_ = false;
+    int lotto_ = 500;
+    QStringList percorsi_;
+};
