@@ -12,6 +12,7 @@
 #include "goods/ControlloBollaWindows.h"
 #include "goods/ResaWindows.h"
 #include "goods/requests/RichiesteWindows.h"
+#include "inforiv/caricamento/CaricamentoWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "parties/PartiesWindows.h"
 #include "reports/ReportsWindows.h"
@@ -33,6 +34,7 @@ void FinestreTutteRegistra()
     MessaggiWindowsRegister();
     InviaRiceviWindowsRegister();
     MaintenanceWindowsRegister();
+    CaricamentoWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();
     SalesWindowsRegister();

@@ -29,3 +29,15 @@ bool DataBaseList(QComboBox* list, const QString& server, const QString& login, 
         return true;
     });
 }
+
+bool DataBaseCompact(const QString& server, const QString& login, const QString& password, const QString& database)
+{
+    return Procedura("DataBaseCompact", false, [&] {
+        ConnectionParams params = ConnectionStringGet(server, login, password);
+        params.database = database;
+        Connection cn;
+        cn.openOrThrow(params);
+        ExecOrThrow(cn, QStringLiteral("VACUUM (ANALYZE)"));
+        return true;
+    });
+}

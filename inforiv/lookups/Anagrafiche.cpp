@@ -145,7 +145,10 @@ std::optional<qint32> TipoProdottoGetID(Connection& cn, const QString& TipoProdo
 
 bool DLProdottiUsciteClear(Connection& cn, qint32 IDDL)
 {
-    static const QString sqlProdotti = QStringLiteral("DELETE FROM Prodotti WHERE IDDL = ?");
+    // A title that an issue of another distributor still names is kept, or that issue would be left without it.
+    static const QString sqlProdotti = QStringLiteral(
+        "DELETE FROM Prodotti p WHERE p.IDDL = ? AND NOT EXISTS "
+        "(SELECT 1 FROM Uscite u WHERE u.IDProd = p.IDProd AND u.IDDL IS DISTINCT FROM p.IDDL)");
     static const QString sqlUscite = QStringLiteral("DELETE FROM Uscite WHERE IDDL = ?");
     // Each deletion on its own: the first stays when the second fails.
     for (const QString& sql : {sqlProdotti, sqlUscite}) {

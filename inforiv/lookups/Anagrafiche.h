@@ -36,6 +36,7 @@ std::optional<qint32> EditoreGetID(Connection& cn, const QString& CodiceFIEG);
 std::optional<qint32> TipoProdottoGetID(Connection& cn, const QString& TipoProdottoInfoRiv);
 
 // Deletes every title, then every issue, of the distributor, before a full catalogue load;
-// nothing that points at them is touched. True when both deletions ran. When the second
+// nothing that points at them is touched, and a title that an issue of another distributor
+// still names is kept. True when both deletions ran. When the second
 // fails, the first stays in the caller's transaction, which decides.
 bool DLProdottiUsciteClear(Connection& cn, qint32 IDDL);

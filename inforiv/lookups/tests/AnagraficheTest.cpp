@@ -207,13 +207,14 @@ TEST_F(AnagraficheTest, ProductTypeOfAnInfoRivLetter)
 
 TEST_F(AnagraficheTest, ClearingADistributorsCatalogueRemovesOnlyItsTitlesAndIssues)
 {
-    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (1, 'A', 10), (2, 'B', 11), (3, 'C', NULL)");
-    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL) VALUES (1, 1, 10), (2, 2, 11), (3, 3, 10), (4, 2, NULL)");
+    // Title 5 is the distributor's, but an issue of another distributor still names it: it stays.
+    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (1, 'A', 10), (2, 'B', 11), (3, 'C', NULL), (5, 'E', 10)");
+    ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL) VALUES (1, 1, 10), (2, 2, 11), (3, 3, 10), (4, 2, NULL), (5, 5, 11), (6, 5, 10)");
     ExecOrThrow(*admin, "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDUscita) VALUES (1, 1, 1)");
     Connection cn(DataConnectionString());
     EXPECT_TRUE(DLProdottiUsciteClear(cn, 10));
-    EXPECT_EQ(testo("SELECT string_agg(IDProd::text, ',' ORDER BY IDProd) FROM Prodotti"), "2,3");
-    EXPECT_EQ(testo("SELECT string_agg(IDUscita::text, ',' ORDER BY IDUscita) FROM Uscite"), "2,4");
+    EXPECT_EQ(testo("SELECT string_agg(IDProd::text, ',' ORDER BY IDProd) FROM Prodotti"), "2,3,5");
+    EXPECT_EQ(testo("SELECT string_agg(IDUscita::text, ',' ORDER BY IDUscita) FROM Uscite"), "2,4,5");
     EXPECT_EQ(valore("SELECT count(*) FROM DocumentiRighe").toInt(), 1) << "rows that point at the issues stay";
 }
 
@@ -221,7 +222,9 @@ TEST_F(AnagraficheTest, WhenTheSecondDeletionFailsTheFirstStaysInTheCallersTrans
 {
     ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, Testata, IDDL) VALUES (1, 'A', 10), (2, 'B', 11)");
     ExecOrThrow(*admin, "INSERT INTO Uscite (IDUscita, IDProd, IDDL) VALUES (1, 1, 10)");
-    DatiProva::Rinomina(*admin, "Uscite");
+    // The issues refuse to go (the titles' deletion reads them, so they stay readable).
+    ExecOrThrow(*admin, "CREATE FUNCTION trattieni() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'trattenuta'; END $$");
+    ExecOrThrow(*admin, "CREATE TRIGGER trattieni BEFORE DELETE ON Uscite FOR EACH ROW EXECUTE FUNCTION trattieni()");
     Connection cn(DataConnectionString());
     cn.beginOrThrow();
     const int prima = ErrorLogCount();
@@ -230,7 +233,6 @@ TEST_F(AnagraficheTest, WhenTheSecondDeletionFailsTheFirstStaysInTheCallersTrans
     EXPECT_TRUE(ErrorLogLast().contains("DELETE FROM Uscite")) << ErrorLogLast().toStdString();
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT count(*) FROM Prodotti").toInt(), 1);
     EXPECT_TRUE(cn.commit());
-    DatiProva::Ripristina(*admin, "Uscite");
     EXPECT_EQ(valore("SELECT count(*) FROM Prodotti").toInt(), 1);
     EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 1);
 }
