@@ -128,6 +128,22 @@ struct CInfoRivInitialize::Corsa {
         }
         return std::nullopt;
     }
+    // The group's savepoint released; a batch full is committed.
+    bool chiudiGruppo()
+    {
+        if (!cn.releaseSavepoint(QStringLiteral("gruppo"))) {
+            ultimo = cn.lastFailure();
+            return false;
+        }
+        if (++inLotto >= lotto) {
+            if (!cn.commit() || !cn.beginTransaction()) {
+                ultimo = cn.lastFailure();
+                return false;
+            }
+            inLotto = 0;
+        }
+        return true;
+    }
     void errore(const QString& messaggio)
     {
         InfoRivErroreAdd(IDDL, messaggio, tipo, Cp1252::ToUnicode(line), QStringLiteral("0"));
@@ -320,13 +336,30 @@ qint32 CInfoRivInitialize::FSInitialize()
     std::optional<Righe> file;
     if (auto f = c.passo([&] { file.emplace(path_); }))
         return fallimento(c, kFS);
-    // An unexpected failure is recorded and the run goes on; a master-data one ends it.
+    // Each group under one savepoint: an unexpected failure rolls the group back to it, saves
+    // again what the group had saved before, is recorded, and the group goes on; a master-data
+    // failure ends the run.
     bool finito = false;
     auto op = [&](auto&& f) {
-        const auto e = c.passo(f);
+        const std::optional<Failure> e = Confine([&] {
+            f();
+            return std::optional<Failure>();
+        }, [](const Failure& fl) { return std::optional<Failure>(fl); });
         if (!e)
             return true;
-        if (e->numero == QLatin1String(CaricamentoCatalogo::kAnagrafica)) {
+        c.ultimo = *e;
+        if (!c.cn.rollbackToSavepoint(QStringLiteral("gruppo")) || !c.cn.savepoint(QStringLiteral("gruppo"))) {
+            finito = true;
+            return false;
+        }
+        const bool rifatto = Confine([&] {
+            c.cat->GruppoRipristina();
+            return true;
+        }, [&](const Failure& fl) {
+            c.ultimo = fl;
+            return false;
+        });
+        if (!rifatto || e->numero == QLatin1String(CaricamentoCatalogo::kAnagrafica)) {
             finito = true;
             return false;
         }
@@ -347,6 +380,11 @@ qint32 CInfoRivInitialize::FSInitialize()
     QByteArray l;
     while (!annulla_ && file->leggi(l)) {
         c.riga(l);
+        if (!c.cn.savepoint(QStringLiteral("gruppo"))) {
+            c.ultimo = c.cn.lastFailure();
+            return fallimento(c, kFS);
+        }
+        c.cat->GruppoInizia();
         [&] {
             if (c.tipo != u"AP")
                 return inatteso();
@@ -379,6 +417,8 @@ qint32 CInfoRivInitialize::FSInitialize()
             op([&] { c.cat->SalvaUscita(); });
         }();
         if (finito)
+            return fallimento(c, kFS);
+        if (!c.chiudiGruppo())
             return fallimento(c, kFS);
         progresso(c);
         eventi();

@@ -94,6 +94,62 @@ void CaricamentoCatalogo::Riga(const QByteArray& line, const QString& tipo)
     tipo_ = tipo;
 }
 
+// The upkeep calls give the same answer when called again with the same values, so each
+// distinct call runs once a run; a rolled-back group forgets them (Dimentica).
+qint32 CaricamentoCatalogo::editore(const QString& codice, const QString& nome)
+{
+    const QString chiave = codice + QChar(0x1f) + nome;
+    if (const auto it = editori_.constFind(chiave); it != editori_.cend())
+        return it.value();
+    const qint32 id = EditoreUpdate(cn_, codice, nome);
+    if (id != 0)
+        editori_.insert(chiave, id);
+    return id;
+}
+
+std::optional<qint32> CaricamentoCatalogo::tipoProdotto(const QString& lettera)
+{
+    if (const auto it = tipi_.constFind(lettera); it != tipi_.cend())
+        return it.value();
+    const auto id = TipoProdottoGetID(cn_, lettera);
+    if (id)
+        tipi_.insert(lettera, *id);
+    return id;
+}
+
+bool CaricamentoCatalogo::fatto(const QString& chiave, const std::function<bool()>& chiama)
+{
+    if (fatti_.contains(chiave))
+        return true;
+    if (!chiama())
+        return false;
+    fatti_.insert(chiave);
+    return true;
+}
+
+void CaricamentoCatalogo::Dimentica()
+{
+    editori_.clear();
+    tipi_.clear();
+    fatti_.clear();
+    sottoEditoreZero_ = 0;
+}
+
+void CaricamentoCatalogo::GruppoInizia()
+{
+    salvatiProdotti_.clear();
+    salvateUscite_.clear();
+}
+
+void CaricamentoCatalogo::GruppoRipristina()
+{
+    Dimentica();
+    for (const QVariantList& p : std::as_const(salvatiProdotti_))
+        salvaProdotto_->esegui(p);
+    for (const QVariantList& u : std::as_const(salvateUscite_))
+        insUscita_->esegui(u);
+}
+
 void CaricamentoCatalogo::Errore(const QString& messaggio)
 {
     InfoRivErroreAdd(IDDL_, messaggio, tipo_, line_, QStringLiteral("0"));
@@ -145,7 +201,7 @@ void CaricamentoCatalogo::nuovoProdotto()
     prodotto_[pIDPeriodicita] = intero(93, 2);
     prodotto_[pCodiceInfoRete] = codice(112, 9);
     prodotto_[pBarcodeTitolo] = codice(126, 13);
-    const auto tipo = TipoProdottoGetID(cn_, testo(139, 1));
+    const auto tipo = tipoProdotto(testo(139, 1));
     if (!tipo)
         throw Failure(QString(), QStringLiteral("TipoProdottoGetID"));
     prodotto_[pIDTipoProdotto] = *tipo;
@@ -154,11 +210,13 @@ void CaricamentoCatalogo::nuovoProdotto()
     prodotto_[pGiorniScadenzaResa] = intero(153, 3);
     prodottoInMano_ = true;
     const QString editore = testo(143, 7);
-    editore_ = EditoreUpdate(cn_, editore, QStringLiteral("SCONOSCIUTO"));
+    editore_ = this->editore(editore, QStringLiteral("SCONOSCIUTO"));
     if (editore_ == 0)
         manca(QStringLiteral("Impossibile creare Editore ") + editore, QStringLiteral("EditoreUpdate"));
     prodotto_[pIDEditore] = editore_;
-    sottoEditore_ = SottoEditoreUpdate(cn_, QStringLiteral("0"), QStringLiteral("SCONOSCIUTO"));
+    if (sottoEditoreZero_ == 0)
+        sottoEditoreZero_ = SottoEditoreUpdate(cn_, QStringLiteral("0"), QStringLiteral("SCONOSCIUTO"));
+    sottoEditore_ = sottoEditoreZero_;
     if (sottoEditore_ == 0)
         manca(QStringLiteral("Impossibile creare SottoEditore 0"), QStringLiteral("SottoEditoreUpdate"));
     prodotto_[pIDSottoEditore] = sottoEditore_;
@@ -225,7 +283,7 @@ CaricamentoCatalogo::Esito CaricamentoCatalogo::AP(bool cercaTitolo)
 void CaricamentoCatalogo::fsColonne(QVariantList& u, Giacenza regola, bool sempre999)
 {
     const QString associazione = testo(28, 1);
-    if (!AssociazioneUpdate(cn_, associazione, QString()))
+    if (!fatto(QStringLiteral("A") + associazione, [&] { return AssociazioneUpdate(cn_, associazione, QString()); }))
         manca(QStringLiteral("Impossibile creare Associazione ") + associazione, QStringLiteral("AssociazioneUpdate"));
     u[uIDAssociazione] = rtrim(associazione);
     const qint64 fornite = qint64(NumberInputFormat(line_, 29, 7, 0, true));
@@ -264,7 +322,10 @@ CaricamentoCatalogo::Esito CaricamentoCatalogo::FS(Giacenza regola, bool sempre9
 
 bool CaricamentoCatalogo::FSSuEsistente(Giacenza regola)
 {
-    Comando trova(cn_, QStringLiteral("SELECT IDUscita, Giacenza FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1"));
+    if (!trovaUscita_)
+        trovaUscita_ = std::make_unique<Comando>(
+            cn_, QStringLiteral("SELECT IDUscita, Giacenza FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1"));
+    Comando& trova = *trovaUscita_;
     trova.esegui({IDDL_, codice(10, 18)});
     if (!trova.next())
         return false;
@@ -281,7 +342,9 @@ bool CaricamentoCatalogo::FSSuEsistente(Giacenza regola)
         valori << u[c];
     }
     valori << id;
-    Comando(cn_, QStringLiteral("UPDATE Uscite SET ") + set.join(u',') + QStringLiteral(" WHERE IDUscita = ?")).esegui(valori);
+    if (!aggiornaFS_)
+        aggiornaFS_ = std::make_unique<Comando>(cn_, QStringLiteral("UPDATE Uscite SET ") + set.join(u',') + QStringLiteral(" WHERE IDUscita = ?"));
+    aggiornaFS_->esegui(valori);
     const qint64 differenza = u[uGiacenza].toLongLong() - qint64(prima);
     if (differenza != 0 && !GiacenzaMuovi(cn_, id, QString::number(differenza)))
         throw Fallimento(QStringLiteral("Giacenza non aggiornata"), QStringLiteral("GiacenzaMuovi"));
@@ -293,7 +356,7 @@ void CaricamentoCatalogo::FO()
     if (!uscitaInMano_)
         return;
     const QString editore = testo(38, 3);
-    const qint32 id = EditoreUpdate(cn_, editore, QString());
+    const qint32 id = this->editore(editore, QString());
     if (id == 0)
         manca(QStringLiteral("Impossibile creare Editore ") + editore, QStringLiteral("EditoreUpdate"));
     uscita_[uIDEditore] = id;
@@ -328,18 +391,18 @@ CaricamentoCatalogo::Esito CaricamentoCatalogo::APEstensione()
     if (mio)
         prodotto_[pSottotitolo] = testo(38, 80).trimmed();
     const QString editore = testo(118, 3);
-    const qint32 id = EditoreUpdate(cn_, editore, testo(121, 30));
+    const qint32 id = this->editore(editore, testo(121, 30));
     if (id == 0)
         manca(QStringLiteral("Impossibile creare Editore: ") + editore, QStringLiteral("EditoreUpdate"));
     if (mio)
         prodotto_[pIDEditore] = id;
     const qint32 segmento = qint32(intero(225, 3));
-    if (!SegmentoMercatoUpdate(cn_, segmento, testo(151, 30))) {
+    if (!fatto(QStringLiteral("S%1|").arg(segmento) + testo(151, 30), [&] { return SegmentoMercatoUpdate(cn_, segmento, testo(151, 30)); })) {
         Errore(QStringLiteral("Impossibile creare SegmentoMercato: ") + QString::number(segmento));
         ErrorReport(QStringLiteral("Impossibile creare SegmentoMercato: ") + QString::number(segmento));
     }
     const qint32 periodicita = qint32(intero(228, 2));
-    if (!Periodicita(cn_, periodicita, testo(181, 30))) {
+    if (!fatto(QStringLiteral("P%1|").arg(periodicita) + testo(181, 30), [&] { return Periodicita(cn_, periodicita, testo(181, 30)); })) {
         Errore(QStringLiteral("Impossibile creare Periodicita: ") + QString::number(periodicita));
         ErrorReport(QStringLiteral("Impossibile creare Periodicita: ") + QString::number(periodicita));
     }
@@ -361,6 +424,7 @@ void CaricamentoCatalogo::SalvaUscita()
     if (!insUscita_)
         insUscita_ = std::make_unique<Comando>(cn_, insertSql("Uscite", kUscite, uN));
     insUscita_->esegui(uscita_);
+    salvateUscite_.append(uscita_);
 }
 
 void CaricamentoCatalogo::ScartaUscita() { uscitaInMano_ = false; }
@@ -372,4 +436,5 @@ void CaricamentoCatalogo::SalvaProdotto()
     if (!salvaProdotto_)
         salvaProdotto_ = std::make_unique<Comando>(cn_, upsertProdotto());
     salvaProdotto_->esegui(prodotto_);
+    salvatiProdotti_.append(prodotto_);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Comando;
 class Connection;
@@ -55,9 +60,18 @@ public:
     bool FSSuEsistente(Giacenza regola);
 
     void Errore(const QString& messaggio);  // an error record of the line in hand
+    // The master data looked up so far forgotten, after a rollback that may have undone them.
+    void Dimentica();
+    // A group of records under one savepoint: the rows saved since GruppoInizia are saved again
+    // by GruppoRipristina after the savepoint was rolled back.
+    void GruppoInizia();
+    void GruppoRipristina();
     bool UscitaInMano() const { return uscitaInMano_; }
 
 private:
+    qint32 editore(const QString& codice, const QString& nome);
+    std::optional<qint32> tipoProdotto(const QString& lettera);
+    bool fatto(const QString& chiave, const std::function<bool()>& chiama);
     [[noreturn]] void manca(const QString& messaggio, const QString& sorgente);
     QString testo(int da, int larghezza) const;
     QString codice(int da, int larghezza) const;  // right-trimmed
@@ -80,5 +94,9 @@ private:
     bool uscitaInMano_ = false;
     QVariantList uscita_;
     qint32 editore_ = 0, sottoEditore_ = 0;
-    std::unique_ptr<Comando> insUscita_, salvaProdotto_, cercaTitolo_;
+    QHash<QString, qint32> editori_, tipi_;
+    QSet<QString> fatti_;
+    qint32 sottoEditoreZero_ = 0;
+    QList<QVariantList> salvatiProdotti_, salvateUscite_;
+    std::unique_ptr<Comando> insUscita_, salvaProdotto_, cercaTitolo_, trovaUscita_, aggiornaFS_;
 };

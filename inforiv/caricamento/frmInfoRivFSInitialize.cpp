@@ -99,6 +99,10 @@ void frmInfoRivFSInitialize::keyPressEvent(QKeyEvent* e)
         HelpTopicMostra(402);
         return;
     }
+    if (e->key() == Qt::Key_Escape && CmdClose->isEnabled()) {
+        close();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 
