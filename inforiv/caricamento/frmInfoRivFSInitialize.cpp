@@ -58,10 +58,9 @@ frmInfoRivFSInitialize::frmInfoRivFSInitialize(QWidget* parent) : QWidget(parent
     cmdLoad = new QPushButton(kElabora, this);
     cmdLoad->setEnabled(false);
     CmdClose = new QPushButton(QStringLiteral("Chiudi"), this);
-    for (auto* b : {cmdFileBrowse, CMDiNVERTI, Command1, cmdLoad, CmdClose})
-        b->setObjectName(b->text());
     cmdFileBrowse->setObjectName(QStringLiteral("cmdFileBrowse"));
     CMDiNVERTI->setObjectName(QStringLiteral("CMDiNVERTI"));
+    Command1->setObjectName(QStringLiteral("Command1"));
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
     CmdClose->setObjectName(QStringLiteral("CmdClose"));
     txtFilePath->setObjectName(QStringLiteral("txtFilePath"));

@@ -294,3 +294,15 @@ TEST_F(CaricamentoTest, UnGuastoDelDatabase)
         EXPECT_EQ(errori().size(), caso.errori) << errori().join(u'\n').toStdString();
     }
 }
+
+TEST_F(CaricamentoTest, UnGruppoSenzaIlSuoFOScartaIlGruppoCheSegue)
+{
+    QList<Riga> righe = InfoRivGen::Catalogo(parametri(3, 1), Ordine::APFS, true, true);
+    righe.removeAt(2);  // the first group's @FO
+    CInfoRivInitialize c;
+    ASSERT_TRUE(c.Initialize(scrivi(righe)));
+    EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+    EXPECT_EQ(errori(), (QStringList{"Tipo record inatteso", "Tipo record inatteso", "Tipo record inatteso"}));
+    EXPECT_EQ(testo("SELECT string_agg(IDProdotto, ',' ORDER BY IDUscita) FROM Uscite WHERE IDDL = 5010"),
+              rtrim(atteso(righe[0], "IDProdotto").toString()) + QLatin1Char(',') + rtrim(atteso(righe[7], "IDProdotto").toString()));
+}
