@@ -66,8 +66,8 @@ void Pavimento(benchmark::State& state)
         PQclear(PQgetResult(pq.c));
         return dati;
     };
-    const QByteArray prodotti = fuori("COPY (SELECT * FROM Prodotti WHERE IDDL = 5010) TO STDOUT");
-    const QByteArray uscite = fuori("COPY (SELECT * FROM Uscite WHERE IDDL = 5010) TO STDOUT");
+    const QByteArray prodotti = fuori("COPY (SELECT * FROM Prodotti WHERE IDDL = 900000) TO STDOUT");
+    const QByteArray uscite = fuori("COPY (SELECT * FROM Uscite WHERE IDDL = 900000) TO STDOUT");
     auto dentro = [&](const char* sql, const QByteArray& dati) {
         PQclear(PQexec(pq.c, sql));
         PQputCopyData(pq.c, dati.constData(), int(dati.size()));
@@ -79,8 +79,8 @@ void Pavimento(benchmark::State& state)
     };
     for (auto _ : state) {
         state.PauseTiming();
-        pq.command("DELETE FROM Uscite WHERE IDDL = 5010");
-        pq.command("DELETE FROM Prodotti WHERE IDDL = 5010");
+        pq.command("DELETE FROM Uscite WHERE IDDL = 900000");
+        pq.command("DELETE FROM Prodotti WHERE IDDL = 900000");
         state.ResumeTiming();
         pq.command("BEGIN");
         if (!dentro("COPY Prodotti FROM STDIN", prodotti) || !dentro("COPY Uscite FROM STDIN", uscite))
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
             gDb = &db;
             Connection admin(db.admin());
             ExecOrThrow(admin, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
-                                              "VALUES (5010, 'DL', 'Distribuzione Nord', '123', '0456')"));
+                                              "VALUES (900000, 'DL', 'Distribuzione Nord', '123', '0456')"));
             gOrdinato = scrivi(folder, QStringLiteral("ordinato.dat"), gUscite, InfoRivGen::Ordine::APFS, true);
             gNonOrdinato = scrivi(folder, QStringLiteral("nonordinato.dat"), gUscite / 10, InfoRivGen::Ordine::APPoiFS, false);
             gTabella = scrivi(folder, QStringLiteral("tabella.dat"), gUscite / 10, InfoRivGen::Ordine::FSAP, false);
