@@ -115,6 +115,10 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
         if (vendita)
             vendita->Rigabarcode();
     }, {QStringLiteral("frmBarcode")});
+    MainMenu::openerAdd(QStringLiteral("PrenotazioniSell"), [vendita] {
+        if (vendita)
+            vendita->PrenotazioniSell();
+    }, {QStringLiteral("frmPrenotazioniValorizzate")});
 
 }
 

@@ -430,6 +430,15 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
     EXPECT_FALSE(w->actions.value("mnuHlpUpdate")->isEnabled());
     EXPECT_TRUE(w->actions.value("mnuFileLogOff")->isEnabled());
     EXPECT_TRUE(w->actions.value("mnuAltroTask")->isEnabled());
+    // The counter's reserved issues open once the reservation windows are there.
+    QAction* scarico = w->actions.value("mnuDatiSmistamentoPrenotazioni");
+    EXPECT_FALSE(scarico->isEnabled());
+    SostitutiRegistra({"frmPrenotazioniValorizzate"});
+    emit w->menus.value("mnuPrenotazioni")->aboutToShow();
+    EXPECT_TRUE(scarico->isEnabled());
+    Aperture().clear();
+    scarico->trigger();
+    EXPECT_EQ(ApertureTesto(), "frmPrenotazioniValorizzate{}");
 }
 
 TEST_F(MenuTest, MasterOnlyEntriesAndTheAdministratorsMenu)
