@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+#include <functional>
+
+// A gateway on loopback for the tests: records each request's raw bytes and, once a request is
+// whole (its Content-Length and the line feed after the body), writes the reply in the given
+// parts, pausaMs apart, then closes. No parts: it stays silent.
+class GatewayProva : public QObject {
+    Q_OBJECT
+public:
+    explicit GatewayProva(QList<QByteArray> parti = {}, int pausaMs = 0);
+
+    quint16 porta() const { return server_.serverPort(); }
+    void rispondi(QList<QByteArray> parti, int pausaMs = 0);
+    int connessioni() const { return connessioni_; }
+    const QList<QByteArray>& richieste() const { return richieste_; }
+    QByteArray ultimoCorpo() const;
+    // Run when a whole request has arrived, before the reply.
+    std::function<void()> allaRichiesta;
+
+private:
+    void nuova();
+
+    QTcpServer server_;
+    QList<QByteArray> parti_;
+    int pausaMs_ = 0;
+    int connessioni_ = 0;
+    QList<QByteArray> richieste_;
+};
