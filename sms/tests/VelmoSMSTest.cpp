@@ -6,6 +6,7 @@
 
 #include "sms/VelmoSMS_CORE.h"
 #include "sms/tests/GatewayProva.h"
+#include "tests/support/QtPrint.h"
 
 namespace {
 const QByteArray kRisposta = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n";
