@@ -1,10 +1,19 @@
 #include "maintenance/DataBaseAdmin.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cstdio>
 
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 bool IsSystemDatabaseName(const QString& name)
@@ -40,4 +49,210 @@ bool DataBaseCompact(const QString& server, const QString& login, const QString&
         ExecOrThrow(cn, QStringLiteral("VACUUM (ANALYZE)"));
         return true;
     });
+}
+
+bool IsValidDatabaseName(const QString& name)
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return !name.isEmpty() && name.toUtf8().size() <= 63 && forma.match(name).hasMatch();
+}
+
+QString BackUpRotatingName(const QString& backupFile, const QDate& day)
+{
+    // Qt counts Monday 1 .. Sunday 7; the copies count Sunday 1 .. Saturday 7.
+    return backupFile.left(backupFile.size() - 4) + QLatin1Char('_') + QString::number(day.dayOfWeek() % 7 + 1) +
+           QStringLiteral(".bak");
+}
+
+namespace {
+
+// A value of a libpq connection string: quoted, so that no value can add a keyword of its own.
+QString ConnInfoValue(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// What the server's tools are told to connect to; the password goes to their environment only.
+QString ToolConnInfo(const ConnectionParams& p)
+{
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 connect_timeout=30")
+        .arg(ConnInfoValue(p.host()), QString::number(p.port()), ConnInfoValue(p.user), ConnInfoValue(p.database));
+}
+
+// Runs pg_dump or pg_restore with an argument list; never a shell. A failure carries the tool's
+// own message (which never holds the password: that is only in the environment).
+QByteArray RunServerTool(const QString& tool, const ConnectionParams& p, const QStringList& args, const QString& source)
+{
+    QProcess pr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* nome : {"PGPASSFILE", "PGSERVICE", "PGSERVICEFILE", "PGOPTIONS", "PGDATABASE", "PGHOST", "PGPORT", "PGUSER"})
+        env.remove(QString::fromLatin1(nome));
+    env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("Nevari"));
+    pr.setProcessEnvironment(env);
+    pr.setProgram(tool);
+    pr.setArguments(args);
+    pr.start(QIODevice::ReadOnly);
+    if (!pr.waitForStarted(-1))
+        throw Fallimento(QStringLiteral("Impossibile avviare %1: %2").arg(tool, pr.errorString()), source);
+    pr.closeWriteChannel();
+    QByteArray out;
+    while (!pr.waitForFinished(1000)) {
+        if (pr.state() == QProcess::NotRunning)
+            break;
+        out += pr.readAllStandardOutput();
+    }
+    out += pr.readAllStandardOutput();
+    if (pr.exitStatus() != QProcess::NormalExit || pr.exitCode() != 0) {
+        QString messaggio = QString::fromUtf8(pr.readAllStandardError()).trimmed();
+        if (messaggio.size() > 2000)
+            messaggio = messaggio.left(2000);
+        throw Fallimento(QStringLiteral("%1 non riuscito: %2").arg(tool, messaggio.replace(QLatin1Char('\n'), QLatin1Char(' '))), source);
+    }
+
+    return out;
+}
+
+ConnectionParams ToDatabase(const QString& server, const QString& login, const QString& password, const QString& database)
+{
+    ConnectionParams params = ConnectionStringGet(server, login, password);
+    params.database = database;
+    return params;
+}
+
+// A file written beside its final name and put in its place only when complete.
+QString TempBeside(const QString& file)
+{
+    return file + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+void RenameOver(const QString& from, const QString& to, const QString& source)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(from);
+        throw Fallimento(QStringLiteral("Impossibile scrivere il file %1").arg(to), source);
+    }
+}
+
+void CopyOver(const QString& from, const QString& to, const QString& source)
+{
+    const QString tmp = TempBeside(to);
+    if (!QFile::copy(from, tmp)) {
+        QFile::remove(tmp);
+        throw Fallimento(QStringLiteral("Impossibile copiare il file %1 in %2").arg(from, to), source);
+    }
+    RenameOver(tmp, to, source);
+}
+
+void DropDatabase(Connection& cn, const QString& database)
+{
+    ConnectionPool::closeIdle(database);
+    ExecOrThrow(cn, QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdentifier(database) + QStringLiteral(" WITH (FORCE)"));
+}
+
+}  // namespace
+
+bool DataBaseExists(const QString& server, const QString& login, const QString& password, const QString& database)
+{
+    return Procedura("DataBaseExists", false, [&] {
+        Connection cn;
+        cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
+        return ScalarOrThrow(cn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE lower(datname) = lower(?))"),
+                             {database})
+            .toBool();
+    });
+}
+
+bool DataBaseSize(const QString& server, const QString& login, const QString& password, const QString& database,
+                  QString& size)
+{
+    size.clear();
+    return Procedura("DataBaseSize", false, [&] {
+        Connection cn;
+        cn.openOrThrow(ToDatabase(server, login, password, database));
+        const qint64 bytes = ScalarOrThrow(cn, QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong();
+        size = QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 2) + QStringLiteral(" MB");
+        return true;
+    });
+}
+
+bool DataBaseBackUp(const QString& server, const QString& login, const QString& password, const QString& database,
+                    const QString& backupFile)
+{
+    return Procedura("DataBaseBackUp", false, [&] {
+        const QString source = QStringLiteral("DataBaseBackUp");
+        const QString tmp = TempBeside(backupFile);
+        try {
+            RunServerTool(QStringLiteral("pg_dump"), ToDatabase(server, login, password, database),
+                          {QStringLiteral("--format=custom"), QStringLiteral("--file=") + tmp,
+                           QStringLiteral("--dbname=") + ToolConnInfo(ToDatabase(server, login, password, database))},
+                          source);
+        } catch (...) {
+            QFile::remove(tmp);
+            throw;
+        }
+        RenameOver(tmp, backupFile, source);
+        CopyOver(backupFile, BackUpRotatingName(backupFile, Clock::today()), source);
+        return true;
+    });
+}
+
+bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
+                     const QString& database)
+{
+    return Procedura(NomeDettaglio{QStringLiteral("DataBaseRestore"), backupFile}, false, [&] {
+        const QString source = QStringLiteral("DataBaseRestore");
+        if (!IsValidDatabaseName(database))
+            throw Fallimento(QStringLiteral("Nome del database non valido: %1").arg(database), source);
+        if (!QFileInfo(backupFile).isFile())
+            throw Fallimento(QStringLiteral("File di BackUp non trovato: %1").arg(backupFile), source);
+        const ConnectionParams master = ConnectionStringMasterGet(server, login, password);
+        // The listing reads the whole table of contents: a truncated or foreign file stops here.
+        RunServerTool(QStringLiteral("pg_restore"), master, {QStringLiteral("--list"), backupFile}, source);
+
+        const QString nuovo = QStringLiteral("nevari_restore_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        Connection cn;
+        cn.openOrThrow(master);
+        ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+        try {
+            ConnectionParams target = master;
+            target.database = nuovo;
+            RunServerTool(QStringLiteral("pg_restore"), target,
+                          {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                           QStringLiteral("--dbname=") + ToolConnInfo(target), backupFile},
+                          source);
+            DropDatabase(cn, database);
+            ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" RENAME TO ") +
+                                QuoteIdentifier(database));
+        } catch (...) {
+            Confine([&] { DropDatabase(cn, nuovo); }, [](const Failure&) {});
+            throw;
+        }
+        return true;
+    });
+}
+
+bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database)
+{
+    return Procedura("DataBaseDelete", false, [&] {
+        Connection cn;
+        cn.openOrThrow(ConnectionStringGet(server, login, password));
+        DropDatabase(cn, database);
+        return true;
+    });
+}
+
+EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
+                         const QString& target, const QString& tempFile)
+{
+    if (!DataBaseBackUp(server, login, password, source, tempFile))
+        return EsitoClone::BackUpFallito;
+    // The restore drops its own half-made database when it fails.
+    if (!DataBaseRestore(server, login, password, tempFile, target))
+        return EsitoClone::RestoreFallito;
+    QFile::remove(tempFile);
+    QFile::remove(BackUpRotatingName(tempFile, Clock::today()));
+    return EsitoClone::Riuscito;
 }

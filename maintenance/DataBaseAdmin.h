@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QDate;
 
 // The system's databases are those whose name, upper-cased, starts with "NEV" or "KAMB".
 bool IsSystemDatabaseName(const QString& name);
@@ -15,3 +16,40 @@ bool DataBaseList(QComboBox* list, const QString& server, const QString& login, 
 // (the statement cannot run inside one). True when done; a failure is reported under
 // "DataBaseCompact" and gives false.
 bool DataBaseCompact(const QString& server, const QString& login, const QString& password, const QString& database);
+
+// A database name typed by a user: letters, digits and "_", at most 63 bytes (the server's
+// limit). Anything else would be cut or quoted by the server into another name.
+bool IsValidDatabaseName(const QString& name);
+
+// The weekly rotating copy of a backup file: the name without its last four characters, "_",
+// the weekday (1 Sunday .. 7 Saturday) and ".bak".
+
+QString BackUpRotatingName(const QString& backupFile, const QDate& day);
+
+// Whether the server holds a database of this name in any letter case.
+bool DataBaseExists(const QString& server, const QString& login, const QString& password, const QString& database);
+
+// The size of the database as text, the megabytes with two decimals and " MB"; empty on failure.
+bool DataBaseSize(const QString& server, const QString& login, const QString& password, const QString& database,
+                  QString& size);
+
+// Backs the database up into the file by pg_dump, custom format. The file is replaced only
+// when the dump is complete; then the rotating copy of today is written beside it.
+bool DataBaseBackUp(const QString& server, const QString& login, const QString& password, const QString& database,
+                    const QString& backupFile);
+
+// Restores the file into the database of that name. The file is first checked with pg_restore's
+// listing, restored into a new database, and only then an old database of that name is dropped
+// and the new one takes its name: a failed restore leaves the server as it was.
+bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
+                     const QString& database);
+
+// Drops the database; its sessions are ended. Connected to the database in use, so dropping
+// that one fails.
+bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database);
+
+// A copy of a database under a new name, through a backup into the temporary file. It stops at
+// the first failed step, leaving no half-made copy; the temporary file is removed on success.
+enum class EsitoClone { Riuscito, BackUpFallito, RestoreFallito };
+EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
+                         const QString& target, const QString& tempFile);

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+#include "core/ConnectionStrings.h"
+#include "maintenance/DataBaseAdmin.h"
+#include "platform/Clock.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/ErrorLog.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+// Rows and a checksum of the rows of every table of the database.
+QMap<QString, QString> Impronta(const ConnectionParams& params)
+{
+    Connection cn(params);
+    EXPECT_TRUE(cn.isOpen());
+    QStringList tabelle;
+    Query q(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                               "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    q.execOrThrow();
+    while (q.next())
+        tabelle << q.value(0).toString();
+    QMap<QString, QString> impronta;
+    for (const QString& t : tabelle) {
+        Query r(cn, QStringLiteral("SELECT count(*)::text || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
+                                   "FROM public.") + QuoteIdentifier(t) + QStringLiteral(" t"));
+        r.execOrThrow();
+        r.next();
+        impronta.insert(t, r.value(0).toString());
+    }
+    return impronta;
+}
+
+QStringList FileDellaCartella(const QString& cartella)
+{
+    return QDir(cartella).entryList(QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+class DataBaseBackUpTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        cartella = folder() + QStringLiteral("/BACKUP");
+        QDir().mkpath(cartella);
+        copia = QStringLiteral("Nevari_prova_") + db->name().section(QLatin1Char('_'), 2);
+    }
+    void TearDown() override
+    {
+        Connection cn(TestServer::master());
+        ConnectionPool::closeIdle(copia);
+        ExecOrThrow(cn, QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdentifier(copia) + QStringLiteral(" WITH (FORCE)"));
+        DbTest::TearDown();
+    }
+    ConnectionParams come(const QString& database, bool dati) const
+    {
+        return {TestServer::server(), database, dati ? TestServer::dataUser() : TestServer::adminUser(),
+                dati ? TestServer::dataPassword() : TestServer::adminPassword()};
+    }
+    QString cartella, copia;
+};
+
+TEST_F(DataBaseBackUpTest, UnBackUpRipristinatoInUnNuovoDatabaseHaLeStesseRigheEChiaviSopraQuelleSalvate)
+{
+    {
+        Connection a(db->admin());
+        DatiProva::Soggetto(a, 700, QStringLiteral("DL"), QStringLiteral("L'Edicola d'Àngelo \"Più\" ß €"), QStringLiteral("F'1"));
+        DatiProva::Titolo(a, 700, QStringLiteral("Città & Società; --"), 2, 700);
+        DatiProva::Uscita(a, 700, 700, QStringLiteral("12/2005"));
+        DatiProva::Uscita(a, 701, 700, QStringLiteral("13"), QDate(2005, 3, 7));
+    }
+    Clock::set([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 5)); });  // a Wednesday
+    const QString file = cartella + QStringLiteral("/DB1.BAK");
+    ASSERT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), db->name(), file));
+    Clock::set({});
+    EXPECT_EQ(FileDellaCartella(cartella), (QStringList{QStringLiteral("DB1.BAK"), QStringLiteral("DB1_4.bak")}));
+    ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file, copia));
+    EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
+
+    const QMap<QString, QString> prima = Impronta(db->admin()), dopo = Impronta(come(copia, false));
+    EXPECT_GT(prima.size(), 10);
+    EXPECT_EQ(dopo, prima);
+
+    // The data login reads and writes the copy, and every key drawn there is above the stored ones.
+    Connection d(come(copia, true));
+    ASSERT_TRUE(d.isOpen());
+    Query s(d, QStringLiteral("SELECT quote_ident(n.nspname) || '.' || quote_ident(s.relname), quote_ident(t.relname), quote_ident(a.attname) "
+                              "FROM pg_class s JOIN pg_namespace n ON n.oid = s.relnamespace "
+                              "JOIN pg_depend dp ON dp.objid = s.oid AND dp.deptype IN ('a', 'i') "
+                              "JOIN pg_class t ON t.oid = dp.refobjid "
+                              "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = dp.refobjsubid WHERE s.relkind = 'S'"));
+    s.execOrThrow();
+    int sequenze = 0;
+    while (s.next()) {
+        ++sequenze;
+        const qint64 massimo = ScalarOrThrow(d, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(s.value(2).toString(), s.value(1).toString())).toLongLong();
+        const qint64 chiave = ScalarOrThrow(d, QStringLiteral("SELECT nextval(?::regclass)"), {s.value(0)}).toLongLong();
+        EXPECT_GT(chiave, massimo) << s.value(0).toString().toStdString();
+    }
+    EXPECT_GT(sequenze, 0);
+    EXPECT_EQ(ExecOrThrow(d, QStringLiteral("UPDATE Uscite SET NumeroCopertina = ? WHERE IDUscita = ?"), {QStringLiteral("14"), 701}), 1);
+    EXPECT_EQ(DatiProva::Colonna(d, QStringLiteral("Uscite"), QStringLiteral("IDUscita"), 701, QStringLiteral("NumeroCopertina")).toString(),
+              QStringLiteral("14"));
+}
+
+TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlFilePrecedente)
+{
+    const QString file = cartella + QStringLiteral("/NEVARI.BAK");
+    ASSERT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), db->name(), file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray intero = f.readAll();
+    f.close();
+    const QString tronco = cartella + QStringLiteral("/TRONCO.BAK"), estraneo = cartella + QStringLiteral("/ALTRO.BAK");
+    {
+        QFile t(tronco);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(intero.left(intero.size() / 2));
+        QFile e(estraneo);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        e.write("SELECT 1;\n");
+    }
+    auto databasesDelServer = [] {
+        Connection cn(TestServer::master());
+        return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_database")).toInt();
+    };
+    const int databases = databasesDelServer();
+
+    struct Caso {
+        const char* nome;
+        QString file, database;
+    } casi[] = {
+        {"file troncato", tronco, copia},
+        {"file che non è un backup", estraneo, copia},
+        {"file che non c'è", cartella + QStringLiteral("/NESSUNO.BAK"), copia},
+        {"nome con caratteri non ammessi", file, copia + QStringLiteral("\"; DROP DATABASE x; --")},
+        {"nome troppo lungo", file, QStringLiteral("Nevari_") + QString(60, QLatin1Char('x'))},
+    };
+    int righe = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), c.file, c.database));
+        EXPECT_EQ(ErrorLogCount(), ++righe);
+        EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseRestore")));
+        EXPECT_EQ(databasesDelServer(), databases);
+        EXPECT_FALSE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia));
+    }
+    // A backup that fails leaves the earlier file whole, and nothing half-written beside it.
+    EXPECT_FALSE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), QStringLiteral("sbagliata"), db->name(), file));
+    EXPECT_FALSE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(),
+                                db->name() + QStringLiteral("_nessuno"), file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), intero);
+    for (const QString& nome : FileDellaCartella(cartella))
+        EXPECT_FALSE(nome.endsWith(QLatin1String(".tmp"))) << nome.toStdString();
+    // The passwords reach the tools through their environment only, never a log.
+    EXPECT_FALSE(ErrorLogText().contains(TestServer::adminPassword()));
+    EXPECT_FALSE(ErrorLogText().contains(TestServer::dataPassword()));
+}
+
+TEST_F(DataBaseBackUpTest, LaDuplicaCopiaLeRigheEToglieIlFileTemporaneo)
+{
+    const QString tmp = cartella + QStringLiteral("/TMP.BAK");
+    ASSERT_EQ(DataBaseClone(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), db->name(), copia, tmp),
+              EsitoClone::Riuscito);
+    EXPECT_EQ(Impronta(come(copia, false)), Impronta(db->admin()));
+    EXPECT_TRUE(FileDellaCartella(cartella).isEmpty());
+    EXPECT_TRUE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia.toUpper()));
+
+    QString dimensione;
+    EXPECT_TRUE(DataBaseSize(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia, dimensione));
+    EXPECT_TRUE(dimensione.contains(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{2} MB$")))) << dimensione.toStdString();
+
+    // A clone whose backup fails makes nothing.
+    const QString altra = copia + QStringLiteral("_b");
+    EXPECT_EQ(DataBaseClone(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), db->name() + QStringLiteral("_x"),
+                            altra, tmp),
+              EsitoClone::BackUpFallito);
+    EXPECT_FALSE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), altra));
+
+    // The database in use cannot be dropped; another one can.
+    EXPECT_FALSE(DataBaseDelete(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), db->name()));
+    EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseDelete")));
+    EXPECT_TRUE(DataBaseDelete(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia));
+    EXPECT_FALSE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia));
+}
+
+TEST(DataBaseNomi, RotazioneENomiAmmessi)
+{
+    const struct {
+        QDate giorno;
+        const char* file;
+        const char* copia;
+    } rotazioni[] = {
+        {QDate(2026, 12, 16), "/x/BACKUP/DB1.BAK", "/x/BACKUP/DB1_4.bak"},
+        {QDate(2026, 12, 13), "/x/BACKUP/DB1.BAK", "/x/BACKUP/DB1_1.bak"},
+        {QDate(2026, 12, 19), "/x/BACKUP/NEVARI.BAK", "/x/BACKUP/NEVARI_7.bak"},
+    };
+    for (const auto& r : rotazioni)
+        EXPECT_EQ(BackUpRotatingName(QString::fromUtf8(r.file), r.giorno), QString::fromUtf8(r.copia)) << r.file;
+
+    const struct {
+        QString nome;
+        bool ammesso;
+    } nomi[] = {
+        {QStringLiteral("NEVARI_PROVA"), true},
+        {QStringLiteral("Nevari_2005"), true},
+        {QStringLiteral("Nevari_") + QString(56, QLatin1Char('x')), true},
+        {QStringLiteral("Nevari_") + QString(57, QLatin1Char('x')), false},
+        {QString(), false},
+        {QStringLiteral("Nevari prova"), false},
+        {QStringLiteral("Nevari_città"), false},
+        {QStringLiteral("Nevari\";--"), false},
+        {QStringLiteral("../Nevari"), false},
+    };
+    for (const auto& n : nomi)
+        EXPECT_EQ(IsValidDatabaseName(n.nome), n.ammesso) << n.nome.toStdString();
+}
