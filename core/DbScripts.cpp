@@ -15,6 +15,26 @@ QString DbScriptsFolder()
     return ProgramFolder() + QStringLiteral("/db");
 }
 
+void DataRoleGrant(Connection& cn, const QString& dataRole)
+{
+    const QString role = QuoteIdentifier(dataRole);
+    ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
+    ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
+    // A counter added later gets its sequence from this account: the program draws from it too.
+    ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + role);
+    // Only the functions of the scripts: the extension's belong to the server's superuser,
+    // which the administrator account is not, and PUBLIC may run them already.
+    Query f(cn, QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                               "WHERE n.nspname = 'public' AND p.proowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) "
+                               "ORDER BY 1"));
+    f.execOrThrow();
+    QStringList funzioni;
+    while (f.next())
+        funzioni << f.value(0).toString();
+    for (const QString& funzione : funzioni)
+        ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION ") + funzione + QStringLiteral(" TO ") + role);
+}
+
 bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied, Failure* errore)
 {
     return ProceduraCon("DbScriptsApply", [&] {
@@ -46,24 +66,8 @@ bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRo
             if (applied)
                 applied->append(file);
         }
-        if (!dataRole.isEmpty()) {
-            const QString role = QuoteIdentifier(dataRole);
-            ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
-            ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
-            // A counter added later gets its sequence from this account: the program draws from it too.
-            ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + role);
-            // Only the functions of the scripts: the extension's belong to the server's superuser,
-            // which the administrator account is not, and PUBLIC may run them already.
-            Query f(cn, QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                       "WHERE n.nspname = 'public' AND p.proowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) "
-                                       "ORDER BY 1"));
-            f.execOrThrow();
-            QStringList funzioni;
-            while (f.next())
-                funzioni << f.value(0).toString();
-            for (const QString& funzione : funzioni)
-                ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION ") + funzione + QStringLiteral(" TO ") + role);
-        }
+        if (!dataRole.isEmpty())
+            DataRoleGrant(cn, dataRole);
         return true;
     }, [&](const Failure& f) {
         cn.rollback();

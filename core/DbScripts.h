@@ -13,4 +13,7 @@ struct Failure;
 // (a folder without scripts too) *errore, when given, says why.
 bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied = nullptr,
                     Failure* errore = nullptr);
+// The data account's rights on every table, sequence and function of the shop database, given
+// again at every call (a restored or cloned database may lack them). Throws Failure.
+void DataRoleGrant(Connection& cn, const QString& dataRole);
 QString DbScriptsFolder();  // the program folder's "db"

@@ -8,8 +8,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
+#include <libpq-fe.h>
 
 #include "core/ConnectionStrings.h"
+#include "core/DbScripts.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "platform/Clock.h"
@@ -255,4 +257,29 @@ EsitoClone DataBaseClone(const QString& server, const QString& login, const QStr
     QFile::remove(tempFile);
     QFile::remove(BackUpRotatingName(tempFile, Clock::today()));
     return EsitoClone::Riuscito;
+}
+
+bool DataBaseAddUser(const QString& server, const QString& login, const QString& password, const QString& database,
+                     const QString& newLogin, const QString& newPassword)
+{
+    return Procedura("DataBaseAddUser", false, [&] {
+        const QString source = QStringLiteral("DataBaseAddUser");
+        Connection cn;
+        cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
+        const QByteArray utente = newLogin.toUtf8(), segreto = newPassword.toUtf8();
+        char* verificatore = PQencryptPasswordConn(cn.pgConn(), segreto.constData(), utente.constData(), "scram-sha-256");
+        if (!verificatore)
+            throw Fallimento(QStringLiteral("Impossibile preparare la password dell'account %1").arg(newLogin), source);
+        const QString scram = QString::fromUtf8(verificatore);
+        PQfreemem(verificatore);
+        ScalarOrThrow(cn, QStringLiteral("SELECT public.nevari_login_crea(?, ?)::text"), {newLogin, scram});
+        cn.close();
+
+        Connection db;
+        db.openOrThrow(ToDatabase(server, login, password, database));
+        ExecOrThrow(db, QStringLiteral("GRANT CONNECT ON DATABASE ") + QuoteIdentifier(database) + QStringLiteral(" TO ") +
+                            QuoteIdentifier(newLogin));
+        DataRoleGrant(db, newLogin);
+        return true;
+    });
 }

@@ -53,3 +53,9 @@ bool DataBaseDelete(const QString& server, const QString& login, const QString& 
 enum class EsitoClone { Riuscito, BackUpFallito, RestoreFallito };
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
                          const QString& target, const QString& tempFile);
+
+// Makes the login when the server lacks it (a plain account that logs in), sets its password,
+// and gives it every time its rights on the named database. The password reaches the server as
+// a SCRAM verifier made here, never in clear.
+bool DataBaseAddUser(const QString& server, const QString& login, const QString& password, const QString& database,
+                     const QString& newLogin, const QString& newPassword);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,10 @@ TEST_F(DataBaseBackUpTest, UnBackUpRipristinatoInUnNuovoDatabaseHaLeStesseRigheE
     EXPECT_EQ(ExecOrThrow(d, QStringLiteral("UPDATE Uscite SET NumeroCopertina = ? WHERE IDUscita = ?"), {QStringLiteral("14"), 701}), 1);
     EXPECT_EQ(DatiProva::Colonna(d, QStringLiteral("Uscite"), QStringLiteral("IDUscita"), 701, QStringLiteral("NumeroCopertina")).toString(),
               QStringLiteral("14"));
+
+    // Restoring over the database of that name, in use, replaces it.
+    ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file, copia));
+    EXPECT_EQ(Impronta(come(copia, false)), prima);
 }
 
 TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlFilePrecedente)
@@ -130,7 +135,8 @@ TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlF
     }
     auto databasesDelServer = [] {
         Connection cn(TestServer::master());
-        return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_database")).toInt();
+        // Other tests make and drop their own databases meanwhile: only the restore's are counted.
+        return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'nevari\\_restore\\_%'")).toInt();
     };
     const int databases = databasesDelServer();
 
@@ -178,6 +184,25 @@ TEST_F(DataBaseBackUpTest, LaDuplicaCopiaLeRigheEToglieIlFileTemporaneo)
     QString dimensione;
     EXPECT_TRUE(DataBaseSize(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia, dimensione));
     EXPECT_TRUE(dimensione.contains(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{2} MB$")))) << dimensione.toStdString();
+
+    // A new login gets its rights on the copy, and a second call changes its password.
+    const QString accesso = QStringLiteral("nev_prova_%1").arg(QCoreApplication::applicationPid());
+    int chiave = 900;
+    for (const QString& segreto : {QStringLiteral("Prima'Pass\\1"), QStringLiteral("Seconda pass")}) {
+        SCOPED_TRACE(segreto.toStdString());
+        ASSERT_TRUE(DataBaseAddUser(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia, accesso, segreto));
+        Connection n(ConnectionParams{TestServer::server(), copia, accesso, segreto});
+        ASSERT_TRUE(n.isOpen());
+        DatiProva::Titolo(n, ++chiave, QStringLiteral("Nuovo"), 2);
+        EXPECT_EQ(DatiProva::Colonna(n, QStringLiteral("Prodotti"), QStringLiteral("IDProd"), chiave, QStringLiteral("Testata")).toString(),
+                  QStringLiteral("Nuovo"));
+    }
+    ConnectionPool::closeIdle(copia);
+    EXPECT_FALSE(Connection(ConnectionParams{TestServer::server(), copia, accesso, QStringLiteral("Prima'Pass\\1")}).isOpen());
+    EXPECT_FALSE(DataBaseAddUser(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia,
+                                 TestServer::adminUser(), QStringLiteral("x")));
+    EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseAddUser")));
+    EXPECT_FALSE(ErrorLogText().contains(QLatin1String("Seconda pass")));
 
     // A clone whose backup fails makes nothing.
     const QString altra = copia + QStringLiteral("_b");
