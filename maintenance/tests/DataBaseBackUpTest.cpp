@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "core/ConnectionStrings.h"
+#include "maintenance/BackUpRegole.h"
 #include "maintenance/DataBaseAdmin.h"
 #include "platform/Clock.h"
 #include "tests/support/DatiProva.h"
@@ -248,4 +249,50 @@ TEST(DataBaseNomi, RotazioneENomiAmmessi)
     };
     for (const auto& n : nomi)
         EXPECT_EQ(IsValidDatabaseName(n.nome), n.ammesso) << n.nome.toStdString();
+}
+
+TEST(RegoleBackUp, NomiProposteSpazioEDestinazioni)
+{
+    EXPECT_EQ(BackUpFileNameProposed(QStringLiteral("NEVARI_2005"), QDateTime(QDate(2005, 3, 7), QTime(9, 5, 0))),
+              QStringLiteral("NEVARI_2005_2005_3_7_9_5_0.BAK"));
+    EXPECT_EQ(BackUpFileNameProposed(QStringLiteral("NEVARI"), QDateTime(QDate(2005, 12, 31), QTime(14, 5, 9))),
+              QStringLiteral("NEVARI_2005_12_31_14_5_9.BAK"));
+
+    const struct {
+        const char* nome;
+        bool ammesso;
+    } file[] = {
+        {"DB1.BAK", true}, {"Copia di sabato.bak", true}, {"", false},           {" ", false},
+        {".", false},      {"..", false},                 {"../DB1.BAK", false}, {"/tmp/DB1.BAK", false},
+        {"X\\DB1.BAK", false}, {"DB1\n.BAK", false},
+    };
+    for (const auto& f : file)
+        EXPECT_EQ(BackUpFileNameError(QString::fromUtf8(f.nome)).isEmpty(), f.ammesso) << f.nome;
+
+    const struct {
+        const char* scritto;
+        const char* database;
+    } destinazioni[] = {{"prova", "Nevari_prova"}, {"NEVARI_PROVA", "NEVARI_PROVA"}, {"MiaNevariCopia", "MiaNevariCopia"}};
+    for (const auto& d : destinazioni)
+        EXPECT_EQ(RestoreTargetName(QString::fromUtf8(d.scritto)), QString::fromUtf8(d.database));
+    EXPECT_TRUE(DatabaseNameError(QStringLiteral("Nevari_prova")).isEmpty());
+    EXPECT_FALSE(DatabaseNameError(QStringLiteral("Nevari prova")).isEmpty());
+
+    const struct {
+        const char* dimensione;
+        int usato, libero, barra;
+        bool rosso;
+    } spazi[] = {
+        {"1700.00 MB", 85, 15, 85, true},   {"2300.00 MB", 115, -15, 100, true}, {"1600.00 MB", 80, 20, 80, false},
+        {"1990.00 MB", 100, 0, 100, true},  {"1970.00 MB", 98, 2, 98, true},     {"1000.50 MB", 50, 50, 50, false},
+        {"12.25 MB", 1, 99, 1, false},
+    };
+    for (const auto& s : spazi) {
+        SCOPED_TRACE(s.dimensione);
+        const SpazioDatabase v = SpazioDaDimensione(QString::fromUtf8(s.dimensione));
+        EXPECT_EQ(v.usato, s.usato);
+        EXPECT_EQ(v.libero, s.libero);
+        EXPECT_EQ(v.barra, s.barra);
+        EXPECT_EQ(v.rosso, s.rosso);
+    }
 }
