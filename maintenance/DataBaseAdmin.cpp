@@ -113,7 +113,6 @@ QByteArray RunServerTool(const QString& tool, const ConnectionParams& p, const Q
             messaggio = messaggio.left(2000);
         throw Fallimento(QStringLiteral("%1 non riuscito: %2").arg(tool, messaggio.replace(QLatin1Char('\n'), QLatin1Char(' '))), source);
     }
-
     return out;
 }
 
@@ -281,5 +280,15 @@ bool DataBaseAddUser(const QString& server, const QString& login, const QString&
                             QuoteIdentifier(newLogin));
         DataRoleGrant(db, newLogin);
         return true;
+    });
+}
+
+QString DataBaseDataPath(const QString& server, const QString& login, const QString& password)
+{
+    const QString sql = QStringLiteral("SELECT current_setting('data_directory')");
+    return Procedura(NomeDettaglio{QStringLiteral("DataBaseDataPath"), sql}, QString(), [&] {
+        Connection cn;
+        cn.openOrThrow(ConnectionStringGet(server, login, password));
+        return ScalarOrThrow(cn, sql).toString();
     });
 }

@@ -59,3 +59,8 @@ EsitoClone DataBaseClone(const QString& server, const QString& login, const QStr
 // a SCRAM verifier made here, never in clear.
 bool DataBaseAddUser(const QString& server, const QString& login, const QString& password, const QString& database,
                      const QString& newLogin, const QString& newPassword);
+
+// The server's data folder; empty on failure. Only an account that may read the server's
+// settings learns it (not the program's administrator account): backups and restores here go
+// through pg_dump and pg_restore and need no server path.
+QString DataBaseDataPath(const QString& server, const QString& login, const QString& password);

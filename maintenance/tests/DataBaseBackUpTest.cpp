@@ -212,6 +212,12 @@ TEST_F(DataBaseBackUpTest, LaDuplicaCopiaLeRigheEToglieIlFileTemporaneo)
               EsitoClone::BackUpFallito);
     EXPECT_FALSE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), altra));
 
+    // The administrator account may not read the server's settings: no data folder, one error line.
+    const int righe = ErrorLogCount();
+    EXPECT_TRUE(DataBaseDataPath(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword()).isEmpty());
+    EXPECT_EQ(ErrorLogCount(), righe + 1);
+    EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseDataPath")));
+
     // The database in use cannot be dropped; another one can.
     EXPECT_FALSE(DataBaseDelete(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), db->name()));
     EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseDelete")));
