@@ -21,6 +21,8 @@
 #include <functional>
 
 #include "catalogue/CatalogueWindows.h"
+#include "catalogue/products/ProductsWindows.h"
+#include "catalogue/products/frmBarcode.h"
 #include "catalogue/frmTitoloSearch.h"
 #include "core/FormHelpers.h"
 #include "core/lookups/ListaReport.h"
@@ -463,6 +465,27 @@ TEST_F(frmControlloBollaTest, Picture)
     QTest::qWait(300);
     w->grab().save(file);
     w->reject();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(frmControlloBollaTest, TheIssueBarcodeSavedShowsInTheRowAtOnce)
+{
+    ProductsWindowsRegister();
+    bollaTipica();
+    frmControlloBolla* w = apri(10);
+    w->ItemSelect(2);
+    auto* b = WindowRegistry::get<frmBarcode>("frmBarcode");
+    quandoVisibile(b, [b] {
+        b->txtBarcode->setText("8001234567890");
+        b->CmdAssegna->click();
+    });
+    w->CmdBarcode->click();
+    EXPECT_EQ(cella(w, 2, "Barcode"), "8001234567890");
+    EXPECT_EQ(cella(w, 1, "Barcode"), "977001");
+    EXPECT_EQ(ScalarOrThrow(*admin, "SELECT BarcodeAddon FROM Uscite WHERE IDUscita = 501").toString(), "8001234567890");
 }
 
 }  // namespace
