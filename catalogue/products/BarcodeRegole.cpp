@@ -177,6 +177,23 @@ bool BarcodeDelete(const QList<int>& IDBarcode)
     });
 }
 
+bool TipiProdottoScelta(QList<TipoScelta>& tipi)
+{
+    tipi.clear();
+    return Confine(
+        [&] {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            Query q(cn, QStringLiteral("SELECT IDTipoProdotto, Descrizione, TipoProdottoInfoRiv IS NOT NULL FROM TipiProdotto "
+                                       "ORDER BY IDTipoProdotto"));
+            q.execOrThrow();
+            while (q.next())
+                tipi.append({ColonnaIntero(q.value(0)), ColonnaTesto(q.value(1)), ColonnaFlag(q.value(2))});
+            return true;
+        },
+        [](const Failure&) { return false; });
+}
+
 bool BarcodeAlternativoIsUnique(const QString& codice, int IDBarcode)
 {
     return Procedura("BarcodeAlternativoIsUnique", false, [&] {

@@ -49,6 +49,15 @@ bool CreaBarcodes(const QList<int>& tipi, const QList<int>& prodotti);
 // Deletes the alternative codes of the keys; fixed codes are never deleted ("BarcodeDelete").
 bool BarcodeDelete(const QList<int>& IDBarcode);
 
+// The product types by key, each marked editorial when it has a distributor's code (even an
+// empty one); false on a failure, the types read so far kept.
+struct TipoScelta {
+    int IDTipoProdotto = 0;
+    QString Descrizione;
+    bool editoriale = false;
+};
+bool TipiProdottoScelta(QList<TipoScelta>& tipi);
+
 // No row but IDBarcode's holds the code; false also on a failure ("BarcodeAlternativoIsUnique").
 bool BarcodeAlternativoIsUnique(const QString& codice, int IDBarcode);
 // Stores the code and its product (0 for none) in IDBarcode's row, or in a new row whose key is
