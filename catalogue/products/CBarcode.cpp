@@ -116,6 +116,20 @@ void CBarcode::MyPrint(int x, int Y)
             moduli = EncodeEAN13();
         }
         QPen penna = canvas_->pen();
+        if (penna.widthF() <= 1.0 && penna.capStyle() == Qt::SquareCap) {
+            // Lines of one unit with square ends do not overlap and together cover one box: the
+            // box goes white and the black lines go in one call, which a sheet of labels on a
+            // printer or a PDF file draws far faster than a line at a time.
+            canvas_->fillRect(QRectF(x + 0.5, Y - 0.5, moduli.size(), 51), Qt::white);
+            QList<QLine> nere;
+            for (int i = 1; i <= moduli.size(); ++i)
+                if (moduli[i - 1] == QLatin1Char('1'))
+                    nere.append(QLine(x + i, Y, x + i, Y + 50));
+            penna.setColor(Qt::black);
+            canvas_->setPen(penna);
+            canvas_->drawLines(nere);
+            return;
+        }
         for (int i = 1; i <= moduli.size(); ++i) {
             penna.setColor(moduli[i - 1] == QLatin1Char('1') ? Qt::black : Qt::white);
             canvas_->setPen(penna);

@@ -2,8 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "catalogue/products/CBarcode.h"
+#include "catalogue/products/EtichetteBarcode.h"
+#include "platform/report/ReportPages.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/ErrorLog.h"
 
@@ -213,6 +218,30 @@ TEST_F(CBarcodeTest, Code39DrawsStartAndStopWideElementsAndGaps)
     const QImage accentata = Aggiorna(0, "[", 2000);
     EXPECT_NE(accentata, Superficie(2000, 400));
     EXPECT_EQ(accentata.pixel(1, 1), qRgb(255, 255, 255));  // cleared, the failure written in the middle
+}
+
+TEST_F(CBarcodeTest, ALabelSheetAtPrintResolutionDecodesToItsCodes)
+{
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    ASSERT_FALSE(zbarimg.isEmpty()) << "zbarimg (zbar-tools) is needed: scripts/deps.sh test";
+    const QStringList codici = {"2000000000015", "2000000123455", "8001234567897"};
+    ReportPages pagine;
+    pagine.addPage(QSizeF(210, 297));
+    int pagina = 0;
+    QList<EtichettaBarcode> etichette;
+    for (const QString& c : codici)
+        etichette.append({c, QStringLiteral("Prodotto ") + c.right(3)});
+    EtichetteBarcodeDisegna(pagine, pagina, etichette, 10, 10, [] {});
+    QTemporaryDir dir;
+    const QString png = dir.filePath("etichette.png");
+    const double stampa = 600.0 / 25.4 / ReportPage::pixelsPerMm();  // 600 dpi
+    ASSERT_TRUE(pagine.page(0).toImage(stampa).save(png));
+    QProcess p;
+    p.start(zbarimg, {"--quiet", "--raw", "-Sdisable", "-Sean13.enable", png});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList letti = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    letti.sort();
+    EXPECT_EQ(letti, codici) << p.readAllStandardError().toStdString();
 }
 
 }  // namespace

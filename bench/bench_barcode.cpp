@@ -1,0 +1,98 @@
+// The label sheet of the alternative codes against the floor of the encodings alone.
+//   bench_barcode [--benchmark_filter=...]
+// 2,000 codes: Pavimento asks libzint for each code's modules; Foglio draws the whole sheet
+// (100 pages of twenty labels with their grid and texts) and writes it to a PDF file. The
+// ratio is printed at the end.
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <zint.h>
+
+#include "catalogue/products/BarcodeRegole.h"
+#include "catalogue/products/CBarcode.h"
+#include "catalogue/products/EtichetteBarcode.h"
+#include "platform/ProgramFolder.h"
+#include "platform/report/ReportPages.h"
+
+namespace {
+
+constexpr int kCodici = 2000;
+double gPavimento = 0, gFoglio = 0;
+qint64 gPdf = 0;
+
+QList<EtichettaBarcode> etichette()
+{
+    QList<EtichettaBarcode> e;
+    for (int k = 1; k <= kCodici; ++k)
+        e.append({BarcodeRegole::BarcodeGenerate(k), QStringLiteral("Prodotto %1").arg(k)});
+    return e;
+}
+
+void Pavimento(benchmark::State& state)
+{
+    const QList<EtichettaBarcode> e = etichette();
+    for (auto _ : state) {
+        int moduli = 0;
+        for (const EtichettaBarcode& x : e)
+            moduli += int(CBarcodeZint::Moduli(BARCODE_EANX, x.BarCode.toLatin1()).size());
+        if (moduli != 95 * kCodici)
+            state.SkipWithError("wrong module count");
+    }
+}
+
+void Foglio(benchmark::State& state)
+{
+    const QList<EtichettaBarcode> e = etichette();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("etichette.pdf");
+    for (auto _ : state) {
+        ReportPages pagine;
+        pagine.addPage(QSizeF(210, 297));
+        int pagina = 0;
+        EtichetteBarcodeDisegna(pagine, pagina, e, 10, 10, [&] {
+            pagine.addPage(QSizeF(210, 297));
+            ++pagina;
+        });
+        if (pagine.count() != kCodici / 20 || !pagine.writePdf(pdf, QStringLiteral("Barcode")))
+            state.SkipWithError("sheet not written");
+    }
+    gPdf = QFileInfo(pdf).size();
+}
+
+class Riepilogo : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.benchmark_name().rfind("Pavimento", 0) == 0)
+                gPavimento = r.GetAdjustedRealTime();
+            if (r.benchmark_name().rfind("Foglio", 0) == 0)
+                gFoglio = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Foglio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir cartella;
+    ProgramFolderSet(cartella.path());
+    benchmark::Initialize(&argc, argv);
+    Riepilogo r;
+    benchmark::RunSpecifiedBenchmarks(&r);
+    benchmark::Shutdown();
+    if (gPavimento > 0 && gFoglio > 0)
+        std::printf("\nfoglio di %d barcode alternativi in PDF (%lld byte): %.1f ms, pavimento %d codifiche libzint %.1f ms, "
+                    "rapporto %.2f (obiettivo 3)\n",
+                    kCodici, (long long)gPdf, gFoglio, kCodici, gPavimento, gFoglio / gPavimento);
+    return 0;
+}
