@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -185,15 +186,13 @@ bool DataBaseBackUp(const QString& server, const QString& login, const QString& 
     return Procedura("DataBaseBackUp", false, [&] {
         const QString source = QStringLiteral("DataBaseBackUp");
         const QString tmp = TempBeside(backupFile);
-        try {
-            RunServerTool(QStringLiteral("pg_dump"), ToDatabase(server, login, password, database),
-                          {QStringLiteral("--format=custom"), QStringLiteral("--file=") + tmp,
-                           QStringLiteral("--dbname=") + ToolConnInfo(ToDatabase(server, login, password, database))},
-                          source);
-        } catch (...) {
-            QFile::remove(tmp);
-            throw;
-        }
+        // A dump that failed leaves no part of itself beside the earlier file.
+        auto togli = qScopeGuard([&] { QFile::remove(tmp); });
+        RunServerTool(QStringLiteral("pg_dump"), ToDatabase(server, login, password, database),
+                      {QStringLiteral("--format=custom"), QStringLiteral("--file=") + tmp,
+                       QStringLiteral("--dbname=") + ToolConnInfo(ToDatabase(server, login, password, database))},
+                      source);
+        togli.dismiss();
         RenameOver(tmp, backupFile, source);
         CopyOver(backupFile, BackUpRotatingName(backupFile, Clock::today()), source);
         return true;
@@ -217,20 +216,18 @@ bool DataBaseRestore(const QString& server, const QString& login, const QString&
         Connection cn;
         cn.openOrThrow(master);
         ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
-        try {
-            ConnectionParams target = master;
-            target.database = nuovo;
-            RunServerTool(QStringLiteral("pg_restore"), target,
-                          {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
-                           QStringLiteral("--dbname=") + ToolConnInfo(target), backupFile},
-                          source);
-            DropDatabase(cn, database);
-            ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" RENAME TO ") +
-                                QuoteIdentifier(database));
-        } catch (...) {
-            Confine([&] { DropDatabase(cn, nuovo); }, [](const Failure&) {});
-            throw;
-        }
+        // A restore that failed leaves no half-made database behind.
+        auto togli = qScopeGuard([&] { Confine([&] { DropDatabase(cn, nuovo); }, [](const Failure&) {}); });
+        ConnectionParams target = master;
+        target.database = nuovo;
+        RunServerTool(QStringLiteral("pg_restore"), target,
+                      {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                       QStringLiteral("--dbname=") + ToolConnInfo(target), backupFile},
+                      source);
+        DropDatabase(cn, database);
+        ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" RENAME TO ") +
+                            QuoteIdentifier(database));
+        togli.dismiss();
         return true;
     });
 }
