@@ -7,6 +7,7 @@
 
 #include "core/DbScripts.h"
 #include "core/PasswordHash.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -22,6 +23,13 @@ int fail(const QString& what, const Failure& f)
     return 1;
 }
 
+// One step of the program: 0 when it went, else its failure told under what and 1.
+template <class F>
+int passo(const QString& what, F&& corpo)
+{
+    return Confine([&] { corpo(); return 0; }, [&](const Failure& f) { return fail(what, f); });
+}
+
 // The scripts, then the first administrator's password while it is still unset.
 int update(Connection& cn, const QString& folder, const QString& dataUser, const QString& firstAdmin)
 {
@@ -32,12 +40,10 @@ int update(Connection& cn, const QString& folder, const QString& dataUser, const
     for (const QString& s : applied)
         QTextStream(stdout) << "Applicato " << s << Qt::endl;
     if (!firstAdmin.isEmpty()) {
-        try {
+        return passo(QStringLiteral("Password del primo amministratore"), [&] {
             ExecOrThrow(cn, QStringLiteral("UPDATE Utenti SET Password = ? WHERE IDUtente = 1 AND Password = ''"),
                         {PasswordHashMake(firstAdmin)});
-        } catch (const Failure& f) {
-            return fail(QStringLiteral("Password del primo amministratore"), f);
-        }
+        });
     }
     return 0;
 }
@@ -52,18 +58,15 @@ int create(Connection& master, const ConnectionParams& params, const QString& fo
                                  .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
     auto drop = [&] {
         ConnectionPool::closeIdle(building);
-        try {
+        passo(QStringLiteral("Eliminazione del database incompleto ") + building, [&] {
             ExecOrThrow(master, QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdentifier(building) + QStringLiteral(" WITH (FORCE)"));
-        } catch (const Failure& f) {
-            fail(QStringLiteral("Eliminazione del database incompleto ") + building, f);
-        }
+        });
     };
-    try {
-        ExecOrThrow(master, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(building) +
-                                QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
-    } catch (const Failure& f) {
-        return fail(QStringLiteral("Creazione del database"), f);
-    }
+    if (const int esito = passo(QStringLiteral("Creazione del database"), [&] {
+            ExecOrThrow(master, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(building) +
+                                    QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+        }))
+        return esito;
     int esito = 0;
     {
         ConnectionParams temporaneo = params;
@@ -78,14 +81,13 @@ int create(Connection& master, const ConnectionParams& params, const QString& fo
     }
     // Renaming needs the database without sessions: the pool's idle ones go first.
     ConnectionPool::closeIdle(building);
-    try {
+    esito = passo(QStringLiteral("Creazione del database"), [&] {
         ExecOrThrow(master, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(building) + QStringLiteral(" RENAME TO ") +
                                 QuoteIdentifier(params.database));
-    } catch (const Failure& f) {
+    });
+    if (esito != 0)
         drop();
-        return fail(QStringLiteral("Creazione del database"), f);
-    }
-    return 0;
+    return esito;
 }
 }  // namespace
 
@@ -126,11 +128,10 @@ int main(int argc, char** argv)
         if (!master.open({server, QStringLiteral("postgres"), adminUser, adminPassword}))
             return fail(QStringLiteral("Connessione al server"), master.lastFailure());
         QVariant exists;
-        try {
-            exists = ScalarOrThrow(master, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {database});
-        } catch (const Failure& f) {
-            return fail(QStringLiteral("Creazione del database"), f);
-        }
+        if (const int esito = passo(QStringLiteral("Creazione del database"), [&] {
+                exists = ScalarOrThrow(master, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {database});
+            }))
+            return esito;
         if (exists.isNull())
             return create(master, params, folder, dataUser, firstAdmin);
     }
