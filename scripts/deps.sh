@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-psql qt6-translations-l10n
   postgresql postgresql-contrib libpq-dev
   libpugixml-dev libcrypt-dev libcurl4-openssl-dev libzip-dev libzint-dev fonts-dejavu-core
+  libsodium-dev libfreexl-dev
   python3 xvfb xauth
 )
 case "$what" in
@@ -17,7 +18,7 @@ test)
   packages+=(
     libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
     python3-pyftpdlib poppler-utils socat zip unzip
-    python3-aiosmtpd zbar-tools
+    python3-aiosmtpd zbar-tools python3-xlwt
   )
   ;;
 *)
