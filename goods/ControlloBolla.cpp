@@ -173,24 +173,28 @@ void testataLeggi(Connection& cn, BollaControllo& b)
 // reserved copies and the issue of its title on the note's returns document.
 void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa, QList<int>& daSpuntare)
 {
+    // The view is read once, joined in the statement rather than kept aside: the claims and the
+    // reservations are narrowed to the note's rows by the rows table itself.
     QString sql = QStringLiteral(
-        "WITH v AS (SELECT * FROM %1 WHERE IDDocumento = ?%2), "
-        "pu AS (SELECT IDUscita, SUM(Copie) AS Copie FROM PrenotazioniUscite WHERE IDUscita IN (SELECT IDUscita FROM v) GROUP BY IDUscita), "
+        "WITH pu AS (SELECT IDUscita, SUM(Copie) AS Copie FROM PrenotazioniUscite "
+        " WHERE IDUscita IN (SELECT IDUscita FROM DocumentiRighe WHERE IDDocumento = ?) GROUP BY IDUscita), "
         "cr AS (SELECT DISTINCT ON (IDProd) IDProd, IDUscita FROM vDettaglioCopieRese WHERE IDDocumento = ? "
         " ORDER BY IDProd, NumeroRiga, IDDocumentoRiga), "
         "me AS (SELECT DISTINCT ON (m.IDDocumentoRiga) m.IDDocumentoRiga, m.TipoRichiesta, m.CopieRichieste FROM MancanzeEccedenze m "
-        " WHERE m.IDDocumentoRiga IN (SELECT IDDocumentoRiga FROM v) ORDER BY m.IDDocumentoRiga, m.IDMancanzaEccedenza) "
+        " JOIN DocumentiRighe dr ON dr.IDDocumentoRiga = m.IDDocumentoRiga WHERE dr.IDDocumento = ? "
+        " ORDER BY m.IDDocumentoRiga, m.IDMancanzaEccedenza) "
         "SELECT v.IDDocumentoRiga, v.NumeroRiga, v.IDUscita, v.IDProd, v.Testata, v.NumeroCopertina, v.Sottotitolo, v.BarcodeAddOn, "
         "v.PrezzoCopertina, v.PrezzoNetto, v.SovraprezzoEuro, v.QTA, v.TipoRecord, v.ContoDepositoNonFatturato, v.IDTipoProdotto, "
         "v.IDCausaleMovimento, v.Spunta, v.Giacenza, v.CopieFornite, v.CopieRese, me.TipoRichiesta, me.CopieRichieste, "
         "COALESCE(pu.Copie, 0), cr.IDUscita "
-        "FROM v LEFT JOIN me ON me.IDDocumentoRiga = v.IDDocumentoRiga LEFT JOIN pu ON pu.IDUscita = v.IDUscita "
+        "FROM %1 v LEFT JOIN me ON me.IDDocumentoRiga = v.IDDocumentoRiga LEFT JOIN pu ON pu.IDUscita = v.IDUscita "
         "LEFT JOIN cr ON cr.IDProd = v.IDProd "
+        "WHERE v.IDDocumento = ?%2 "
         "ORDER BY v.NumeroRiga, v.IDDocumentoRiga");
     // One of two fixed view names, never a text from outside.
     sql = sql.arg(b.Regola999 ? QStringLiteral("vDettaglioRigaDocumento999") : QStringLiteral("vDettaglioRigaDocumento"),
-                  tutteLeRighe ? QString() : QStringLiteral(" AND Spunta = false"));
-    Query q(cn, sql, {b.IDDocumento, IDResa});
+                  tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"));
+    Query q(cn, sql, {b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
     q.execOrThrow();
     while (q.next()) {
         RigaControllo r;

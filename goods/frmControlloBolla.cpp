@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -558,35 +559,37 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
     const int cChiave = colonna(QStringLiteral("IDDocumentoRiga"));
     QList<GrigliaRighe::Riga> tabella;
     tabella.reserve(b.Righe.size());
+    // One brush a colour for the whole note, shared by its rows' cells.
+    QHash<int, QVariant> sfondi;
     for (const RigaControllo& r : b.Righe) {
-        const QStringList celle = {QString(),
-                                   QString::number(r.NumeroRiga),
-                                   r.Testata,
-                                   r.NumeroCopertina,
-                                   FormatImporto(r.PrezzoCopertina),
-                                   QString::number(r.CopieDL),
-                                   QString::number(r.CopiePV),
-                                   QString::number(r.Venduto),
-                                   QString::number(r.Prenotate),
-                                   r.IDUscitaResa != 0 ? QStringLiteral("**") : QString(),
-                                   QString::number(r.IDUscita),
-                                   QString::number(r.IDProd),
-                                   r.Barcode,
-                                   FormatImporto(r.PrezzoNetto),
-                                   QString::number(r.IDDocumentoRiga),
-                                   QString::number(r.IDUscitaResa),
-                                   r.Sottotitolo,
-                                   QString(),
-                                   QString(),
-                                   QString()};
         const int rgb = ColoreRigaRgb(r.Colore);
-        const QVariant sfondo = rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb))));
+        auto sfondo = sfondi.find(rgb);
+        if (sfondo == sfondi.end())
+            sfondo = sfondi.insert(rgb, rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb)))));
         GrigliaRighe::Riga riga(kNumeroColonne);
         for (int c = 0; c < kNumeroColonne; ++c) {
-            riga[c].testo = celle[c];
             riga[c].allineamento = kColonne[c].allineamento;
-            riga[c].sfondo = sfondo;
+            riga[c].sfondo = *sfondo;
         }
+        // The texts by the columns' order above.
+        static_assert(kNumeroColonne == 20);
+        riga[1].testo = QString::number(r.NumeroRiga);
+        riga[2].testo = r.Testata;
+        riga[3].testo = r.NumeroCopertina;
+        riga[4].testo = FormatImporto(r.PrezzoCopertina);
+        riga[5].testo = QString::number(r.CopieDL);
+        riga[6].testo = QString::number(r.CopiePV);
+        riga[7].testo = QString::number(r.Venduto);
+        riga[8].testo = QString::number(r.Prenotate);
+        if (r.IDUscitaResa != 0)
+            riga[9].testo = QStringLiteral("**");
+        riga[10].testo = QString::number(r.IDUscita);
+        riga[11].testo = QString::number(r.IDProd);
+        riga[12].testo = r.Barcode;
+        riga[13].testo = FormatImporto(r.PrezzoNetto);
+        riga[14].testo = QString::number(r.IDDocumentoRiga);
+        riga[15].testo = QString::number(r.IDUscitaResa);
+        riga[16].testo = r.Sottotitolo;
         riga[cChiave].valore = r.IDCausaleMovimento;
         if (r.Spuntata)
             riga[cMod].icona = ControlloImmagini::Modify();
@@ -594,7 +597,7 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
             riga[cCopiePV].icona = ControlloImmagini::NotEgual();
         if (r.ConAllegato())
             riga[cAllegato].icona = ControlloImmagini::Allegato();
-        tabella << riga;
+        tabella << std::move(riga);
     }
     righe->righeImposta(std::move(tabella));
     PrgBarCaricamentoBolla->setValue(PrgBarCaricamentoBolla->maximum());

@@ -17,7 +17,14 @@ int ColonnaIntero(const QVariant& v, bool* ok)
     if (!v.isNull()) {
         // A numeric column comes back as exact text. QVariant's own toInt() would cut a number
         // too large for 32 bits down to its low bits.
-        qlonglong intero = v.toLongLong(&letto);
+        int64_t semplice = 0;
+        qlonglong intero = 0;
+        if (v.metaType().id() == QMetaType::QString && DecimaleSempliceArrotondato(*static_cast<const QString*>(v.constData()), 0, &semplice)) {
+            letto = true;
+            intero = semplice;
+        } else {
+            intero = v.toLongLong(&letto);
+        }
         if (!letto) {
             Decimale d;
             int64_t arrotondato = 0;

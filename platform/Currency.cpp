@@ -162,9 +162,62 @@ bool Decimale::arrotondato(int decimals, int64_t* units) const
     return true;
 }
 
+bool DecimaleSempliceArrotondato(const QString& input, int decimali, int64_t* unita)
+{
+    const QChar* p = input.constData();
+    const qsizetype n = input.size();
+    const auto cifra = [&](qsizetype k) { return k < n && p[k] >= QLatin1Char('0') && p[k] <= QLatin1Char('9'); };
+    const bool negativo = n > 0 && p[0] == QLatin1Char('-');
+    qsizetype i = negativo ? 1 : 0;
+    qsizetype prima = i;
+    while (cifra(i))
+        ++i;
+    const qsizetype fineIntera = i;
+    if (fineIntera == prima)
+        return false;
+    qsizetype primaFrazione = i;
+    if (i < n) {
+        if (p[i] != QLatin1Char('.'))
+            return false;
+        primaFrazione = ++i;
+        while (cifra(i))
+            ++i;
+        if (i != n || i == primaFrazione)
+            return false;
+    }
+    const qsizetype fineFrazione = i;
+    while (prima < fineIntera - 1 && p[prima] == QLatin1Char('0'))
+        ++prima;
+    // More digits kept than 64 bits hold: the general reading says so.
+    if (fineIntera - prima + decimali > 18)
+        return false;
+    int64_t v = 0;
+    for (qsizetype k = prima; k < fineIntera; ++k)
+        v = v * 10 + (p[k].unicode() - '0');
+    for (qsizetype k = primaFrazione; k < primaFrazione + decimali; ++k)
+        v = v * 10 + (k < fineFrazione ? p[k].unicode() - '0' : 0);
+    if (primaFrazione + decimali < fineFrazione) {
+        const int seguente = p[primaFrazione + decimali].unicode() - '0';
+        bool oltre = false;
+        for (qsizetype k = primaFrazione + decimali + 1; k < fineFrazione && !oltre; ++k)
+            oltre = p[k] != QLatin1Char('0');
+        if (seguente > 5 || (seguente == 5 && (oltre || (v & 1))))
+            ++v;
+    }
+    *unita = negativo ? -v : v;
+    return true;
+}
+
 namespace {
 Reading read(const QString& input, Currency* out)
 {
+    // The form every value read from the database has takes the shorter road; more integer
+    // digits than an amount holds go the general one, which says so.
+    if (int64_t raw = 0; DecimaleSempliceArrotondato(input, 4, &raw)) {
+        if (out)
+            *out = Currency::fromRaw(raw);
+        return Reading::Number;
+    }
     Decimale d;
     if (!DecimaleLeggi(input, &d))
         return Reading::NotANumber;

@@ -24,6 +24,12 @@ struct Decimale {
 // grouping. False when the text is not a number.
 bool DecimaleLeggi(const QString& text, Decimale* out);
 
+// The server's own form of a number ("-1234.5000": a minus, digits, a full stop and digits) read
+// without the general reading's copies, rounded half to even at the given decimals (0..4) into
+// units of 10^-decimali: what DecimaleLeggi and Decimale::arrotondato give for it. False for any
+// other form, or more than 18 digits kept, which the general reading then takes.
+bool DecimaleSempliceArrotondato(const QString& text, int decimali, int64_t* unita);
+
 // a * b / divisore, exactly, rounded half away from zero at the given decimals (0..4): a rate
 // in percent applied with one rounding only. An overflow as Currency's.
 Currency ProdottoArrotondato(Currency a, Currency b, int64_t divisore, int decimali);

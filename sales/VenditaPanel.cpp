@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +49,40 @@
 QList<int> gRsPrenotazioni;
 bool gPrenotazioneDaVendita = false;
 int gIDProdPrenotazione = 0;
+
+namespace {
+
+// The list's rows are one line of text each: a row's height is measured once for the list's font,
+// not by laying out the texts of the first row anew at every scan, which is what the view asks
+// for to learn its one row height; a width is the text's advance.
+class RigaUnaLinea : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        if (!o.text.contains(QLatin1Char('\n')) && o.features == QStyleOptionViewItem::HasDisplay) {
+            const QString testo = o.text;
+            if (mAltezza < 0 || o.font != mFont) {
+                mFont = o.font;
+                o.text = QStringLiteral("Hg");
+                const QSize campione = QStyledItemDelegate::sizeHint(o, index);
+                mAltezza = campione.height();
+                mMargine = campione.width() - o.fontMetrics.horizontalAdvance(o.text);
+            }
+            return {o.fontMetrics.horizontalAdvance(testo) + mMargine, mAltezza};
+        }
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    mutable int mAltezza = -1;
+    mutable int mMargine = 0;
+    mutable QFont mFont;
+};
+
+}  // namespace
 
 namespace {
 
@@ -267,6 +302,7 @@ void VenditaPanel::controlliCrea()
     lvwVendite->setRootIsDecorated(false);
     lvwVendite->setAllColumnsShowFocus(true);
     lvwVendite->setUniformRowHeights(true);
+    lvwVendite->setItemDelegate(new RigaUnaLinea(lvwVendite));
     lvwVendite->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwVendite->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(lvwVendite, 1);

@@ -55,6 +55,53 @@ TEST(Currency, ReadsDatabaseValuesOfEveryShape)
     EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
 }
 
+// The server's plain form is read by a shorter road: every such text reads as the same text
+// with a blank before it, which takes the general one.
+TEST(Currency, ThePlainFormReadsAsTheGeneralReading)
+{
+    const char* testi[] = {"0", "-0", "7", "-12.5", "0012.3400", "1234567.8901", "0.00005", "0.00015", "0.00025", "-0.00015",
+                           "2.50005", "2.500050001", "2.49995", "99999999999999.9999", "99999999999999.99995", "-99999999999999.99995",
+                           "12.", ".5", "-.5", "1.2.3", "1-2", "--1", "1e5", "123456789012345", "-123456789012345.1"};
+    for (const char* t : testi) {
+        const QString testo = QString::fromLatin1(t);
+        Currency semplice, generale;
+        bool fuoriSemplice = false, fuoriGenerale = false;
+        bool okSemplice = false, okGenerale = false;
+        try {
+            okSemplice = Currency::parse(testo, &semplice);
+            semplice = Currency::fromString(testo);
+        } catch (const Failure&) {
+            fuoriSemplice = true;
+        }
+        try {
+            okGenerale = Currency::parse(QLatin1Char(' ') + testo, &generale);
+            generale = Currency::fromString(QLatin1Char(' ') + testo);
+        } catch (const Failure&) {
+            fuoriGenerale = true;
+        }
+        EXPECT_EQ(okSemplice, okGenerale) << t;
+        EXPECT_EQ(fuoriSemplice, fuoriGenerale) << t;
+        EXPECT_EQ(semplice.raw(), generale.raw()) << t;
+    }
+    // At every number of decimals the short road gives the general reading's units.
+    for (const char* t : testi)
+        for (int decimali : {0, 2, 4}) {
+            int64_t semplice = 0, generale = 0;
+            Decimale d;
+            if (DecimaleSempliceArrotondato(QString::fromLatin1(t), decimali, &semplice)) {
+                ASSERT_TRUE(DecimaleLeggi(QString::fromLatin1(t), &d) && d.arrotondato(decimali, &generale)) << t;
+                EXPECT_EQ(semplice, generale) << t << " " << decimali;
+            }
+        }
+    int64_t unita = 0;
+    EXPECT_TRUE(DecimaleSempliceArrotondato(QStringLiteral("2.5"), 0, &unita) && unita == 2);
+    EXPECT_TRUE(DecimaleSempliceArrotondato(QStringLiteral("-3.5"), 0, &unita) && unita == -4);
+    EXPECT_TRUE(DecimaleSempliceArrotondato(QStringLiteral("2.50001"), 0, &unita) && unita == 3);
+    EXPECT_FALSE(DecimaleSempliceArrotondato(QStringLiteral(" 2"), 0, &unita));
+    EXPECT_EQ(Currency::fromString(QStringLiteral("-2.00015")).raw(), -20002);
+    EXPECT_EQ(Currency::fromString(QStringLiteral("99999999999999.99995")).raw(), 1000000000000000000LL);
+}
+
 // An amount too large to hold is an overflow, never 0 or a wrapped value.
 TEST(Currency, AnOverflowIsAFailureNeverAWrongAmount)
 {
