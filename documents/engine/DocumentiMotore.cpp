@@ -1,5 +1,9 @@
 #include "documents/engine/DocumentiMotore.h"
 
+#include <QHash>
+#include <QSet>
+#include <utility>
+
 #include "core/Comando.h"
 #include "core/Contatori.h"
 #include "documents/engine/Documento.h"
@@ -529,6 +533,15 @@ struct CaricoBolla::Stato {
     static constexpr qsizetype kLotto = 250;
     Connection& cn;
     Comando comando;
+    // The codes of the lines queued with copies: their title is made not sellable by the first
+    // such line, which holds its row to the end of the transaction, so a later line of the same
+    // code leaves that part out (by exact text: another spelling of the code only repeats it).
+    QSet<QString> conCopie;
+    // The issue each code's lines found, once their answers are read: a later line of the code
+    // names it and leaves the lookup out. The codes of the lines queued, in order.
+    QHash<QString, int> uscite;
+    QList<QString> codiciAccodati;
+    static QString codiceDi(const RigaBolla& r) { return QString::number(r.IDDL) + QLatin1Char('\x1f') + r.IDProdotto; }
     // Row keys a block at a time: one call per thousand lines instead of one per line.
     QList<int> chiavi;
     qsizetype prossima = 0;
@@ -559,7 +572,8 @@ struct CaricoBolla::Stato {
                    "NumUsciteArr = CAST(? AS integer), MaggArr = CAST(? AS numeric), "
                    "CopieArrivateInizialmenteInBolla = CASE WHEN COALESCE(s.CopieArrivateInizialmenteInBolla, 0) = 0 "
                    "THEN CAST(? AS integer) ELSE s.CopieArrivateInizialmenteInBolla END "
-                   "WHERE s.IDUscita = (SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1) "
+                   "WHERE s.IDUscita = COALESCE(CAST(? AS integer), "
+                   "(SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1)) "
                    "RETURNING s.IDUscita, s.DataUscita, s.IDProd, s.NumeroCopertina), "
                    "t AS (UPDATE Prodotti p SET Vendibile = 0 FROM x WHERE p.IDProd = x.IDProd AND CAST(? AS integer) > 0 AND p.Vendibile <> 0), "
                    "r AS (INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
@@ -592,6 +606,16 @@ void CaricoBolla::accoda(const RigaBolla& r)
     if (s_->comando.accodati() > 0 && s_->prossima >= s_->chiavi.size())
         throw Fallimento(QStringLiteral("Righe accodate da leggere prima di altre chiavi"), QStringLiteral("CaricoBolla"));
     const QString fornito = decimale(r.Fornito);
+    qint64 copieTitolo = r.Copie;
+    const QString codice = Stato::codiceDi(r);
+    const auto trovata = s_->uscite.constFind(codice);
+    const QVariant uscita = trovata == s_->uscite.cend() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(trovata.value());
+    if (r.Copie > 0) {
+        if (s_->conCopie.contains(codice))
+            copieTitolo = 0;
+        else
+            s_->conCopie.insert(codice);
+    }
     Comando& c = s_->comando;
     c.accoda({r.NumeroDistribuzione,
               r.IDAssociazione,
@@ -609,9 +633,10 @@ void CaricoBolla::accoda(const RigaBolla& r)
               r.NumeroUscitaPerArretrato,
               decimale(r.MaggiorazioneArretrati),
               r.Copie,
+              uscita,
               r.IDDL,
               r.IDProdotto,
-              r.Copie,
+              copieTitolo,
               s_->chiave(),
               r.IDDocumento,
               r.IDDL,
@@ -630,11 +655,13 @@ void CaricoBolla::accoda(const RigaBolla& r)
               r.TipoRecord,
               r.IDOperatore,
               fornito});
+    s_->codiciAccodati.append(codice);
 }
 
 CaricoBolla::Esiti CaricoBolla::esiti()
 {
     Comando::Esiti e = s_->comando.raccogli();
+    const QList<QString> codici = std::exchange(s_->codiciAccodati, {});
     Esiti esiti;
     esiti.errore = std::move(e.errore);
     esiti.righe.reserve(e.righe.size());
@@ -646,6 +673,8 @@ CaricoBolla::Esiti CaricoBolla::esiti()
             u.IDUscita = x.at(0).toInt();
             u.DataUscita = ColonnaData(x.at(1));
             u.IDProd = x.at(2).toInt();
+            if (esiti.righe.size() < codici.size())
+                s_->uscite.insert(codici.at(esiti.righe.size()), u.IDUscita);
         }
         esiti.righe.append(u);
     }

@@ -389,6 +389,32 @@ TEST_F(LoadersTest, ARepeatedLineNumberIsPassedOverWhole)
     EXPECT_TRUE(Contiene(ErrorLogLines(), "Riga bolla già esistente: Bolla:  9001 Riga:  1"));
 }
 
+// The lines of a code spread over several round trips, in two spellings: every one moves the
+// stock of the code's issue and is a row of it; a title is not sellable once copies arrived,
+// and one that only had copies taken off stays sellable.
+TEST_F(LoadersTest, EveryLineOfACodeReachesItsIssueAcrossTheRoundTrips)
+{
+    const Bolla b = bolla(9101);
+    QList<QByteArray> linee = {InfoRivGen::RigaBC(b)};
+    for (int i = 1; i <= 600; ++i) {
+        if (i % 3 == 0)
+            linee.append(fo(b, i, "P000100003", -1));
+        else if (i % 3 == 1 && i % 100 == 1)
+            linee.append(fo(b, i, "p000100002", 1));
+        else
+            linee.append(fo(b, i, i % 3 == 1 ? QStringLiteral("P000100002") : QStringLiteral("P000100001"), i % 3 == 1 ? 1 : 2));
+    }
+    const QString path = File(folder(), "ripetuti.txt", linee);
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+    const QStringList attese = {"101|200|400", "102|200|200", "103|200|-200"};
+    EXPECT_EQ(Righe(*admin, "SELECT IDUscita, count(*), SUM(Qta)::text FROM DocumentiRighe GROUP BY IDUscita ORDER BY 1"), attese);
+    const QStringList uscite = {"101|403|410|0", "102|200|200|0", "103|-200|-200|1"};
+    EXPECT_EQ(Righe(*admin, "SELECT u.IDUscita, u.Giacenza::text, u.CopieFornite::text, p.Vendibile FROM Uscite u JOIN Prodotti p USING (IDProd) "
+                            "ORDER BY u.IDUscita"),
+              uscite);
+}
+
 TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)
 {
     const Bolla b = bolla(9101);
