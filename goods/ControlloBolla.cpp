@@ -186,16 +186,23 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
         "SELECT v.IDDocumentoRiga, v.NumeroRiga, v.IDUscita, v.IDProd, v.Testata, v.NumeroCopertina, v.Sottotitolo, v.BarcodeAddOn, "
         "v.PrezzoCopertina, v.PrezzoNetto, v.SovraprezzoEuro, v.QTA, v.TipoRecord, v.ContoDepositoNonFatturato, v.IDTipoProdotto, "
         "v.IDCausaleMovimento, v.Spunta, v.Giacenza, v.CopieFornite, v.CopieRese, me.TipoRichiesta, me.CopieRichieste, "
-        "COALESCE(pu.Copie, 0), cr.IDUscita "
+        "COALESCE(pu.Copie, 0), cr.IDUscita%3 "
         "FROM %1 v LEFT JOIN me ON me.IDDocumentoRiga = v.IDDocumentoRiga LEFT JOIN pu ON pu.IDUscita = v.IDUscita "
         "LEFT JOIN cr ON cr.IDProd = v.IDProd "
         "WHERE v.IDDocumento = ?%2 "
         "ORDER BY v.NumeroRiga, v.IDDocumentoRiga");
     // One of two fixed view names, never a text from outside.
+    // With every row read, the note's totals come with them: what totaliLeggi reads apart.
     sql = sql.arg(b.Regola999 ? QStringLiteral("vDettaglioRigaDocumento999") : QStringLiteral("vDettaglioRigaDocumento"),
-                  tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"));
+                  tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"),
+                  tutteLeRighe ? QStringLiteral(", SUM((v.QTA + v.Copie) * v.PrezzoNetto) FILTER (WHERE %1) OVER (), "
+                                                "SUM(v.QTA + v.Copie) FILTER (WHERE %1) OVER ()")
+                                     .arg(QStringLiteral("(v.ContoDepositoNonFatturato IS NULL OR v.ContoDepositoNonFatturato <> 'S')"))
+                               : QString());
     Query q(cn, sql, {b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
     q.execOrThrow();
+    int nonSpuntate = 0;
+    QVariant totale, copie;
     while (q.next()) {
         RigaControllo r;
         r.IDDocumentoRiga = q.value(0).toInt();
@@ -228,8 +235,20 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
         if (r.Colore == ColoreRiga::AccreditoContoDeposito && !spunta.isNull() && !spunta.toBool()) {
             r.Spuntata = true;
             daSpuntare << r.IDDocumentoRiga;
+        } else if (!spunta.isNull() && !spunta.toBool()) {
+            ++nonSpuntate;
+        }
+        if (tutteLeRighe && b.Righe.isEmpty()) {
+            totale = q.value(24);
+            copie = q.value(25);
         }
         b.Righe << r;
+    }
+    if (tutteLeRighe) {
+        // As totaliLeggi: the rows left unticked once the deposit adjustments are ticked.
+        b.TotaleCalcolato = totale.isNull() ? Currency() : Currency::fromVariant(totale).roundedEven(2);
+        b.TotaleCopie = copieTotali(copie);
+        b.Registrabile = nonSpuntate == 0;
     }
 }
 
@@ -260,7 +279,8 @@ BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
     righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(cn, IDDocumento, b.IDDL), daSpuntare);
     if (!daSpuntare.isEmpty())
         DocumentoRigaSpunta(cn, daSpuntare, true);
-    totaliLeggi(cn, b);
+    if (!tutteLeRighe)
+        totaliLeggi(cn, b);
     {
         Query q(cn, QStringLiteral("SELECT Testo FROM vMessaggi WHERE IDBolla = ? ORDER BY IDMessaggio"), {IDDocumento});
         q.execOrThrow();
