@@ -24,3 +24,8 @@ QString ErroreTestoGet(const QString& procedure, const Failure& failure);
 // One "ERROR:" line to the application log and to the error log. Never fails, shows nothing.
 void ErrorReport(const QString& procedure, const QString& detail = QString());
 void ErrorReport(const QString& procedure, const QString& detail, const Failure& failure);
+
+// A program of its own may take the error lines instead: the restore tool keeps them in its
+// application log only, the updater shows them as well. nullptr gives them back to the two logs.
+using ErrorReportSink = void (*)(const QString& procedure, const QString& line);
+void ErrorReportSinkSet(ErrorReportSink sink);

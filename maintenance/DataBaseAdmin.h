@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QDate;
@@ -64,3 +65,22 @@ bool DataBaseAddUser(const QString& server, const QString& login, const QString&
 // settings learns it (not the program's administrator account): backups and restores here go
 // through pg_dump and pg_restore and need no server path.
 QString DataBaseDataPath(const QString& server, const QString& login, const QString& password);
+
+// ---- The restore tool's forms of the procedures above ----
+
+// Every user database of the server (no template, not the maintenance database), in the
+// server's order, as stored. A failure is reported under procedure and gives false.
+bool UserDatabaseNames(const QString& procedure, const QString& server, const QString& login, const QString& password,
+                       QStringList& names);
+
+// DataBaseBackUp without the rotating copy (reported under "DataBaseBackUp" as well).
+bool DataBaseBackUpFile(const QString& server, const QString& login, const QString& password, const QString& database,
+                        const QString& backupFile);
+
+// Drops the database from the maintenance database, only when no session uses it: the server
+// refuses a database in use. Reported under "DataBaseDelete".
+bool DataBaseDeleteUnused(const QString& server, const QString& login, const QString& password, const QString& database);
+
+// DataBaseClone through DataBaseBackUpFile: no rotating copy is made of the temporary file.
+EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const QString& password, const QString& source,
+                             const QString& target, const QString& tempFile);

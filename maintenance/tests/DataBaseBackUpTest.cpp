@@ -17,28 +17,6 @@
 
 namespace {
 
-// Rows and a checksum of the rows of every table of the database.
-QMap<QString, QString> Impronta(const ConnectionParams& params)
-{
-    Connection cn(params);
-    EXPECT_TRUE(cn.isOpen());
-    QStringList tabelle;
-    Query q(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-                               "AND table_type = 'BASE TABLE' ORDER BY table_name"));
-    q.execOrThrow();
-    while (q.next())
-        tabelle << q.value(0).toString();
-    QMap<QString, QString> impronta;
-    for (const QString& t : tabelle) {
-        Query r(cn, QStringLiteral("SELECT count(*)::text || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
-                                   "FROM public.") + QuoteIdentifier(t) + QStringLiteral(" t"));
-        r.execOrThrow();
-        r.next();
-        impronta.insert(t, r.value(0).toString());
-    }
-    return impronta;
-}
-
 QStringList FileDellaCartella(const QString& cartella)
 {
     return QDir(cartella).entryList(QDir::Files, QDir::Name);
@@ -87,7 +65,7 @@ TEST_F(DataBaseBackUpTest, UnBackUpRipristinatoInUnNuovoDatabaseHaLeStesseRigheE
     ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file, copia));
     EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 
-    const QMap<QString, QString> prima = Impronta(db->admin()), dopo = Impronta(come(copia, false));
+    const QMap<QString, QString> prima = DatiProva::Impronta(db->admin()), dopo = DatiProva::Impronta(come(copia, false));
     EXPECT_GT(prima.size(), 10);
     EXPECT_EQ(dopo, prima);
 
@@ -114,7 +92,7 @@ TEST_F(DataBaseBackUpTest, UnBackUpRipristinatoInUnNuovoDatabaseHaLeStesseRigheE
 
     // Restoring over the database of that name, in use, replaces it.
     ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file, copia));
-    EXPECT_EQ(Impronta(come(copia, false)), prima);
+    EXPECT_EQ(DatiProva::Impronta(come(copia, false)), prima);
 }
 
 TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlFilePrecedente)
@@ -178,7 +156,7 @@ TEST_F(DataBaseBackUpTest, LaDuplicaCopiaLeRigheEToglieIlFileTemporaneo)
     const QString tmp = cartella + QStringLiteral("/TMP.BAK");
     ASSERT_EQ(DataBaseClone(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), db->name(), copia, tmp),
               EsitoClone::Riuscito);
-    EXPECT_EQ(Impronta(come(copia, false)), Impronta(db->admin()));
+    EXPECT_EQ(DatiProva::Impronta(come(copia, false)), DatiProva::Impronta(db->admin()));
     EXPECT_TRUE(FileDellaCartella(cartella).isEmpty());
     EXPECT_TRUE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia.toUpper()));
 
