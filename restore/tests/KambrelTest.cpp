@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <memory>
@@ -256,6 +258,11 @@ TEST_F(KambrelTest, LaConfigurazioneMostraIlServerOSegnalaCiòCheManca)
             EXPECT_TRUE(lette.password.isEmpty() && lette.server.isEmpty());
             EXPECT_TRUE(finestra->isVisible());
         }
+        // The house look: within a counter's screen, Escape closes.
+        EXPECT_LE(finestra->minimumWidth(), 1024);
+        EXPECT_LE(finestra->minimumHeight(), 740);
+        QTest::keyClick(finestra.get(), Qt::Key_Escape);
+        EXPECT_FALSE(finestra->isVisible());
         if (caso.radice != QLatin1String("kambrel")) {
         } else if (caso.conPassword) {
             EXPECT_EQ(lette.server, s.server);
@@ -312,6 +319,15 @@ TEST_F(KambrelTest, IlBackUpDaIlNomeAlFileOChiedeCiòCheManca)
         ASSERT_NE(scelta, nullptr);
         scelta->CartellaSet(cartella);
         scelta->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    Clic("cmdDBBackUpFilePathName");
+    EXPECT_EQ(QDir(c<QLineEdit>("txtDBBackUpPath")->text()), QDir(cartella));
+    // Escape leaves the folder as it was.
+    inAttesa(finestra.get(), [&] {
+        auto* scelta = qobject_cast<kambrel::frmFolderSelect*>(QApplication::activeModalWidget());
+        ASSERT_NE(scelta, nullptr);
+        scelta->CartellaSet(folder());
+        QTest::keyClick(scelta, Qt::Key_Escape);
     });
     Clic("cmdDBBackUpFilePathName");
     EXPECT_EQ(QDir(c<QLineEdit>("txtDBBackUpPath")->text()), QDir(cartella));
