@@ -250,6 +250,18 @@ bool DataBaseRestore(const QString& server, const QString& login, const QString&
     });
 }
 
+bool DataBaseCreate(const QString& server, const QString& login, const QString& password, const QString& database)
+{
+    return Procedura("DataBaseCreate", false, [&] {
+        if (!IsValidDatabaseName(database))
+            throw Fallimento(QStringLiteral("Nome del database non valido: %1").arg(database), QStringLiteral("DataBaseCreate"));
+        Connection cn;
+        cn.openOrThrow(ConnectionStringGet(server, login, password));
+        ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(database));
+        return true;
+    });
+}
+
 bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database)
 {
     return Procedura("DataBaseDelete", false, [&] {
@@ -290,6 +302,18 @@ EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const 
 {
     return CloneThrough([&] { return DataBaseBackUpFile(server, login, password, source, tempFile); }, server, login,
                         password, target, tempFile);
+}
+
+EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
+                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword)
+{
+    const EsitoClone esito = DataBaseClone(server, login, password, source, target, tempFile);
+    if (esito != EsitoClone::Riuscito)
+        return esito;
+    if (DataBaseAddUser(server, login, password, target, dataLogin, dataPassword))
+        return EsitoClone::Riuscito;
+    DataBaseDelete(server, login, password, target);
+    return EsitoClone::UtenteFallito;
 }
 
 bool DataBaseAddUser(const QString& server, const QString& login, const QString& password, const QString& database,

@@ -4,6 +4,7 @@
 
 #include "core/WindowRegistry.h"
 #include "maintenance/frmAgent.h"
+#include "maintenance/frmBackUpRestore.h"
 #include "maintenance/frmEventi.h"
 #include "maintenance/frmEvento.h"
 #include "maintenance/frmStartUp.h"
@@ -13,6 +14,7 @@ void MaintenanceWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmStartUp"), [] { return new frmStartUp; });
     WindowRegistry::add(QStringLiteral("frmAgent"), [] { return new frmAgent; });
+    WindowRegistry::add(QStringLiteral("frmBackUpRestore"), [] { return new frmBackUpRestore; });
     WindowRegistry::add(QStringLiteral("frmEventi"), [] { return new frmEventi; });
     WindowRegistry::add(QStringLiteral("frmEvento"), [] { return new frmEvento; });
 }

@@ -10,6 +10,7 @@
 #include "core/ConnectionStrings.h"
 #include "maintenance/BackUpRegole.h"
 #include "maintenance/DataBaseAdmin.h"
+#include "maintenance/tests/ImprontaDatabase.h"
 #include "platform/Clock.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
@@ -72,20 +73,7 @@ TEST_F(DataBaseBackUpTest, UnBackUpRipristinatoInUnNuovoDatabaseHaLeStesseRigheE
     // The data login reads and writes the copy, and every key drawn there is above the stored ones.
     Connection d(come(copia, true));
     ASSERT_TRUE(d.isOpen());
-    Query s(d, QStringLiteral("SELECT quote_ident(n.nspname) || '.' || quote_ident(s.relname), quote_ident(t.relname), quote_ident(a.attname) "
-                              "FROM pg_class s JOIN pg_namespace n ON n.oid = s.relnamespace "
-                              "JOIN pg_depend dp ON dp.objid = s.oid AND dp.deptype IN ('a', 'i') "
-                              "JOIN pg_class t ON t.oid = dp.refobjid "
-                              "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = dp.refobjsubid WHERE s.relkind = 'S'"));
-    s.execOrThrow();
-    int sequenze = 0;
-    while (s.next()) {
-        ++sequenze;
-        const qint64 massimo = ScalarOrThrow(d, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(s.value(2).toString(), s.value(1).toString())).toLongLong();
-        const qint64 chiave = ScalarOrThrow(d, QStringLiteral("SELECT nextval(?::regclass)"), {s.value(0)}).toLongLong();
-        EXPECT_GT(chiave, massimo) << s.value(0).toString().toStdString();
-    }
-    EXPECT_GT(sequenze, 0);
+    EXPECT_GT(SequenzeSopraLeChiavi(d), 0);
     EXPECT_EQ(ExecOrThrow(d, QStringLiteral("UPDATE Uscite SET NumeroCopertina = ? WHERE IDUscita = ?"), {QStringLiteral("14"), 701}), 1);
     EXPECT_EQ(DatiProva::Colonna(d, QStringLiteral("Uscite"), QStringLiteral("IDUscita"), 701, QStringLiteral("NumeroCopertina")).toString(),
               QStringLiteral("14"));

@@ -72,7 +72,7 @@ const Caso kMenu[] = {
     {"mnuConcessionari", nullptr, "frmSoggetti{Initialize=CC}"},
     {"mnuNumerazioneDocumenti", nullptr, "frmNumerazioneDocumenti{}"},
     {"mnuConfigRestore", nullptr, "frmBackUpRestore{flgInteractive=true,flgBackUp=false}"},
-    {"mnuConfigDatabaseClone", nullptr, "frmBackUpRestore{flgBackUp=true}"},
+    {"mnuConfigDatabaseClone", nullptr, "frmBackUpRestore{flgInteractive=true,flgBackUp=true}"},
     {"mnuConfigClearDatabase", nullptr, "frmClearData{}"},
     {"mnuConfigOperazioniLog", nullptr, "frmOperazioniLog{}"},
     {"mnuDatiRiceviRicaricaDatiDL", "Iinvia/Ricevi", "frmInfoRiv{}"},

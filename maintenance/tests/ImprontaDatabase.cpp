@@ -1,0 +1,44 @@
+#include "maintenance/tests/ImprontaDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+QMap<QString, QString> Impronta(const ConnectionParams& params)
+{
+    Connection cn(params);
+    EXPECT_TRUE(cn.isOpen());
+    QStringList tabelle;
+    Query q(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                               "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    q.execOrThrow();
+    while (q.next())
+        tabelle << q.value(0).toString();
+    QMap<QString, QString> impronta;
+    for (const QString& t : tabelle) {
+        Query r(cn, QStringLiteral("SELECT count(*)::text || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
+                                   "FROM public.") + QuoteIdentifier(t) + QStringLiteral(" t"));
+        r.execOrThrow();
+        r.next();
+        impronta.insert(t, r.value(0).toString());
+    }
+    return impronta;
+}
+
+int SequenzeSopraLeChiavi(Connection& d)
+{
+    Query s(d, QStringLiteral("SELECT quote_ident(n.nspname) || '.' || quote_ident(s.relname), quote_ident(t.relname), quote_ident(a.attname) "
+                              "FROM pg_class s JOIN pg_namespace n ON n.oid = s.relnamespace "
+                              "JOIN pg_depend dp ON dp.objid = s.oid AND dp.deptype IN ('a', 'i') "
+                              "JOIN pg_class t ON t.oid = dp.refobjid "
+                              "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = dp.refobjsubid WHERE s.relkind = 'S'"));
+    s.execOrThrow();
+    int sequenze = 0;
+    while (s.next()) {
+        ++sequenze;
+        const qint64 massimo = ScalarOrThrow(d, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(s.value(2).toString(), s.value(1).toString())).toLongLong();
+        const qint64 chiave = ScalarOrThrow(d, QStringLiteral("SELECT nextval(?::regclass)"), {s.value(0)}).toLongLong();
+        EXPECT_GT(chiave, massimo) << s.value(0).toString().toStdString();
+    }
+    return sequenze;
+}
