@@ -458,7 +458,6 @@ void frmBackUpRestore::DataBaseClone()
         MsgBox(kKoPunto, vbExclamation, kTitoloRestore);
         return;
     }
-    OperazioneLogAdd(QStringLiteral("RESTORE"), QStringLiteral("Restore Database ") + nuovo + QStringLiteral(" su file ") + temporaneo);
     if (esito == EsitoClone::UtenteFallito) {
         // The copy the data login could not use has been dropped: only the failure is told.
         MsgBox(kKoPunto, vbExclamation, kTitoloRestore);
@@ -466,6 +465,7 @@ void frmBackUpRestore::DataBaseClone()
         DatabaseSelectCurrent();
         return;
     }
+    OperazioneLogAdd(QStringLiteral("RESTORE"), QStringLiteral("Restore Database ") + nuovo + QStringLiteral(" su file ") + temporaneo);
     DatabaseListFill();
     DatabaseSelectCurrent();
     MsgBox(kOk, vbInformation, QStringLiteral("Duplicazione DataBase"));

@@ -220,6 +220,7 @@ TEST_F(BackUpRestoreFinestraTest, UnRestoreCheNonPuoRiuscireNonCreaNulla)
         }
     });
     EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseRestore")));
+    EXPECT_FALSE(ErrorLogText().contains(TestServer::adminPassword()));
     EXPECT_TRUE(logOperazione(QStringLiteral("RESTORE")).isEmpty());
 }
 
@@ -282,6 +283,21 @@ TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
                                                             QStringLiteral("/TMP.BAK"));
     // The compaction ran again until the size stayed.
     EXPECT_TRUE(aspetta([&] { return vacuum() >= vacuumPrima + 2; })) << vacuum() - vacuumPrima;
+
+    // A copy whose user the server refuses (the administrator's own account) is dropped, and only
+    // the failure is told.
+    gDBUsername = TestServer::adminUser();
+    MsgBoxScript::install({});
+    MsgBoxScript::clearShown();
+    MsgBoxScript::installInput({QStringLiteral("copia_") + suffisso});
+    apri(backUp(), [&](frmBackUpRestore* w) { QTest::mouseClick(w->cmdClone, Qt::LeftButton); });
+    gDBUsername = TestServer::dataUser();
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(ultimo(), std::string("Restore Database: Impossibile completare l'operazione."));
+    EXPECT_FALSE(esiste(copia));
+    EXPECT_TRUE(fileDelBackUp().isEmpty());
+    EXPECT_FALSE(ErrorLogText().contains(TestServer::adminPassword()));
+    EXPECT_EQ(logOperazione(QStringLiteral("RESTORE")).count(QLatin1Char('|')), 0);
 
     // A user who is not an administrator neither clones nor drops.
     auto utente = std::make_shared<CUser>();

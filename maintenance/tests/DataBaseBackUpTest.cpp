@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 
 #include "core/ConnectionStrings.h"
 #include "maintenance/BackUpRegole.h"
@@ -100,12 +103,19 @@ TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlF
         ASSERT_TRUE(e.open(QIODevice::WriteOnly));
         e.write("SELECT 1;\n");
     }
-    auto databasesDelServer = [] {
+    // The restore's own databases on the server. Other tests restore meanwhile: theirs come and
+    // go, while one that a failed restore of this test left would stay.
+    auto databasesDelRestore = [] {
         Connection cn(TestServer::master());
-        // Other tests make and drop their own databases meanwhile: only the restore's are counted.
-        return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'nevari\\_restore\\_%'")).toInt();
+        Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'nevari\\_restore\\_%'"));
+        q.execOrThrow();
+        QSet<QString> nomi;
+        while (q.next())
+            nomi.insert(q.value(0).toString());
+        return nomi;
     };
-    const int databases = databasesDelServer();
+    const QSet<QString> databases = databasesDelRestore();
+    QSet<QString> rimasti;
 
     struct Caso {
         const char* nome;
@@ -123,9 +133,15 @@ TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlF
         EXPECT_FALSE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), c.file, c.database));
         EXPECT_EQ(ErrorLogCount(), ++righe);
         EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseRestore")));
-        EXPECT_EQ(databasesDelServer(), databases);
+        rimasti += databasesDelRestore() - databases;
         EXPECT_FALSE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia));
     }
+    QElapsedTimer attesa;
+    attesa.start();
+    QSet<QString> restano = rimasti & databasesDelRestore();
+    for (; !restano.isEmpty() && attesa.elapsed() < 120000; restano = rimasti & databasesDelRestore())
+        QThread::msleep(200);
+    EXPECT_TRUE(restano.isEmpty()) << QStringList(restano.values()).join(QLatin1Char(' ')).toStdString();
     // A backup that fails leaves the earlier file whole, and nothing half-written beside it.
     EXPECT_FALSE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), QStringLiteral("sbagliata"), db->name(), file));
     EXPECT_FALSE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(),

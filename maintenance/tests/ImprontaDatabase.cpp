@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QStringList>
 
 QMap<QString, QString> Impronta(const ConnectionParams& params)
@@ -33,12 +34,17 @@ int SequenzeSopraLeChiavi(Connection& d)
                               "JOIN pg_class t ON t.oid = dp.refobjid "
                               "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = dp.refobjsubid WHERE s.relkind = 'S'"));
     s.execOrThrow();
-    int sequenze = 0;
-    while (s.next()) {
-        ++sequenze;
-        const qint64 massimo = ScalarOrThrow(d, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(s.value(2).toString(), s.value(1).toString())).toLongLong();
-        const qint64 chiave = ScalarOrThrow(d, QStringLiteral("SELECT nextval(?::regclass)"), {s.value(0)}).toLongLong();
-        EXPECT_GT(chiave, massimo) << s.value(0).toString().toStdString();
+    // Read whole before drawing: another statement on the connection would cut the reading short.
+    struct Sequenza {
+        QString nome, tabella, colonna;
+    };
+    QList<Sequenza> sequenze;
+    while (s.next())
+        sequenze.append({s.value(0).toString(), s.value(1).toString(), s.value(2).toString()});
+    for (const Sequenza& q : sequenze) {
+        const qint64 massimo = ScalarOrThrow(d, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(q.colonna, q.tabella)).toLongLong();
+        const qint64 chiave = ScalarOrThrow(d, QStringLiteral("SELECT nextval(?::regclass)"), {q.nome}).toLongLong();
+        EXPECT_GT(chiave, massimo) << q.nome.toStdString();
     }
-    return sequenze;
+    return int(sequenze.size());
 }
