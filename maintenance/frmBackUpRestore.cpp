@@ -391,7 +391,8 @@ void frmBackUpRestore::BackUp()
 
 void frmBackUpRestore::Compact()
 {
-    if (::DataBaseCompact(gDBServerName, gDBUsername, gDBPassword, DatabaseChosen()))
+    const QString database = DatabaseChosen();
+    if (!database.isEmpty() && ::DataBaseCompact(gDBServerName, gDBUsername, gDBPassword, database))
         MsgBox(kOk, vbInformation, QStringLiteral("Compatta DataBase"));
     else
         MsgBox(kKo, vbExclamation, QStringLiteral("Compatta DataBase"));
@@ -402,7 +403,8 @@ void frmBackUpRestore::Compatta()
     const QString titolo = QStringLiteral("Compattazione DataBase");
     const QString database = DatabaseChosen();
     Occupato occupato;
-    if (!::DataBaseCompact(gDBServerName, gDBAdminUsername, gDBAdminPassword, database)) {
+    // Without a chosen database the server would be asked for the account's default one.
+    if (database.isEmpty() || !::DataBaseCompact(gDBServerName, gDBAdminUsername, gDBAdminPassword, database)) {
         MsgBox(kKoPunto, vbExclamation, titolo);
         return;
     }
@@ -477,7 +479,8 @@ void frmBackUpRestore::Elimina()
     if (MsgBox(QStringLiteral("Sei sicuro di voler procedere con l'operazione ?"), vbYesNo | vbExclamation, titolo) != vbYes)
         return;
     Occupato occupato;
-    if (DataBaseDelete(gDBServerName, gDBAdminUsername, gDBAdminPassword, DatabaseChosen())) {
+    const QString database = DatabaseChosen();
+    if (!database.isEmpty() && DataBaseDelete(gDBServerName, gDBAdminUsername, gDBAdminPassword, database)) {
         MsgBox(kOk, vbInformation, titolo);
         DatabaseListFill();
         DatabaseSelectCurrent();

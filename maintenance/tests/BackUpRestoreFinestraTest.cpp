@@ -257,7 +257,7 @@ TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
         EXPECT_EQ(w->lblDataBaseSize->text(), ora) << dimensione.toStdString();
 
         // The database in use cannot go; the copy can.
-        MsgBoxScript::install({vbYes, vbOK, vbYes, vbOK, vbNo});
+        MsgBoxScript::install({vbYes, vbOK, vbYes, vbOK, vbNo, vbYes, vbOK});
         QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
         EXPECT_EQ(ultimo(), std::string("Eliminazione DataBase: Impossibile completare l'operazione."));
         EXPECT_EQ(w->cboDataBaseNevari->currentIndex(), -1);
@@ -274,6 +274,10 @@ TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
         const int mostrati = MsgBoxScript::shown().size();
         QTest::mouseClick(w->cmdDelete, Qt::LeftButton);  // "No"
         EXPECT_EQ(MsgBoxScript::shown().size(), mostrati + 1);
+        // With nothing chosen, nothing is dropped.
+        ASSERT_EQ(w->cboDataBaseNevari->currentIndex(), -1);
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(ultimo(), std::string("Eliminazione DataBase: Impossibile completare l'operazione."));
     });
     EXPECT_FALSE(esiste(copia));
     EXPECT_TRUE(esiste(db->name()));
