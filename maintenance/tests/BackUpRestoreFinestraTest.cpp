@@ -28,7 +28,7 @@
 #include "maintenance/DataBaseAdmin.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/frmBackUpRestore.h"
-#include "maintenance/tests/ImprontaDatabase.h"
+#include "maintenance/tests/SequenzeProva.h"
 #include "platform/MsgBox.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
@@ -122,7 +122,7 @@ TEST_F(BackUpRestoreFinestraTest, UnBackUpDellaFinestraRipristinatoComeProvaDaNe
     DatiProva::Uscita(*admin, 700, 700, QStringLiteral("12/2005"), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
     DatiProva::Uscita(*admin, 701, 700, QStringLiteral("13"), QDateTime(QDate(2005, 3, 7), QTime(9, 5)));
     esegui("UPDATE Uscite SET PrezzoNetto = 2.8765, PrezzoCopertinaEuroDistributore = 3.5 WHERE IDUscita = 701");
-    const QMap<QString, QString> prima = Impronta(db->admin());
+    const QMap<QString, QString> prima = DatiProva::Impronta(db->admin());
     const QString nomeDb = db->name().toUpper();
 
     // The clock stands on a Wednesday: the weekly copy is the fourth.
@@ -163,7 +163,7 @@ TEST_F(BackUpRestoreFinestraTest, UnBackUpDellaFinestraRipristinatoComeProvaDaNe
 
     ConnectionPool::closeIdle(QStringLiteral("Nevari_prova"));
     EXPECT_GT(prima.size(), 10);
-    EXPECT_EQ(Impronta(come(QStringLiteral("Nevari_prova"), false)), prima);
+    EXPECT_EQ(DatiProva::Impronta(come(QStringLiteral("Nevari_prova"), false)), prima);
     {
         Connection d(come(QStringLiteral("Nevari_prova"), true));
         ASSERT_TRUE(d.isOpen());
@@ -227,7 +227,7 @@ TEST_F(BackUpRestoreFinestraTest, UnRestoreCheNonPuoRiuscireNonCreaNulla)
 TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
 {
     DatiProva::Titolo(*admin, 700, QStringLiteral("Città"), 2);
-    const QMap<QString, QString> prima = Impronta(db->admin());
+    const QMap<QString, QString> prima = DatiProva::Impronta(db->admin());
     const QString copia = QStringLiteral("Nevari_copia_") + suffisso;
     auto vacuum = [&] {
         return valore("SELECT vacuum_count FROM pg_stat_user_tables WHERE relname = 'prodotti'").toInt();
@@ -265,7 +265,7 @@ TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
         ASSERT_GE(w->cboDataBaseNevari->currentIndex(), 0);
         EXPECT_EQ(w->txtDBBackUpFileName->text(), BackUpFileNameProposed(copia.toUpper(), adesso));
         ConnectionPool::closeIdle(copia);
-        EXPECT_EQ(Impronta(come(copia, false)), prima);
+        EXPECT_EQ(DatiProva::Impronta(come(copia, false)), prima);
         EXPECT_TRUE(Connection(come(copia, true)).isOpen());
         ConnectionPool::closeIdle(copia);
         QTest::mouseClick(w->cmdDelete, Qt::LeftButton);

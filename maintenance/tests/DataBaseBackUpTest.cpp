@@ -13,7 +13,7 @@
 #include "core/ConnectionStrings.h"
 #include "maintenance/BackUpRegole.h"
 #include "maintenance/DataBaseAdmin.h"
-#include "maintenance/tests/ImprontaDatabase.h"
+#include "maintenance/tests/SequenzeProva.h"
 #include "platform/Clock.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"

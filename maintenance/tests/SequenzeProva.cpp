@@ -1,30 +1,9 @@
-#include "maintenance/tests/ImprontaDatabase.h"
+#include "maintenance/tests/SequenzeProva.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
 #include <QStringList>
-
-QMap<QString, QString> Impronta(const ConnectionParams& params)
-{
-    Connection cn(params);
-    EXPECT_TRUE(cn.isOpen());
-    QStringList tabelle;
-    Query q(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-                               "AND table_type = 'BASE TABLE' ORDER BY table_name"));
-    q.execOrThrow();
-    while (q.next())
-        tabelle << q.value(0).toString();
-    QMap<QString, QString> impronta;
-    for (const QString& t : tabelle) {
-        Query r(cn, QStringLiteral("SELECT count(*)::text || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
-                                   "FROM public.") + QuoteIdentifier(t) + QStringLiteral(" t"));
-        r.execOrThrow();
-        r.next();
-        impronta.insert(t, r.value(0).toString());
-    }
-    return impronta;
-}
 
 int SequenzeSopraLeChiavi(Connection& d)
 {
