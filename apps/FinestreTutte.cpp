@@ -3,6 +3,7 @@
 #include "admin/AdminWindows.h"
 #include "bar/BarWindows.h"
 #include "catalogue/CatalogueWindows.h"
+#include "catalogue/products/FotoWindows.h"
 #include "catalogue/products/ProductsWindows.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/statements/StatementsWindows.h"
@@ -25,6 +26,7 @@ void FinestreTutteRegistra()
     AdminWindowsRegister();
     CatalogueWindowsRegister();
     ProductsWindowsRegister();
+    FotoWindowsRegister();
     DocumentsWindowsRegister();
     StatementsWindowsRegister();
     ControlloBollaWindowsRegister();
