@@ -92,3 +92,19 @@ TEST_F(StartupTest, PendingSetUpShowsTheWizardInstead)
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
 }
+
+TEST_F(StartupTest, ThePhotoServiceAddressComesFromTheWorkstationSettings)
+{
+    WriteTestConfig(folder() + "/Nevari.XML", QString(), "non-questa");
+    gFotoServerUrl = "http://rimasto.example";
+    EXPECT_EQ(modNevari::Main(""), 1);
+    EXPECT_TRUE(gFotoServerUrl.isEmpty());
+
+    QFile ini(folder() + "/Nevari.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Foto]\nServerUrl=http://foto.example/copertine\n");
+    ini.close();
+    EXPECT_EQ(modNevari::Main(""), 1);
+    EXPECT_EQ(gFotoServerUrl, "http://foto.example/copertine");
+    gFotoServerUrl.clear();
+}
