@@ -289,8 +289,22 @@ FotoOnLine::Avanzamento SuBarra(QProgressBar* barra)
 }
 }  // namespace
 
+namespace {
+// The one list update running, given up again however it ends.
+struct InCorso {
+    bool& flag;
+    explicit InCorso(bool& f) : flag(f) { flag = true; }
+    ~InCorso() { flag = false; }
+    InCorso(const InCorso&) = delete;
+    InCorso& operator=(const InCorso&) = delete;
+};
+}  // namespace
+
 void frmFoto::AggiornaTutteLeFotoParziale()
 {
+    if (mListaInCorso)
+        return;
+    const InCorso inCorso(mListaInCorso);
     Procedura("AggiornaTutteLeFotoParziale", [&] {
         QWidget* scambio = WindowRegistry::existing(QStringLiteral("frmInfoRiv"));
         QProgressBar* barra = scambio ? scambio->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")) : nullptr;
@@ -300,6 +314,9 @@ void frmFoto::AggiornaTutteLeFotoParziale()
 
 void frmFoto::AggiornaTutteLeFotoCompleta()
 {
+    if (mListaInCorso)
+        return;
+    const InCorso inCorso(mListaInCorso);
     ProceduraCon(
         "AggiornaTutteLeFotoCompleta", [&] { FotoOnLine::AggiornaDalServizio(gFotoServerUrl, false, SuBarra(PB)); },
         [](const Failure&) {

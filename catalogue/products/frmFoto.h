@@ -60,4 +60,5 @@ private:
     void Attivazione();
     void Mostra(QLabel* cornice, const QImage& immagine, int stock);
     int mStock = 0;
+    bool mListaInCorso = false;  // a list update lets events run: no second one meanwhile
 };

@@ -24,6 +24,7 @@
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/HttpProva.h"
+#include "tests/support/ModalDriver.h"
 
 using namespace DatiProva;
 
@@ -342,6 +343,19 @@ TEST_F(FotoTest, AnOnLineMarkLoadsNothingAndThePhotoIsFetched)
     EXPECT_FALSE(w->Foto->pixmap().isNull());
     EXPECT_EQ(http.richieste(), QStringList{"/c/9771234567003.jpg"});
     EXPECT_EQ(slot(), QStringList{"Foto0-900.jpg"});
+
+    // Back from the gallery, with the path box still empty, the photo is fetched again.
+    ASSERT_TRUE(w->CmdUltime10->isVisible());
+    QString didascalia;
+    inAttesa(w, [&] {
+        auto* g = static_cast<frmFotoUltime*>(WindowRegistry::existing("frmFotoUltime"));
+        didascalia = g->lblFoto[0]->text();
+        g->cmdClose->click();
+    });
+    w->CmdUltime10->click();
+    EXPECT_EQ(didascalia, "Mensile Casa  0");
+    EXPECT_EQ(http.richieste().size(), 2);
+    EXPECT_EQ(slot(), (QStringList{"Foto0-900.jpg", "Foto1-900.jpg"}));
 }
 
 TEST_F(FotoTest, SaveStoresTheBoxAsTypedAndDeleteAlwaysRemovesTheLink)
