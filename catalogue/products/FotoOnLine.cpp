@@ -19,6 +19,7 @@
 #include "core/Comando.h"
 #include "core/ConnectionStrings.h"
 #include "core/Impostazioni.h"
+#include "core/Procedura.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
@@ -301,9 +302,13 @@ bool FotoElimina(int IDUscita, bool eliminaFile)
         ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Foto = NULL WHERE IDUscita = ?"), {IDUscita});
         return true;
     });
-    // After the commit: a failed write never leaves a link to a file already gone.
-    if (!file.isEmpty() && !QFile::remove(file))
-        throw Fallimento(QStringLiteral("Impossibile eliminare il file ") + file, QStringLiteral("Elimanafoto"));
+    // After the commit: a failed write never leaves a link to a file already gone. A file that
+    // will not go is reported; the link is removed all the same.
+    if (!file.isEmpty())
+        Procedura("Elimanafoto", [&] {
+            if (!QFile::remove(file))
+                throw Fallimento(QStringLiteral("Impossibile eliminare il file ") + file, QStringLiteral("Elimanafoto"));
+        });
     return trovata;
 }
 

@@ -63,7 +63,8 @@ bool FotoLeggi(int IDUscita, QVariant& foto);
 // Writes the text as given (an empty text stays an empty text); false when there is no such issue.
 bool FotoSalva(int IDUscita, const QString& percorso);
 // Removes the link (Foto becomes Null); with eliminaFile, also the picture file it named, but
-// only a file inside CartellaFoto. False when there is no such issue.
+// only a file inside CartellaFoto; a file that cannot be deleted is reported as "Elimanafoto"
+// and the link goes all the same. False when there is no such issue.
 bool FotoElimina(int IDUscita, bool eliminaFile);
 // Whether a stored Foto names a file that "Elimina" may delete.
 bool FileEliminabile(const QString& foto);
