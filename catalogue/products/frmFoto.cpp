@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "catalogue/products/FotoOnLine.h"
 #include "core/Finestre.h"
