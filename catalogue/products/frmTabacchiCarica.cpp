@@ -25,6 +25,7 @@
 #include "core/Procedura.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
@@ -281,7 +282,7 @@ void frmTabacchiCarica::cmdApplicazioneconai_Click()
     }
     if (!letta.letta) {
         // Told, not only ended: the user would otherwise wait for a load that never comes.
-        ErrorReport(QStringLiteral("cmdApplicazioneconai_Click"), file + QStringLiteral(": ") + letta.errore);
+        ErrorReport(QStringLiteral("cmdApplicazioneconai_Click"), QString(), Fallimento(letta.errore, file));
         MsgBox(QStringLiteral("Il file %1 non si può leggere: %2.").arg(QFileInfo(file).fileName(), letta.errore), vbExclamation | vbOKOnly,
                QStringLiteral("File Errato"));
         lblInfo->clear();

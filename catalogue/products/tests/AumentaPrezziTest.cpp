@@ -10,6 +10,7 @@
 
 #include "catalogue/products/AumentaPrezzi.h"
 #include "catalogue/products/ProductsWindows.h"
+#include "catalogue/products/tests/MessaggiProva.h"
 #include "catalogue/products/frmAumentaPrezzi.h"
 #include "catalogue/products/frmProdotti.h"
 #include "core/WindowRegistry.h"
@@ -85,19 +86,6 @@ protected:
         return testo("SELECT concat_ws('/', COALESCE(round(PrezzoCopertinaEuroDistributore, 4)::text, 'null'), round(PrezzoNetto, 4), "
                      "round(PrezzoCessione, 4)) FROM Uscite WHERE IDUscita = ?",
                      {IDUscita});
-    }
-    // The answers of the next messages, and none shown yet.
-    static void risposte(const QList<MsgBoxResult>& r = {})
-    {
-        MsgBoxScript::install(r);
-        MsgBoxScript::clearShown();
-    }
-    static QStringList messaggi()
-    {
-        QStringList r;
-        for (const MsgBoxShown& m : MsgBoxScript::shown())
-            r << m.title + ": " + m.text;
-        return r;
     }
 };
 
