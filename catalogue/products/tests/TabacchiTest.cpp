@@ -17,6 +17,7 @@
 #include "catalogue/products/TabacchiCarico.h"
 #include "catalogue/products/TabacchiListino.h"
 #include "catalogue/products/frmTabacchiCarica.h"
+#include "core/Logs.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -37,19 +38,22 @@ QByteArray listino(const char* nome)
 const QByteArray kNonTrovato = "<html><head><TITLE>404 not FOUND</title></head><body>Not Found</body></html>";
 
 // The price-list service on loopback: a reply for each path, the not-found page for the others;
-// a reply marked troncata states a length it never sends and the connection closes.
+// a reply marked troncata states a length it never sends and the connection closes, one marked
+// muta never comes.
 class ServizioListini {
 public:
     struct Risposta {
         int stato = 404;
         QByteArray corpo = kNonTrovato;
         bool troncata = false;
+        bool muta = false;  // never answers
     };
     ServizioListini()
     {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] { nuova(); });
     }
+    quint16 porta() const { return server_.serverPort(); }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1/listini/").arg(server_.serverPort()); }
     static QString percorso(const char* data) { return QStringLiteral("/listini/images/XLS/%1/completo_%1.xls").arg(QLatin1String(data)); }
 
@@ -70,6 +74,8 @@ private:
                 letto->clear();
                 richieste << path;
                 const Risposta r = risposte.value(path);
+                if (r.muta)
+                    return;
                 const qsizetype lunghezza = r.corpo.size() + (r.troncata ? 4096 : 0);
                 s->write("HTTP/1.1 " + QByteArray::number(r.stato) + " Risposta\r\nContent-Type: application/octet-stream\r\n"
                          "Content-Length: " + QByteArray::number(lunghezza) + "\r\nConnection: close\r\n\r\n" + r.corpo);
@@ -162,7 +168,9 @@ TEST_F(TabacchiTest, TheDownloadWritesOnlyWholeWorkbooksAndUpdatesThePricesFromT
     servizio.risposte[ServizioListini::percorso("20240609")] = {200, listino("listino_a.xls"), true};
     servizio.risposte[ServizioListini::percorso("20240605")] = {200, listino("listino_a.xls")};
     servizio.risposte[ServizioListini::percorso("20240601")] = {500, listino("listino_a.xls")};
+    servizio.risposte[ServizioListini::percorso("20240520")] = {200, listino("listino_a.xls"), false, true};
     indirizzo(servizio.base());
+    frmTabacchiCarica::AttesaMs = 2000;
     // An earlier list of the day whose transfer breaks stays as it was.
     file("completo_20240609.xls", listino("listino_errore.xls"));
 
@@ -170,11 +178,16 @@ TEST_F(TabacchiTest, TheDownloadWritesOnlyWholeWorkbooksAndUpdatesThePricesFromT
     risposte();
     w->CmdLinkTabacchi->click();
 
+    frmTabacchiCarica::AttesaMs = 30000;
     ASSERT_EQ(servizio.richieste.size(), 30);
     EXPECT_EQ(servizio.richieste.first(), ServizioListini::percorso("20240612"));
     EXPECT_EQ(servizio.richieste.last(), ServizioListini::percorso("20240514"));
     EXPECT_EQ(QDir(cartella()).entryList(QDir::Files, QDir::Name),
               (QStringList{"completo_20240605.xls", "completo_20240609.xls", "completo_20240610.xls"}));
+    // A request without answer waits its time and is logged; the download goes on.
+    QFile log(LogAppPathGet());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Listino tabacchi http://127.0.0.1:%1/listini/images/XLS/20240520/").arg(servizio.porta())));
     QFile rimasto(cartella() + "/completo_20240609.xls");
     ASSERT_TRUE(rimasto.open(QIODevice::ReadOnly));
     EXPECT_EQ(rimasto.readAll(), listino("listino_errore.xls"));
@@ -365,6 +378,13 @@ TEST_F(TabacchiTest, APackPriceThatIsNoNumberStopsTheLoadAtItsRowKeepingTheRowsB
     EXPECT_EQ(e.cambiate, QList<int>{1});
     EXPECT_EQ(righe[1][3], "0");  // normalised before the price was read
     EXPECT_EQ(testo("SELECT string_agg(PrezzoCessione::text, ',' ORDER BY IDUscita) FROM Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd"), "4.2,1,1");
+
+    // An issue that cannot be written takes its product and its new type with it.
+    const int prima = valore("SELECT count(*) FROM Prodotti").toInt();
+    QList<TabacchiCarico::Riga> lunga{{"Categoria Nuova", QString(60, '7'), "Troppo Lungo", "1", "1", ""}};
+    EXPECT_THROW(TabacchiCarico::Inserisci(cn, lunga, 300, {}, e), Failure);
+    EXPECT_EQ(valore("SELECT count(*) FROM Prodotti").toInt(), prima);
+    EXPECT_EQ(valore("SELECT count(*) FROM TipiProdotto WHERE Descrizione = 'CATEGORIA NUOVA'").toInt(), 0);
 }
 
 }  // namespace
