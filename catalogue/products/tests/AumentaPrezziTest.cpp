@@ -13,6 +13,7 @@
 #include "catalogue/products/tests/MessaggiProva.h"
 #include "catalogue/products/frmAumentaPrezzi.h"
 #include "catalogue/products/frmProdotti.h"
+#include "catalogue/products/frmTabacchiCarica.h"
 #include "core/WindowRegistry.h"
 #include "parties/PartiesWindows.h"
 #include "parties/frmSoggettoSearch.h"
@@ -269,6 +270,16 @@ TEST_F(AumentaPrezziTest, TheProductsWindowReloadsItsListAfterARun)
     EXPECT_TRUE(w->ret);
     EXPECT_EQ(prezzi(5010), "11.0000/1.0000/1.0000");
     EXPECT_GT(lista->lvwPIVA->topLevelItemCount(), 0);
+
+    // The tobacco button opens the price list window the same way.
+    auto* tabacchi = WindowRegistry::get<frmTabacchiCarica>("frmTabacchiCarica");
+    bool aperta = false;
+    inAttesa(tabacchi, [tabacchi, &aperta] {
+        aperta = tabacchi->isVisible() && tabacchi->isModal();
+        tabacchi->CmdClose->click();
+    });
+    lista->CmdTabacchi->click();
+    EXPECT_TRUE(aperta);
 }
 
 }  // namespace
