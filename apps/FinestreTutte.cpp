@@ -17,6 +17,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "parties/PartiesWindows.h"
 #include "reports/ReportsWindows.h"
+#include "reports/labels/LabelsWindows.h"
 #include "reservations/PrenotazioniWindows.h"
 #include "sales/SalesWindows.h"
 #include "shell/modNevari.h"
@@ -39,6 +40,7 @@ void FinestreTutteRegistra()
     CaricamentoWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();
+    LabelsWindowsRegister();
     SalesWindowsRegister();
     BarWindowsRegister();
     PrenotazioniWindowsRegister();
