@@ -1,9 +1,9 @@
 #include "reports/TitoliStampa.h"
 
-#include "core/Comando.h"
+#include <QHash>
+
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
-#include "platform/Transazione.h"
 #include "platform/report/RecordSet.h"
 
 namespace {
@@ -36,8 +36,6 @@ const Campo kInventario[] = {
     {"IdTipoProdotto", FieldType::Intero, 0}, {"IdUscita", FieldType::Intero, 0},
 };
 enum { fTestata, fNumero, fPrezzo, fNetto, fGiacenza, fRagione, fData, fFornite, fRagione1 = 8, fIdUscita = 20 };
-
-constexpr int kBlocco = 100;  // issues restored per round trip
 
 QDateTime Inizio(const QDate& d)
 {
@@ -97,23 +95,26 @@ RecordSet InventarioDati(Connection& cn, const InventarioFiltri& f, const std::f
         rs.addField(QString::fromLatin1(c.nome), c.tipo, c.dimensione);
 
     const QDateTime fine = Dopo(f.al);
-    QString sql = QStringLiteral("SELECT Testata, NumeroCopertina, PrezzoCopertinaEuroDistributore, PrezzoNetto, Giacenza, DataUscita, "
-                                 "CopieFornite, IdUscita FROM vstampaInventarioNuovo WHERE DataUscita >= ? AND DataUscita < ?");
+    QString condizioni = QStringLiteral("DataUscita >= ? AND DataUscita < ?");
     QVariantList valori{f.dal, fine};
     if (f.IDDL != 0) {
-        sql += QStringLiteral(" AND IdSoggetto = ?");
+        condizioni += QStringLiteral(" AND IdSoggetto = ?");
         valori << f.IDDL;
     }
     if (f.resaSi)
-        sql += QStringLiteral(" AND (DataResa IS NULL OR DataResa = '1900-01-01')");
+        condizioni += QStringLiteral(" AND (DataResa IS NULL OR DataResa = '1900-01-01')");
     if (f.FiltroCDInventario == 5)
-        sql += QStringLiteral(" AND DataPresuntaFattCD IS NULL");
+        condizioni += QStringLiteral(" AND DataPresuntaFattCD IS NULL");
     if (f.FiltroTipoProdotto == 3)
-        sql += QStringLiteral(" AND IDTipoProdotto = 2");
+        condizioni += QStringLiteral(" AND IDTipoProdotto = 2");
     else if (f.FiltroTipoProdotto == 4)
-        sql += QStringLiteral(" AND IDTipoProdotto IS DISTINCT FROM 2");
+        condizioni += QStringLiteral(" AND IDTipoProdotto IS DISTINCT FROM 2");
     {
-        Query q(cn, sql, valori);
+        Query q(cn,
+                QStringLiteral("SELECT Testata, NumeroCopertina, PrezzoCopertinaEuroDistributore, PrezzoNetto, Giacenza, DataUscita, "
+                               "CopieFornite, IdUscita FROM vstampaInventarioNuovo WHERE ") +
+                    condizioni,
+                valori);
         q.execOrThrow();
         const int sorgente[] = {fTestata, fNumero, fPrezzo, fNetto, fGiacenza, fData, fFornite, fIdUscita};
         while (q.next()) {
@@ -123,37 +124,38 @@ RecordSet InventarioDati(Connection& cn, const InventarioFiltri& f, const std::f
         }
     }
 
-    // Each issue's own sales (or movements) after the period, read a hundred issues a round trip.
-    const int n = rs.rowCount();
-    InTransazione(cn, [&] {
-        Comando dopo(cn, f.RipristinaGiacenze
-                             ? QStringLiteral("SELECT Qta, ValorizzazioneMagazzino FROM vRicercaMovimenti WHERE IdUscita = ? AND DataOraVendita >= ?")
-                             : QStringLiteral("SELECT Qta, '-' FROM vRegistriVendita WHERE IdUscita = ? AND DataOraVendita >= ?"));
-        for (int inizio = 0; inizio < n; inizio += kBlocco) {
-            const int ultimo = qMin(n, inizio + kBlocco);
-            for (int r = inizio; r < ultimo; ++r)
-                dopo.accoda({rs.value(r, fIdUscita), fine});
-            Comando::Esiti esiti = dopo.raccogli();
-            if (esiti.errore)
-                throw *esiti.errore;
-            for (int r = inizio; r < ultimo; ++r) {
-                int giacenza = ColonnaIntero(rs.value(r, fGiacenza));
-                for (const QVariantList& m : esiti.righe.at(r - inizio)) {
-                    const int qta = ColonnaIntero(m.value(0));
-                    const QString verso = ColonnaTesto(m.value(1)).trimmed();
-                    // A movement that raised the stock is taken off, one that lowered it given back.
-                    if (verso == QLatin1String("+"))
-                        giacenza -= qta;
-                    else if (verso == QLatin1String("-"))
-                        giacenza += qta;
-                }
-                if (!rs.value(r, fGiacenza).isNull())
-                    rs.setValue(r, fGiacenza, giacenza);
-                if (avanzamento)
-                    avanzamento(r + 1, n);
-            }
+    // What each selected issue sold (or every movement) after the period, summed by the server
+    // in one statement over the same selection.
+    const QString selezione = QStringLiteral(" AND IdUscita IN (SELECT IdUscita FROM vstampaInventarioNuovo WHERE %1)").arg(condizioni);
+    const QString dopo = f.RipristinaGiacenze
+                             ? QStringLiteral("SELECT IdUscita, sum(Qta), btrim(ValorizzazioneMagazzino::text) FROM vRicercaMovimenti "
+                                              "WHERE DataOraVendita >= ?%1 GROUP BY IdUscita, btrim(ValorizzazioneMagazzino::text)")
+                                   .arg(selezione)
+                             : QStringLiteral("SELECT IdUscita, sum(Qta), '-' FROM vRegistriVendita WHERE DataOraVendita >= ?%1 "
+                                              "GROUP BY IdUscita")
+                                   .arg(selezione);
+    QHash<int, int> variazione;
+    {
+        Query q(cn, dopo, QVariantList{fine} + valori);
+        q.execOrThrow();
+        while (q.next()) {
+            const int qta = ColonnaIntero(q.value(1));
+            const QString verso = ColonnaTesto(q.value(2));
+            // A movement that raised the stock is taken off, one that lowered it given back.
+            if (verso == QLatin1String("+"))
+                variazione[ColonnaIntero(q.value(0))] -= qta;
+            else if (verso == QLatin1String("-"))
+                variazione[ColonnaIntero(q.value(0))] += qta;
         }
-    });
+    }
+    const int n = rs.rowCount();
+    for (int r = 0; r < n; ++r) {
+        const QVariant g = rs.value(r, fGiacenza);
+        if (!g.isNull())
+            rs.setValue(r, fGiacenza, g.toInt() + variazione.value(ColonnaIntero(rs.value(r, fIdUscita))));
+        if (avanzamento)
+            avanzamento(r + 1, n);
+    }
 
     for (int r = rs.rowCount() - 1; r >= 0; --r) {
         const QVariant v = rs.value(r, fGiacenza);

@@ -36,9 +36,9 @@ struct InventarioFiltri {
     bool RipristinaGiacenze = false;  // every movement after the period undone, not only the sales
     bool giacenzaPositiva = true, giacenzaZero = false, giacenzaNegativa = false;
 };
-// The 21 fields of Inventario.ttx. avanzamento(posizione, totale) is told after each issue's stock
-// is restored; the restorations go to the server a hundred issues at a time, and avanzamento is
-// where the caller lets pending events run.
+// The 21 fields of Inventario.ttx. The later sales (or movements) of all the selected issues are
+// summed by the server in one statement; avanzamento(posizione, totale) is told after each
+// issue's stock is restored, and is where the caller lets pending events run.
 RecordSet InventarioDati(Connection& cn, const InventarioFiltri& filtri,
                          const std::function<void(int posizione, int totale)>& avanzamento = {});
 

@@ -1,6 +1,8 @@
 #include "reports/labels/EtichetteProdotti.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -23,16 +25,28 @@ QString DataTesto(const QDateTime& d)
     return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-void Testo(QPainter* p, int x, int y, const QString& testo, int punti, bool grassetto = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSize(punti);
-    f.setBold(grassetto);
-    p->setFont(f);
-    p->setPen(Qt::black);
-    // The position is the text's top-left corner.
-    p->drawText(QPoint(x, y + p->fontMetrics().ascent()), testo);
-}
+// The page font at the sizes a run uses, each made and measured once a run.
+class Caratteri {
+public:
+    void Testo(QPainter* p, int x, int y, const QString& testo, int punti, bool grassetto = false)
+    {
+        const int chiave = punti * 2 + (grassetto ? 1 : 0);
+        auto it = mFont.find(chiave);
+        if (it == mFont.end()) {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPointSize(punti);
+            f.setBold(grassetto);
+            it = mFont.insert(chiave, {f, QFontMetrics(f, p->device()).ascent()});
+        }
+        p->setFont(it->first);
+        p->setPen(Qt::black);
+        // The position is the text's top-left corner.
+        p->drawText(QPoint(x, y + it->second), testo);
+    }
+
+private:
+    QHash<int, std::pair<QFont, int>> mFont;
+};
 
 void GuideDisegna(QPainter* p, const FoglioEtichette& foglio, QSize pagina)
 {
@@ -79,10 +93,11 @@ void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::fu
 
 bool EtichettaTestiLeggi(Connection& cn, int IDUscita, bool frontalino, TestiEtichetta& testi)
 {
-    Query q(cn, QStringLiteral("SELECT IDFornitore, DataUscita, Testata, IDUscita, PrezzoCopertinaEuroDistributore "
-                               "FROM vProdottiIVA WHERE IDUscita = ?"),
-            {IDUscita});
-    q.execOrThrow();
+    // Run once per label of a sheet: kept prepared on the pooled connection.
+    Comando q(cn, QStringLiteral("SELECT IDFornitore, DataUscita, Testata, IDUscita, PrezzoCopertinaEuroDistributore "
+                                 "FROM vProdottiIVA WHERE IDUscita = ?"),
+              Comando::PerConnessione);
+    q.esegui({IDUscita});
     if (!q.next())
         return false;
     const QString prezzo = FormatImporto(ColonnaImporto(q.value(4)));
@@ -144,6 +159,7 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
     const double mm = ReportPage::pixelsPerMm();
     FoglioEtichette foglio(formato, mm, mm, Xpos, Ypos, colonne);
     const bool frontalino = formato.guide;
+    Caratteri caratteri;
     int Page = 0;
     f.PrintPreviewClear(Page);
     QPainter* p = f.Pagina(Page);
@@ -173,16 +189,16 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
         p->fillRect(QRect(x, y + 20, 200, 30), Qt::white);
         const TestiEtichetta t = f.Testi(e.IDUscita);
         if (!frontalino) {
-            Testo(p, x + 10, y + 30, e.BarCode, 10);
-            Testo(p, x, y - 20, t.LabelText1, 7);
-            Testo(p, x, y + 50, t.LabelText2, 8);
+            caratteri.Testo(p, x + 10, y + 30, e.BarCode, 10);
+            caratteri.Testo(p, x, y - 20, t.LabelText1, 7);
+            caratteri.Testo(p, x, y + 50, t.LabelText2, 8);
         } else {
-            Testo(p, x + 10, y + 20, e.BarCode, 8);
-            Testo(p, FrontalinoTitoloX(x, foglio.MargineSinistro(), Xpos, foglio.Larghezza(), t.LabelText1, mm), y - 30, t.LabelText1, 16,
+            caratteri.Testo(p, x + 10, y + 20, e.BarCode, 8);
+            caratteri.Testo(p, FrontalinoTitoloX(x, foglio.MargineSinistro(), Xpos, foglio.Larghezza(), t.LabelText1, mm), y - 30, t.LabelText1, 16,
                   true);
             const int larghezza = LarghezzaStimata(t.LabelText2, mm);
             const int xPrezzo = int(std::nearbyint(x + (f.PaginaPixel(Page).width() / 3.0 - larghezza) / 2));
-            Testo(p, xPrezzo, y + 30, t.LabelText2, 18, true);
+            caratteri.Testo(p, xPrezzo, y + 30, t.LabelText2, 18, true);
         }
     }
 }
