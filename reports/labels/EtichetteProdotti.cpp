@@ -78,6 +78,8 @@ void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::fu
         sql += QStringLiteral(" AND IDEditore = ?");
         valori << filtro.IDFornitore;
     }
+    // The view's own order is the order of its issues.
+    sql += QStringLiteral(" ORDER BY IDUscita");
     Query q(cn, sql, valori);
     q.execOrThrow();
     while (q.next()) {

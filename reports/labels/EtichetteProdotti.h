@@ -32,7 +32,7 @@ struct EtichettaProdotto {
     QString DataUltimaModifica;   // as text
 };
 
-// The rows of vProdottiIVA with a VAT key above 1 and a barcode, in the view's order; each row
+// The rows of vProdottiIVA with a VAT key above 1 and a barcode, by issue; each row
 // is handed to riga as soon as it is read.
 void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::function<void(const EtichettaProdotto&)>& riga);
 

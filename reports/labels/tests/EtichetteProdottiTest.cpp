@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -220,6 +221,27 @@ TEST_F(EtichetteProdottiTest, StripsTakeTwoColumnsAndNoStopsTheRun)
     const QString testo = PdfTesto(pdf);
     EXPECT_TRUE(testo.contains("Striscia 19"));
     EXPECT_TRUE(testo.simplified().contains("€ 19,00"));
+
+    // A title of 31 characters starts at the strip's edge, one of 30 is centred in the strip's
+    // first third: read back from the words' boxes in the PDF.
+    const QString lungo(31, QLatin1Char('L')), corto(30, QLatin1Char('C'));
+    esegui("UPDATE Prodotti SET Testata = ? WHERE IDProd = 1", {lungo});
+    esegui("UPDATE Prodotti SET Testata = ? WHERE IDProd = 2", {corto});
+    MsgBoxScript::install({vbNo});
+    stampa(w);
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString box = QString::fromUtf8(p.readAllStandardOutput());
+    auto sinistra = [&](const QString& parola) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>%1<").arg(parola)).match(box);
+        return m.hasMatch() ? m.captured(1).toDouble() / 72 * 25.4 * ReportPage::pixelsPerMm() : -1.0;
+    };
+    const double mm = ReportPage::pixelsPerMm();
+    const int x = int(std::nearbyint(2 * mm)) + 30;
+    EXPECT_NEAR(sinistra(lungo), x, 2.5);
+    EXPECT_NEAR(sinistra(corto), x - x + 102 * mm / 3 - std::nearbyint(30 * mm) / 2, 2.5);
 
     // No: the pages drawn so far stay.
     MsgBoxScript::install({vbNo});
