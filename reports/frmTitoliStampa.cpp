@@ -267,6 +267,10 @@ void frmTitoliStampa::chkFiltroInv_Click(int Index)
 
 void frmTitoliStampa::cmdStampa_Click()
 {
+    // The inventory lets pending events run: a second press meanwhile starts nothing.
+    if (mInCorso)
+        return;
+    mInCorso = true;
     PulsantiAbilita(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int IDDL = VoceChiave(cboDL, cboDL->currentIndex());
@@ -300,6 +304,7 @@ void frmTitoliStampa::cmdStampa_Click()
     if (!ok)
         MsgBox(QStringLiteral("Stampa non Riuscita"), vbExclamation);
     PulsantiAbilita(true);
+    mInCorso = false;
 }
 
 bool frmTitoliStampa::Produci(int tipo, const std::function<RecordSet(Connection&)>& dati)

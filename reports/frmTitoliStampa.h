@@ -75,4 +75,5 @@ private:
     bool Produci(int tipo, const std::function<RecordSet(Connection&)>& dati);
 
     std::unique_ptr<ReportEngine> crReport;
+    bool mInCorso = false;
 };

@@ -33,8 +33,6 @@ std::function<bool()> frmEtichetteProdotti::StampanteDisponibile = [] { return !
 
 namespace {
 
-constexpr int kHelpTopic = 0;  // the window has no page of its own: the main page
-
 int Twips(int twips)
 {
     return twips / 15;
@@ -348,7 +346,7 @@ void frmEtichetteProdotti::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_F1:
-        HelpTopicMostra(HelpContextGet(this) ? HelpContextGet(this) : kHelpTopic);
+        HelpTopicMostra(HelpContextGet(this));
         return;
     case Qt::Key_F8:
         FornitoreFind();

@@ -264,6 +264,11 @@ TEST_F(TitoliStampaTest, StampaBeforeAnyButtonPrintsTheInventoryWithTheShopAndLo
 TEST_F(TitoliStampaTest, AFailedReportShowsOneMessageAndLeavesTheButtonsOn)
 {
     frmTitoliStampa* w = apri();
+    // Nothing to list is no failure: the preview opens empty.
+    w->cmdStampa->click();
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_TRUE(w->StampaAperta());
+    EXPECT_EQ(log(), QStringList{"TITINV_PRN"});
     Rinomina(*admin, "vstampaInventarioNuovo");
     w->cmdStampa->click();
     Ripristina(*admin, "vstampaInventarioNuovo");
@@ -272,7 +277,7 @@ TEST_F(TitoliStampaTest, AFailedReportShowsOneMessageAndLeavesTheButtonsOn)
         EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(ErrorLogCount(), 1);
     EXPECT_TRUE(ErrorLogLast().contains("StampaInventario"));
-    EXPECT_TRUE(log().isEmpty());
+    EXPECT_EQ(log(), QStringList{"TITINV_PRN"});
 }
 
 TEST_F(TitoliStampaTest, TheOtherReportsSelectTheirIssuesAndLogTheirCodes)
