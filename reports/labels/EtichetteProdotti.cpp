@@ -71,8 +71,9 @@ void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::fu
         valori << filtro.IDTipoProdotto;
     }
     if (filtro.perData) {
-        sql += QStringLiteral(" AND DataUltimaModifica >= ? AND DataUltimaModifica <= ?");
-        valori << filtro.dal << QDateTime(filtro.al, QTime(23, 59, 59));
+        // The whole last day, to the midnight after it.
+        sql += QStringLiteral(" AND DataUltimaModifica >= ? AND DataUltimaModifica < ?");
+        valori << filtro.dal << QDateTime(filtro.al.addDays(1), QTime(0, 0));
     }
     if (filtro.IDFornitore > 0) {
         sql += QStringLiteral(" AND IDEditore = ?");
@@ -188,7 +189,7 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
         b.setCanvas(p);
         b.MyPrint(x, y);
         // The bars keep their top 20 pixels; the band below takes the digits.
-        p->fillRect(QRect(x, y + 20, 200, 30), Qt::white);
+        p->fillRect(QRect(QPoint(x, y + 20), QPoint(x + 200, y + 50)), Qt::white);
         const TestiEtichetta t = f.Testi(e.IDUscita);
         if (!frontalino) {
             caratteri.Testo(p, x + 10, y + 30, e.BarCode, 10);

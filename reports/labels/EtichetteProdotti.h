@@ -14,8 +14,8 @@ struct FormatoFoglio;
 // the drawing of a label sheet. No widget; the window maps its controls to these. Failures are
 // thrown (Fallimento or the database's own) to the caller's procedure.
 
-// The search of the products that carry a barcode. dal is taken with its time of day, al up to
-// its 23:59:59.
+// The search of the products that carry a barcode. dal is taken with its time of day, al whole,
+// up to the midnight after it.
 struct EtichetteFiltro {
     int IDTipoProdotto = 0;  // 0: every type
     bool perData = false;
