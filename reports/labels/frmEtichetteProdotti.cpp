@@ -23,6 +23,7 @@
 #include "core/lookups/ListFillers.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "reports/frmPrintPreview.h"
@@ -254,6 +255,9 @@ void frmEtichetteProdotti::Stampa(const char* formato, QTreeWidget* lvwBarcodes,
 {
     Procedura("LabelBarcodesPrint", [&] {
         const FormatoFoglio* f = FormatoFoglioGet(QString::fromLatin1(formato));
+        if (!f)
+            throw Fallimento(QStringLiteral("Formato di foglio sconosciuto: %1").arg(QLatin1String(formato)),
+                             QStringLiteral("LabelBarcodesPrint"));
         const bool frontalino = f->guide;
         QList<EtichettaDaStampare> etichette;
         for (int i = 0; i < lvwBarcodes->topLevelItemCount(); ++i) {
