@@ -2,10 +2,14 @@
 
 #include "core/WindowRegistry.h"
 #include "reports/frmPrintPreview.h"
+#include "reports/frmQta.h"
+#include "reports/frmSearchProdottiSottoScorta.h"
 #include "reports/frmTitoliStampa.h"
 
 void ReportsWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmPrintPreview"), [] { return new frmPrintPreview; });
     WindowRegistry::add(QStringLiteral("frmTitoliStampa"), [] { return new frmTitoliStampa; });
+    WindowRegistry::add(QStringLiteral("frmSearchProdottiSottoScorta"), [] { return new frmSearchProdottiSottoScorta; });
+    WindowRegistry::add(QStringLiteral("frmQta"), [] { return new frmQta; });
 }
