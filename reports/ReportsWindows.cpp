@@ -1,6 +1,7 @@
 #include "reports/ReportsWindows.h"
 
 #include "core/WindowRegistry.h"
+#include "reports/frmInventario.h"
 #include "reports/frmPrintPreview.h"
 #include "reports/frmQta.h"
 #include "reports/frmSearchProdottiSottoScorta.h"
@@ -12,4 +13,5 @@ void ReportsWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmTitoliStampa"), [] { return new frmTitoliStampa; });
     WindowRegistry::add(QStringLiteral("frmSearchProdottiSottoScorta"), [] { return new frmSearchProdottiSottoScorta; });
     WindowRegistry::add(QStringLiteral("frmQta"), [] { return new frmQta; });
+    WindowRegistry::add(QStringLiteral("frmInventario"), [] { return new frmInventario; });
 }
