@@ -7,3 +7,9 @@ SELECT p.IDTipoProdotto, u.CodiceInfoRete AS CodiceInforete, p.Testata,
 FROM Uscite u
 JOIN Prodotti p ON p.IDProd = u.IDProd
 WHERE p.IDTipoProdotto = 8 OR p.IDTipoProdotto > 9;
+
+-- The prepaid cards with their holder's party data, for the card sheets.
+CREATE VIEW vClientiBadge AS
+SELECT b.codbadge, s.IDSoggetto, s.RagioneSociale, s.Citta, s.Indirizzo, s.CAP, s.Prov, s.IDTipoSoggetto
+FROM Badge b
+JOIN Soggetti s ON s.IDSoggetto = b.idcliente;

@@ -3,6 +3,7 @@
 #include "core/WindowRegistry.h"
 #include "reports/frmInventario.h"
 #include "reports/frmPrintPreview.h"
+#include "reports/frmPrintPreviewBadge.h"
 #include "reports/frmQta.h"
 #include "reports/frmSearchProdottiSottoScorta.h"
 #include "reports/frmTitoliStampa.h"
@@ -14,4 +15,5 @@ void ReportsWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmSearchProdottiSottoScorta"), [] { return new frmSearchProdottiSottoScorta; });
     WindowRegistry::add(QStringLiteral("frmQta"), [] { return new frmQta; });
     WindowRegistry::add(QStringLiteral("frmInventario"), [] { return new frmInventario; });
+    WindowRegistry::add(QStringLiteral("frmPrintPreviewBadge"), [] { return new frmPrintPreviewBadge; });
 }

@@ -14,6 +14,7 @@
 #include "platform/Connection.h"
 #include "platform/Transazione.h"
 #include "platform/report/ReportPages.h"
+#include "reports/labels/CaratteriPagina.h"
 #include "reports/labels/FoglioEtichette.h"
 
 namespace {
@@ -24,29 +25,6 @@ QString DataTesto(const QDateTime& d)
         return QString();
     return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
-
-// The page font at the sizes a run uses, each made and measured once a run.
-class Caratteri {
-public:
-    void Testo(QPainter* p, int x, int y, const QString& testo, int punti, bool grassetto = false)
-    {
-        const int chiave = punti * 2 + (grassetto ? 1 : 0);
-        auto it = mFont.find(chiave);
-        if (it == mFont.end()) {
-            QFont f(QStringLiteral("DejaVu Sans"));
-            f.setPointSize(punti);
-            f.setBold(grassetto);
-            it = mFont.insert(chiave, {f, QFontMetrics(f, p->device()).ascent()});
-        }
-        p->setFont(it->first);
-        p->setPen(Qt::black);
-        // The position is the text's top-left corner.
-        p->drawText(QPoint(x, y + it->second), testo);
-    }
-
-private:
-    QHash<int, std::pair<QFont, int>> mFont;
-};
 
 void GuideDisegna(QPainter* p, const FoglioEtichette& foglio, QSize pagina)
 {
@@ -163,26 +141,30 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
     FoglioEtichette foglio(formato, mm, mm, Xpos, Ypos, colonne);
     const bool frontalino = formato.guide;
     Caratteri caratteri;
+    QPainter* p = nullptr;
     int Page = 0;
-    f.PrintPreviewClear(Page);
-    QPainter* p = f.Pagina(Page);
-    p->setRenderHint(QPainter::Antialiasing, false);
-    if (formato.guide)
-        GuideDisegna(p, foglio, f.PaginaPixel(Page));
-    for (const EtichettaDaStampare& e : etichette) {
-        if (foglio.Pieno()) {
-            if (!f.Continua(foglio.Capacita()))
-                return;
-            foglio.NuovoFoglio();
-            f.PrintPreviewNewPage(Page, int(std::nearbyint(foglio.Larghezza())), int(std::nearbyint(foglio.Altezza())));
-            p = f.Pagina(Page);
-            p->setRenderHint(QPainter::Antialiasing, false);
-            if (formato.guide)
-                GuideDisegna(p, foglio, f.PaginaPixel(Page));
-        }
+    auto pagina = [&] {
+        p = f.Pagina(Page);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        if (formato.guide)
+            GuideDisegna(p, foglio, f.PaginaPixel(Page));
+    };
+    CorsaFoglio corsa;
+    corsa.PrintPreviewClear = [&](int& pg) {
+        f.PrintPreviewClear(pg);
+        Page = pg;
+        pagina();
+    };
+    corsa.PrintPreviewNewPage = [&](int& pg, int W, int H) {
+        f.PrintPreviewNewPage(pg, W, H);
+        Page = pg;
+        pagina();
+    };
+    corsa.Continua = f.Continua;
+    corsa.Etichetta = [&](int i, const CellaEtichetta& c) {
+        const EtichettaDaStampare& e = etichette.at(i);
         if (f.Selezionata)
             f.Selezionata(e.IDUscita);
-        const CellaEtichetta c = foglio.Colloca();
         const int x = c.x, y = c.y;
         CBarcode b;
         b.setValue(e.BarCode);
@@ -203,5 +185,6 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
             const int xPrezzo = int(std::nearbyint(x + (f.PaginaPixel(Page).width() / 3.0 - larghezza) / 2));
             caratteri.Testo(p, xPrezzo, y + 30, t.LabelText2, 18, true);
         }
-    }
+    };
+    FoglioEtichetteCorri(foglio, int(etichette.size()), corsa);
 }

@@ -6,9 +6,11 @@ namespace {
 
 // The table of sheet formats; a new sheet is one more row.
 const FormatoFoglio kFormati[] = {
-    // nome          W      H     G    MT    ML  col righe guide
-    {"Etichette", 63.5, 38.1, 0.3, 11.0, 2.0, 3, 7, false},
-    {"Frontalino", 102.0, 30.0, 0.3, 2.0, 2.0, 2, 9, true},
+    // nome          W      H     G    MT    ML  col righe guide  ogni foglio
+    {"Etichette", 63.5, 38.1, 0.3, 11.0, 2.0, 3, 7, false, false},
+    {"Frontalino", 102.0, 30.0, 0.3, 2.0, 2.0, 2, 9, true, false},
+    {"Indirizzi", 63.5, 38.1, 0.25, 11.0, 2.0, 3, 7, false, true},
+    {"Tessere", 85.0, 54.1, 10.0, 14.0, 14.0, 3, 5, false, true},
 };
 
 int arrotonda(double v)
@@ -54,11 +56,13 @@ int FoglioEtichette::ColonnaX(int colonna) const
 void FoglioEtichette::NuovoFoglio()
 {
     ++mPagina;
+    mConta = 1;
+    if (mFormato.sceltaOgniFoglio)
+        return;
     mColonneUso.clear();
     for (int k = 1; k <= mFormato.colonne; ++k)
         mColonneUso.append(k);
     mCapacita = mFormato.colonne * mFormato.righe;
-    mConta = 1;
 }
 
 CellaEtichetta FoglioEtichette::Colloca()
@@ -67,7 +71,7 @@ CellaEtichetta FoglioEtichette::Colloca()
     int riga = 1;
     if (mConta == 1) {
         mIndiceColonna = 0;
-        mX = ColonnaX(mColonneUso.value(0, 1));
+        mX = ColonnaX(mColonneUso.value(0, mFormato.colonne));
         mY = mY0;
     } else if ((mConta - 1) % R == 0) {
         ++mIndiceColonna;
@@ -85,4 +89,19 @@ CellaEtichetta FoglioEtichette::Colloca()
     c.x = mX;
     c.y = mY;
     return c;
+}
+
+void FoglioEtichetteCorri(FoglioEtichette& foglio, int quante, const CorsaFoglio& corsa)
+{
+    int Page = 0;
+    corsa.PrintPreviewClear(Page);
+    for (int i = 0; i < quante; ++i) {
+        if (foglio.Pieno()) {
+            if (!corsa.Continua(foglio.Capacita()))
+                return;
+            foglio.NuovoFoglio();
+            corsa.PrintPreviewNewPage(Page, arrotonda(foglio.Larghezza()), arrotonda(foglio.Altezza()));
+        }
+        corsa.Etichetta(i, foglio.Colloca());
+    }
 }

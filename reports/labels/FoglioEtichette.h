@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The layout of label sheets: where each label of a run goes, and when a run needs a new sheet.
 // No drawing and no widget: a window asks for the cells and draws in them.
@@ -16,7 +17,9 @@
 // columns (left to right, an unchosen one skipped): its capacity loses one column of rows for each
 // unchosen column. Labels go down a column, then to the top of the next column in use. When the
 // sheet is full (Pieno), the caller decides whether to go on (NuovoFoglio): every later sheet uses
-// all the format's columns. With no column chosen the first sheet holds nothing.
+// all the format's columns, or, for a format whose choice holds on every sheet, the same chosen
+// columns. With no column chosen the first sheet holds nothing; where the choice holds on every
+// sheet, each label then goes alone onto a sheet of its own, at the top of the last column.
 // Nothing fails: the layout only computes.
 
 struct FormatoFoglio {
@@ -29,10 +32,12 @@ struct FormatoFoglio {
     int colonne;
     int righe;              // per column
     bool guide;             // the sheet carries guide lines (drawn by the caller)
+    bool sceltaOgniFoglio;  // the column choice holds on every sheet of a run, not the first only
 };
 
-// The formats, by name: "Etichette" (shelf labels, 3 x 7) and "Frontalino" (shelf-edge strips,
-// two across, 9 down, with guide lines). nullptr for a name not in the table.
+// The formats, by name: "Etichette" (shelf labels, 3 x 7), "Frontalino" (shelf-edge strips, two
+// across, 9 down, with guide lines), "Indirizzi" (address labels, 3 x 7) and "Tessere" (customer
+// cards, 3 x 5). nullptr for a name not in the table.
 const FormatoFoglio* FormatoFoglioGet(const QString& nome);
 
 // One label's place: page index from the run's first page, column and row from 1, top-left
@@ -60,7 +65,8 @@ public:
     bool Pieno() const { return mConta > mCapacita; }
     // Goes to a new sheet with all the columns.
     void NuovoFoglio();
-    // The next label's cell; the label counts as placed. Call only when not Pieno.
+    // The next label's cell; the label counts as placed. Call only when not Pieno, or right after
+    // NuovoFoglio (a sheet without columns then takes its one label).
     CellaEtichetta Colloca();
 
     const FormatoFoglio& Formato() const { return mFormato; }
@@ -85,3 +91,15 @@ private:
     int mIndiceColonna = 0;
     int mX = 0, mY = 0;
 };
+
+// A run of quante labels over the preview's pages: the first page cleared, a question before each
+// label that does not fit (Continua, with the labels a sheet takes; no ends the run and leaves the
+// pages drawn so far), a new page for each new sheet, then Etichetta(i, cell) for label i from 0.
+// Whatever the callbacks throw ends the run and reaches the caller.
+struct CorsaFoglio {
+    std::function<void(int& Page)> PrintPreviewClear;
+    std::function<void(int& Page, int LabelWidth, int LabelHeight)> PrintPreviewNewPage;
+    std::function<bool(int capacita)> Continua;
+    std::function<void(int i, const CellaEtichetta& cella)> Etichetta;
+};
+void FoglioEtichetteCorri(FoglioEtichette& foglio, int quante, const CorsaFoglio& corsa);
