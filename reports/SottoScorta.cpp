@@ -71,32 +71,36 @@ void ProdottiSottoScortaCerca(Connection& cn, const FiltroSottoScorta& filtro, c
     QString tolleranza = QStringLiteral("0");
     if (filtro.Tolleranza && !NumeroLocaleLeggi(filtro.TolleranzaTesto.trimmed(), &tolleranza))
         throw Fallimento(QStringLiteral("Tolleranza non numerica: ") + filtro.TolleranzaTesto, kCerca);
-    // One statement: the sales of each listed product are summed beside it, over the registers'
-    // rows of its period (the registers reach DocumentiRighe's own sale-time column).
-    QString sql = QStringLiteral(
+    // One statement: the listed products first, then their sales summed in one pass over the
+    // registers joined to them (a join the server can hash, rather than a lookup per product).
+    QString filtri = QStringLiteral("v.IDIva > 1 AND v.Giacenza < v.Scortaminima + CAST(? AS numeric)");
+    QVariantList valori{tolleranza};
+    if (filtro.IDUscita != 0) {
+        filtri += QStringLiteral(" AND v.IDUscita = ?");
+        valori << filtro.IDUscita;
+    }
+    if (filtro.IDTipoProdotto != 0) {
+        filtri += QStringLiteral(" AND v.IDTipoProdotto = ?");
+        valori << filtro.IDTipoProdotto;
+    }
+    if (filtro.IDSoggetto != 0) {
+        filtri += QStringLiteral(" AND v.IDEditore = ?");
+        valori << filtro.IDSoggetto;
+    }
+    valori << adesso;
+    const QString sql = QStringLiteral(
+        "WITH v AS MATERIALIZED (SELECT v.IDUscita, v.IDProd, v.CodiceInfoRete, v.Testata, v.PrezzoNetto, v.IVA, "
+        "v.PrezzoCopertinaEuroDistributore, v.CopieFornite, v.Giacenza, v.Scortaminima, v.CodiceMultiedizione, v.CoeffConv, "
+        "v.UMAcquisto, v.UscitaFornitore, date_trunc('day', COALESCE(v.DataUscita, TIMESTAMP '1900-01-01')) AS Dal "
+        "FROM vProdottiIVA v WHERE %1), "
+        "s AS (SELECT v.IDUscita, SUM(r.Qta) AS Venduto FROM v JOIN vRegistriVendita r ON r.IDProd = v.IDProd "
+        "AND r.DataOraVendita >= v.Dal WHERE r.DataOraVendita <= ? GROUP BY v.IDUscita) "
         "SELECT v.IDUscita, v.CodiceInfoRete, v.Testata, v.PrezzoNetto, v.IVA, v.PrezzoCopertinaEuroDistributore, "
         "v.CopieFornite, v.Giacenza, v.Scortaminima, v.CodiceMultiedizione, "
         "trim_scale(COALESCE(s.Venduto, 0))::text AS Venduto, "
         "trim_scale(COALESCE(s.Venduto, 0) * v.CoeffConv)::text AS DaOrdinare, v.UMAcquisto, v.UscitaFornitore "
-        "FROM vProdottiIVA v "
-        "LEFT JOIN LATERAL (SELECT SUM(r.Qta) AS Venduto FROM vRegistriVendita r WHERE r.IDProd = v.IDProd "
-        "AND r.DataOraVendita >= date_trunc('day', COALESCE(v.DataUscita, TIMESTAMP '1900-01-01')) "
-        "AND r.DataOraVendita <= ?) s ON true "
-        "WHERE v.IDIva > 1 AND v.Giacenza < v.Scortaminima + CAST(? AS numeric)");
-    QVariantList valori{adesso, tolleranza};
-    if (filtro.IDUscita != 0) {
-        sql += QStringLiteral(" AND v.IDUscita = ?");
-        valori << filtro.IDUscita;
-    }
-    if (filtro.IDTipoProdotto != 0) {
-        sql += QStringLiteral(" AND v.IDTipoProdotto = ?");
-        valori << filtro.IDTipoProdotto;
-    }
-    if (filtro.IDSoggetto != 0) {
-        sql += QStringLiteral(" AND v.IDEditore = ?");
-        valori << filtro.IDSoggetto;
-    }
-    sql += QStringLiteral(" ORDER BY v.Testata DESC, v.IDUscita");
+        "FROM v LEFT JOIN s ON s.IDUscita = v.IDUscita ORDER BY v.Testata DESC, v.IDUscita")
+                            .arg(filtri);
     Query q(cn, sql, valori);
     q.execOrThrow();
     while (q.next()) {
