@@ -68,24 +68,6 @@ TotaliInventario InventarioTotali(const QList<RigaInventario>& righe)
     return t;
 }
 
-QString NumeroSemplice(double valore)
-{
-    // Fifteen significant digits, as a double is shown in general form.
-    QString s = QString::number(valore, 'f', 10);
-    const QString g = QString::number(valore, 'g', 15);
-    if (!g.contains(QLatin1Char('e')))
-        s = g;
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 QString InventarioRigaTesto(const QStringList& celle)
 {
     QString riga;

@@ -38,9 +38,6 @@ struct TotaliInventario {
 };
 TotaliInventario InventarioTotali(const QList<RigaInventario>& righe);
 
-// A number as the totals show it: no grouping, no fixed decimals, the comma as separator.
-QString NumeroSemplice(double valore);
-
 // One list row as a line of the export: each cell after "|", cut or filled with blanks to 25.
 QString InventarioRigaTesto(const QStringList& celle);
 // The export's block: an empty line, the title line, an empty line, then the rows' lines (the

@@ -19,6 +19,7 @@
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
+#include "core/lookups/NumeriTesto.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -167,8 +168,8 @@ bool frmInventario::inventarioLoad()
             if ((i + 1) % 100 == 0)
                 QCoreApplication::processEvents();
         }
-        lblTotaleLordo->setText(NumeroSemplice(t.Lordo) + QStringLiteral(" €"));
-        lblTotaleAcquisto->setText(NumeroSemplice(t.Acquisto) + QStringLiteral(" €"));
+        lblTotaleLordo->setText(NumeroTestoRegionale(t.Lordo) + QStringLiteral(" €"));
+        lblTotaleAcquisto->setText(NumeroTestoRegionale(t.Acquisto) + QStringLiteral(" €"));
         lblNumeroProdotti->setText(QString::number(t.Pezzi));
         return true;
     });

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "core/WindowRegistry.h"
+#include "core/lookups/NumeriTesto.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "reports/Inventario.h"
@@ -162,7 +163,7 @@ TEST_F(InventarioTest, TheLinesAndNumbersOfTheExport)
         const char* testo;
     };
     for (const Caso& c : {Caso{0, "0"}, Caso{1.2 * 3, "3,6"}, Caso{-1.5, "-1,5"}, Caso{1234567.25, "1234567,25"}})
-        EXPECT_EQ(NumeroSemplice(c.valore), c.testo);
+        EXPECT_EQ(NumeroTestoRegionale(c.valore), c.testo);
 }
 
 }  // namespace
