@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/WindowRegistry.h"
+#include "parties/BadgeCodice.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportPages.h"
 #include "reports/ReportsWindows.h"
@@ -32,14 +33,11 @@ using namespace DatiProva;
 
 namespace {
 
-// "200" and the key on nine digits, with the EAN-13 check digit.
+// A card code: "479", the key on nine digits and the EAN-13 check digit, as the cards have them.
 QString Ean(int k)
 {
-    const QString base = QStringLiteral("200") + QStringLiteral("%1").arg(k, 9, 10, QLatin1Char('0'));
-    int somma = 0;
-    for (int i = 0; i < 12; ++i)
-        somma += (base.at(i).unicode() - '0') * (i % 2 ? 3 : 1);
-    return base + QString::number((10 - somma % 10) % 10);
+    const QString base = QStringLiteral("479") + QStringLiteral("%1").arg(k, 9, 10, QLatin1Char('0'));
+    return base + QString::number(EAN13CifraControllo(base));
 }
 
 // A word of a PDF page read back in page pixels, with its height in points.
