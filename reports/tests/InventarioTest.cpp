@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QTableWidget>
+#include <QWheelEvent>
 
 #include "core/WindowRegistry.h"
 #include "core/lookups/NumeriTesto.h"
@@ -107,6 +109,13 @@ TEST_F(InventarioTest, TheStockSignsChooseTheRowsAndTheTotalsFollowThem)
     EXPECT_EQ(colonna(w, 4), QStringList({"6,000000", "0,000000", "-1,500000"}));
     EXPECT_EQ(colonna(w, 5), QStringList({"", "", ""}));
     EXPECT_EQ(w->grdRighe->selectionModel()->selectedRows().size(), 1);
+
+    // The wheel over the type list changes nothing.
+    const int tipo = w->cboTipoProdotto->currentIndex();
+    QWheelEvent rotella(QPointF(5, 5), w->cboTipoProdotto->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->cboTipoProdotto, &rotella);
+    EXPECT_EQ(w->cboTipoProdotto->currentIndex(), tipo);
 
     // A type without products: the heading alone and totals of 0.
     w->cboTipoProdotto->setCurrentIndex(w->cboTipoProdotto->findText("Giochi"));
