@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "catalogue/CatalogueWindows.h"
+#include "catalogue/frmUscitaSearch.h"
 #include "core/FormHelpers.h"
 #include "core/WindowRegistry.h"
 #include "documents/DocumentsWindows.h"
@@ -231,6 +233,39 @@ TEST_F(SottoScortaTest, PacksRoundHalvesToTheEvenNumber)
     }
     qint64 p = 0, f = 0;
     EXPECT_FALSE(PacchiDaOrdinare("9", "6A", &p, &f));
+}
+
+TEST_F(SottoScortaTest, F6ChoosesAProductsLatestIssueUntilTuttiIProdotti)
+{
+    Prodotto(1, "Alfa", 0, 10);
+    Prodotto(2, "Beta", 0, 10);
+    CatalogueWindowsRegister();
+    auto* w = apri();
+    auto* picker = WindowRegistry::get<frmUscitaSearch>("frmUscitaSearch");
+    bool editoriali = true, ultima = false;
+    inAttesa(picker, [&] {
+        editoriali = picker->chkEditoriali->isChecked();
+        ultima = picker->SoloUltimaUscita;
+        QTest::keyClicks(picker->txtComboBox, "bet");
+        QTest::keyClick(picker->txtComboBox, Qt::Key_Return);
+        QTest::keyClick(picker->lstComboBox, Qt::Key_Return);
+        if (picker->isVisible())
+            QTest::mouseClick(picker->CmdClose, Qt::LeftButton);
+    });
+    QTest::keyClick(w->grdProdotti, Qt::Key_F6);
+    EXPECT_FALSE(editoriali);
+    EXPECT_TRUE(ultima);
+    EXPECT_EQ(w->UscitaScelta(), 2);
+    EXPECT_EQ(w->TxtProdotto->text(), "Beta");
+    // The search runs only when asked.
+    EXPECT_EQ(colonna(w, "Prodotto"), QStringList({"Beta", "Alfa"}));
+    w->cmdCerca->click();
+    EXPECT_EQ(colonna(w, "Prodotto"), QStringList({"Beta"}));
+    w->cmdAllProd->click();
+    EXPECT_EQ(w->UscitaScelta(), 0);
+    EXPECT_EQ(w->TxtProdotto->text(), "Selezionare un Titolo ...");
+    w->cmdCerca->click();
+    EXPECT_EQ(colonna(w, "Prodotto"), QStringList({"Beta", "Alfa"}));
 }
 
 class RigheOrdineTest : public SottoScortaTest {
