@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -157,6 +158,19 @@ TEST_F(InventarioTest, EachExportAppendsOneBlockOfFixedWidthLines)
     for (const QByteArray& riga : scritto.split('\n'))
         if (riga.startsWith('|'))
             EXPECT_EQ(riga.size(), 157) << riga.toStdString();  // 156 and the CR
+}
+
+TEST_F(InventarioTest, AnExportThatCannotWriteIsReportedAndTellsNoSuccess)
+{
+    ASSERT_TRUE(QDir().mkpath(file()));  // a folder where the file should be
+    auto* w = apri();
+    const int errori = ErrorLogCount();
+    w->Command1->click();
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    EXPECT_TRUE(w->Command1->isEnabled());
+    EXPECT_EQ(ErrorLogCount(), errori + 1);
+    EXPECT_TRUE(ErrorLogLast().contains("inventario.txt")) << ErrorLogLast().toStdString();
+    QDir(file()).removeRecursively();
 }
 
 TEST_F(InventarioTest, TheLinesAndNumbersOfTheExport)

@@ -66,6 +66,13 @@ TEST(FoglioEtichetteTest, LabelsGoDownTheChosenColumnsAndAFullSheetAsksWithItsCa
         {"strips, 19", "Frontalino", {true, true, false}, 19, Colonna(0, 1, 9) + Colonna(0, 2, 9) + QList<Posto>{{1, 1, 1}}, {18}},
         {"strips use two columns", "Frontalino", {true, true, true}, 19,
          Colonna(0, 1, 9) + Colonna(0, 2, 9) + QList<Posto>{{1, 1, 1}}, {18}},
+        // Address labels and cards keep the column choice on every sheet.
+        {"addresses, column 2 out on every sheet", "Indirizzi", {true, false, true}, 15,
+         Colonna(0, 1, 7) + Colonna(0, 3, 7) + QList<Posto>{{1, 1, 1}}, {14}},
+        {"addresses, no column: each alone at the top of the last", "Indirizzi", {false, false, false}, 2, {{1, 3, 1}, {2, 3, 1}}, {0, 0}},
+        {"cards, two columns", "Tessere", {true, true, false}, 21,
+         Colonna(0, 1, 5) + Colonna(0, 2, 5) + Colonna(1, 1, 5) + Colonna(1, 2, 5) + QList<Posto>{{2, 1, 1}}, {10, 10}},
+        {"cards, column 2 only", "Tessere", {false, true, false}, 6, Colonna(0, 2, 5) + QList<Posto>{{1, 2, 1}}, {5}},
     };
     for (const Caso& c : casi) {
         const Corsa r = Esegui(c.formato, c.colonne, c.n);
