@@ -266,7 +266,8 @@ void FileCartellaDelete(const QString& cartella, const std::function<bool(const 
             o.riga(QStringLiteral("Eliminazione File ") + f.fileName() + QStringLiteral(" in corso..."));
         QFile file(f.absoluteFilePath());
         // Read-only files go too.
-        file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+        file.setPermissions((file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)) |
+                            QFileDevice::WriteOwner);
         if (!file.remove())
             throw Fallimento(QStringLiteral("Impossibile eliminare il file ") + f.absoluteFilePath() + QStringLiteral(": ") +
                                  file.errorString(),

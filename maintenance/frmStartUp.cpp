@@ -495,10 +495,11 @@ void frmStartUp::DLList()
     Procedura("DLList", [&] {
         Connection cn;
         cn.openOrThrow(ConnectionStringGet(gDBServerName, gDBUsername, gDBPassword));
-        Query q(cn, QStringLiteral("SELECT IDSoggetto, RagioneSociale, Nome FROM Soggetti WHERE IDTipoSoggetto = 'DL' ORDER BY IDSoggetto"));
+        // The house's parties keep the whole name in RagioneSociale (there is no Nome column).
+        Query q(cn, QStringLiteral("SELECT IDSoggetto, RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = 'DL' ORDER BY IDSoggetto"));
         q.execOrThrow();
         while (q.next()) {
-            auto* voce = new QListWidgetItem(ColonnaTesto(q.value(1)) + ColonnaTesto(q.value(2)), lstDL);
+            auto* voce = new QListWidgetItem(ColonnaTesto(q.value(1)), lstDL);
             voce->setData(Qt::UserRole, ColonnaIntero(q.value(0)));
         }
     });
@@ -543,7 +544,10 @@ bool frmStartUp::SetFolderFilesReadWrite(const QString& cartella)
             throw Fallimento(QStringLiteral("Cartella non trovata: ") + cartella, QStringLiteral("SetFolderFilesReadWrite"));
         for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
             QFile file(f.absoluteFilePath());
-            const QFileDevice::Permissions p = file.permissions();
+            // The "User" flags say what this process may do, not the file's mode: setting them
+            // back would add the owner's execute permission.
+            const QFileDevice::Permissions p =
+                file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
             if (!(p & QFileDevice::WriteOwner) && !file.setPermissions(p | QFileDevice::WriteOwner)) {
                 esito = false;
                 throw Fallimento(QStringLiteral("Impossibile rendere scrivibile il file ") + f.absoluteFilePath(),
