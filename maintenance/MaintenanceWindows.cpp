@@ -5,6 +5,7 @@
 #include "core/WindowRegistry.h"
 #include "maintenance/frmAgent.h"
 #include "maintenance/frmClearData.h"
+#include "maintenance/frmCompattaFU.h"
 #include "maintenance/frmEventi.h"
 #include "maintenance/frmEvento.h"
 #include "maintenance/frmStartUp.h"
@@ -14,6 +15,7 @@ void MaintenanceWindowsRegister()
 {
     WindowRegistry::add(QStringLiteral("frmStartUp"), [] { return new frmStartUp; });
     WindowRegistry::add(QStringLiteral("frmClearData"), [] { return new frmClearData; });
+    WindowRegistry::add(QStringLiteral("frmCompattaFU"), [] { return new frmCompattaFU; });
     WindowRegistry::add(QStringLiteral("frmAgent"), [] { return new frmAgent; });
     WindowRegistry::add(QStringLiteral("frmEventi"), [] { return new frmEventi; });
     WindowRegistry::add(QStringLiteral("frmEvento"), [] { return new frmEvento; });
