@@ -9,6 +9,7 @@
 #include "maintenance/frmEventi.h"
 #include "maintenance/frmEvento.h"
 #include "maintenance/frmStartUp.h"
+#include "maintenance/frmSupportRequest.h"
 #include "platform/ProgramFolder.h"
 
 void MaintenanceWindowsRegister()
@@ -16,6 +17,7 @@ void MaintenanceWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmStartUp"), [] { return new frmStartUp; });
     WindowRegistry::add(QStringLiteral("frmClearData"), [] { return new frmClearData; });
     WindowRegistry::add(QStringLiteral("frmCompattaFU"), [] { return new frmCompattaFU; });
+    WindowRegistry::add(QStringLiteral("frmSupportRequest"), [] { return new frmSupportRequest; });
     WindowRegistry::add(QStringLiteral("frmAgent"), [] { return new frmAgent; });
     WindowRegistry::add(QStringLiteral("frmEventi"), [] { return new frmEventi; });
     WindowRegistry::add(QStringLiteral("frmEvento"), [] { return new frmEvento; });

@@ -1,7 +1,6 @@
 #include "maintenance/PuliziaDati.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <limits>
 
@@ -11,6 +10,7 @@
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "documents/engine/DocumentiPulizia.h"
+#include "maintenance/FileElimina.h"
 #include "parties/InfoRivCartelle.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
@@ -264,13 +264,10 @@ void FileCartellaDelete(const QString& cartella, const std::function<bool(const 
             continue;
         if (o.riga)
             o.riga(QStringLiteral("Eliminazione File ") + f.fileName() + QStringLiteral(" in corso..."));
-        QFile file(f.absoluteFilePath());
         // Read-only files go too.
-        file.setPermissions((file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)) |
-                            QFileDevice::WriteOwner);
-        if (!file.remove())
-            throw Fallimento(QStringLiteral("Impossibile eliminare il file ") + f.absoluteFilePath() + QStringLiteral(": ") +
-                                 file.errorString(),
+        QString motivo;
+        if (!FileElimina(f.absoluteFilePath(), &motivo))
+            throw Fallimento(QStringLiteral("Impossibile eliminare il file ") + f.absoluteFilePath() + QStringLiteral(": ") + motivo,
                              QStringLiteral("FileCartellaDelete"));
         if (o.riga)
             o.riga(QStringLiteral("Eliminazione File completata"));

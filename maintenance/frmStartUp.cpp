@@ -28,6 +28,7 @@
 #include "core/Procedura.h"
 #include "core/Versione.h"
 #include "maintenance/DataBaseAdmin.h"
+#include "maintenance/FileElimina.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
@@ -543,12 +544,7 @@ bool frmStartUp::SetFolderFilesReadWrite(const QString& cartella)
         if (!dir.exists())
             throw Fallimento(QStringLiteral("Cartella non trovata: ") + cartella, QStringLiteral("SetFolderFilesReadWrite"));
         for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-            QFile file(f.absoluteFilePath());
-            // The "User" flags say what this process may do, not the file's mode: setting them
-            // back would add the owner's execute permission.
-            const QFileDevice::Permissions p =
-                file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-            if (!(p & QFileDevice::WriteOwner) && !file.setPermissions(p | QFileDevice::WriteOwner)) {
+            if (!FileScrivibile(f.absoluteFilePath())) {
                 esito = false;
                 throw Fallimento(QStringLiteral("Impossibile rendere scrivibile il file ") + f.absoluteFilePath(),
                                  QStringLiteral("SetFolderFilesReadWrite"));
