@@ -12,6 +12,7 @@
 #include "documents/engine/DocumentiPulizia.h"
 #include "maintenance/FileElimina.h"
 #include "parties/InfoRivCartelle.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
@@ -50,7 +51,7 @@ const QList<AreaPulizia> kAree = {
      "Eliminazione vendite fallito"},
 };
 
-// How many parents go to the server in one round trip, and between two looks at the window.
+// How many parents one statement takes, and between two looks at the window.
 constexpr int kPasso = 100;
 
 struct Intervallo {
@@ -113,25 +114,20 @@ QList<int> Chiavi(Connection& cn, const QString& sql, const QVariantList& valori
     return chiavi;
 }
 
-// The dependent rows of each parent, one statement a parent (its "?" all take the key), sent in
-// batches through the pipeline.
+// The dependent rows of the parents, kPasso parents a statement (its "?" all take the batch's
+// keys as one array).
 void PerGenitore(Connection& cn, const QList<int>& genitori, const QString& sql, int segnaposto, const Avanzamento& a)
 {
     a.massimo(int(genitori.size()) + 1);
     Comando dipendenti(cn, sql);
-    int fatti = 0;
-    for (int id : genitori) {
+    for (qsizetype da = 0; da < genitori.size(); da += kPasso) {
+        const QList<int> gruppo = genitori.mid(da, kPasso);
+        const QString elenco = ChiaviArray(gruppo);
         QVariantList valori;
         for (int i = 0; i < segnaposto; ++i)
-            valori.append(id);
-        dipendenti.accoda(valori);
-        ++fatti;
-        if (fatti % kPasso == 0 || fatti == genitori.size()) {
-            const Comando::Esiti esiti = dipendenti.raccogli();
-            if (esiti.errore)
-                throw *esiti.errore;
-            a.fatti(fatti);
-        }
+            valori.append(elenco);
+        dipendenti.esegui(valori);
+        a.fatti(int(da + gruppo.size()));
     }
 }
 
@@ -150,7 +146,7 @@ void OperazioniLogDelete(const Intervallo& r, const PuliziaOsservatore& o)
         const Avanzamento a(o);
         const QString condizione = QStringLiteral(" FROM OperazioniLog WHERE DataOra BETWEEN ? AND ?");
         PerGenitore(cn, Chiavi(cn, QStringLiteral("SELECT IDOperazioneLog") + condizione + QStringLiteral(" ORDER BY IDOperazioneLog"), r.valori()),
-                    QStringLiteral("DELETE FROM Errori WHERE IDOperazioneLog = ?"), 1, a);
+                    QStringLiteral("DELETE FROM Errori WHERE IDOperazioneLog = ANY(CAST(? AS integer[]))"), 1, a);
         ExecOrThrow(cn, QStringLiteral("DELETE") + condizione, r.valori());
     });
 }
@@ -186,9 +182,9 @@ void EstrattiContoDelete(const Intervallo& r)
         const Avanzamento a(nessuno);
         const QString condizione = QStringLiteral(" FROM EstrattiConto WHERE Data BETWEEN ? AND ?");
         PerGenitore(cn, Chiavi(cn, QStringLiteral("SELECT IDEstrattoConto") + condizione + QStringLiteral(" ORDER BY IDEstrattoConto"), r.valori()),
-                    QStringLiteral("WITH righe AS (DELETE FROM EstrattiContoRighe WHERE IDEstrattoConto = ?), "
-                                   "pagamenti AS (DELETE FROM Pagamenti WHERE IDEstrattoConto = ?) "
-                                   "DELETE FROM Messaggi WHERE Riferito = 'E' AND IDEstrattoConto = ?"),
+                    QStringLiteral("WITH righe AS (DELETE FROM EstrattiContoRighe WHERE IDEstrattoConto = ANY(CAST(? AS integer[]))), "
+                                   "pagamenti AS (DELETE FROM Pagamenti WHERE IDEstrattoConto = ANY(CAST(? AS integer[]))) "
+                                   "DELETE FROM Messaggi WHERE Riferito = 'E' AND IDEstrattoConto = ANY(CAST(? AS integer[]))"),
                     3, a);
         ExecOrThrow(cn, QStringLiteral("DELETE") + condizione, r.valori());
     });
@@ -221,9 +217,9 @@ void UsciteDelete(const Intervallo& r, const PuliziaOsservatore& o)
         const Avanzamento a(o);
         const QString condizione = QStringLiteral(" FROM Uscite WHERE IDIva <= 1 AND DataUscita BETWEEN ? AND ?");
         PerGenitore(cn, Chiavi(cn, QStringLiteral("SELECT IDUscita") + condizione + QStringLiteral(" ORDER BY IDUscita"), r.valori()),
-                    QStringLiteral("WITH mancanze AS (DELETE FROM MancanzeEccedenze WHERE IDUscita = ?), "
-                                   "rifornimenti AS (DELETE FROM Rifornimenti WHERE IDUscita = ?) "
-                                   "DELETE FROM Messaggi WHERE Riferito = 'P' AND IDUscita = ?"),
+                    QStringLiteral("WITH mancanze AS (DELETE FROM MancanzeEccedenze WHERE IDUscita = ANY(CAST(? AS integer[]))), "
+                                   "rifornimenti AS (DELETE FROM Rifornimenti WHERE IDUscita = ANY(CAST(? AS integer[]))) "
+                                   "DELETE FROM Messaggi WHERE Riferito = 'P' AND IDUscita = ANY(CAST(? AS integer[]))"),
                     3, a);
         ExecOrThrow(cn, QStringLiteral("DELETE") + condizione, r.valori());
     });

@@ -1,6 +1,7 @@
 #include "documents/engine/DocumentiPulizia.h"
 
 #include "core/Comando.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -24,21 +25,15 @@ void DocumentiVecchiDipendentiElimina(Connection& cn, const QList<int>& document
 {
     if (passo < 1)
         passo = 1;
-    // One statement a document, sent in batches through the pipeline: a round trip per batch
-    // instead of two per document.
-    Comando elimina(cn, QStringLiteral("WITH righe AS (DELETE FROM DocumentiRighe WHERE IDDocumento = ?) "
-                                       "DELETE FROM Messaggi WHERE IDBolla = ?"));
-    int fatte = 0;
-    for (int id : documenti) {
-        elimina.accoda({id, id});
-        ++fatte;
-        if (fatte % passo == 0 || fatte == documenti.size()) {
-            const Comando::Esiti esiti = elimina.raccogli();
-            if (esiti.errore)
-                throw *esiti.errore;
-            if (fatti)
-                fatti(fatte);
-        }
+    // The dependent rows of a batch of documents in one statement.
+    Comando elimina(cn, QStringLiteral("WITH righe AS (DELETE FROM DocumentiRighe WHERE IDDocumento = ANY(CAST(? AS integer[]))) "
+                                       "DELETE FROM Messaggi WHERE IDBolla = ANY(CAST(? AS integer[]))"));
+    for (qsizetype da = 0; da < documenti.size(); da += passo) {
+        const QList<int> gruppo = documenti.mid(da, passo);
+        const QString elenco = ChiaviArray(gruppo);
+        elimina.esegui({elenco, elenco});
+        if (fatti)
+            fatti(int(da + gruppo.size()));
     }
 }
 

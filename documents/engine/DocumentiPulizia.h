@@ -20,8 +20,8 @@ struct DocumentiVecchi {
 };
 QList<int> DocumentiVecchiElenco(Connection& cn, const DocumentiVecchi& filtro);
 
-// For each document of the list, in order: its rows and its messages (IDBolla). fatti tells how
-// many documents are done so far, every passo documents and at the end.
+// The rows and the messages (IDBolla) of the documents of the list, passo documents at a time in
+// list order; after each batch fatti tells how many documents are done.
 void DocumentiVecchiDipendentiElimina(Connection& cn, const QList<int>& documenti, int passo,
                                       const std::function<void(int fatti)>& fatti);
 
