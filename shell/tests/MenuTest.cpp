@@ -400,10 +400,11 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
 {
     frmNevariMain* w = principale();
     // Only the about window is the shell's own; the register configuration, the terminal sales
-    // and the sales registers come with the sale's windows, the events list with the maintenance
-    // windows, registered above.
+    // and the sales registers come with the sale's windows, the events list, the data clean-up,
+    // the marking of titles and the support request with the maintenance windows, registered above.
     const QStringList registrate = {"mnuHlpAbout", "mnuConfigReg", "mnuScaricaVenditaTerminale", "mnuVenditaRegistroGiornaliero",
-                                    "mnuVenditaRegistroAnnuale", "mnuEventi"};
+                                    "mnuVenditaRegistroAnnuale", "mnuEventi", "mnuConfigClearDatabase", "mnuCompattaFU",
+                                    "mnuHlpSupport"};
     for (const Caso& c : kMenu)
         EXPECT_EQ(w->actions.value(c.voce)->isEnabled(), registrate.contains(QLatin1String(c.voce))) << c.voce;
     for (const CasoTouch& c : kTouch) {
