@@ -146,6 +146,23 @@ protected:
     QStringList salvati;
 };
 
+// Without the installation's starting password no one could log in to the starter database:
+// nothing is restored.
+TEST_F(StartUpTest, SenzaPasswordDiInstallazioneNienteRipristino)
+{
+    QFile::remove(folder() + "/Nevari.ini");
+    versoServerVuoto();
+    frmStartUp* w = mostra();
+    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Impossibile completare l'operazione.");
+    EXPECT_EQ(MsgBoxScript::shown().at(0).title, "Restore Database");
+    EXPECT_EQ(w->CurrentStep, 0);
+    w->close();
+    Connection master({gDBServerName, "postgres", gDBAdminUsername, gDBAdminPassword});
+    EXPECT_TRUE(ScalarOrThrow(master, "SELECT 1 FROM pg_database WHERE lower(datname) = 'nevari_2024'").isNull());
+}
+
 TEST_F(StartUpTest, UnServerSenzaDatabaseVieneConfiguratoFinoAllaFine)
 {
     versoServerVuoto();
@@ -247,6 +264,17 @@ TEST_F(StartUpTest, UnServerSenzaDatabaseVieneConfiguratoFinoAllaFine)
     EXPECT_FALSE(SetupPending());
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(aspetta([&] { return QFile::exists(folder() + "/avviato"); }));
+
+    // The next start finds the set-up done: the login, not the wizard.
+    auto* login = WindowRegistry::get<frmLogin>("frmLogin");
+    bool mostrato = false;
+    inAttesa(login, [&] {
+        mostrato = true;
+        login->cmdCancel->click();
+    });
+    EXPECT_EQ(modNevari::Main(""), 0);
+    EXPECT_TRUE(mostrato);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(StartUpTest, UnDatabaseEsistenteNonVieneRipristinato)
