@@ -2,8 +2,11 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/AccountSms.h"
 #include "core/ConnectionStrings.h"
@@ -28,6 +31,32 @@ struct Scambio {
 
 const QString kAggiorna = QStringLiteral("Aggiorna Parametri Invio SMS");
 }  // namespace
+
+RiquadroInvio RiquadroInvioCrea(QWidget* owner, const char* nomeStato)
+{
+    RiquadroInvio r;
+    r.frame = new QGroupBox(QStringLiteral("Invio Sms in corso"), owner);
+    r.frame->setObjectName(QStringLiteral("Frameinvio"));
+    r.stato = new QLabel(r.frame);
+    r.stato->setObjectName(QString::fromLatin1(nomeStato));
+    r.log = new QListWidget(r.frame);
+    r.log->setObjectName(QStringLiteral("List1"));
+    QFont fisso(QStringLiteral("Courier New"));
+    fisso.setStyleHint(QFont::Monospace);
+    r.log->setFont(fisso);
+    r.crediti = new QLineEdit(r.frame);
+    r.crediti->setObjectName(QStringLiteral("Text2"));
+    r.crediti->setReadOnly(true);
+    auto* v = new QVBoxLayout(r.frame);
+    v->addWidget(r.stato);
+    v->addWidget(r.log, 1);
+    r.piede = new QHBoxLayout;
+    r.piede->addWidget(new QLabel(QStringLiteral("Crediti"), r.frame));
+    r.piede->addWidget(r.crediti);
+    r.piede->addStretch();
+    v->addLayout(r.piede);
+    return r;
+}
 
 AccountSmsPannello::AccountSmsPannello(const QString& etichettaUtente, QWidget* parent)
     : QGroupBox(QStringLiteral("Dati sever SMS"), parent)
@@ -64,7 +93,7 @@ AccountSmsPannello::AccountSmsPannello(const QString& etichettaUtente, QWidget* 
     connect(Textpassw, &QLineEdit::textEdited, this, [this] { mLeggibile = true; });
 }
 
-void AccountSmsPannello::Carica()
+void AccountSmsPannello::Carica(QLineEdit* credito)
 {
     mLeggibile = ProceduraCon(
         "AccountSmsLoad",
@@ -86,6 +115,9 @@ void AccountSmsPannello::Carica()
                    vbExclamation, QStringLiteral("Invio SMS"));
             return false;
         });
+    // An account that could not be read was told already.
+    if (!mLeggibile || Pronto(true))
+        Credito(credito);
 }
 
 bool AccountSmsPannello::Salva()

@@ -47,7 +47,6 @@ frmInvioSMS::frmInvioSMS(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmInvioSMS"));
     setWindowTitle(QStringLiteral("Invio SMS"));
-    const QFont fisso = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     pannelli = new QStackedWidget(this);
 
     // The information panel.
@@ -88,7 +87,7 @@ frmInvioSMS::frmInvioSMS(QWidget* parent) : FinestraDialogo(parent)
     ListCL = new QListWidget(Frame4);
     ListCL->setObjectName(QStringLiteral("ListCL"));
     ListCL->setSelectionMode(QAbstractItemView::MultiSelection);
-    ListCL->setFont(fisso);
+    ListCL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Check1 = new QCheckBox(QStringLiteral("Seleziona/Deseleziona tutte"), Frame4);
     Check1->setObjectName(QStringLiteral("Check1"));
     auto* Frame9 = riquadro(QStringLiteral("Cerca"), "Frame9", Frame4);
@@ -140,25 +139,13 @@ frmInvioSMS::frmInvioSMS(QWidget* parent) : FinestraDialogo(parent)
     h1->addLayout(destra, 1);
 
     // The run panel, in front of the sending panel once a run starts.
-    Frameinvio = riquadro(QStringLiteral("Invio Sms in corso"), "Frameinvio", pannelli);
-    Label5 = new QLabel(Frameinvio);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    List1 = new QListWidget(Frameinvio);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(fisso);
-    Text2 = new QLineEdit(Frameinvio);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setReadOnly(true);
+    const RiquadroInvio corsa = RiquadroInvioCrea(pannelli, "Label5");
+    Frameinvio = corsa.frame;
+    Label5 = corsa.stato;
+    List1 = corsa.log;
+    Text2 = corsa.crediti;
     Command5 = pulsante(QStringLiteral("&Esci"), "Command5", Frameinvio);
-    auto* vi = new QVBoxLayout(Frameinvio);
-    vi->addWidget(Label5);
-    vi->addWidget(List1, 1);
-    auto* hi = new QHBoxLayout;
-    hi->addWidget(new QLabel(QStringLiteral("Crediti"), Frameinvio));
-    hi->addWidget(Text2);
-    hi->addStretch();
-    hi->addWidget(Command5);
-    vi->addLayout(hi);
+    corsa.piede->addWidget(Command5);
 
     for (QWidget* p : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frameinvio)})
         pannelli->addWidget(p);
@@ -209,9 +196,7 @@ void frmInvioSMS::Caricamento()
         for (const ClienteSms& c : mClienti)
             ListCL->addItem(VoceCliente(c));
     });
-    Frame3->Carica();
-    if (Frame3->Pronto(true))
-        Frame3->Credito(Text1);
+    Frame3->Carica(Text1);
 }
 
 void frmInvioSMS::cmdokstampa_Click()

@@ -39,28 +39,14 @@ frmSmsprenotazioni::frmSmsprenotazioni(QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     CmdSMS = PulsanteCrea(this, QStringLiteral("Invio &SMS"), "CmdSMS");
-    Frameinvio = new QGroupBox(QStringLiteral("Invio Sms in corso"), this);
-    Frameinvio->setObjectName(QStringLiteral("Frameinvio"));
-    lblStato = new QLabel(Frameinvio);
-    lblStato->setObjectName(QStringLiteral("lblStato"));
-    List1 = new QListWidget(Frameinvio);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(QFont(QStringLiteral("Courier New")));
-    Text2 = new QLineEdit(Frameinvio);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setReadOnly(true);
+    const RiquadroInvio corsa = RiquadroInvioCrea(this, "lblStato");
+    Frameinvio = corsa.frame;
+    lblStato = corsa.stato;
+    List1 = corsa.log;
+    Text2 = corsa.crediti;
     Command5 = PulsanteCrea(this, QStringLiteral("&Esci"), "Command5");
     Command5->setToolTip(QStringLiteral("Esce dal programma"));
     Command5->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-
-    auto* vi = new QVBoxLayout(Frameinvio);
-    vi->addWidget(lblStato);
-    vi->addWidget(List1, 1);
-    auto* hi = new QHBoxLayout;
-    hi->addWidget(new QLabel(QStringLiteral("Crediti"), Frameinvio));
-    hi->addWidget(Text2);
-    hi->addStretch();
-    vi->addLayout(hi);
 
     auto* sinistra = new QWidget(this);
     ListaImpagina(sinistra, FrameRicerca1, lvwPrenotazioni, frameLoad, LblRecordCount, {cmdSelectAll, CmdSMS}, cmdCloseDue);
@@ -100,9 +86,7 @@ void frmSmsprenotazioni::Caricamento()
     Frameinvio->hide();
     List1->clear();
     lblStato->clear();
-    Frame3->Carica();
-    if (Frame3->Pronto(true))
-        Frame3->Credito(Text1);
+    Frame3->Carica(Text1);
 }
 
 void frmSmsprenotazioni::hideEvent(QHideEvent* event)

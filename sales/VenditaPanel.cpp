@@ -1033,7 +1033,13 @@ void VenditaPanel::PrenotazioniSell()
 
 void VenditaPanel::SmsPrenotazioni()
 {
-    prenotazioniScegli(QStringLiteral("frmSmsprenotazioni"));
+    // The pick-up SMS window is not waited for: it keeps the main window disabled itself.
+    const QString finestra = QStringLiteral("frmSmsprenotazioni");
+    if (!WindowRegistry::has(finestra))
+        return;
+    if (!Procedura("SmsPrenotazioni", false, [&] { return Finestre::NonModaleApri(finestra) != nullptr; }))
+        return;
+    PrenotazioniVendi();
 }
 
 void VenditaPanel::prenotazioniScegli(const QString& finestra)

@@ -440,6 +440,15 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
     Aperture().clear();
     scarico->trigger();
     EXPECT_EQ(ApertureTesto(), "frmPrenotazioniValorizzate{}");
+    // The pick-up SMS window is not waited for.
+    QAction* sms = w->actions.value("mnuInvioSmsPrenotazioni");
+    EXPECT_FALSE(sms->isEnabled());
+    SostitutiRegistra({"frmSmsprenotazioni"});
+    emit w->menus.value("mnuPrenotazioni")->aboutToShow();
+    EXPECT_TRUE(sms->isEnabled());
+    Aperture().clear();
+    sms->trigger();
+    EXPECT_EQ(ApertureTesto(), "frmSmsprenotazioni{}(non modale)");
 }
 
 TEST_F(MenuTest, MasterOnlyEntriesAndTheAdministratorsMenu)
