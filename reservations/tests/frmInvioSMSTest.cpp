@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "core/AccountSms.h"
 #include "reservations/AccountSmsPannello.h"
@@ -14,6 +17,14 @@
 #include "reservations/tests/SmsProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/QtPrint.h"
+
+class IndirizziAperti : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void apri(const QUrl& url) { urls.append(url); }
+};
 
 namespace {
 
@@ -242,3 +253,23 @@ TEST_F(frmInvioSMSTest, WithoutAGatewayHostTheUserIsToldAndNothingIsSent)
 }
 
 }  // namespace
+
+TEST_F(frmInvioSMSTest, TheInformationPanelLinksToTheProvidersSite)
+{
+    IndirizziAperti aperti;
+    QDesktopServices::setUrlHandler("https", &aperti, "apri");
+    frmInvioSMS* w = finestra();
+    QStringList testi;
+    for (QLabel* l : w->Frame2->findChildren<QLabel*>("Label7"))
+        testi << l->text();
+    EXPECT_EQ(testi.size(), 4);
+    EXPECT_TRUE(testi.join(' ').contains("https://www.esempio.it/sms"));
+    EXPECT_EQ(w->Label1->text(), "Connetti al sito");
+    QTest::mouseClick(w->Label8, Qt::LeftButton);
+    EXPECT_TRUE(aperti.urls.isEmpty());
+    QTest::mouseClick(w->Label1, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(aperti.urls, QList<QUrl>{QUrl("https://www.esempio.it/sms")});
+}
+
+#include "frmInvioSMSTest.moc"
