@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -251,6 +252,8 @@ void frmInvioSMS::Command3_Click()
 {
     if (mInCorso || AccountSmsPannello::InScambio())
         return;
+    mInCorso = true;
+    const auto fine = qScopeGuard([this] { mInCorso = false; });
     Text2->clear();
     Frame3->Credito(Text1);
     const bool singolo = Check4->isChecked();
@@ -274,7 +277,6 @@ void frmInvioSMS::Command3_Click()
     if (!Frame3->Pronto(true))
         return;
 
-    mInCorso = true;
     Frame1->setEnabled(false);
     Frameinvio->setEnabled(false);
     pannelli->setCurrentWidget(Frameinvio);
@@ -303,7 +305,6 @@ void frmInvioSMS::Command3_Click()
     }
     Frameinvio->setEnabled(true);
     Frame3->Credito(Text1);
-    mInCorso = false;
 }
 
 void frmInvioSMS::invia(const QString& destinatario, const QString& numero)
@@ -313,4 +314,10 @@ void frmInvioSMS::invia(const QString& destinatario, const QString& numero)
     Frame3->Credito(Text2);
     QCoreApplication::processEvents();
     List1->addItem(RigaInvio(destinatario, esito));
+}
+
+void frmInvioSMS::reject()
+{
+    if (!mInCorso)
+        FinestraDialogo::reject();
 }

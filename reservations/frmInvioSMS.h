@@ -51,6 +51,9 @@ public:
     void Command6_Click();
     void Label1_Click();
 
+    // A run is not left half-way: the window stays until it ends.
+    void reject() override;
+
 protected:
     void Caricamento() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

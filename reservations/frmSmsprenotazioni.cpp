@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -116,6 +117,14 @@ void frmSmsprenotazioni::CmdSMS_Click()
 {
     if (mInCorso || mCercando || AccountSmsPannello::InScambio())
         return;
+    // The list stays as it is until the run ends: no search meanwhile.
+    mInCorso = true;
+    mCercando = true;
+    const auto fine = qScopeGuard([this] {
+        mInCorso = false;
+        mCercando = false;
+        CmdSMS->setEnabled(true);
+    });
     Frame3->Credito(Text1);
     if (lvwPrenotazioni->topLevelItemCount() == 0) {
         MsgBox(QStringLiteral("Nessun destinatario selezionato"), vbCritical, kSelezione);
@@ -130,9 +139,6 @@ void frmSmsprenotazioni::CmdSMS_Click()
     // Nothing is sent without a gateway or an account that could be read.
     if (!Frame3->Pronto(true))
         return;
-    // The list stays as it is until the run ends: no search meanwhile.
-    mInCorso = true;
-    mCercando = true;
     CmdSMS->setEnabled(false);
     Confine(
         [&] {
@@ -165,8 +171,11 @@ void frmSmsprenotazioni::CmdSMS_Click()
             ErrorReport(QStringLiteral("Invio SMS"), QString(), f);
             ErrorReport(QStringLiteral("Invio SMS"), QStringLiteral("Invio SMS - Error: ") + f.descrizione, f);
         });
-    mInCorso = false;
-    mCercando = false;
-    CmdSMS->setEnabled(true);
     Frame3->Credito(Text1);
+}
+
+void frmSmsprenotazioni::reject()
+{
+    if (!mInCorso)
+        ListaUsciteAperte::reject();
 }

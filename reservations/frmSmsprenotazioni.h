@@ -30,6 +30,9 @@ public:
 
     void CmdSMS_Click();
 
+    // A run is not left half-way: the window stays until it ends.
+    void reject() override;
+
 protected:
     void Caricamento() override;
     void hideEvent(QHideEvent* event) override;

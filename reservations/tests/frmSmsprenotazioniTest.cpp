@@ -103,7 +103,16 @@ TEST_F(frmSmsprenotazioniTest, AWrongPasswordMarksNothingAndACustomerWithoutANum
     frmSmsprenotazioni* w = finestra();
     w->cmdFindDue->click();
     w->cmdSelectAll->click();
+    // Closing during the run waits for its end.
+    bool apertaDuranteLaCorsa = false;
+    gateway->allaRichiesta = [&] {
+        w->close();
+        apertaDuranteLaCorsa = w->isVisible();
+    };
     w->CmdSMS->click();
+    gateway->allaRichiesta = nullptr;
+    EXPECT_TRUE(apertaDuranteLaCorsa);
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(righe(w->List1), (QStringList{"Invio a Rossi Mario Nick o Password sbagliate Non inviato",
                                             "Invio a Rossi Mario Nick o Password sbagliate Non inviato",
                                             "Invio a Bar Centrale Non Inviato numero di telefono non valido"}));
