@@ -93,6 +93,9 @@ bool PasswordSmsProtetta(const QString& valore)
 
 QString PasswordSmsProteggi(const QString& password)
 {
+    // No password is stored as none: there is nothing to hide.
+    if (password.isEmpty())
+        return QString();
     sodiumPronto();
     const Chiave k{chiaveOttieni(ChiaveSmsPathGet())};
     const QByteArray chiaro = password.toUtf8();

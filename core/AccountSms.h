@@ -26,7 +26,7 @@ AccountSms AccountSmsLeggi(Connection& cn);
 // none. Throws a Failure.
 void AccountSmsScrivi(Connection& cn, const QString& utente, const QString& password, const QString& mittente);
 
-// The stored form of a password and back (throw a Failure).
+// The stored form of a password and back (throw a Failure); an empty password is stored empty.
 QString PasswordSmsProteggi(const QString& password);
 QString PasswordSmsInChiaro(const QString& valore);
 bool PasswordSmsProtetta(const QString& valore);

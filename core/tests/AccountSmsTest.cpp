@@ -41,7 +41,8 @@ TEST_F(AccountSmsTest, ThePasswordIsStoredEncryptedUnderAnOwnerOnlyKeyAndAPlainO
     EXPECT_FALSE(a.contains("pw"));
     EXPECT_EQ(PasswordSmsInChiaro(a), QString::fromUtf8("pw è&="));
     EXPECT_EQ(PasswordSmsInChiaro(b), QString::fromUtf8("pw è&="));
-    EXPECT_EQ(PasswordSmsInChiaro(PasswordSmsProteggi(QString())), "");
+    EXPECT_EQ(PasswordSmsProteggi(QString()), "");
+    EXPECT_EQ(PasswordSmsInChiaro(""), "");
     // An earlier installation's plain value.
     EXPECT_FALSE(PasswordSmsProtetta("vecchia"));
     EXPECT_EQ(PasswordSmsInChiaro("vecchia"), "vecchia");
