@@ -254,6 +254,26 @@ TEST_F(frmInvioSMSTest, WithoutAGatewayHostTheUserIsToldAndNothingIsSent)
 
 }  // namespace
 
+TEST_F(frmInvioSMSTest, NothingStartsAnotherExchangeWhileTheLoadReadsTheCredit)
+{
+    auto* w = WindowRegistry::get<frmInvioSMS>("frmInvioSMS");
+    int durante = -1;
+    gateway->allaRichiesta = [&] {
+        gateway->allaRichiesta = nullptr;
+        w->Frame3->Textid->setText("altro");
+        w->cmdokstampa->click();
+        w->Frame3->Command2->click();
+        durante = gateway->connessioni();
+    };
+    w->show();
+    ASSERT_TRUE(aspetta([w] { return w->isVisible(); }));
+    EXPECT_EQ(durante, 1);
+    EXPECT_EQ(gateway->connessioni(), 1);
+    EXPECT_EQ(w->pannelli->currentWidget(), w->Frame2);
+    EXPECT_EQ(righeAccount(), "15 UtenteSMS |16 PasswordSMS |17 Mittente ");
+    EXPECT_EQ(w->Text1->text(), "42");
+}
+
 TEST_F(frmInvioSMSTest, TheInformationPanelLinksToTheProvidersSite)
 {
     IndirizziAperti aperti;
