@@ -117,8 +117,19 @@ void frmResto::Caricamento()
     Resto = 0;
     txtContante->clear();
     txtResto->clear();
+    txtTotale->setText(TotaleDaMostrare());
+}
+
+QString frmResto::TotaleDaMostrare() const
+{
+    VenditaPanel* vendita = VenditaPanel::Principale();
+    return vendita ? vendita->lblTotale->text() : txtTotale->text();
+}
+
+void frmResto::ScontrinoManda()
+{
     if (VenditaPanel* vendita = VenditaPanel::Principale())
-        txtTotale->setText(vendita->lblTotale->text());
+        vendita->RegistratoreInvioDati();
 }
 
 QWidget* frmResto::PrimoCampo() const
@@ -183,7 +194,6 @@ void frmResto::Scontrino()
 void frmResto::RegistratoreEChiudi()
 {
     // The cash-register driver reads the cash given while this window is still open.
-    if (VenditaPanel* vendita = VenditaPanel::Principale())
-        vendita->RegistratoreInvioDati();
+    ScontrinoManda();
     close();
 }
