@@ -609,7 +609,8 @@ void frmNevariBar::txtBarcode_KeyPress(int tasto)
     if (tasto != 13 && tasto != 10)
         return;
     const QString codice = txtBarcode->text();
-    if (codice.startsWith(QLatin1String("479"))) {
+    // A card's code may come with blanks around it.
+    if (codice.trimmed().startsWith(QLatin1String("479"))) {
         controllofydelity(codice);
         return;
     }

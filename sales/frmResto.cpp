@@ -10,6 +10,7 @@
 
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
+#include "platform/Confine.h"
 #include "platform/MsgBox.h"
 #include "sales/VenditaPanel.h"
 #include "sales/VenditaRegole.h"
@@ -171,7 +172,9 @@ void frmResto::RestoCalcola(const char* procedura)
     QString contante;
     QString resto;
     if (!::RestoCalcola(txtTotale->text(), txtContante->text(), &contante, &resto)) {
-        ErrorReport(QString::fromLatin1(procedura), QStringLiteral("Importo non valido: ") + txtContante->text());
+        // Under the procedure's name, as a failure of its own.
+        const QString nome = QString::fromLatin1(procedura);
+        ErrorReport(nome, QString(), Fallimento(QStringLiteral("Importo non valido: ") + txtContante->text(), nome));
         return;
     }
     txtContante->setText(contante);
