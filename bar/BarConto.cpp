@@ -117,7 +117,17 @@ int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int
     }
     return InTransazione(cn, [&] {
         tavoloBlocca(cn, IDTavolo);
-        if (ColonnaIntero(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM BarTavoliOrdine WHERE IDTavolo = ?"), {IDTavolo})) == 0)
+        // The bill on screen must be the one stored: otherwise it was closed or changed on another
+        // workstation, and recording it would sell it twice or drop the other's lines.
+        Query q(cn, QStringLiteral("SELECT IDProdotto FROM BarTavoliOrdine WHERE IDTavolo = ? ORDER BY NumeroRiga"), {IDTavolo});
+        q.execOrThrow();
+        QList<int> salvate;
+        while (q.next())
+            salvate << ColonnaIntero(q.value(0));
+        QList<int> mostrate;
+        for (const RigaConto& r : righe)
+            mostrate << r.IDUscita;
+        if (salvate.isEmpty() || salvate != mostrate)
             return 0;
         const int IDDocumento = DocumentoVenditaCreate(cn, IDOperatore, adesso.date());
         const DocumentoAperto d = DocumentoApri(cn, IDDocumento, QStringLiteral("DocumentoRigaInsert"));

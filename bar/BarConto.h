@@ -50,9 +50,8 @@ void OrdineElimina(Connection& cn, int IDTavolo);
 // The bill recorded as a sale: one sales document of type 7 "CASSA" of the counter's customer,
 // numbered by "NumeroVendita", with a row per bill line (its whole quantity, halves to even,
 // the amount divided by it as unit price), the stock lowered by the engine, the totals stored,
-// and the place's stored lines deleted; all or nothing. 0 when the place has no stored line: its
-// bill was closed already (on another workstation, or before a failure that followed), and
-// nothing is recorded twice.
+// and the place's stored lines deleted; all or nothing. 0, with nothing recorded, when the place's
+// stored lines are not the bill's: it was closed already, or changed, on another workstation.
 int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int IDOperatore, const QDateTime& adesso);
 
 // The bill's total charged to the card: its movement and the holder's document without rows, in

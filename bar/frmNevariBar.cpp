@@ -1155,7 +1155,7 @@ void frmNevariBar::contoChiudi(bool scontrino)
         return;
     mPagatiConTessera.remove(tavolo);
     if (IDDocumento == 0) {
-        // Closed already elsewhere: the bill shows what is stored now.
+        // Closed or changed elsewhere: the bill shows what is stored now.
         MSFlexGrid1->setRowCount(0);
         Procedura("Caricaliste", [&] {
             Connection cn;

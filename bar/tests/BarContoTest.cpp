@@ -5,8 +5,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
+#include "bar/BarConto.h"
 #include "bar/frmBarResto.h"
+#include "core/ConnectionStrings.h"
 #include "bar/tests/BarProva.h"
 #include "core/Registratori.h"
 #include "platform/SerialPortSetup.h"
@@ -265,8 +269,13 @@ TEST_F(BarContoTest, AReceiptRecordsTheBillOnceAndSendsItToTheRegister)
     EXPECT_TRUE(bar->OptTipoPagamento[0]->isChecked());
     EXPECT_EQ(gTipoPagamentoScontrino, 0);
 
-    // A bill closed meanwhile on another workstation is not recorded again.
+    // A bill changed meanwhile on another workstation is not recorded: the bar shows it again.
     bar->Option1_Click(3);
+    riga(3, 1030, 1, "1", "3");
+    bar->CmdScontrino_Click();
+    EXPECT_EQ(vendite().size(), 1);
+    EXPECT_EQ(griglia(), (QStringList{"1010 2,50", "1030 3,00"}));
+    // Nor one closed there.
     esegui("DELETE FROM BarTavoliOrdine WHERE IDTavolo = 3");
     bar->CmdScontrino_Click();
     EXPECT_EQ(vendite().size(), 1);
@@ -446,6 +455,58 @@ TEST_F(BarContoTest, TheCardPaysTheBillAndAsksBeforeAnyChargeBeyondWhatItCovers)
     EXPECT_EQ(movimenti(), "1 -12.5 Vendita 1, 2 -12.51 Vendita 1");
     EXPECT_EQ(testo("SELECT trim_scale(saldo) FROM Badge WHERE codbadge = ?", {kCard}), saldo);
     EXPECT_TRUE(ErrorLogLast().contains("controllofydelity")) << ErrorLogLast().toStdString();
+}
+
+// The rewrites stand or fall whole, and take turns on one place.
+TEST_F(BarContoTest, APlacesLinesAreRewrittenWholeAndOneWorkstationAtATime)
+{
+    riga(0, 1010, 0, "1", "2.5");
+    riga(0, 1030, 1, "1", "1.6");
+    const QString prima = righe(0);
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    esegui("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'rifiutato'; END $$");
+    esegui("CREATE TRIGGER rifiuta BEFORE INSERT ON BarTavoliOrdine FOR EACH ROW WHEN (NEW.IDProdotto = 1030) EXECUTE FUNCTION rifiuta()");
+    EXPECT_THROW(OrdineRiscrivi(cn, 0, {{1010, "2", "5,00"}, {1030, "1", "1,60"}}, QTime(11, 0)), Failure);
+    EXPECT_EQ(righe(0), prima);
+    esegui("DROP TRIGGER rifiuta ON BarTavoliOrdine");
+    // An issue gone from the catalogue: nothing is sold, nothing leaves stock, the lines stay.
+    riga(4, 1010, 0, "1", "2.5");
+    riga(4, 5555, 1, "1", "1.6");
+    EXPECT_THROW(ContoChiudi(cn, 4, {{1010, "1", "2,50"}, {5555, "1", "1,60"}}, 1, adesso), Failure);
+    EXPECT_EQ(righe(4), "0:1010:1:2.5 1:5555:1:1.6");
+    EXPECT_TRUE(vendite().isEmpty());
+    EXPECT_EQ(giacenze(), "10 10");
+
+    // Another workstation holds the place: the deletion waits for it, then renumbers what it finds.
+    Connection altra;
+    altra.openOrThrow(DataConnectionString());
+    altra.beginOrThrow();
+    ScalarOrThrow(altra, "SELECT count(*) FROM (SELECT pg_advisory_xact_lock(hashtext('BarTavolo'), 0)) AS turno");
+    std::atomic<bool> finito = false;
+    std::string errore;
+    std::thread elimina([&] {
+        try {
+            Connection c;
+            c.openOrThrow(DataConnectionString());
+            OrdineRigaElimina(c, 0, 0);
+        } catch (const Failure& f) {
+            errore = f.descrizione.toStdString();
+        }
+        finito = true;
+    });
+    const bool attende = aspetta([&] {
+        return valore("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                      "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
+                   .toInt() == 1;
+    });
+    EXPECT_TRUE(attende);
+    EXPECT_FALSE(finito);
+    ExecOrThrow(altra, "INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta) VALUES (0, 1000, 2, 1)");
+    altra.commitOrThrow();
+    elimina.join();
+    EXPECT_EQ(errore, "");
+    EXPECT_EQ(righe(0), "0:1030:1:1.6 1:1000:1:0");
 }
 
 }  // namespace
