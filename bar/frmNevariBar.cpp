@@ -1024,7 +1024,7 @@ void frmNevariBar::cmdINVIO_Click()
     if (cercaprodotto) {
         txtBarcode_KeyPress(13);
         cercaprodotto = false;
-    } else if (MSFlexGrid1->rowCount() > 0 && MSFlexGrid1->currentRow() >= 0) {
+    } else if (MSFlexGrid1->rowCount() > 0) {
         // The confirm always changes the bill's last line, whatever line is selected.
         const int ultima = MSFlexGrid1->rowCount() - 1;
         QList<RigaConto> righe = righeConto();
@@ -1077,9 +1077,8 @@ void frmNevariBar::CmdElimina_Click()
     if (MSFlexGrid1->rowCount() == 0)
         return;
     Cursore c;
-    const int riga = MSFlexGrid1->currentRow();
-    if (riga < 0)
-        return;
+    // A bill whose line nobody chose loses its last one, where every operation leaves the grid.
+    const int riga = MSFlexGrid1->currentRow() >= 0 ? MSFlexGrid1->currentRow() : MSFlexGrid1->rowCount() - 1;
     const bool eliminata = Procedura("Elimina  Riga Vendita", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());

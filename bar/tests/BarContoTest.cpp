@@ -236,6 +236,12 @@ TEST_F(BarContoTest, DeletingALineRenumbersTheRestOfItsPlaceOnly)
     EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 0);
     EXPECT_EQ(bar->TextPezzi->text(), "0");
     EXPECT_EQ(bar->TextTOT->text(), "0,00");
+
+    // With no line chosen, the last one goes.
+    bar->Option1_Click(0);
+    ASSERT_EQ(bar->MSFlexGrid1->currentRow(), -1);
+    bar->CmdElimina_Click();
+    EXPECT_EQ(righe(0), "0:1000:1:1");
     EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 }
 
