@@ -8,6 +8,7 @@
 #include "maintenance/frmEventi.h"
 #include "maintenance/frmEvento.h"
 #include "maintenance/frmStartUp.h"
+#include "maintenance/frmUpdates.h"
 #include "platform/ProgramFolder.h"
 
 void MaintenanceWindowsRegister()
@@ -17,6 +18,7 @@ void MaintenanceWindowsRegister()
     WindowRegistry::add(QStringLiteral("frmBackUpRestore"), [] { return new frmBackUpRestore; });
     WindowRegistry::add(QStringLiteral("frmEventi"), [] { return new frmEventi; });
     WindowRegistry::add(QStringLiteral("frmEvento"), [] { return new frmEvento; });
+    WindowRegistry::add(QStringLiteral("frmUpdates"), [] { return new frmUpdates; });
 }
 
 bool SetupPending()
