@@ -57,7 +57,7 @@ void frmUpdates::Caricamento()
 
 void frmUpdates::MsgAdd(const QString& testo)
 {
-    lstMsg->addItem(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + QLatin1Char(' ') + testo);
+    lstMsg->addItem(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(' ') + testo);
     lstMsg->setCurrentRow(lstMsg->count() - 1);
 }
 

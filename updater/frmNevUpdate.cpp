@@ -71,7 +71,7 @@ void frmNevUpdate::MsgAdd(const QString& testo)
 
 void frmNevUpdate::MsgAdd(const QString& testo, const QString& colore)
 {
-    auto* riga = new QTreeWidgetItem(lvwMsg, {QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + QLatin1Char(' ') + testo});
+    auto* riga = new QTreeWidgetItem(lvwMsg, {QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1Char(' ') + testo});
     if (colore != QLatin1String("0"))
         riga->setForeground(0, QColor::fromRgb(QRgb(colore.toUInt())));
     lvwMsg->setCurrentItem(riga);

@@ -404,7 +404,7 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
     // restore window with the maintenance windows, registered above.
     const QStringList registrate = {"mnuHlpAbout", "mnuConfigReg", "mnuScaricaVenditaTerminale", "mnuVenditaRegistroGiornaliero",
                                     "mnuVenditaRegistroAnnuale", "mnuEventi", "mnuConfigRestore", "mnuConfigDatabaseClone",
-                                    "mnuUtilitaBackUp"};
+                                    "mnuUtilitaBackUp", "mnuAggiornamenti"};
     for (const Caso& c : kMenu)
         EXPECT_EQ(w->actions.value(c.voce)->isEnabled(), registrate.contains(QLatin1String(c.voce))) << c.voce;
     for (const CasoTouch& c : kTouch) {
