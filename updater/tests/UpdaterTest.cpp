@@ -16,7 +16,7 @@
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
-#include "tests/support/ErrorLog.h"
+#include "tests/support/DatiProva.h"
 #include "tests/support/TestServer.h"
 #include "updater/CPatch.h"
 #include "updater/Installazione.h"
@@ -67,25 +67,6 @@ ConnectionParams verso(const QString& db)
     ConnectionParams p = TestServer::master();
     p.database = db;
     return p;
-}
-
-// Row count and checksum of every table of the database, in one text.
-QString impronta(const QString& db)
-{
-    Connection cn;
-    cn.openOrThrow(verso(db));
-    Query tabelle(cn, QStringLiteral("SELECT quote_ident(table_name) FROM information_schema.tables "
-                                     "WHERE table_schema = 'public' AND table_type = 'BASE TABLE' ORDER BY 1"));
-    tabelle.execOrThrow();
-    QString out;
-    while (tabelle.next()) {
-        const QString t = tabelle.value(0).toString();
-        out += t + QLatin1Char('=') +
-               ScalarOrThrow(cn, QStringLiteral("SELECT count(*) || ':' || coalesce(md5(string_agg(x::text, '|' ORDER BY x::text)), '') FROM ") + t + QStringLiteral(" x"))
-                   .toString() +
-               QLatin1Char(';');
-    }
-    return out;
 }
 
 bool esiste(const QString& db, const QString& tabella)
@@ -295,13 +276,13 @@ TEST_F(UpdaterTest, UnoScriptFallitoLasciaTuttoComePrima)
                {QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_c (x int); UPDATE Parametri SET Valore = 'cambiato' WHERE IDParametro = 3"},
                {QStringLiteral("SQLSCRIPTS/2.sql"), "DO $$ BEGIN IF current_database() = 'nevdati' THEN RAISE EXCEPTION 'rotto'; END IF; END $$"}});
     pacchetto(QStringLiteral("1.30.0001"), descrizione(QStringLiteral("1.30.1"), QStringLiteral("1.29.19"), QString(), QString()));
-    const QString primaA = impronta(QStringLiteral("NEV2003"));
-    const QString primaB = impronta(QStringLiteral("nevdati"));
+    const auto primaA = DatiProva::Impronta(verso(QStringLiteral("NEV2003")));
+    const auto primaB = DatiProva::Impronta(verso(QStringLiteral("nevdati")));
     CPatch patch;
     Righe w;
     EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Interrotta);
-    EXPECT_EQ(impronta(QStringLiteral("NEV2003")), primaA);
-    EXPECT_EQ(impronta(QStringLiteral("nevdati")), primaB);
+    EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("NEV2003"))), primaA);
+    EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("nevdati"))), primaB);
     EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho vecchio\n");
     EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamento 1.29.0019 non applicato: installazione interrotta")));
     EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamenti non installati: 1.30.0001")));
