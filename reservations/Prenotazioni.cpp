@@ -386,6 +386,11 @@ int PrenotazioniUsciteDelete(const QList<int>& chiavi)
     });
 }
 
+void PrenotazioneUscitaAvvisata(Connection& cn, int IDPrenotazioneUscita)
+{
+    ExecOrThrow(cn, QStringLiteral("UPDATE PrenotazioniUscite SET SMS = 1 WHERE IDPrenotazioneUscita = ?"), {IDPrenotazioneUscita});
+}
+
 // ---- Quick sale ----
 
 namespace {

@@ -80,8 +80,9 @@ const QList<Apertura>& aperture()
         {"AliquoteIVAOpen", "frmAliquoteIVA", {}},
         {"BackUpOpen", "frmBackUpRestore", {{"flgInteractive", true}, {"flgBackUp", true}}},
         {"RestoreOpen", "frmBackUpRestore", {{"flgInteractive", true}, {"flgBackUp", false}}},
-        // Only the mode: the interactive flag keeps its last value.
-        {"DatabaseManagerOpen", "frmBackUpRestore", {{"flgBackUp", true}}},
+        // Interactive too: a scheduled backup may have left the flag False, which would start a
+        // backup by itself.
+        {"DatabaseManagerOpen", "frmBackUpRestore", {{"flgInteractive", true}, {"flgBackUp", true}}},
         {"ManutenzioneDatiOpen", "frmClearData", {}},
         {"OperazioniLogOpen", "frmOperazioniLog", {}},
         {"SupportRequestOpen", "frmSupportRequest", {}},

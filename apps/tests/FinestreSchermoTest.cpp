@@ -55,6 +55,7 @@ bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
         {QStringLiteral("frmControlloBolla"), {QStringLiteral("Dettaglio Titolo..."), QStringLiteral("Titoli con fornito uguale a zero")}},
         {QStringLiteral("frmControlloBolla"), {QStringLiteral("Manc.\\Ecc."), QStringLiteral("Messaggi")}},
         {QStringLiteral("frmControlloBolla"), {QStringLiteral("Note Edicola ..."), QStringLiteral("Nuovo Uscita")}},
+        {QStringLiteral("frmTitoliStampa"), {QStringLiteral("Stampa"), QStringLiteral("Stampa Titoli Scaduti")}},
     };
     QStringList ordinati = testi;
     ordinati.sort();

@@ -95,3 +95,19 @@ TEST_F(StartupTest, PendingSetUpShowsTheWizardInstead)
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
     EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Impossibile recuperare la lista dei database");
 }
+
+TEST_F(StartupTest, ThePhotoServiceAddressComesFromTheWorkstationSettings)
+{
+    WriteTestConfig(folder() + "/Nevari.XML", QString(), "non-questa");
+    gFotoServerUrl = "http://rimasto.example";
+    EXPECT_EQ(modNevari::Main(""), 1);
+    EXPECT_TRUE(gFotoServerUrl.isEmpty());
+
+    QFile ini(folder() + "/Nevari.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Foto]\nServerUrl=http://foto.example/copertine\n");
+    ini.close();
+    EXPECT_EQ(modNevari::Main(""), 1);
+    EXPECT_EQ(gFotoServerUrl, "http://foto.example/copertine");
+    gFotoServerUrl.clear();
+}
