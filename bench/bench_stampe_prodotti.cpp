@@ -151,13 +151,13 @@ void Etichette(benchmark::State& state)
         s.Pagina = [&](int Page) { return pagine.page(Page).painter(); };
         s.PaginaPixel = [&](int Page) { return pagine.page(Page).sizePixels(); };
         s.Continua = [](int) { return true; };
-        // As the window: each label's texts on a connection of its own.
-        s.Testi = [](int IDUscita) {
+        // As the window: the sheet's texts in one read.
+        QHash<int, TestiEtichetta> testi;
+        {
             Connection cn(DataConnectionString());
-            TestiEtichetta t;
-            EtichettaTestiLeggi(cn, IDUscita, false, t);
-            return t;
-        };
+            testi = EtichetteTestiLeggi(cn, e, false);
+        }
+        s.Testi = [&](int IDUscita) { return testi.value(IDUscita); };
         EtichetteFoglioDisegna(*FormatoFoglioGet(QStringLiteral("Etichette")), e, {true, true, true}, 30, 40, s);
         if (pagine.count() != kPagine || !pagine.writePdf(pdf, QStringLiteral("Etichette")))
             state.SkipWithError("sheet not written");

@@ -149,10 +149,10 @@ QString ErroreTestoGet(const QString& procedure, const Failure& f)
 namespace {
 ErrorReportSink gErrorSink = nullptr;
 
-void errorLine(const QString& procedure, const QString& line)
+void errorLine(const QString& procedure, const QString& line, const QString& detail, const Failure* failure)
 {
     if (gErrorSink) {
-        gErrorSink(procedure, line);
+        gErrorSink(procedure, line, detail, failure);
         return;
     }
     LogAppWrite(line);
@@ -168,11 +168,11 @@ void ErrorReportSinkSet(ErrorReportSink sink)
 void ErrorReport(const QString& procedure, const QString& detail)
 {
     // A line that says nothing helps nobody: without a detail it names at least the procedure.
-    errorLine(procedure, QStringLiteral("ERROR:\t") + (detail.isEmpty() ? QStringLiteral("Sorgente:") + procedure : detail));
+    errorLine(procedure, QStringLiteral("ERROR:\t") + (detail.isEmpty() ? QStringLiteral("Sorgente:") + procedure : detail), detail, nullptr);
 }
 
 void ErrorReport(const QString& procedure, const QString& detail, const Failure& failure)
 {
     RecordInUsoRegistra(failure);
-    errorLine(procedure, QStringLiteral("ERROR:\t") + ErroreTestoGet(procedure, failure) + QLatin1Char(' ') + detail);
+    errorLine(procedure, QStringLiteral("ERROR:\t") + ErroreTestoGet(procedure, failure) + QLatin1Char(' ') + detail, detail, &failure);
 }

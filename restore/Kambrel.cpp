@@ -67,7 +67,7 @@ QString AvvisoConfigurazione(FileConfigurazione stato, const QString& path)
 }
 
 namespace {
-void SoloNelLog(const QString&, const QString& line)
+void SoloNelLog(const QString&, const QString& line, const QString&, const Failure*)
 {
     LogAppWrite(line);
 }

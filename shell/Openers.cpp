@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "admin/ChiaviRegistro.h"
+#include "core/AppConfigOpen.h"
 #include "core/CNevari.h"
 #include "core/ConfigFile.h"
 #include "core/ConnectionStrings.h"
@@ -219,10 +220,7 @@ void EdicolaOpen()
 
 void AppConfigOpen()
 {
-    QWidget* config = Finestre::ModaleApri(QStringLiteral("frmAppConfig"));
-    if (Finestre::CampoGet(config, "ConfigSaved").toBool() && !ConfigLoad(ConfigFilePathGet()))
-        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation,
-               QStringLiteral("Caricamento file di configurazione"));
+    ::AppConfigOpen();
 }
 
 void BarOpen(frmNevariMain* main)

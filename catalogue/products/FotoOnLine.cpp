@@ -20,6 +20,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Impostazioni.h"
 #include "core/Procedura.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
@@ -99,11 +100,7 @@ std::vector<char> Presenti(const QString& testo, const QStringList& chiavi)
 
 QString ListaChiavi(const QList<int>& chiavi, qsizetype da, qsizetype quante)
 {
-    QStringList parti;
-    parti.reserve(quante);
-    for (qsizetype i = da; i < da + quante; ++i)
-        parti << QString::number(chiavi[i]);
-    return QLatin1Char('{') + parti.join(QLatin1Char(',')) + QLatin1Char('}');
+    return ChiaviArray(chiavi.mid(da, quante));
 }
 
 QString Cache(const QString& nome)

@@ -10,6 +10,7 @@
 #include "core/Comando.h"
 #include "core/Contatori.h"
 #include "core/FormHelpers.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Transazione.h"
@@ -72,15 +73,15 @@ void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::fu
     }
 }
 
-bool EtichettaTestiLeggi(Connection& cn, int IDUscita, bool frontalino, TestiEtichetta& testi)
+namespace {
+
+const QString kTestiSelect = QStringLiteral("SELECT IDFornitore, DataUscita, Testata, IDUscita, PrezzoCopertinaEuroDistributore FROM vProdottiIVA ");
+
+// The two lines of a row of kTestiSelect.
+template <class Riga>
+TestiEtichetta testiDi(const Riga& q, bool frontalino)
 {
-    // Run once per label of a sheet: kept prepared on the pooled connection.
-    Comando q(cn, QStringLiteral("SELECT IDFornitore, DataUscita, Testata, IDUscita, PrezzoCopertinaEuroDistributore "
-                                 "FROM vProdottiIVA WHERE IDUscita = ?"),
-              Comando::PerConnessione);
-    q.esegui({IDUscita});
-    if (!q.next())
-        return false;
+    TestiEtichetta testi;
     const QString prezzo = FormatImporto(ColonnaImporto(q.value(4)));
     if (frontalino) {
         testi.LabelText1 = ColonnaTesto(q.value(2)).trimmed();
@@ -93,7 +94,34 @@ bool EtichettaTestiLeggi(Connection& cn, int IDUscita, bool frontalino, TestiEti
         testi.LabelText2 = QString::number(ColonnaIntero(q.value(3))) + QString(8, QLatin1Char(' ')) + QStringLiteral("Euro") +
                            QString(6, QLatin1Char(' ')) + prezzo;
     }
+    return testi;
+}
+
+}  // namespace
+
+bool EtichettaTestiLeggi(Connection& cn, int IDUscita, bool frontalino, TestiEtichetta& testi)
+{
+    // Run once per label when a sheet's texts could not be read at once: kept prepared.
+    Comando q(cn, kTestiSelect + QStringLiteral("WHERE IDUscita = ?"), Comando::PerConnessione);
+    q.esegui({IDUscita});
+    if (!q.next())
+        return false;
+    testi = testiDi(q, frontalino);
     return true;
+}
+
+QHash<int, TestiEtichetta> EtichetteTestiLeggi(Connection& cn, const QList<EtichettaDaStampare>& etichette, bool frontalino)
+{
+    QList<int> chiavi;
+    chiavi.reserve(etichette.size());
+    for (const EtichettaDaStampare& e : etichette)
+        chiavi.append(e.IDUscita);
+    Query q(cn, kTestiSelect + QStringLiteral("WHERE IDUscita = ANY(CAST(? AS integer[]))"), {ChiaviArray(chiavi)});
+    q.execOrThrow();
+    QHash<int, TestiEtichetta> testi;
+    while (q.next())
+        testi.insert(ColonnaIntero(q.value(3)), testiDi(q, frontalino));
+    return testi;
 }
 
 void BarcodeWrite(Connection& cn)

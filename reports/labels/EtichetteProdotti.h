@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -55,6 +56,10 @@ struct EtichettaDaStampare {
     int IDUscita = 0;
     QString BarCode;
 };
+
+// The texts of every label of a run in one read, by issue; a product that is not there has
+// none. Throws a Failure when the read fails.
+QHash<int, TestiEtichetta> EtichetteTestiLeggi(Connection& cn, const QList<EtichettaDaStampare>& etichette, bool frontalino);
 
 // What a sheet run asks of its caller: the pages are the preview's (cleared and added by it),
 // the question before a new sheet, the texts of each label.

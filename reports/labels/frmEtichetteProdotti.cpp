@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
@@ -276,11 +277,26 @@ void frmEtichetteProdotti::Stampa(const char* formato, QTreeWidget* lvwBarcodes,
                           vbYesNo + vbExclamation, QStringLiteral("Stampa Etichette ")) == vbYes;
         };
         s.Selezionata = [this](int IDUscita) { SelectedIDUscita = IDUscita; };
-        s.Testi = [&, frontalino](int) {
-            if (frontalino)
-                LabelDatiLoad1();
-            else
-                LabelDatiLoad();
+        // The sheet's texts in one read; when that fails each label reads its own, and reports.
+        const std::optional<QHash<int, TestiEtichetta>> letti = Confine(
+            [&]() -> std::optional<QHash<int, TestiEtichetta>> {
+                Connection cn;
+                cn.openOrThrow(DataConnectionString());
+                return EtichetteTestiLeggi(cn, etichette, frontalino);
+            },
+            [](const Failure&) -> std::optional<QHash<int, TestiEtichetta>> { return std::nullopt; });
+        s.Testi = [&, frontalino](int IDUscita) {
+            if (!letti) {
+                if (frontalino)
+                    LabelDatiLoad1();
+                else
+                    LabelDatiLoad();
+            } else {
+                // Emptied first: a product no longer there prints no other product's name and price.
+                const TestiEtichetta t = letti->value(IDUscita);
+                LabelText1 = t.LabelText1;
+                LabelText2 = t.LabelText2;
+            }
             return TestiEtichetta{LabelText1, LabelText2};
         };
         EtichetteFoglioDisegna(*f, etichette, {PrintColumn1, PrintColumn2, PrintColumn3}, Xpos, Ypos, s);

@@ -400,11 +400,13 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
 {
     frmNevariMain* w = principale();
     // Only the about window is the shell's own; the register configuration, the terminal sales
-    // and the sales registers come with the sale's windows, the events list and the backup and
-    // restore window with the maintenance windows, registered above.
+    // and the sales registers come with the sale's windows, the events list, the data clean-up,
+    // the marking of titles, the support request, the backup and restore window and the updates
+    // with the maintenance windows, registered above.
     const QStringList registrate = {"mnuHlpAbout", "mnuConfigReg", "mnuScaricaVenditaTerminale", "mnuVenditaRegistroGiornaliero",
-                                    "mnuVenditaRegistroAnnuale", "mnuEventi", "mnuConfigRestore", "mnuConfigDatabaseClone",
-                                    "mnuUtilitaBackUp"};
+                                    "mnuVenditaRegistroAnnuale", "mnuEventi", "mnuConfigClearDatabase", "mnuCompattaFU",
+                                    "mnuHlpSupport", "mnuConfigRestore", "mnuConfigDatabaseClone", "mnuUtilitaBackUp",
+                                    "mnuAggiornamenti"};
     for (const Caso& c : kMenu)
         EXPECT_EQ(w->actions.value(c.voce)->isEnabled(), registrate.contains(QLatin1String(c.voce))) << c.voce;
     for (const CasoTouch& c : kTouch) {
@@ -440,6 +442,15 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
     Aperture().clear();
     scarico->trigger();
     EXPECT_EQ(ApertureTesto(), "frmPrenotazioniValorizzate{}");
+    // The pick-up SMS window is not waited for.
+    QAction* sms = w->actions.value("mnuInvioSmsPrenotazioni");
+    EXPECT_FALSE(sms->isEnabled());
+    SostitutiRegistra({"frmSmsprenotazioni"});
+    emit w->menus.value("mnuPrenotazioni")->aboutToShow();
+    EXPECT_TRUE(sms->isEnabled());
+    Aperture().clear();
+    sms->trigger();
+    EXPECT_EQ(ApertureTesto(), "frmSmsprenotazioni{}(non modale)");
 }
 
 TEST_F(MenuTest, MasterOnlyEntriesAndTheAdministratorsMenu)

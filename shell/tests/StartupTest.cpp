@@ -86,11 +86,14 @@ TEST_F(StartupTest, PendingSetUpShowsTheWizardInstead)
     QFile(folder() + "/PrimoAvvio").open(QIODevice::WriteOnly);
     const int opens = ConnectionPool::opensAttempted();
     EXPECT_EQ(modNevari::Main(""), modNevari::Running);
-    EXPECT_EQ(ConnectionPool::opensAttempted(), opens);
+    // The start-up itself asks nothing of the server: the one attempt is the wizard's first page,
+    // which lists the server's databases (refused here: the administrator's password is wrong).
+    EXPECT_EQ(ConnectionPool::opensAttempted(), opens + 1);
     QWidget* wizard = WindowRegistry::existing("frmStartUp");
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(wizard->isVisible());
-    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Impossibile recuperare la lista dei database");
 }
 
 TEST_F(StartupTest, ThePhotoServiceAddressComesFromTheWorkstationSettings)
