@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QRegularExpression>
 
+#include "core/AccountSms.h"
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/Parametri.h"
 #include "core/Procedura.h"
 #include "exchange/transport/cFTP.h"
 #include "platform/Connection.h"
+#include "platform/Transazione.h"
 
 namespace {
 QString vero(bool b)
@@ -44,8 +46,15 @@ ConfigurazioneParametri ParametriConfigurazioneCarica()
         p.aggiornamenti[i] = GetParametro(3 + i);
         p.backup[i] = GetParametro(8 + i);
     }
-    for (int i = 0; i < 3; ++i)
-        p.sms[i] = GetParametro(15 + i);
+    p.smsLetto = Procedura("ConfigLoad", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        const AccountSms a = AccountSmsLeggi(cn);
+        p.sms[0] = a.utente.value_or(QString());
+        p.sms[1] = a.password.value_or(QString());
+        p.sms[2] = a.mittente.value_or(QString());
+        return true;
+    });
     p.eliminaBollaFtp = GetParametro(13) == QLatin1String("true");
     p.eliminaBollaDoppia = GetParametro(14) == QLatin1String("true");
     return p;
@@ -76,9 +85,13 @@ QStringList ParametriConfigurazioneSalva(const ConfigurazioneParametri& p)
     if (!ok)
         avvisi << QStringLiteral("Impossibile salvare i parametri per la copia del BackUp!");
 
-    ok = true;
-    for (int i = 0; i < 3; ++i)
-        ok = SetParametro(15 + i, QString(), p.sms[i]) && ok;
+    // An account that could not be read is not overwritten with the empty boxes.
+    ok = p.smsLetto && Procedura("ConfigSave", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        InTransazione(cn, [&] { AccountSmsScrivi(cn, p.sms[0], p.sms[1], p.sms[2]); });
+        return true;
+    });
     if (!ok)
         avvisi << QStringLiteral("Impossibile salvare i parametri per l'invio degli SMS!");
     return avvisi;

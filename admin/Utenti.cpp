@@ -80,3 +80,29 @@ void UtenteElimina(int idUtente)
     cn.openOrThrow(DataConnectionString());
     InTransazione(cn, [&] { ExecOrThrow(cn, QStringLiteral("DELETE FROM Utenti WHERE IDUtente = ?"), {idUtente}); });
 }
+
+bool UtentePrimoPasswordImposta(Connection& cn, const QString& hash)
+{
+    if (!PasswordHashUsable(hash))
+        throw Fallimento(QStringLiteral("Impronta della password iniziale non valida"), QStringLiteral("UtentePrimoPasswordImposta"));
+    return ExecOrThrow(cn, QStringLiteral("UPDATE Utenti SET Password = ? WHERE IDUtente = 1 AND COALESCE(Password, '') = ''"), {hash}) == 1;
+}
+
+bool UtentePasswordIniziale(int idUtente, const QString& hash)
+{
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    const QVariant v = ScalarOrThrow(cn, QStringLiteral("SELECT Password FROM Utenti WHERE IDUtente = ?"), {idUtente});
+    return !hash.isEmpty() && v.toString() == hash;
+}
+
+void UtentePasswordCambia(int idUtente, const QString& password)
+{
+    const QString hash = PasswordHashMake(password);
+    if (password.isEmpty() || hash.isEmpty())
+        throw Fallimento(QStringLiteral("Impossibile calcolare l'impronta della password"), QStringLiteral("UtentePasswordCambia"));
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    if (ExecOrThrow(cn, QStringLiteral("UPDATE Utenti SET Password = ? WHERE IDUtente = ?"), {hash, idUtente}) != 1)
+        throw Fallimento(QStringLiteral("Utente non trovato: ") + QString::number(idUtente), QStringLiteral("UtentePasswordCambia"));
+}

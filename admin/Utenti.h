@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class Connection;
+
 // The users of the shop's database, for the user screens. Every procedure throws a Failure.
 struct UtenteRiga {
     int IDUtente = 0;
@@ -33,3 +35,12 @@ UtenteEsito UtenteSalva(int idUtente, const UtenteDati& dati, int* salvato = nul
 
 // Deletes the user's row; the user's permission rows stay.
 void UtenteElimina(int idUtente);
+
+// The password of a new installation. A starter database comes without any password (no one
+// logs in); the installation's own starting hash goes to the first administrator while that
+// user has none. True when it was set.
+bool UtentePrimoPasswordImposta(Connection& cn, const QString& hash);
+// Whether the user's stored password is still that hash (the installation's starting one).
+bool UtentePasswordIniziale(int idUtente, const QString& hash);
+// A new password for the user, in place of the stored one.
+void UtentePasswordCambia(int idUtente, const QString& password);

@@ -3,6 +3,7 @@
 #include "admin/AdminWindows.h"
 #include "bar/BarWindows.h"
 #include "catalogue/CatalogueWindows.h"
+#include "catalogue/products/FotoWindows.h"
 #include "catalogue/products/ProductsWindows.h"
 #include "documents/DocumentsWindows.h"
 #include "documents/statements/StatementsWindows.h"
@@ -16,6 +17,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "parties/PartiesWindows.h"
 #include "reports/ReportsWindows.h"
+#include "reports/labels/LabelsWindows.h"
 #include "reservations/PrenotazioniWindows.h"
 #include "sales/SalesWindows.h"
 #include "shell/modNevari.h"
@@ -25,6 +27,7 @@ void FinestreTutteRegistra()
     AdminWindowsRegister();
     CatalogueWindowsRegister();
     ProductsWindowsRegister();
+    FotoWindowsRegister();
     DocumentsWindowsRegister();
     StatementsWindowsRegister();
     ControlloBollaWindowsRegister();
@@ -37,6 +40,7 @@ void FinestreTutteRegistra()
     CaricamentoWindowsRegister();
     PartiesWindowsRegister();
     ReportsWindowsRegister();
+    LabelsWindowsRegister();
     SalesWindowsRegister();
     BarWindowsRegister();
     PrenotazioniWindowsRegister();

@@ -12,34 +12,45 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPort>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "bar/BarAspetto.h"
+#include "bar/BarConto.h"
 #include "bar/BarOrdine.h"
+#include "bar/frmBarResto.h"
 #include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
+#include "core/CNevari.h"
 #include "core/Globals.h"
+#include "core/Registratori.h"
+#include "core/WindowRegistry.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "platform/SerialPortSetup.h"
+#include "parties/BadgeMovimenti.h"
 #include "sales/VenditaRegole.h"
+#include "sales/registers/RegistratoreInvio.h"
 
 namespace {
 
 // The chosen place is written in green (32768).
 const QString kColoreScelto = QStringLiteral("color: #008000");
 constexpr int kGiacenzaPositiva = 0xC0FFC0;
+constexpr int kGiallo = 65535;
 constexpr int kGiacenzaNulla = 0x8080FF;
 const int kPosti[] = {0, 1, 2, 3, 4, 5, 6, 100};
 
@@ -100,9 +111,11 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     setWindowTitle(QStringLiteral("Nevari"));
     auto* radice = new QVBoxLayout(this);
     mnuOpzioni = new QMenuBar(this);
-    mnuOpzioni->addMenu(QStringLiteral("Opzioni"));
-    // The set-up of lists and blocks comes with its own windows.
-    mnuOpzioni->setEnabled(false);
+    QMenu* opzioni = mnuOpzioni->addMenu(QStringLiteral("Opzioni"));
+    mnuCreaLista = opzioni->addAction(QStringLiteral("Crea Lista"));
+    mnuNevariBar = opzioni->addAction(QStringLiteral("Configurazione"));
+    connect(mnuCreaLista, &QAction::triggered, this, &frmNevariBar::mnuCreaLista_Click);
+    connect(mnuNevariBar, &QAction::triggered, this, &frmNevariBar::mnuNevariBar_Click);
     radice->setMenuBar(mnuOpzioni);
 
     auto* corpo = new QHBoxLayout;
@@ -167,11 +180,12 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     conto->addWidget(new QLabel(QStringLiteral("Tot: €"), Frame8), 5, 2);
     conto->addWidget(TextTOT, 5, 3);
     int r = 0;
-    for (QPushButton* b : {CmdScontrino, CmdBarFattura, CmdElimina, CmdBarResto}) {
-        // Closing the bill, deleting and the change come with the bill's own windows.
-        b->setEnabled(false);
+    for (QPushButton* b : {CmdScontrino, CmdBarFattura, CmdElimina, CmdBarResto})
         conto->addWidget(b, r++, 4);
-    }
+    connect(CmdScontrino, &QPushButton::clicked, this, &frmNevariBar::CmdScontrino_Click);
+    connect(CmdBarFattura, &QPushButton::clicked, this, &frmNevariBar::CmdBarFattura_Click);
+    connect(CmdElimina, &QPushButton::clicked, this, &frmNevariBar::CmdElimina_Click);
+    connect(CmdBarResto, &QPushButton::clicked, this, &frmNevariBar::CmdBarResto_Click);
     // The places are one group wherever their buttons lie; so are the payment kinds.
     auto* posti = new QButtonGroup(this);
     auto* pagamenti = new QButtonGroup(this);
@@ -240,11 +254,17 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     tastiera->addWidget(CmdPrezzo, 0, 3);
     tastiera->addWidget(cmdINVIO, 1, 3, 3, 1);
     ricerca->addLayout(tastiera, 6, 0, 1, 5);
-    // The keypad and the confirm come with the keypad's own rules.
+    for (int i = 0; i < 10; ++i)
+        connect(CmdNum[i], &QPushButton::clicked, this, [this, i] { CmdNum_Click(i); });
+    connect(CmdVirgola, &QPushButton::clicked, this, &frmNevariBar::CmdVirgola_Click);
+    connect(CmdCancTesto, &QPushButton::clicked, this, &frmNevariBar::CmdCancTesto_Click);
+    connect(CmdPrezzo, &QPushButton::clicked, this, &frmNevariBar::CmdPrezzo_Click);
+    connect(cmdINVIO, &QPushButton::clicked, this, &frmNevariBar::cmdINVIO_Click);
+    // The keypad's buttons never take the focus, so that a field keeps its selection.
     for (QPushButton* b : CmdNum)
-        b->setEnabled(false);
-    for (QPushButton* b : {CmdVirgola, CmdCancTesto, CmdPrezzo, cmdINVIO})
-        b->setEnabled(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton* b : {CmdVirgola, CmdCancTesto, CmdPrezzo})
+        b->setFocusPolicy(Qt::NoFocus);
     destra->addWidget(Frame6, 2);
 
     txttesto = new QLineEdit(this);
@@ -256,7 +276,7 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
         basso->addWidget(Option1[p]);
     CambiaBlocchi = new QCheckBox(QStringLiteral(" 1 - 6"), this);
     Command9 = new QPushButton(QStringLiteral("Mappa Tavoli"), this);
-    Command9->setEnabled(false);
+    connect(Command9, &QPushButton::clicked, this, &frmNevariBar::Command9_Click);
     cmdChiudi = new QPushButton(QStringLiteral("Torna a Nevari"), this);
     basso->addWidget(CambiaBlocchi);
     basso->addWidget(Command9);
@@ -284,7 +304,7 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
         titoloScelto(true);
     });
     for (QObject* o : {static_cast<QObject*>(txtBarcode), static_cast<QObject*>(txtComboBox), static_cast<QObject*>(lstComboBox),
-                       static_cast<QObject*>(txttesto)})
+                       static_cast<QObject*>(txttesto), static_cast<QObject*>(TextPz), static_cast<QObject*>(TextPrezzo)})
         o->installEventFilter(this);
     // The hover label follows the mouse over a block and hides over anything else.
     setMouseTracking(true);
@@ -300,6 +320,7 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     // Enter belongs to the fields, never to a default button.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
+    mPortaRegistratore = new QSerialPort(this);
     resize(1024, 740);
 }
 
@@ -588,9 +609,11 @@ void frmNevariBar::txtBarcode_KeyPress(int tasto)
     if (tasto != 13 && tasto != 10)
         return;
     const QString codice = txtBarcode->text();
-    // Prepaid cards are paid with their own window.
-    if (codice.startsWith(QLatin1String("479")))
+    // A card's code may come with blanks around it.
+    if (codice.trimmed().startsWith(QLatin1String("479"))) {
+        controllofydelity(codice);
         return;
+    }
     if (codice.isEmpty()) {
         totaleRicalcola();
         txtBarcode->clear();
@@ -847,6 +870,27 @@ bool frmNevariBar::eventFilter(QObject* oggetto, QEvent* evento)
                 return true;
             }
         }
+    } else if (oggetto == TextPz) {
+        if (evento->type() == QEvent::FocusIn)
+            TextPz_GotFocus();
+        else if (evento->type() == QEvent::FocusOut)
+            TextPz_LostFocus();
+        else if (evento->type() == QEvent::MouseButtonRelease)
+            TextPz_Click();
+    } else if (oggetto == TextPrezzo) {
+        if (evento->type() == QEvent::FocusIn)
+            sfondo(TextPrezzo, kGiallo);
+        else if (evento->type() == QEvent::FocusOut)
+            TextBoxLostFocus(TextPrezzo);
+        else if (evento->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            const bool backspace = k->key() == Qt::Key_Backspace;
+            // Only what types a character reaches the filter, as a key press does.
+            const bool carattere = !k->text().isEmpty() && k->text().at(0).isPrint();
+            if ((backspace || carattere) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                !TextPrezzo_KeyPress(carattere ? k->text().at(0) : QChar(), backspace))
+                return true;
+        }
     } else if (oggetto == txtComboBox) {
         if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape)
             return true;
@@ -877,4 +921,374 @@ void frmNevariBar::keyPressEvent(QKeyEvent* evento)
     if (evento->key() == Qt::Key_Escape)
         return;
     FinestraDialogo::keyPressEvent(evento);
+}
+
+// ---- Keypad, quantity and price ----
+
+void frmNevariBar::CmdNum_Click(int indice)
+{
+    calcolatrice(QString::number(indice));
+}
+
+// The keypad writes into the unlocked field; a selection is replaced whole.
+void frmNevariBar::calcolatrice(const QString& tasto)
+{
+    QLineEdit* campo = !TextPz->isReadOnly() ? TextPz : !TextPrezzo->isReadOnly() ? TextPrezzo : nullptr;
+    if (!campo)
+        return;
+    campo->setText(campo->hasSelectedText() ? tasto : campo->text() + tasto);
+}
+
+void frmNevariBar::CmdCancTesto_Click()
+{
+    QLineEdit* campo = !TextPz->isReadOnly() ? TextPz : TextPrezzo;
+    QString t = campo->text();
+    t.chop(1);
+    campo->setText(t);
+}
+
+void frmNevariBar::CmdVirgola_Click()
+{
+    const QString t = TextPrezzo->text();
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char(',')))
+        TextPrezzo->setText(t + QLatin1Char(','));
+}
+
+void frmNevariBar::CmdPrezzo_Click()
+{
+    TextPrezzo->setReadOnly(false);
+    TextPz->setReadOnly(true);
+    TextPrezzo->setFocus(Qt::OtherFocusReason);
+    TextPrezzo->clear();
+}
+
+void frmNevariBar::TextPz_Click()
+{
+    TextPz_GotFocus();
+    TextPz->clear();
+}
+
+void frmNevariBar::TextPz_GotFocus()
+{
+    TextPz->setReadOnly(false);
+    TextPrezzo->setReadOnly(true);
+    sfondo(TextPz, kGiallo);
+}
+
+// A code read into the quantity field goes to the code field, to be looked up with Enter there.
+void frmNevariBar::TextPz_LostFocus()
+{
+    TextBoxLostFocus(TextPz);
+    const QString testo = TextPz->text();
+    if (testo.size() <= 8)
+        return;
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+    txtBarcode->setText(testo);
+}
+
+bool frmNevariBar::TextPrezzo_KeyPress(QChar tasto, bool backspace)
+{
+    const QString t = TextPrezzo->text();
+    const bool tutto = !t.isEmpty() && TextPrezzo->selectedText() == t;
+    const int cursore = TextPrezzo->hasSelectedText() ? TextPrezzo->selectionStart() : TextPrezzo->cursorPosition();
+    return PrezzoTastoPassa(t, cursore, tutto, tasto, backspace);
+}
+
+// ---- Confirming and deleting lines ----
+
+QList<RigaConto> frmNevariBar::righeConto() const
+{
+    QList<RigaConto> righe;
+    for (int n = 0; n < MSFlexGrid1->rowCount(); ++n)
+        righe.append({testoCella(MSFlexGrid1, n, 3).toInt(), testoCella(MSFlexGrid1, n, 1), testoCella(MSFlexGrid1, n, 2)});
+    return righe;
+}
+
+// Pieces and total as the grid shows them; an amount that is no number counts 0.
+void frmNevariBar::contoMostraTotali()
+{
+    const QList<RigaConto> righe = righeConto();
+    Currency totale;
+    for (const RigaConto& r : righe) {
+        Currency c;
+        if (Currency::parse(r.Importo, &c))
+            totale += c;
+    }
+    TextPezzi->setText(quantitaTesto(PezziConto(righe)));
+    TextTOT->setText(FormatImporto(totale));
+}
+
+void frmNevariBar::cmdINVIO_Click()
+{
+    Cursore c;
+    if (cercaprodotto) {
+        txtBarcode_KeyPress(13);
+        cercaprodotto = false;
+    } else if (MSFlexGrid1->rowCount() > 0) {
+        // The confirm always changes the bill's last line, whatever line is selected.
+        const int ultima = MSFlexGrid1->rowCount() - 1;
+        QList<RigaConto> righe = righeConto();
+        const QString qta = TextPz->text().isEmpty() ? QStringLiteral("1") : TextPz->text();
+        righe[ultima].Qta = qta;
+        QString prezzo;
+        // A refused quantity or price changes nothing, on screen or stored.
+        const bool valido = Confine([&] {
+            const Currency q = QuantitaContoLeggi(qta);
+            if (!TextPrezzo->text().isEmpty()) {
+                prezzo = PrezzoContoNormalizza(TextPrezzo->text());
+                righe[ultima].Importo = ContoImportoTesto(q * ImportoContoLeggi(prezzo));
+            }
+            for (const RigaConto& r : righe) {
+                QuantitaContoLeggi(r.Qta);
+                ImportoContoLeggi(r.Importo);
+            }
+            return true;
+        }, [](const Failure& f) {
+            MsgBox(f.descrizione, vbExclamation | vbOKOnly);
+            return false;
+        });
+        if (!valido)
+            return;
+        const bool salvato = Procedura("TastoInvio", false, [&] {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            OrdineRiscrivi(cn, tavolopos, righe, Clock::now().time());
+            return true;
+        });
+        if (!salvato)
+            return;
+        TextPz->setText(qta);
+        if (!prezzo.isEmpty())
+            TextPrezzo->setText(prezzo);
+        MSFlexGrid1->item(ultima, 1)->setText(righe[ultima].Qta);
+        MSFlexGrid1->item(ultima, 2)->setText(righe[ultima].Importo);
+        MSFlexGrid1->setCurrentCell(ultima, 0);
+        contoMostraTotali();
+    }
+    PulisciArticolo(true);
+    TextPz->clear();
+    TextPrezzo->clear();
+    TextPz->setReadOnly(true);
+    TextPrezzo->setReadOnly(true);
+}
+
+void frmNevariBar::CmdElimina_Click()
+{
+    if (MSFlexGrid1->rowCount() == 0)
+        return;
+    Cursore c;
+    // A bill whose line nobody chose loses its last one, where every operation leaves the grid.
+    const int riga = MSFlexGrid1->currentRow() >= 0 ? MSFlexGrid1->currentRow() : MSFlexGrid1->rowCount() - 1;
+    const bool eliminata = Procedura("Elimina  Riga Vendita", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        OrdineRigaElimina(cn, tavolopos, riga);
+        return true;
+    });
+    if (!eliminata)
+        return;
+    if (MSFlexGrid1->rowCount() > 1)
+        MSFlexGrid1->removeRow(riga);
+    else
+        MSFlexGrid1->setRowCount(0);
+    if (MSFlexGrid1->rowCount() == 0) {
+        TextTOT->setText(FormatImporto(Currency()));
+        TextPezzi->setText(QStringLiteral("0"));
+        mPagatiConTessera.remove(tavolopos);
+    } else {
+        contoMostraTotali();
+        TextPrezzo->clear();
+        MSFlexGrid1->setCurrentCell(MSFlexGrid1->rowCount() - 1, 0);
+    }
+    TextPz->clear();
+    TextPz->setReadOnly(true);
+    PulisciArticolo(true);
+}
+
+// ---- Closing the bill ----
+
+namespace {
+
+int operatore()
+{
+    return (gApp && gApp->User) ? gApp->User->IDUser() : 0;
+}
+
+}  // namespace
+
+void frmNevariBar::CmdScontrino_Click()
+{
+    contoChiudi(true);
+}
+
+void frmNevariBar::CmdBarFattura_Click()
+{
+    contoChiudi(false);
+}
+
+// The sale is recorded, and the place's order deleted, in one transaction; the receipt or the
+// customer document follows its commit, so that the bill is never recorded twice.
+void frmNevariBar::contoChiudi(bool scontrino)
+{
+    if (MSFlexGrid1->rowCount() == 0)
+        return;
+    const int tavolo = tavolopos;
+    bool apertoAnnullato = false;
+    // A receipt left open on the register would take this one's rows: it is cancelled there first.
+    if (scontrino && gRegistratoreAttivo && ScontrinoApertoPresente(RegistratoreCartellaBase())) {
+        if (MsgBox(QStringLiteral("Lo scontrino precedente non è stato chiuso sul registratore: annullarlo sul registratore prima di continuare"),
+                   vbOKCancel | vbExclamation, QStringLiteral("Registratore Cassa")) != vbOK)
+            return;
+        apertoAnnullato = true;
+    }
+    int IDDocumento = -1;
+    {
+        Cursore c;
+        IDDocumento = Procedura(scontrino ? "VenditaScontrino" : "VenditaDocumento", -1, [&] {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            return ContoChiudi(cn, tavolo, righeConto(), operatore(), Clock::now());
+        });
+    }
+    if (IDDocumento < 0)
+        return;
+    mPagatiConTessera.remove(tavolo);
+    if (IDDocumento == 0) {
+        // Closed or changed elsewhere: the bill shows what is stored now.
+        MSFlexGrid1->setRowCount(0);
+        Procedura("Caricaliste", [&] {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            ordineMostra(cn, tavolo, true);
+        });
+        return;
+    }
+    if (scontrino) {
+        scontrinoInvia(IDDocumento, apertoAnnullato);
+        MSFlexGrid1->setRowCount(0);
+        TextPezzi->setText(QStringLiteral("0"));
+        TextTOT->setText(QStringLiteral("0"));
+        PulisciArticolo(true);
+        OptTipoPagamento[0]->setChecked(true);
+        gTipoPagamentoScontrino = 0;
+        return;
+    }
+    MSFlexGrid1->setRowCount(0);
+    QWidget* documento = Finestre::PreparaSegnalando("VenditaDocumento", QStringLiteral("frmDocumentoVendita"),
+                                                     {{"IDDocumento", IDDocumento}, {"IDCliente", 0}});
+    if (documento && Finestre::ModaleRet(documento))
+        txtBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+void frmNevariBar::scontrinoInvia(int IDDocumento, bool apertoAnnullato)
+{
+    InvioScontrino invio;
+    invio.attivo = gRegistratoreAttivo;
+    invio.modello = gRegistratoreTipo;
+    invio.tipoPagamento = gTipoPagamentoScontrino;
+    invio.IDDocumento = IDDocumento;
+    if (gRegistratoreAttivo)
+        SerialPortSetup(*mPortaRegistratore, gRegistratorePorta, gRegistratoreSettings, gRegistratoreHandshaking);
+    invio.porta = mPortaRegistratore;
+    const std::unique_ptr<RchControllo> rch = RchControlloDiSistema();
+    invio.rch = rch.get();
+    invio.cartellaBase = RegistratoreCartellaBase();
+    // The cash typed in the change window, while it is open.
+    if (auto* resto = qobject_cast<frmBarResto*>(WindowRegistry::existing(QStringLiteral("frmBarResto"))); resto && resto->isVisible())
+        invio.contante = resto->txtContante->text();
+    invio.apertoAnnullato = apertoAnnullato;
+    // The sale is recorded: the cashier hears of a receipt that did not reach the register.
+    if (!ScontrinoInvia(invio))
+        MsgBox(QStringLiteral("Lo scontrino non è stato inviato al registratore di cassa"), vbExclamation, QStringLiteral("Registratore Cassa"));
+}
+
+void frmNevariBar::CmdBarResto_Click()
+{
+    if (MSFlexGrid1->rowCount() == 0)
+        return;
+    Currency totale;
+    if (Currency::parse(TextTOT->text(), &totale)) {
+        if (auto* resto = Finestre::PreparaSegnalando<frmBarResto>("CmdBarResto_Click", QStringLiteral("frmBarResto"))) {
+            resto->bar = this;
+            resto->Totale = FormatImporto(totale);
+            resto->Registratore = ControlloRegistratori();
+            Finestre::ModaleMostra(resto, this);
+        }
+    }
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- The prepaid card ----
+
+void frmNevariBar::controllofydelity(const QString& codice)
+{
+    const BadgeLetto card = Procedura("controllofydelity", BadgeLetto(), [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return BadgeLeggi(cn, codice);
+    });
+    const bool conRighe = MSFlexGrid1->rowCount() != 0;
+    if (!card.Trovato) {
+        MsgBox(QStringLiteral(" Tessara del cliente non trovata"), vbOKOnly);
+        if (!conRighe) {
+            txtBarcode->clear();
+            txtBarcode->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    const QString credito = QStringLiteral("Credito residuo ") + BadgeSaldoTesto(card.Saldo) + QStringLiteral(" €");
+    if (!conRighe) {
+        MsgBox(credito + QStringLiteral("\r\n\r\nTessera '") + card.Codice + QStringLiteral("'"), vbOKOnly);
+        txtBarcode->clear();
+        txtBarcode->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int tavolo = tavolopos;
+    // The bill stays open after a card payment: a second entry would debit it again.
+    if (mPagatiConTessera.contains(tavolo) &&
+        MsgBox(QStringLiteral("Il conto è già stato addebitato su una tessera. Addebitarlo di nuovo?"), vbYesNo | vbQuestion,
+               QStringLiteral("Credito")) != vbYes)
+        return;
+    Currency totale;
+    Currency::parse(TextTOT->text(), &totale);
+    if (totale > card.Saldo &&
+        MsgBox(credito + QStringLiteral(" Vuoi accreditare la vendita,Comunque?"), vbYesNo | vbExclamation, QStringLiteral("Credito")) == vbNo)
+        return;
+    const bool pagato = Procedura("controllofydelity", false, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        ContoTesseraAddebita(cn, card, totale, operatore(), Clock::today());
+        return true;
+    });
+    if (pagato)
+        mPagatiConTessera.insert(tavolo);
+    QCoreApplication::processEvents();
+    txtBarcode->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- The set-up windows ----
+
+void frmNevariBar::impostazioneApri(const QString& finestra)
+{
+    QWidget* w = Finestre::PreparaSegnalando("mnuOpzioni", finestra);
+    if (!w)
+        return;
+    Finestre::ModaleMostra(w, this);
+    // A window opened from the bar has closed: the blocks and the order are read again.
+    Caricaliste();
+}
+
+void frmNevariBar::Command9_Click()
+{
+    impostazioneApri(QStringLiteral("FrmMappaTavoli"));
+}
+
+void frmNevariBar::mnuCreaLista_Click()
+{
+    impostazioneApri(QStringLiteral("frmListeBlocchi"));
+}
+
+void frmNevariBar::mnuNevariBar_Click()
+{
+    impostazioneApri(QStringLiteral("FrmCreaListe"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QVariant>
 #include <memory>
 
@@ -13,17 +15,21 @@ class QLineEdit;
 class QListWidget;
 class QMenuBar;
 class QPushButton;
+class QAction;
 class QRadioButton;
+class QSerialPort;
 class QStatusBar;
 class QTableWidget;
 class Connection;
 struct NuovaRiga;
+struct RigaConto;
 struct UscitaMaschera;
 
 // The bar till: twelve blocks of product buttons, the open bill of the current place (the
 // counter, six tables, the suspended bill), the title search and the code entry. Every line is
 // stored in BarTavoliOrdine when it is added; the blocks and the bill are read again whenever the
-// window is shown and whenever a window it opened closes. The rules live in BarOrdine.
+// window is shown and whenever a window it opened closes. The rules live in BarOrdine and
+// BarConto.
 class frmNevariBar : public FinestraDialogo {
     Q_OBJECT
     Q_PROPERTY(QVariant Annulla1Vendi0 MEMBER Annulla1Vendi0)
@@ -80,6 +86,8 @@ public:
     QGroupBox* Frame2;
     QStatusBar* stbStatus;
     QMenuBar* mnuOpzioni;
+    QAction* mnuCreaLista;
+    QAction* mnuNevariBar;
 
     void Caricaliste();
     void Option1_Click(int indice);
@@ -99,6 +107,30 @@ public:
     void PulisciBarcode();
     void Grid1_MouseMove(int indice, int y);
     void txttesto_Click();
+
+    // Keypad, quantity and price.
+    void CmdNum_Click(int indice);
+    void calcolatrice(const QString& tasto);
+    void CmdCancTesto_Click();
+    void CmdVirgola_Click();
+    void CmdPrezzo_Click();
+    void TextPz_Click();
+    void TextPz_GotFocus();
+    void TextPz_LostFocus();
+    // False when the key is dropped.
+    bool TextPrezzo_KeyPress(QChar tasto, bool backspace);
+    // Confirming and deleting lines.
+    void cmdINVIO_Click();
+    void CmdElimina_Click();
+    // Closing the bill.
+    void CmdScontrino_Click();
+    void CmdBarFattura_Click();
+    void CmdBarResto_Click();
+    // The prepaid card of a code beginning with "479".
+    void controllofydelity(const QString& codice);
+    void Command9_Click();
+    void mnuCreaLista_Click();
+    void mnuNevariBar_Click();
 
 protected:
     void Caricamento() override;
@@ -121,4 +153,13 @@ private:
     // The issue the code lookup has just read, so that loading it does not read it again.
     std::shared_ptr<const UscitaMaschera> mPronta;
     bool maschera(Connection& cn, int IDUscita, UscitaMaschera* u);
+    QList<RigaConto> righeConto() const;
+    void contoMostraTotali();
+    void contoChiudi(bool scontrino);
+    void scontrinoInvia(int IDDocumento, bool apertoAnnullato);
+    void impostazioneApri(const QString& finestra);
+    // The register's serial line, set up for each receipt.
+    QSerialPort* mPortaRegistratore;
+    // The places whose open bill a card has paid: a second card entry asks first.
+    QSet<int> mPagatiConTessera;
 };

@@ -43,6 +43,7 @@ const QList<LarghezzaColonna> kColonne = {
     {"Barcodes", "BarCode", 30},
     {"Uscite", "FascicoloGuidaPaccotti", 20},
     {"Uscite", "IDProdotto", 30},
+    {"Uscite", "CodiceInfoRete", 50},
     {"TipiDocumento", "TipoBollaInforiv", 10},
     {"TipiDocumento", "GruppoInforiv", 10},
     {"TipiSoggetto", "IDTipoSoggetto", 10},

@@ -28,9 +28,18 @@ int gNumDL = 0;
 int gTipoPagamentoScontrino = 0;
 bool gVendiUltimaUscita = false;
 
+namespace {
+QString gProgramTitle;
+}
+
 QString ProgramTitle()
 {
-    return QStringLiteral("Nevari");
+    return gProgramTitle.isEmpty() ? QStringLiteral("Nevari") : gProgramTitle;
+}
+
+void ProgramTitleSet(const QString& title)
+{
+    gProgramTitle = title;
 }
 
 void GlobalsReset()

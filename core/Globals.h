@@ -40,6 +40,9 @@ extern bool gVendiUltimaUscita;      // the sale's issue lists offer only the la
 
 // The program's title: window captions, message titles, the application log's name.
 QString ProgramTitle();
+// A program of the installation other than the main one names itself (the restore tool
+// "Kambrel"); empty gives back the main program's title.
+void ProgramTitleSet(const QString& title);
 
 // Back to the values of a program that has just started (tests).
 void GlobalsReset();

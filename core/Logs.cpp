@@ -146,18 +146,33 @@ QString ErroreTestoGet(const QString& procedure, const Failure& f)
            QStringLiteral(" Sorgente:") + procedure;
 }
 
+namespace {
+ErrorReportSink gErrorSink = nullptr;
+
+void errorLine(const QString& procedure, const QString& line, const QString& detail, const Failure* failure)
+{
+    if (gErrorSink) {
+        gErrorSink(procedure, line, detail, failure);
+        return;
+    }
+    LogAppWrite(line);
+    LogErrorWrite(line);
+}
+}  // namespace
+
+void ErrorReportSinkSet(ErrorReportSink sink)
+{
+    gErrorSink = sink;
+}
+
 void ErrorReport(const QString& procedure, const QString& detail)
 {
     // A line that says nothing helps nobody: without a detail it names at least the procedure.
-    const QString line = QStringLiteral("ERROR:\t") + (detail.isEmpty() ? QStringLiteral("Sorgente:") + procedure : detail);
-    LogAppWrite(line);
-    LogErrorWrite(line);
+    errorLine(procedure, QStringLiteral("ERROR:\t") + (detail.isEmpty() ? QStringLiteral("Sorgente:") + procedure : detail), detail, nullptr);
 }
 
 void ErrorReport(const QString& procedure, const QString& detail, const Failure& failure)
 {
     RecordInUsoRegistra(failure);
-    const QString line = QStringLiteral("ERROR:\t") + ErroreTestoGet(procedure, failure) + QLatin1Char(' ') + detail;
-    LogAppWrite(line);
-    LogErrorWrite(line);
+    errorLine(procedure, QStringLiteral("ERROR:\t") + ErroreTestoGet(procedure, failure) + QLatin1Char(' ') + detail, detail, &failure);
 }

@@ -180,21 +180,39 @@ bool DataBaseSize(const QString& server, const QString& login, const QString& pa
     });
 }
 
+namespace {
+// The dump into the file, which is replaced only when the dump is complete.
+void BackUpInto(const QString& server, const QString& login, const QString& password, const QString& database,
+                const QString& backupFile, const QString& source)
+{
+    const QString tmp = TempBeside(backupFile);
+    // A dump that failed leaves no part of itself beside the earlier file.
+    auto togli = qScopeGuard([&] { QFile::remove(tmp); });
+    RunServerTool(QStringLiteral("pg_dump"), ToDatabase(server, login, password, database),
+                  {QStringLiteral("--format=custom"), QStringLiteral("--file=") + tmp,
+                   QStringLiteral("--dbname=") + ToolConnInfo(ToDatabase(server, login, password, database))},
+                  source);
+    togli.dismiss();
+    RenameOver(tmp, backupFile, source);
+}
+}  // namespace
+
 bool DataBaseBackUp(const QString& server, const QString& login, const QString& password, const QString& database,
                     const QString& backupFile)
 {
     return Procedura("DataBaseBackUp", false, [&] {
         const QString source = QStringLiteral("DataBaseBackUp");
-        const QString tmp = TempBeside(backupFile);
-        // A dump that failed leaves no part of itself beside the earlier file.
-        auto togli = qScopeGuard([&] { QFile::remove(tmp); });
-        RunServerTool(QStringLiteral("pg_dump"), ToDatabase(server, login, password, database),
-                      {QStringLiteral("--format=custom"), QStringLiteral("--file=") + tmp,
-                       QStringLiteral("--dbname=") + ToolConnInfo(ToDatabase(server, login, password, database))},
-                      source);
-        togli.dismiss();
-        RenameOver(tmp, backupFile, source);
+        BackUpInto(server, login, password, database, backupFile, source);
         CopyOver(backupFile, BackUpRotatingName(backupFile, Clock::today()), source);
+        return true;
+    });
+}
+
+bool DataBaseBackUpFile(const QString& server, const QString& login, const QString& password, const QString& database,
+                        const QString& backupFile)
+{
+    return Procedura("DataBaseBackUp", false, [&] {
+        BackUpInto(server, login, password, database, backupFile, QStringLiteral("DataBaseBackUp"));
         return true;
     });
 }
@@ -232,6 +250,18 @@ bool DataBaseRestore(const QString& server, const QString& login, const QString&
     });
 }
 
+bool DataBaseCreate(const QString& server, const QString& login, const QString& password, const QString& database)
+{
+    return Procedura("DataBaseCreate", false, [&] {
+        if (!IsValidDatabaseName(database))
+            throw Fallimento(QStringLiteral("Nome del database non valido: %1").arg(database), QStringLiteral("DataBaseCreate"));
+        Connection cn;
+        cn.openOrThrow(ConnectionStringGet(server, login, password));
+        ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(database));
+        return true;
+    });
+}
+
 bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database)
 {
     return Procedura("DataBaseDelete", false, [&] {
@@ -242,17 +272,48 @@ bool DataBaseDelete(const QString& server, const QString& login, const QString& 
     });
 }
 
-EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile)
+namespace {
+template <class BackUp>
+EsitoClone CloneThrough(BackUp&& backUp, const QString& server, const QString& login, const QString& password,
+                        const QString& target, const QString& tempFile)
 {
-    if (!DataBaseBackUp(server, login, password, source, tempFile))
+    if (!backUp())
         return EsitoClone::BackUpFallito;
     // The restore drops its own half-made database when it fails.
     if (!DataBaseRestore(server, login, password, tempFile, target))
         return EsitoClone::RestoreFallito;
     QFile::remove(tempFile);
-    QFile::remove(BackUpRotatingName(tempFile, Clock::today()));
     return EsitoClone::Riuscito;
+}
+}  // namespace
+
+EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
+                         const QString& target, const QString& tempFile)
+{
+    const EsitoClone esito = CloneThrough([&] { return DataBaseBackUp(server, login, password, source, tempFile); }, server,
+                                          login, password, target, tempFile);
+    if (esito == EsitoClone::Riuscito)
+        QFile::remove(BackUpRotatingName(tempFile, Clock::today()));
+    return esito;
+}
+
+EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const QString& password, const QString& source,
+                             const QString& target, const QString& tempFile)
+{
+    return CloneThrough([&] { return DataBaseBackUpFile(server, login, password, source, tempFile); }, server, login,
+                        password, target, tempFile);
+}
+
+EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
+                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword)
+{
+    const EsitoClone esito = DataBaseClone(server, login, password, source, target, tempFile);
+    if (esito != EsitoClone::Riuscito)
+        return esito;
+    if (DataBaseAddUser(server, login, password, target, dataLogin, dataPassword))
+        return EsitoClone::Riuscito;
+    DataBaseDelete(server, login, password, target);
+    return EsitoClone::UtenteFallito;
 }
 
 bool DataBaseAddUser(const QString& server, const QString& login, const QString& password, const QString& database,
@@ -287,5 +348,34 @@ QString DataBaseDataPath(const QString& server, const QString& login, const QStr
         Connection cn;
         cn.openOrThrow(ConnectionStringGet(server, login, password));
         return ScalarOrThrow(cn, sql).toString();
+    });
+}
+
+bool UserDatabaseNames(const QString& procedure, const QString& server, const QString& login, const QString& password,
+                       QStringList& names)
+{
+    names.clear();
+    return Procedura(procedure, false, [&] {
+        Connection cn;
+        cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
+        // The order the databases were made in, as the server keeps them.
+        Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND datname <> ? ORDER BY oid"));
+        q.bind(MasterDatabaseName());
+        q.execOrThrow();
+        while (q.next())
+            names << q.value(0).toString();
+        return true;
+    });
+}
+
+bool DataBaseDeleteUnused(const QString& server, const QString& login, const QString& password, const QString& database)
+{
+    return Procedura("DataBaseDelete", false, [&] {
+        Connection cn;
+        cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
+        // Our own idle connections to it are no one's session.
+        ConnectionPool::closeIdle(database);
+        ExecOrThrow(cn, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(database));
+        return true;
     });
 }

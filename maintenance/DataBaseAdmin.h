@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QDate;
@@ -44,15 +45,23 @@ bool DataBaseBackUp(const QString& server, const QString& login, const QString& 
 bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
                      const QString& database);
 
+// Creates an empty database of that name with the server's defaults, connected to the database in
+// use. The name must be a plain one (IsValidDatabaseName).
+bool DataBaseCreate(const QString& server, const QString& login, const QString& password, const QString& database);
+
 // Drops the database; its sessions are ended. Connected to the database in use, so dropping
 // that one fails.
 bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database);
 
 // A copy of a database under a new name, through a backup into the temporary file. It stops at
 // the first failed step, leaving no half-made copy; the temporary file is removed on success.
-enum class EsitoClone { Riuscito, BackUpFallito, RestoreFallito };
+enum class EsitoClone { Riuscito, BackUpFallito, RestoreFallito, UtenteFallito };
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
                          const QString& target, const QString& tempFile);
+// The same, then the data login's user in the copy (DataBaseAddUser): a copy the data login
+// could not use is dropped, so that a failed clone leaves nothing behind.
+EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
+                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword);
 
 // Makes the login when the server lacks it (a plain account that logs in), sets its password,
 // and gives it every time its rights on the named database. The password reaches the server as
@@ -64,3 +73,22 @@ bool DataBaseAddUser(const QString& server, const QString& login, const QString&
 // settings learns it (not the program's administrator account): backups and restores here go
 // through pg_dump and pg_restore and need no server path.
 QString DataBaseDataPath(const QString& server, const QString& login, const QString& password);
+
+// ---- The restore tool's forms of the procedures above ----
+
+// Every user database of the server (no template, not the maintenance database), in the
+// server's order, as stored. A failure is reported under procedure and gives false.
+bool UserDatabaseNames(const QString& procedure, const QString& server, const QString& login, const QString& password,
+                       QStringList& names);
+
+// DataBaseBackUp without the rotating copy (reported under "DataBaseBackUp" as well).
+bool DataBaseBackUpFile(const QString& server, const QString& login, const QString& password, const QString& database,
+                        const QString& backupFile);
+
+// Drops the database from the maintenance database, only when no session uses it: the server
+// refuses a database in use. Reported under "DataBaseDelete".
+bool DataBaseDeleteUnused(const QString& server, const QString& login, const QString& password, const QString& database);
+
+// DataBaseClone through DataBaseBackUpFile: no rotating copy is made of the temporary file.
+EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const QString& password, const QString& source,
+                             const QString& target, const QString& tempFile);

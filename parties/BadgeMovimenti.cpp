@@ -40,6 +40,11 @@ int BadgeRicarica(int IDCliente, const Currency& importo)
     return numero;
 }
 
+QString BadgeSaldoTesto(const Currency& saldo)
+{
+    return QString::number(double(float(saldo.toDouble())), 'g', 7).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 BadgeLetto BadgeLeggi(Connection& cn, const QString& codice)
 {
     BadgeLetto b;

@@ -28,6 +28,10 @@ struct BadgeLetto {
     Currency Saldo;
     int IDCliente = 0;
 };
+// A balance as the counter shows it: a plain single-precision number in the regional form, with
+// only the decimals it has (12.5 is "12,5").
+QString BadgeSaldoTesto(const Currency& saldo);
+
 // The card of a code, on the caller's connection. Not found when no card has it.
 BadgeLetto BadgeLeggi(Connection& cn, const QString& codice);
 

@@ -17,6 +17,7 @@
 #include "documents/engine/DocumentiHelpers.h"
 #include "documents/engine/DocumentiMotore.h"
 #include "documents/engine/Giacenze.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
@@ -371,10 +372,7 @@ int PrenotazioniUsciteDelete(const QList<int>& chiavi)
     if (chiavi.isEmpty())
         return 0;
     // The keys reach the statement as one bound array built from integers only.
-    QStringList testi;
-    for (int k : chiavi)
-        testi << QString::number(k);
-    const QString elenco = QLatin1Char('{') + testi.join(QLatin1Char(',')) + QLatin1Char('}');
+    const QString elenco = ChiaviArray(chiavi);
     return Procedura("PrenotazioniDeleteDue", -1, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
@@ -384,6 +382,11 @@ int PrenotazioniUsciteDelete(const QList<int>& chiavi)
                                {elenco});
         });
     });
+}
+
+void PrenotazioneUscitaAvvisata(Connection& cn, int IDPrenotazioneUscita)
+{
+    ExecOrThrow(cn, QStringLiteral("UPDATE PrenotazioniUscite SET SMS = 1 WHERE IDPrenotazioneUscita = ?"), {IDPrenotazioneUscita});
 }
 
 // ---- Quick sale ----

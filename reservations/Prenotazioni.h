@@ -109,6 +109,9 @@ bool PrenotazioneDelete(int IDPrenotazione);
 // -1 on a failure (reported), and then nothing changed.
 int PrenotazioniUsciteDelete(const QList<int>& chiavi);
 
+// Marks the reserved issue as told by SMS that it can be collected (SMS 1).
+void PrenotazioneUscitaAvvisata(Connection& cn, int IDPrenotazioneUscita);
+
 // One ticked reserved issue of the quick sale.
 struct RigaVenditaRapida {
     int IDPrenotazioneUscita = 0;

@@ -32,9 +32,9 @@ QList<int> righeDi(Connection& cn, int IDDocumento, Righe quali)
     return righe;
 }
 
-// A new document of the party holding the given rows of the sale. The taxable amount is the
-// net price of each row, or for publications its cover price.
-DocumentoCreato DocumentoCreate(Connection& cn, const DocumentoAperto& vendita, const QList<int>& righe, const DocumentoClienteDati& dati,
+// A new document of the party holding the given rows of the sale (none without a sale). The
+// taxable amount is the net price of each row, or for publications its cover price.
+DocumentoCreato DocumentoCreate(Connection& cn, const DocumentoAperto* vendita, const QList<int>& righe, const DocumentoClienteDati& dati,
                               bool imponibileCopertina)
 {
     const QString procedura = QStringLiteral("DocumentoCreate");
@@ -57,7 +57,8 @@ DocumentoCreato DocumentoCreate(Connection& cn, const DocumentoAperto& vendita, 
     creato.Numero = d.Numero;
     creato.IDDocumento = DocumentoTestataAdd(cn, d);
     const DocumentoAperto nuovo = DocumentoApri(cn, creato.IDDocumento, procedura);
-    DocumentoRigheSposta(cn, vendita, nuovo, righe, dati.IDOperatore, dati.IDCliente);
+    if (vendita)
+        DocumentoRigheSposta(cn, *vendita, nuovo, righe, dati.IDOperatore, dati.IDCliente);
     // The totals of the rows just moved, exactly.
     const QString base = imponibileCopertina ? QStringLiteral("PrezzoCopertina") : QStringLiteral("PrezzoNetto");
     Query t(cn,
@@ -94,18 +95,33 @@ int DocumentoRigaClienteGet(Connection& cn, int IDDocumentoRiga)
     return ScalarOrThrow(cn, QStringLiteral("SELECT COALESCE(IDCliente, 0) FROM DocumentiRighe WHERE IDDocumentoRiga = ?"), {IDDocumentoRiga}).toInt();
 }
 
-DocumentoCreato VenditaTesseraAddebita(Connection& cn, int IDDocumentoVendita, const BadgeLetto& card, const Currency& totale,
-                                       int IDOperatore, const QDate& oggi)
+namespace {
+
+DocumentoClienteDati datiTessera(const BadgeLetto& card, int IDOperatore, const QDate& oggi)
 {
-    BadgeAddebita(cn, card.Codice, totale, oggi);
-    const DocumentoAperto vendita = DocumentoApri(cn, IDDocumentoVendita, QStringLiteral("controllofydelity"));
     DocumentoClienteDati dati;
     dati.IDTipoDocumento = TipoDocumentoFisso::Cassa;
     dati.IDTipoPagamento = kTipoPagamentoTessera;
     dati.IDCliente = card.IDCliente;
     dati.Data = oggi;
     dati.IDOperatore = IDOperatore;
-    return DocumentoCreate(cn, vendita, righeDi(cn, IDDocumentoVendita, Righe::Tutte), dati, false);
+    return dati;
+}
+
+}  // namespace
+
+DocumentoCreato VenditaTesseraAddebita(Connection& cn, int IDDocumentoVendita, const BadgeLetto& card, const Currency& totale,
+                                       int IDOperatore, const QDate& oggi)
+{
+    BadgeAddebita(cn, card.Codice, totale, oggi);
+    const DocumentoAperto vendita = DocumentoApri(cn, IDDocumentoVendita, QStringLiteral("controllofydelity"));
+    return DocumentoCreate(cn, &vendita, righeDi(cn, IDDocumentoVendita, Righe::Tutte), datiTessera(card, IDOperatore, oggi), false);
+}
+
+DocumentoCreato TesseraAddebitaSenzaRighe(Connection& cn, const BadgeLetto& card, const Currency& totale, int IDOperatore, const QDate& oggi)
+{
+    BadgeAddebita(cn, card.Codice, totale, oggi);
+    return DocumentoCreate(cn, nullptr, {}, datiTessera(card, IDOperatore, oggi), false);
 }
 
 DocumentiVenditaCreati DocumentiVenditaCrea(Connection& cn, const DocumentiVenditaRichiesta& r)
@@ -123,7 +139,7 @@ DocumentiVenditaCreati DocumentiVenditaCrea(Connection& cn, const DocumentiVendi
         dati.Descrizione = r.Descrizione[pagina];
         dati.Data = r.Data;
         dati.IDOperatore = r.IDOperatore;
-        creati.Pagina[pagina] = DocumentoCreate(cn, vendita, righe, dati, pagina == 0);
+        creati.Pagina[pagina] = DocumentoCreate(cn, &vendita, righe, dati, pagina == 0);
     }
     DocumentoVuotoElimina(cn, vendita);
     return creati;

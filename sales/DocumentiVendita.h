@@ -44,6 +44,11 @@ struct DocumentoCreato {
 DocumentoCreato VenditaTesseraAddebita(Connection& cn, int IDDocumentoVendita, const BadgeLetto& card, const Currency& totale,
                                        int IDOperatore, const QDate& oggi);
 
+// The card charged for a sale whose rows are recorded elsewhere (the bar's bill, recorded when it
+// is closed): the card's movement, then a type 7 document of the holder with payment type 20's
+// terms and no rows, so that its totals are 0.
+DocumentoCreato TesseraAddebitaSenzaRighe(Connection& cn, const BadgeLetto& card, const Currency& totale, int IDOperatore, const QDate& oggi);
+
 // The customer documents of a sale: a publications document (page 0) when the sale has
 // publications, a goods document (page 1) when it has other goods; every row goes to one of the
 // two, so the sale's document is then empty and is deleted.

@@ -609,16 +609,6 @@ QString VenditaPanel::BarcodeFixFind(const QString& codice)
     });
 }
 
-namespace {
-
-// A balance as a plain single-precision number in the regional form: 12.5 is "12,5".
-QString saldoTesto(const Currency& saldo)
-{
-    return QString::number(double(float(saldo.toDouble())), 'g', 7).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-}  // namespace
-
 bool VenditaPanel::controllofydelity(const QString& codice)
 {
     const BadgeLetto card = Procedura("controllofydelity", BadgeLetto(), [&] {
@@ -628,7 +618,7 @@ bool VenditaPanel::controllofydelity(const QString& codice)
     });
     if (!card.Trovato)
         return false;
-    const QString credito = QStringLiteral("Credito residuo ") + saldoTesto(card.Saldo) + QStringLiteral(" €");
+    const QString credito = QStringLiteral("Credito residuo ") + BadgeSaldoTesto(card.Saldo) + QStringLiteral(" €");
     if (lvwVendite->topLevelItemCount() == 0) {
         MsgBox(credito + QStringLiteral("\r\n\r\nTessera '") + card.Codice + QStringLiteral("'"), vbOKOnly);
         txtBarcode->clear();
@@ -1069,7 +1059,13 @@ void VenditaPanel::PrenotazioniSell()
 
 void VenditaPanel::SmsPrenotazioni()
 {
-    prenotazioniScegli(QStringLiteral("frmSmsprenotazioni"));
+    // The pick-up SMS window is not waited for: it keeps the main window disabled itself.
+    const QString finestra = QStringLiteral("frmSmsprenotazioni");
+    if (!WindowRegistry::has(finestra))
+        return;
+    if (!Procedura("SmsPrenotazioni", false, [&] { return Finestre::NonModaleApri(finestra) != nullptr; }))
+        return;
+    PrenotazioniVendi();
 }
 
 void VenditaPanel::prenotazioniScegli(const QString& finestra)

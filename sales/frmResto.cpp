@@ -10,6 +10,7 @@
 
 #include "core/FormHelpers.h"
 #include "core/Logs.h"
+#include "platform/Confine.h"
 #include "platform/MsgBox.h"
 #include "sales/VenditaPanel.h"
 #include "sales/VenditaRegole.h"
@@ -117,8 +118,19 @@ void frmResto::Caricamento()
     Resto = 0;
     txtContante->clear();
     txtResto->clear();
+    txtTotale->setText(TotaleDaMostrare());
+}
+
+QString frmResto::TotaleDaMostrare() const
+{
+    VenditaPanel* vendita = VenditaPanel::Principale();
+    return vendita ? vendita->lblTotale->text() : txtTotale->text();
+}
+
+void frmResto::ScontrinoManda()
+{
     if (VenditaPanel* vendita = VenditaPanel::Principale())
-        txtTotale->setText(vendita->lblTotale->text());
+        vendita->RegistratoreInvioDati();
 }
 
 QWidget* frmResto::PrimoCampo() const
@@ -160,7 +172,9 @@ void frmResto::RestoCalcola(const char* procedura)
     QString contante;
     QString resto;
     if (!::RestoCalcola(txtTotale->text(), txtContante->text(), &contante, &resto)) {
-        ErrorReport(QString::fromLatin1(procedura), QStringLiteral("Importo non valido: ") + txtContante->text());
+        // Under the procedure's name, as a failure of its own.
+        const QString nome = QString::fromLatin1(procedura);
+        ErrorReport(nome, QString(), Fallimento(QStringLiteral("Importo non valido: ") + txtContante->text(), nome));
         return;
     }
     txtContante->setText(contante);
@@ -183,7 +197,6 @@ void frmResto::Scontrino()
 void frmResto::RegistratoreEChiudi()
 {
     // The cash-register driver reads the cash given while this window is still open.
-    if (VenditaPanel* vendita = VenditaPanel::Principale())
-        vendita->RegistratoreInvioDati();
+    ScontrinoManda();
     close();
 }

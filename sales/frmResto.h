@@ -27,6 +27,11 @@ public:
     QPushButton* cmdChiudi;
 
 protected:
+    // What the window changes for another till (the bar): the total shown at each opening and
+    // the receipt's sending; by default the counter sale's.
+    virtual QString TotaleDaMostrare() const;
+    virtual void ScontrinoManda();
+
     void Caricamento() override;
     QWidget* PrimoCampo() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,7 +15,7 @@ build=${NEVARI_RUN_BUILD_DIR:-$top/build-run}
 # The build's own lines go to its log; they are shown only when it fails.
 mkdir -p "$build"
 [ -x "$build/bin/Nevari" ] || echo "Compilazione del programma in $build (la prima volta richiede alcuni minuti)"
-if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb \
+if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb Kambrel NevariUpdate \
     >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2
   echo "Compilazione non riuscita: il resoconto completo è in $build/build.log" >&2

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "admin/ChiaviRegistro.h"
+#include "core/AppConfigOpen.h"
 #include "core/CNevari.h"
 #include "core/ConfigFile.h"
 #include "core/ConnectionStrings.h"
@@ -79,8 +80,9 @@ const QList<Apertura>& aperture()
         {"AliquoteIVAOpen", "frmAliquoteIVA", {}},
         {"BackUpOpen", "frmBackUpRestore", {{"flgInteractive", true}, {"flgBackUp", true}}},
         {"RestoreOpen", "frmBackUpRestore", {{"flgInteractive", true}, {"flgBackUp", false}}},
-        // Only the mode: the interactive flag keeps its last value.
-        {"DatabaseManagerOpen", "frmBackUpRestore", {{"flgBackUp", true}}},
+        // Interactive too: a scheduled backup may have left the flag False, which would start a
+        // backup by itself.
+        {"DatabaseManagerOpen", "frmBackUpRestore", {{"flgInteractive", true}, {"flgBackUp", true}}},
         {"ManutenzioneDatiOpen", "frmClearData", {}},
         {"OperazioniLogOpen", "frmOperazioniLog", {}},
         {"SupportRequestOpen", "frmSupportRequest", {}},
@@ -218,10 +220,7 @@ void EdicolaOpen()
 
 void AppConfigOpen()
 {
-    QWidget* config = Finestre::ModaleApri(QStringLiteral("frmAppConfig"));
-    if (Finestre::CampoGet(config, "ConfigSaved").toBool() && !ConfigLoad(ConfigFilePathGet()))
-        MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation,
-               QStringLiteral("Caricamento file di configurazione"));
+    ::AppConfigOpen();
 }
 
 void BarOpen(frmNevariMain* main)

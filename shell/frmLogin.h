@@ -9,6 +9,7 @@ class QPushButton;
 // The login: database, user name and password.
 class frmLogin : public FinestraDialogo {
     Q_OBJECT
+    Q_PROPERTY(bool LoginSucceeded MEMBER LoginSucceeded)
 public:
     explicit frmLogin(QWidget* parent = nullptr);
 

@@ -119,6 +119,10 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
         if (vendita)
             vendita->PrenotazioniSell();
     }, {QStringLiteral("frmPrenotazioniValorizzate")});
+    MainMenu::openerAdd(QStringLiteral("SmsPrenotazioni"), [vendita] {
+        if (vendita)
+            vendita->SmsPrenotazioni();
+    }, {QStringLiteral("frmSmsprenotazioni")});
 
 }
 

@@ -33,6 +33,9 @@ int Main(const QString& commandLine)
         return 1;
     }
     DispositiviImpostazioniApplica();
+    // Nevari.ini [Foto] ServerUrl: the cover-photo service's address; none switches the online
+    // photos off. Read once: it does not change while the program runs.
+    gFotoServerUrl = ImpostazioneGet(QStringLiteral("Foto/ServerUrl"));
 
     delete gApp;
     gApp = new CNevari;

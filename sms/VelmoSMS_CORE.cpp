@@ -130,8 +130,8 @@ short VelmoSMS_CORE::scambio(bool invio, const QString& testo, const QString& mi
     }
 
     inCorso = true;
-    StatoScambio& s = statoScambio();
-    auto finestra = std::make_unique<frmInvioSMS>(g.host, g.porta, g.timeOutMs);
+    VelmoSMS::StatoScambio& s = VelmoSMS::statoScambio();
+    auto finestra = std::make_unique<VelmoSMS::frmInvioSMS>(g.host, g.porta, g.timeOutMs);
     if (invio && mostraPausa_ && QGuiApplication::primaryScreen()) {
         finestra->move(QGuiApplication::primaryScreen()->availableGeometry().center() - finestra->rect().center());
         finestra->show();

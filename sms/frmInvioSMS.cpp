@@ -8,6 +8,8 @@
 #include "platform/Cp1252.h"
 #include "sms/Costanti.h"
 
+namespace VelmoSMS {
+
 StatoScambio& statoScambio()
 {
     static StatoScambio stato;
@@ -136,13 +138,13 @@ void frmInvioSMS::arrivati()
     // Each marker tested in turn: the last one present in this order decides.
     short codice = 0;
     if (risposta_.contains("501#"))
-        codice = VelmoSMS::kAccountErrato;
+        codice = kAccountErrato;
     if (risposta_.contains("502#"))
-        codice = VelmoSMS::kErroreServer;
+        codice = kErroreServer;
     if (risposta_.contains("503#"))
-        codice = VelmoSMS::kAccountDisabilitato;
+        codice = kAccountDisabilitato;
     if (risposta_.contains("600#")) {
-        codice = VelmoSMS::kAccettato;
+        codice = kAccettato;
         // The credit stays as it was when the reply does not carry it readably.
         const qsizetype inizio = risposta_.indexOf("601#");
         const qsizetype chiocciola = inizio < 0 ? -1 : risposta_.indexOf('@', inizio + 4);
@@ -159,12 +161,12 @@ void frmInvioSMS::arrivati()
 
 void frmInvioSMS::errore()
 {
-    fine(VelmoSMS::kErroreServer);
+    fine(kErroreServer);
 }
 
 void frmInvioSMS::scaduto()
 {
-    fine(VelmoSMS::kErroreServer);
+    fine(kErroreServer);
 }
 
 void frmInvioSMS::fine(short codice)
@@ -176,3 +178,5 @@ void frmInvioSMS::fine(short codice)
     s.finito = true;
     timeOut->stop();
 }
+
+}  // namespace VelmoSMS

@@ -8,6 +8,9 @@ class QLabel;
 class QTcpSocket;
 class QTimer;
 
+// Inside the library's namespace: the program has a window of the same name.
+namespace VelmoSMS {
+
 // The state of the one exchange of the process: it outlives the window and every instance of
 // the class, so a credit check repeats the fields of the last send.
 struct StatoScambio {
@@ -54,3 +57,5 @@ private:
     QLabel* lblstatus = nullptr;
     QByteArray risposta_;
 };
+
+}  // namespace VelmoSMS

@@ -11,6 +11,7 @@
 #include "admin/ConfigurazioneSchermo.h"
 #include "admin/frmAppConfig.h"
 #include "admin/tests/AdminTest.h"
+#include "core/AccountSms.h"
 #include "core/ConfigFile.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
@@ -130,8 +131,11 @@ TEST_F(AppConfigTest, ASaveChangesTheItemsInPlaceAndTheParametersThenReloads)
     QString atteso = configurazione("1", "Banco 2", "0", "4800,n,8,1");
     EXPECT_EQ(file().toStdString(), atteso.toStdString());
     EXPECT_NE(file(), prima);
-    for (int id : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17})
+    for (int id : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 17})
         EXPECT_EQ(parametro(id), QStringLiteral("p%1").arg(id)) << id;
+    // The SMS password is stored encrypted.
+    EXPECT_TRUE(PasswordSmsProtetta(parametro(16)));
+    EXPECT_EQ(PasswordSmsInChiaro(parametro(16)), "p16");
     EXPECT_EQ(parametro(13), "true");
     EXPECT_EQ(parametro(14), "false");
     // Reloaded at once.

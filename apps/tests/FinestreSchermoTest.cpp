@@ -55,6 +55,8 @@ bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
         {QStringLiteral("frmControlloBolla"), {QStringLiteral("Dettaglio Titolo..."), QStringLiteral("Titoli con fornito uguale a zero")}},
         {QStringLiteral("frmControlloBolla"), {QStringLiteral("Manc.\\Ecc."), QStringLiteral("Messaggi")}},
         {QStringLiteral("frmControlloBolla"), {QStringLiteral("Note Edicola ..."), QStringLiteral("Nuovo Uscita")}},
+        {QStringLiteral("frmTitoliStampa"), {QStringLiteral("Stampa"), QStringLiteral("Stampa Titoli Scaduti")}},
+        {QStringLiteral("frmSearchProdottiSottoScorta"), {QStringLiteral("Cerca"), QStringLiteral("Conferma")}},
     };
     QStringList ordinati = testi;
     ordinati.sort();

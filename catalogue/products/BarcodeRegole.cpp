@@ -5,6 +5,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/Procedura.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Transazione.h"
@@ -116,14 +117,6 @@ QList<int> ChiaviDaLista(const QString& lista)
 
 namespace {
 
-QString ListaIntera(const QList<int>& chiavi)
-{
-    QStringList t;
-    for (int k : chiavi)
-        t << QString::number(k);
-    return QLatin1Char('{') + t.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 void Inserisci(Connection& cn, const QVariant& IDProd)
 {
     const QString codice = BarcodeGenerate(ColonnaIntero(IDProd));
@@ -143,7 +136,7 @@ bool CreaBarcodes(const QList<int>& tipi, const QList<int>& prodotti)
         // All or nothing: a failure half way must not leave the products without their codes.
         InTransazione(cn, [&] {
             if (!tipi.isEmpty()) {
-                const QString t = ListaIntera(tipi);
+                const QString t = ChiaviArray(tipi);
                 ExecOrThrow(cn, QStringLiteral("DELETE FROM Barcodes WHERE IDProd IN "
                                                "(SELECT IDProd FROM Prodotti WHERE IDTipoProdotto = ANY(?::integer[]))"), {t});
                 Query q(cn, QStringLiteral("SELECT IDProd FROM Prodotti WHERE IDTipoProdotto = ANY(?::integer[]) AND Vendibile = 0 "
@@ -172,7 +165,7 @@ bool BarcodeDelete(const QList<int>& IDBarcode)
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         ExecOrThrow(cn, QStringLiteral("DELETE FROM Barcodes WHERE IDBarcode = ANY(?::integer[]) AND COALESCE(Fissi, 0) <> 1"),
-                    {ListaIntera(IDBarcode)});
+                    {ChiaviArray(IDBarcode)});
         return true;
     });
 }

@@ -9,6 +9,8 @@
 #include "catalogue/frmEditorialeInfo.h"
 #include "catalogue/frmSottoTitoloSearch.h"
 #include "catalogue/frmUscita.h"
+#include "catalogue/products/FotoWindows.h"
+#include "catalogue/products/frmFoto.h"
 #include "core/Contatori.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
@@ -104,6 +106,29 @@ TEST_F(UscitaFinestraTest, ANewIssueFromATemplateTakesItsDataAndTheTypedCoverNum
     // The template is as it was.
     EXPECT_EQ(colonna(500, "NumeroCopertina").toString(), "7");
     EXPECT_EQ(colonna(500, "CopieFornite").toInt(), 10);
+}
+
+TEST_F(UscitaFinestraTest, ThePhotoButtonOpensThePhotoWindowForTheIssue)
+{
+    FotoWindowsRegister();
+    esegui("UPDATE Uscite SET Foto = 'OnLine' WHERE IDUscita = 500");
+    frmUscita* w = editor(500, 0, false);
+    ASSERT_TRUE(w->cmdFoto->isEnabled());
+    int uscita = 0;
+    bool modifica = false, abilitata = false;
+    inAttesa(w, [&] {
+        auto* f = static_cast<frmFoto*>(WindowRegistry::existing("frmFoto"));
+        uscita = f->IDUscita;
+        modifica = f->Modify;
+        abilitata = f->txtDBBackUpPath->isEnabled();
+        f->reject();
+    });
+    w->cmdFoto->click();
+    EXPECT_EQ(uscita, 500);
+    EXPECT_TRUE(modifica);
+    EXPECT_TRUE(abilitata);
+    EXPECT_EQ(colonna(500, "Foto").toString(), "OnLine");
+    w->reject();
 }
 
 TEST_F(UscitaFinestraTest, DatesTypedIntoEachDateBoxOfANewIssueAreSaved)

@@ -2,19 +2,11 @@
 
 #include <QStringList>
 
+#include "platform/ChiaviArray.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
 
 namespace {
-// The keys as an array literal made of numbers only, bound as one value.
-QString ChiaviArray(const QList<qint32>& chiavi)
-{
-    QStringList parti;
-    parti.reserve(chiavi.size());
-    for (qint32 k : chiavi)
-        parti.append(QString::number(k));
-    return QLatin1Char('{') + parti.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 void Segna(Connection& cn, const QString& sql, const QList<qint32>& chiavi, const QDateTime& quando, const char* nome)
 {

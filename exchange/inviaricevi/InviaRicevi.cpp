@@ -201,28 +201,9 @@ private:
     void InLinea()
     {
         Passo("InfoRivSendReceive", [&] {
-            rete.Refresh();
-            if (rete.IsConnected()) {
-                w.MsgAdd(QStringLiteral("Rilevata connessione internet attiva"));
-                if (rete.IsOffline()) {
-                    w.MsgAdd(QStringLiteral("Impostazione connessione internet on-line"));
-                    inLinea = true;
-                    rete.SetGlobalOnline();
-                }
-            } else if (rete.IsRasInstalled()) {
-                w.MsgAdd(QStringLiteral("Nessuna connessione internet attiva"));
-                w.MsgAdd(QStringLiteral("Attivazione connessione internet in corso..."));
-                rete.Dial(0, QString(), 0x2000, false);
-                rete.Refresh();
-                if (rete.IsConnected()) {
-                    w.MsgAdd(QStringLiteral("Connessione internet attiva"));
-                    chiamata = true;
-                } else {
-                    w.MsgAdd(QStringLiteral("Attivazione connessione internet fallita"));
-                }
-            } else {
-                w.MsgAdd(QStringLiteral("RAS non configurato"));
-            }
+            const ConnessionePreparata fatto = ConnessioneInternetPrepara(rete, [this](const QString& t) { w.MsgAdd(t); });
+            inLinea = fatto.inLinea;
+            chiamata = fatto.chiamata;
         });
     }
 

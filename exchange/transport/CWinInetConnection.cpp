@@ -217,3 +217,32 @@ void CWinInetConnection::AutodialHangup()
     if (!comandi_.hangUp.isEmpty())
         ProcessError(QStringLiteral("AutodialHangup"), esegui(comandi_.hangUp));
 }
+
+ConnessionePreparata ConnessioneInternetPrepara(CWinInetConnection& rete, const std::function<void(const QString&)>& msgAdd)
+{
+    ConnessionePreparata fatto;
+    rete.Refresh();
+    if (rete.IsConnected()) {
+        msgAdd(QStringLiteral("Rilevata connessione internet attiva"));
+        if (rete.IsOffline()) {
+            msgAdd(QStringLiteral("Impostazione connessione internet on-line"));
+            fatto.inLinea = true;
+            rete.SetGlobalOnline();
+        }
+    } else if (rete.IsRasInstalled()) {
+        msgAdd(QStringLiteral("Nessuna connessione internet attiva"));
+        msgAdd(QStringLiteral("Attivazione connessione internet in corso..."));
+        rete.Dial(0, QString(), 0x2000, false);
+        rete.Refresh();
+        if (rete.IsConnected()) {
+            msgAdd(QStringLiteral("Connessione internet attiva"));
+            fatto.chiamata = true;
+        } else {
+            msgAdd(QStringLiteral("Attivazione connessione internet fallita"));
+        }
+    } else {
+        msgAdd(QStringLiteral("RAS non configurato"));
+    }
+    return fatto;
+}
+

@@ -90,3 +90,13 @@ private:
     QString name_;
     long dialConnection_ = 0;
 };
+
+// The first step of a run over the internet, told line by line to the run's activity list: the
+// connection found, the line brought up when it is down and dial-up is installed. What it did,
+// for the end of the run (hang up what it dialled, go back off line). Raises as Refresh does.
+struct ConnessionePreparata {
+    bool chiamata = false;  // this run dialled
+    bool inLinea = false;   // this run left the offline mode
+};
+ConnessionePreparata ConnessioneInternetPrepara(CWinInetConnection& rete, const std::function<void(const QString&)>& msgAdd);
+

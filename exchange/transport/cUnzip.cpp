@@ -62,6 +62,22 @@ QString nomeRifiutato(const QString& nome)
     return QString();
 }
 
+// The name with whatever would take it out of the folder dropped.
+QString nomeDentro(QString nome)
+{
+    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (nome.size() >= 2 && nome.at(1) == QLatin1Char(':'))
+        nome = nome.mid(2);
+    QStringList tenute;
+    for (const QString& p : nome.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (p != QLatin1String("..") && p != QLatin1String("."))
+            tenute.append(p);
+    // A folder entry keeps its ending; one that was only the way out is the folder itself.
+    if (nome.endsWith(QLatin1Char('/')))
+        return tenute.isEmpty() ? QStringLiteral("./") : tenute.join(QLatin1Char('/')) + QLatin1Char('/');
+    return tenute.join(QLatin1Char('/'));
+}
+
 bool eCollegamento(zip_t* za, zip_uint64_t i)
 {
     zip_uint8_t sistema = 0;
@@ -239,7 +255,9 @@ long cUnzip::estrai()
         if (!grezzo || zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
             return rifiuta(kBadArchive, danneggiato);
         QString nome = QString::fromUtf8(grezzo);
-        QString perche = nomeRifiutato(nome);
+        if (dropUnsafe_)
+            nome = nomeDentro(nome);
+        QString perche = nome.isEmpty() ? QStringLiteral("nome vuoto") : nomeRifiutato(nome);
         QString motivo = QStringLiteral("la voce ") + nome + QStringLiteral(" uscirebbe dalla cartella");
         if (perche.isEmpty() && eCollegamento(za.get(), i)) {
             perche = QStringLiteral("collegamento simbolico");

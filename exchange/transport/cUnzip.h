@@ -32,6 +32,10 @@ public:
 
     bool ExtractOnlyNewer() const { return onlyNewer_; }
     void setExtractOnlyNewer(bool b) { onlyNewer_ = b; }
+    // Entries whose names would leave UnzipFolder are brought inside it instead of refusing the
+    // run: a drive, leading separators, "." and ".." parts are dropped and "\\" read as "/".
+    bool DropUnsafeParts() const { return dropUnsafe_; }
+    void setDropUnsafeParts(bool b) { dropUnsafe_ = b; }
     bool SpaceToUnderScore() const { return spaceToUnderscore_; }
     void setSpaceToUnderScore(bool b) { spaceToUnderscore_ = b; }
     bool PromptToOverwrite() const { return prompt_; }
@@ -120,6 +124,7 @@ private:
     QString sFolder_;
     bool onlyNewer_ = false;
     bool spaceToUnderscore_ = false;
+    bool dropUnsafe_ = false;
     bool prompt_ = false;
     long messageLevel_ = 0;
     bool testZip_ = false;

@@ -22,6 +22,7 @@
 #include "documents/engine/DocumentiInvio.h"
 #include "inforiv/export/TracciatiUscita.h"
 #include "inforiv/lookups/TipiDocumentoDL.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/RecordInUso.h"
@@ -88,13 +89,10 @@ void SegnaTabella(Connection& cn, const QList<qint32>& chiavi, const QDateTime& 
 {
     if (chiavi.isEmpty())
         return;
-    QStringList parti;
-    for (qint32 k : chiavi)
-        parti.append(QString::number(k));
     const int fatte = ExecOrThrow(cn,
                                   QStringLiteral("UPDATE %1 SET InfoRivDataInvio = ? WHERE %2 = ANY(?::integer[])")
                                       .arg(QLatin1String(Tabella), QLatin1String(Colonna)),
-                                  {quando, QLatin1Char('{') + parti.join(QLatin1Char(',')) + QLatin1Char('}')});
+                                  {quando, ChiaviArray(chiavi)});
     if (fatte != chiavi.size())
         throw Fallimento(QStringLiteral("Marcate come inviate %1 righe invece di %2").arg(fatte).arg(chiavi.size()),
                          QLatin1String(Tabella));

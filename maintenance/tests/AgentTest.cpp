@@ -48,7 +48,7 @@ protected:
         for (QCheckBox* c : findChildren<QCheckBox*>())
             if (c->isChecked())
                 aree << c->objectName();
-        aperture << (flgSendReceive ? QStringLiteral("send ") : QString()) +
+        aperture << (flgSendReceive ? QStringLiteral("send ") : QString()) + (flgUpdates ? QStringLiteral("updates ") : QString()) +
                         QStringLiteral("%1 %2 %3 %4").arg(flgInteractive).arg(flgBackUp).arg(Parameters, aree.join(','));
         if (isModal() || QApplication::activeModalWidget() == this)
             QTimer::singleShot(0, this, &QDialog::accept);
@@ -64,7 +64,7 @@ protected:
         AlLavoroTest::SetUp();
         gInfoRivMaster = true;
         MaintenanceWindowsRegister();
-        for (const char* nome : {"frmBackUpRestore", "frmInfoRiv", "frmClearData"})
+        for (const char* nome : {"frmBackUpRestore", "frmInfoRiv", "frmClearData", "frmUpdates"})
             WindowRegistry::add(nome, [] { return new FinestraAzione; });
         agent = WindowRegistry::get<frmAgent>("frmAgent");
         agent->tmrAgent->stop();  // the passes are run by the test
@@ -146,9 +146,9 @@ TEST_F(AgentTest, AnUnattendedBackupRunsIsStampedAndAReloadLeavesItOut)
     // "backup" opens the backup window once, unattended; " BackUp" runs nothing.
     EXPECT_EQ(finestra("frmBackUpRestore")->aperture, QStringList({"0 1 n:/tmp/x.bak "}));
     EXPECT_EQ(finestra("frmClearData")->aperture, QStringList({"0 0 d:90 t:BC chkData_4"}));
-    // The update window is not there yet: reported, and the event is done all the same.
-    EXPECT_EQ(ErrorLogCount(), errori + 1);
-    EXPECT_TRUE(ErrorLogLast().contains("frmUpdates")) << ErrorLogLast().toStdString();
+    // The update window starts its run as it loads.
+    EXPECT_EQ(finestra("frmUpdates")->aperture, QStringList({"updates 1 0  "}));
+    EXPECT_EQ(ErrorLogCount(), errori);
     for (const auto& e : gApp->Events)
         EXPECT_TRUE(e->Scaduto) << e->IDEvent;
     EXPECT_EQ(testo("SELECT string_agg(DataScadenza::text, ',' ORDER BY IDEvento) FROM Eventi"),

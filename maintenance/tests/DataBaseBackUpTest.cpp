@@ -3,41 +3,23 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 
 #include "core/ConnectionStrings.h"
 #include "maintenance/BackUpRegole.h"
 #include "maintenance/DataBaseAdmin.h"
+#include "maintenance/tests/SequenzeProva.h"
 #include "platform/Clock.h"
 #include "tests/support/DatiProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
 
 namespace {
-
-// Rows and a checksum of the rows of every table of the database.
-QMap<QString, QString> Impronta(const ConnectionParams& params)
-{
-    Connection cn(params);
-    EXPECT_TRUE(cn.isOpen());
-    QStringList tabelle;
-    Query q(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-                               "AND table_type = 'BASE TABLE' ORDER BY table_name"));
-    q.execOrThrow();
-    while (q.next())
-        tabelle << q.value(0).toString();
-    QMap<QString, QString> impronta;
-    for (const QString& t : tabelle) {
-        Query r(cn, QStringLiteral("SELECT count(*)::text || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
-                                   "FROM public.") + QuoteIdentifier(t) + QStringLiteral(" t"));
-        r.execOrThrow();
-        r.next();
-        impronta.insert(t, r.value(0).toString());
-    }
-    return impronta;
-}
 
 QStringList FileDellaCartella(const QString& cartella)
 {
@@ -87,34 +69,21 @@ TEST_F(DataBaseBackUpTest, UnBackUpRipristinatoInUnNuovoDatabaseHaLeStesseRigheE
     ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file, copia));
     EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 
-    const QMap<QString, QString> prima = Impronta(db->admin()), dopo = Impronta(come(copia, false));
+    const QMap<QString, QString> prima = DatiProva::Impronta(db->admin()), dopo = DatiProva::Impronta(come(copia, false));
     EXPECT_GT(prima.size(), 10);
     EXPECT_EQ(dopo, prima);
 
     // The data login reads and writes the copy, and every key drawn there is above the stored ones.
     Connection d(come(copia, true));
     ASSERT_TRUE(d.isOpen());
-    Query s(d, QStringLiteral("SELECT quote_ident(n.nspname) || '.' || quote_ident(s.relname), quote_ident(t.relname), quote_ident(a.attname) "
-                              "FROM pg_class s JOIN pg_namespace n ON n.oid = s.relnamespace "
-                              "JOIN pg_depend dp ON dp.objid = s.oid AND dp.deptype IN ('a', 'i') "
-                              "JOIN pg_class t ON t.oid = dp.refobjid "
-                              "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = dp.refobjsubid WHERE s.relkind = 'S'"));
-    s.execOrThrow();
-    int sequenze = 0;
-    while (s.next()) {
-        ++sequenze;
-        const qint64 massimo = ScalarOrThrow(d, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(s.value(2).toString(), s.value(1).toString())).toLongLong();
-        const qint64 chiave = ScalarOrThrow(d, QStringLiteral("SELECT nextval(?::regclass)"), {s.value(0)}).toLongLong();
-        EXPECT_GT(chiave, massimo) << s.value(0).toString().toStdString();
-    }
-    EXPECT_GT(sequenze, 0);
+    EXPECT_GT(SequenzeSopraLeChiavi(d), 0);
     EXPECT_EQ(ExecOrThrow(d, QStringLiteral("UPDATE Uscite SET NumeroCopertina = ? WHERE IDUscita = ?"), {QStringLiteral("14"), 701}), 1);
     EXPECT_EQ(DatiProva::Colonna(d, QStringLiteral("Uscite"), QStringLiteral("IDUscita"), 701, QStringLiteral("NumeroCopertina")).toString(),
               QStringLiteral("14"));
 
     // Restoring over the database of that name, in use, replaces it.
     ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file, copia));
-    EXPECT_EQ(Impronta(come(copia, false)), prima);
+    EXPECT_EQ(DatiProva::Impronta(come(copia, false)), prima);
 }
 
 TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlFilePrecedente)
@@ -134,12 +103,19 @@ TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlF
         ASSERT_TRUE(e.open(QIODevice::WriteOnly));
         e.write("SELECT 1;\n");
     }
-    auto databasesDelServer = [] {
+    // The restore's own databases on the server. Other tests restore meanwhile: theirs come and
+    // go, while one that a failed restore of this test left would stay.
+    auto databasesDelRestore = [] {
         Connection cn(TestServer::master());
-        // Other tests make and drop their own databases meanwhile: only the restore's are counted.
-        return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'nevari\\_restore\\_%'")).toInt();
+        Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'nevari\\_restore\\_%'"));
+        q.execOrThrow();
+        QSet<QString> nomi;
+        while (q.next())
+            nomi.insert(q.value(0).toString());
+        return nomi;
     };
-    const int databases = databasesDelServer();
+    const QSet<QString> databases = databasesDelRestore();
+    QSet<QString> rimasti;
 
     struct Caso {
         const char* nome;
@@ -157,9 +133,15 @@ TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlF
         EXPECT_FALSE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), c.file, c.database));
         EXPECT_EQ(ErrorLogCount(), ++righe);
         EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseRestore")));
-        EXPECT_EQ(databasesDelServer(), databases);
+        rimasti += databasesDelRestore() - databases;
         EXPECT_FALSE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia));
     }
+    QElapsedTimer attesa;
+    attesa.start();
+    QSet<QString> restano = rimasti & databasesDelRestore();
+    for (; !restano.isEmpty() && attesa.elapsed() < 120000; restano = rimasti & databasesDelRestore())
+        QThread::msleep(200);
+    EXPECT_TRUE(restano.isEmpty()) << QStringList(restano.values()).join(QLatin1Char(' ')).toStdString();
     // A backup that fails leaves the earlier file whole, and nothing half-written beside it.
     EXPECT_FALSE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), QStringLiteral("sbagliata"), db->name(), file));
     EXPECT_FALSE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(),
@@ -178,7 +160,7 @@ TEST_F(DataBaseBackUpTest, LaDuplicaCopiaLeRigheEToglieIlFileTemporaneo)
     const QString tmp = cartella + QStringLiteral("/TMP.BAK");
     ASSERT_EQ(DataBaseClone(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), db->name(), copia, tmp),
               EsitoClone::Riuscito);
-    EXPECT_EQ(Impronta(come(copia, false)), Impronta(db->admin()));
+    EXPECT_EQ(DatiProva::Impronta(come(copia, false)), DatiProva::Impronta(db->admin()));
     EXPECT_TRUE(FileDellaCartella(cartella).isEmpty());
     EXPECT_TRUE(DataBaseExists(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), copia.toUpper()));
 

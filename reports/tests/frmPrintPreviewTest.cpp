@@ -12,6 +12,7 @@
 
 #include "platform/MsgBox.h"
 #include "reports/frmPrintPreview.h"
+#include "reports/frmPrintPreviewBadge.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -47,6 +48,8 @@ private:
     int pages_;
 };
 
+// Both previews, the labels' and the card sheets', behave alike.
+template <class Anteprima>
 class frmPrintPreviewTest : public ProgramFolderTest {
 protected:
     void open(Disegno& source)
@@ -105,38 +108,41 @@ protected:
         return printer.get();
     }
 
-    frmPrintPreview preview;
+    Anteprima preview;
     std::unique_ptr<QPrinter> printer;
 };
 
-TEST_F(frmPrintPreviewTest, ShowsTheCallersPagesAndPagesThroughThem)
+using Anteprime = ::testing::Types<frmPrintPreview, frmPrintPreviewBadge>;
+TYPED_TEST_SUITE(frmPrintPreviewTest, Anteprime);
+
+TYPED_TEST(frmPrintPreviewTest, ShowsTheCallersPagesAndPagesThroughThem)
 {
-    Disegno source(&preview, 3);
-    open(source);
+    Disegno source(&this->preview, 3);
+    this->open(source);
     EXPECT_EQ(source.calls, 1);
-    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Anteprima di stampa"));
-    EXPECT_EQ(pageList(), (QStringList{QStringLiteral("Pagina 1"), QStringLiteral("Pagina 2"), QStringLiteral("Pagina 3")}));
-    EXPECT_EQ(preview.cboPage->currentIndex(), 0);
+    EXPECT_EQ(this->preview.windowTitle(), QStringLiteral("Anteprima di stampa"));
+    EXPECT_EQ(this->pageList(), (QStringList{QStringLiteral("Pagina 1"), QStringLiteral("Pagina 2"), QStringLiteral("Pagina 3")}));
+    EXPECT_EQ(this->preview.cboPage->currentIndex(), 0);
     QStringList zooms;
-    for (int i = 0; i < preview.cboZoom->count(); ++i)
-        zooms << preview.cboZoom->itemText(i);
+    for (int i = 0; i < this->preview.cboZoom->count(); ++i)
+        zooms << this->preview.cboZoom->itemText(i);
     EXPECT_EQ(zooms, (QStringList{"25 %", "50 %", "75 %", "100 %", "125 %", "150 %", "175 %", "200 %"}));
-    EXPECT_EQ(preview.cboZoom->currentText(), QStringLiteral("100 %"));
+    EXPECT_EQ(this->preview.cboZoom->currentText(), QStringLiteral("100 %"));
 
     // Page 0 takes the printer's paper; every later page takes page 0's size.
-    const QSizeF paper = preview.printer()->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const QSizeF paper = this->preview.printer()->pageLayout().fullRect(QPageLayout::Millimeter).size();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(preview.picbarcode.page(i).sizeMm(), paper);
-    EXPECT_EQ(preview.picPreview->size(), pageAt(100));
-    EXPECT_EQ(shownColour(), QColor(Qt::red));
+        EXPECT_EQ(this->preview.picbarcode.page(i).sizeMm(), paper);
+    EXPECT_EQ(this->preview.picPreview->size(), this->pageAt(100));
+    EXPECT_EQ(this->shownColour(), QColor(Qt::red));
 
-    preview.cboPage->setFocus();
-    QTest::keyClick(preview.cboPage, Qt::Key_Down);
-    QTest::keyClick(preview.cboPage, Qt::Key_Down);
-    EXPECT_EQ(preview.cboPage->currentIndex(), 2);
-    EXPECT_EQ(shownColour(), QColor(Qt::blue));
-    QTest::keyClick(preview.cboPage, Qt::Key_Up);
-    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    this->preview.cboPage->setFocus();
+    QTest::keyClick(this->preview.cboPage, Qt::Key_Down);
+    QTest::keyClick(this->preview.cboPage, Qt::Key_Down);
+    EXPECT_EQ(this->preview.cboPage->currentIndex(), 2);
+    EXPECT_EQ(this->shownColour(), QColor(Qt::blue));
+    QTest::keyClick(this->preview.cboPage, Qt::Key_Up);
+    EXPECT_EQ(this->shownColour(), QColor(Qt::green));
 }
 
 struct ZoomCase {
@@ -144,35 +150,35 @@ struct ZoomCase {
     int zoom;
 };
 
-TEST_F(frmPrintPreviewTest, ZoomBetween25And200ElseAHundred)
+TYPED_TEST(frmPrintPreviewTest, ZoomBetween25And200ElseAHundred)
 {
-    Disegno source(&preview, 2);
-    open(source);
+    Disegno source(&this->preview, 2);
+    this->open(source);
     const ZoomCase cases[] = {
         {"300", 100}, {"abc", 100}, {"25", 25},   {"200 %", 200}, {"37", 37},
         {"37.5", 38}, {"36.5", 36}, {"24", 100},  {"", 100},      {" 150%", 150},
     };
     for (const ZoomCase& c : cases) {
         SCOPED_TRACE(c.typed);
-        typeZoom(QString::fromUtf8(c.typed));
-        EXPECT_EQ(preview.picPreview->size(), pageAt(c.zoom));
-        EXPECT_EQ(shownColour(), QColor(Qt::red));
+        this->typeZoom(QString::fromUtf8(c.typed));
+        EXPECT_EQ(this->preview.picPreview->size(), this->pageAt(c.zoom));
+        EXPECT_EQ(this->shownColour(), QColor(Qt::red));
     }
     // Choosing from the list zooms too, on the page chosen.
-    preview.cboPage->setCurrentIndex(1);
-    preview.cboZoom->setCurrentIndex(1);
-    emit preview.cboZoom->activated(1);
-    EXPECT_EQ(preview.picPreview->size(), pageAt(50));
-    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    this->preview.cboPage->setCurrentIndex(1);
+    this->preview.cboZoom->setCurrentIndex(1);
+    emit this->preview.cboZoom->activated(1);
+    EXPECT_EQ(this->preview.picPreview->size(), this->pageAt(50));
+    EXPECT_EQ(this->shownColour(), QColor(Qt::green));
 }
 
-TEST_F(frmPrintPreviewTest, PrintsOneSheetPerPage)
+TYPED_TEST(frmPrintPreviewTest, PrintsOneSheetPerPage)
 {
-    Disegno source(&preview, 3);
-    open(source);
-    const QString pdf = folder() + QStringLiteral("/etichette.pdf");
-    ASSERT_TRUE(preview.PrintPreviewPrint(pdfPrinter(QStringLiteral("etichette.pdf")), preview.picbarcode));
-    EXPECT_EQ(pdfPageCount(pdf), 3);
+    Disegno source(&this->preview, 3);
+    this->open(source);
+    const QString pdf = this->folder() + QStringLiteral("/etichette.pdf");
+    ASSERT_TRUE(this->preview.PrintPreviewPrint(this->pdfPrinter(QStringLiteral("etichette.pdf")), this->preview.picbarcode));
+    EXPECT_EQ(this->pdfPageCount(pdf), 3);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), pdf,
                                           QStringLiteral("-")});
@@ -181,52 +187,52 @@ TEST_F(frmPrintPreviewTest, PrintsOneSheetPerPage)
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
 }
 
-TEST_F(frmPrintPreviewTest, NothingDrawnIsOneBlankSheetAndReopeningStartsAfresh)
+TYPED_TEST(frmPrintPreviewTest, NothingDrawnIsOneBlankSheetAndReopeningStartsAfresh)
 {
-    Disegno source(&preview, 0);
-    open(source);
-    EXPECT_EQ(pageList(), QStringList{QStringLiteral("Pagina 1")});
-    const QString pdf = folder() + QStringLiteral("/vuota.pdf");
-    ASSERT_TRUE(preview.PrintPreviewPrint(pdfPrinter(QStringLiteral("vuota.pdf")), preview.picbarcode));
-    EXPECT_EQ(pdfPageCount(pdf), 1);
-    EXPECT_EQ(preview.picbarcode.page(0).toImage().pixelColor(100, 100), QColor(Qt::white));
+    Disegno source(&this->preview, 0);
+    this->open(source);
+    EXPECT_EQ(this->pageList(), QStringList{QStringLiteral("Pagina 1")});
+    const QString pdf = this->folder() + QStringLiteral("/vuota.pdf");
+    ASSERT_TRUE(this->preview.PrintPreviewPrint(this->pdfPrinter(QStringLiteral("vuota.pdf")), this->preview.picbarcode));
+    EXPECT_EQ(this->pdfPageCount(pdf), 1);
+    EXPECT_EQ(this->preview.picbarcode.page(0).toImage().pixelColor(100, 100), QColor(Qt::white));
 
-    preview.close();
-    EXPECT_EQ(preview.cboPage->count(), 0);
-    EXPECT_TRUE(preview.picbarcode.isEmpty());
-    open(source);
+    this->preview.close();
+    EXPECT_EQ(this->preview.cboPage->count(), 0);
+    EXPECT_TRUE(this->preview.picbarcode.isEmpty());
+    this->open(source);
     EXPECT_EQ(source.calls, 2);
-    EXPECT_EQ(pageList(), QStringList{QStringLiteral("Pagina 1")});
-    EXPECT_EQ(preview.cboZoom->count(), 8);
-    EXPECT_EQ(preview.picPreview->size(), pageAt(100));
+    EXPECT_EQ(this->pageList(), QStringList{QStringLiteral("Pagina 1")});
+    EXPECT_EQ(this->preview.cboZoom->count(), 8);
+    EXPECT_EQ(this->preview.picPreview->size(), this->pageAt(100));
 }
 
-TEST_F(frmPrintPreviewTest, APrintThatFailsIsToldAndTheWindowStays)
+TYPED_TEST(frmPrintPreviewTest, APrintThatFailsIsToldAndTheWindowStays)
 {
-    Disegno source(&preview, 2);
-    open(source);
-    EXPECT_FALSE(preview.PrintPreviewPrint(pdfPrinter(QStringLiteral("manca/etichette.pdf")), preview.picbarcode));
+    Disegno source(&this->preview, 2);
+    this->open(source);
+    EXPECT_FALSE(this->preview.PrintPreviewPrint(this->pdfPrinter(QStringLiteral("manca/etichette.pdf")), this->preview.picbarcode));
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
     EXPECT_TRUE(MsgBoxScript::shown()[0].text.startsWith(QStringLiteral("Impossibile avviare la stampa")));
     EXPECT_EQ(MsgBoxScript::shown()[0].title, QStringLiteral("Anteprima di stampa"));
-    EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(this->preview.isVisible());
 }
 
-TEST_F(frmPrintPreviewTest, CancellingThePrinterDialogPrintsNothing)
+TYPED_TEST(frmPrintPreviewTest, CancellingThePrinterDialogPrintsNothing)
 {
-    Disegno source(&preview, 2);
-    open(source);
+    Disegno source(&this->preview, 2);
+    this->open(source);
     bool dialogSeen = false;
     QTimer::singleShot(0, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
-            dialogSeen = dialog != &preview;
+            dialogSeen = dialog != &this->preview;
             QMetaObject::invokeMethod(dialog, "reject");
         }
     });
-    QTest::mouseClick(preview.cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(this->preview.cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
-    EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(this->preview.isVisible());
 }
 
 }  // namespace

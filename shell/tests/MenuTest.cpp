@@ -72,7 +72,7 @@ const Caso kMenu[] = {
     {"mnuConcessionari", nullptr, "frmSoggetti{Initialize=CC}"},
     {"mnuNumerazioneDocumenti", nullptr, "frmNumerazioneDocumenti{}"},
     {"mnuConfigRestore", nullptr, "frmBackUpRestore{flgInteractive=true,flgBackUp=false}"},
-    {"mnuConfigDatabaseClone", nullptr, "frmBackUpRestore{flgBackUp=true}"},
+    {"mnuConfigDatabaseClone", nullptr, "frmBackUpRestore{flgInteractive=true,flgBackUp=true}"},
     {"mnuConfigClearDatabase", nullptr, "frmClearData{}"},
     {"mnuConfigOperazioniLog", nullptr, "frmOperazioniLog{}"},
     {"mnuDatiRiceviRicaricaDatiDL", "Iinvia/Ricevi", "frmInfoRiv{}"},
@@ -400,10 +400,13 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
 {
     frmNevariMain* w = principale();
     // Only the about window is the shell's own; the register configuration, the terminal sales
-    // and the sales registers come with the sale's windows, the events list with the maintenance
-    // windows, registered above.
+    // and the sales registers come with the sale's windows, the events list, the data clean-up,
+    // the marking of titles, the support request, the backup and restore window and the updates
+    // with the maintenance windows, registered above.
     const QStringList registrate = {"mnuHlpAbout", "mnuConfigReg", "mnuScaricaVenditaTerminale", "mnuVenditaRegistroGiornaliero",
-                                    "mnuVenditaRegistroAnnuale", "mnuEventi"};
+                                    "mnuVenditaRegistroAnnuale", "mnuEventi", "mnuConfigClearDatabase", "mnuCompattaFU",
+                                    "mnuHlpSupport", "mnuConfigRestore", "mnuConfigDatabaseClone", "mnuUtilitaBackUp",
+                                    "mnuAggiornamenti"};
     for (const Caso& c : kMenu)
         EXPECT_EQ(w->actions.value(c.voce)->isEnabled(), registrate.contains(QLatin1String(c.voce))) << c.voce;
     for (const CasoTouch& c : kTouch) {
@@ -439,6 +442,15 @@ TEST_F(MenuTest, EntriesStayDisabledUntilTheirWindowsAreRegistered)
     Aperture().clear();
     scarico->trigger();
     EXPECT_EQ(ApertureTesto(), "frmPrenotazioniValorizzate{}");
+    // The pick-up SMS window is not waited for.
+    QAction* sms = w->actions.value("mnuInvioSmsPrenotazioni");
+    EXPECT_FALSE(sms->isEnabled());
+    SostitutiRegistra({"frmSmsprenotazioni"});
+    emit w->menus.value("mnuPrenotazioni")->aboutToShow();
+    EXPECT_TRUE(sms->isEnabled());
+    Aperture().clear();
+    sms->trigger();
+    EXPECT_EQ(ApertureTesto(), "frmSmsprenotazioni{}(non modale)");
 }
 
 TEST_F(MenuTest, MasterOnlyEntriesAndTheAdministratorsMenu)

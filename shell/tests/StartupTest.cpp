@@ -86,9 +86,28 @@ TEST_F(StartupTest, PendingSetUpShowsTheWizardInstead)
     QFile(folder() + "/PrimoAvvio").open(QIODevice::WriteOnly);
     const int opens = ConnectionPool::opensAttempted();
     EXPECT_EQ(modNevari::Main(""), modNevari::Running);
-    EXPECT_EQ(ConnectionPool::opensAttempted(), opens);
+    // The start-up itself asks nothing of the server: the one attempt is the wizard's first page,
+    // which lists the server's databases (refused here: the administrator's password is wrong).
+    EXPECT_EQ(ConnectionPool::opensAttempted(), opens + 1);
     QWidget* wizard = WindowRegistry::existing("frmStartUp");
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(wizard->isVisible());
-    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Impossibile recuperare la lista dei database");
+}
+
+TEST_F(StartupTest, ThePhotoServiceAddressComesFromTheWorkstationSettings)
+{
+    WriteTestConfig(folder() + "/Nevari.XML", QString(), "non-questa");
+    gFotoServerUrl = "http://rimasto.example";
+    EXPECT_EQ(modNevari::Main(""), 1);
+    EXPECT_TRUE(gFotoServerUrl.isEmpty());
+
+    QFile ini(folder() + "/Nevari.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Foto]\nServerUrl=http://foto.example/copertine\n");
+    ini.close();
+    EXPECT_EQ(modNevari::Main(""), 1);
+    EXPECT_EQ(gFotoServerUrl, "http://foto.example/copertine");
+    gFotoServerUrl.clear();
 }

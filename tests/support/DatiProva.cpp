@@ -1,5 +1,7 @@
 #include "tests/support/DatiProva.h"
 
+#include <QStringList>
+
 namespace DatiProva {
 
 namespace {
@@ -48,6 +50,28 @@ void Uscita(Connection& admin, int IDUscita, int IDProd, const QString& numero, 
 QVariant Colonna(Connection& admin, const QString& tabella, const QString& chiave, const QVariant& id, const QString& colonna)
 {
     return ScalarOrThrow(admin, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(colonna, tabella, chiave), {id});
+}
+
+QMap<QString, QString> Impronta(const ConnectionParams& params)
+{
+    Connection cn(params);
+    if (!cn.isOpen())
+        throw cn.lastFailure();
+    QStringList tabelle;
+    Query q(cn, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                               "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    q.execOrThrow();
+    while (q.next())
+        tabelle << q.value(0).toString();
+    QMap<QString, QString> impronta;
+    for (const QString& t : tabelle) {
+        Query r(cn, QStringLiteral("SELECT count(*)::text || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
+                                   "FROM public.") + QuoteIdentifier(t) + QStringLiteral(" t"));
+        r.execOrThrow();
+        r.next();
+        impronta.insert(t, r.value(0).toString());
+    }
+    return impronta;
 }
 
 void Rinomina(Connection& admin, const QString& nome)

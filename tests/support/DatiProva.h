@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -20,6 +21,10 @@ void Uscita(Connection& admin, int IDUscita, int IDProd, const QString& numero, 
 
 // One stored column of the row whose key column holds id; null when the row is not there.
 QVariant Colonna(Connection& admin, const QString& tabella, const QString& chiave, const QVariant& id, const QString& colonna);
+
+// Each table of the public schema of the database and its rows: their count and a checksum of
+// them, for comparing a database with its copy table by table.
+QMap<QString, QString> Impronta(const ConnectionParams& params);
 
 // Renames a table or view (the administrator can): every statement that names it then fails.
 void Rinomina(Connection& admin, const QString& nome);

@@ -25,3 +25,18 @@ QString ErrorLogLast()
     const QStringList righe = ErrorLogLines();
     return righe.isEmpty() ? QString() : righe.last();
 }
+
+QStringList AppLogLines()
+{
+    QFile f(LogAppPathGet());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+QStringList AppLogErrorLines()
+{
+    QStringList errori;
+    for (const QString& riga : AppLogLines())
+        if (riga.contains(QLatin1String(" ERROR:\t")))
+            errori << riga;
+    return errori;
+}

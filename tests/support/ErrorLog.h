@@ -9,3 +9,8 @@ QString ErrorLogText();
 QStringList ErrorLogLines();
 int ErrorLogCount();
 QString ErrorLogLast();
+
+// The lines of today's application log (of the running program's title), and those of them
+// that are error lines ("ERROR:"), for a program whose error report writes there alone.
+QStringList AppLogLines();
+QStringList AppLogErrorLines();

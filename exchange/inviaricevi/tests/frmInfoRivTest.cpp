@@ -28,9 +28,13 @@
 #include "exchange/inviaricevi/tests/FileProva.h"
 #include "admin/AdminWindows.h"
 #include "admin/frmOperazioniLog.h"
+#include "catalogue/products/FotoOnLine.h"
+#include "catalogue/products/FotoWindows.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/ErrorLog.h"
+#include "tests/support/DatiProva.h"
 #include "tests/support/FtpServer.h"
+#include "tests/support/HttpProva.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/Percorsi.h"
@@ -566,6 +570,48 @@ TEST_F(frmInfoRivTest, TheManualButtonsAddAndRemoveFlowsOfTheChosenDistributor)
 
 // A cashier opens the operations log from the send/receive window and reads it, but its
 // "Elimina" deletes nothing: deleting entries needs an administrator, whoever opens the log.
+TEST_F(frmInfoRivTest, AfterTheRunThePhotoListUpdateDrivesTheBarWhichIsHiddenAgain)
+{
+    FotoWindowsRegister();
+    HttpProva foto;
+    gFotoServerUrl = foto.indirizzo();
+    esegui("DELETE FROM Soggetti WHERE IDSoggetto = 200");
+    esegui("UPDATE Parametri SET Valore = '' WHERE IdParametro = 3");
+    DatiProva::Titolo(*admin, 700, "Settimanale", 1);
+    QByteArray elenco = "00037\r\n";
+    for (int i = 0; i < 37; ++i) {
+        const QString barcode = QStringLiteral("97700000%1").arg(2000 + i);
+        DatiProva::Uscita(*admin, 7000 + i, 700, "1", QDateTime(QDate(2024, 6, 10), QTime(0, 0)));
+        esegui("UPDATE Uscite SET BarcodeAddon = ? WHERE IDUscita = ?", {barcode, 7000 + i});
+        if (i % 3 == 0)
+            elenco += FotoOnLine::Chiave(barcode).toLatin1() + "\r\n";
+    }
+    foto.imposta("/ListaFoto.asp", 200, elenco);
+    frmInfoRiv* w = apri();
+    struct Passo { int massimo; int valore; bool visibile; };
+    QList<Passo> passi;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w,
+                     [&](int v) { passi << Passo{w->ProgressBar1->maximum(), v, w->ProgressBar1->isVisible()}; });
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    QList<int> valori;
+    for (const Passo& p : passi)
+        if (p.massimo == 37) {
+            valori << p.valore;
+            EXPECT_TRUE(p.visibile);
+        }
+    EXPECT_EQ(valori, (QList<int>{10, 20, 30}));
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_TRUE(w->CmdClose->isEnabled());
+    EXPECT_EQ(foto.richieste(), QStringList{"/ListaFoto.asp"});
+    EXPECT_EQ(valore("SELECT count(*) FROM Uscite WHERE Foto = 'OnLine'").toInt(), 13);
+    bool detto = false;
+    for (const MsgBoxShown& m : MsgBoxScript::shown())
+        detto = detto || m.text == "Scarico informazioni foto Completata";
+    EXPECT_TRUE(detto);
+    gFotoServerUrl.clear();
+    w->reject();
+}
+
 TEST_F(frmInfoRivTest, TheOperationsLogOpenedHereRefusesToDeleteForACashier)
 {
     AdminWindowsRegister();

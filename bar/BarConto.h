@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+#include "platform/Currency.h"
+
+class Connection;
+struct BadgeLetto;
+
+// The bill of one bar place and what is done with it, without any window: the rewrite of its
+// stored lines on a confirm, the deletion of one line, the closing into a sales document, the
+// prepaid card's charge, and the price box's key filter. Each writer runs in one transaction of
+// its own on the caller's connection, under a lock on the place, so that two workstations acting
+// on one place take turns and a failure leaves the stored order as it was; failures are thrown.
+
+// A bill line as the grid shows it: the issue, the quantity text and the amount text.
+struct RigaConto {
+    int IDUscita = 0;
+    QString Qta;
+    QString Importo;
+};
+
+// "########0.00": two decimals, a decimal comma, no grouping.
+QString ContoImportoTesto(const Currency& c);
+// A line's quantity: a number whose whole value (halves to even) is not 0; otherwise the Failure
+// "Inserire il numero di copie", since the unit price is the amount divided by it.
+Currency QuantitaContoLeggi(const QString& testo);
+// A line's amount in the workstation's format; a Failure with an Italian message otherwise.
+Currency ImportoContoLeggi(const QString& testo);
+// The price box as the confirm takes it: "0" before a leading separator, every "." a ",",
+// rewritten as "########0.00". A Failure when it is no number.
+QString PrezzoContoNormalizza(const QString& testo);
+// The bill's pieces: the leading number of every quantity, a full stop its only separator
+// ("2,5" counts 2).
+Currency PezziConto(const QList<RigaConto>& righe);
+
+// Replaces the stored lines of the place with the bill's lines, numbered 0 to n-1 in grid order,
+// all dated ora. Nothing is stored when a line's quantity or amount is refused.
+void OrdineRiscrivi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, const QTime& ora);
+// Deletes the place's line numbered NumeroRiga and renumbers the others 0 to n-1 in their order,
+// every other value kept.
+void OrdineRigaElimina(Connection& cn, int IDTavolo, int NumeroRiga);
+// Deletes the place's lines.
+void OrdineElimina(Connection& cn, int IDTavolo);
+
+// The bill recorded as a sale: one sales document of type 7 "CASSA" of the counter's customer,
+// numbered by "NumeroVendita", with a row per bill line (its whole quantity, halves to even,
+// the amount divided by it as unit price), the stock lowered by the engine, the totals stored,
+// and the place's stored lines deleted; all or nothing. 0, with nothing recorded, when the place's
+// stored lines are not the bill's: it was closed already, or changed, on another workstation.
+int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int IDOperatore, const QDateTime& adesso);
+
+// The bill's total charged to the card: its movement and the holder's document without rows, in
+// one transaction; the bill's rows are recorded when it is closed.
+void ContoTesseraAddebita(Connection& cn, const BadgeLetto& card, const Currency& totale, int IDOperatore, const QDate& oggi);
+
+// The price box's key filter: true when the key typed at cursore (from 0) into testo passes.
+// At most six characters when a digit is typed, one separator (only "." from the keyboard), two
+// decimals, a leading minus; Backspace always passes.
+bool PrezzoTastoPassa(const QString& testo, int cursore, bool tuttoSelezionato, QChar tasto, bool backspace);

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the cover photo windows ("frmFoto", "frmFotoUltime", "FrmFotoAnteprima") by name.
+void FotoWindowsRegister();

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/AccountSms.h"
+#include "platform/Failure.h"
+#include "tests/support/AlLavoro.h"
+#include "tests/support/QtPrint.h"
+
+namespace {
+
+class AccountSmsTest : public AlLavoroTest {
+protected:
+    // The failure's description, or empty when f did not fail.
+    template <class F>
+    static QString fallisce(F&& f)
+    {
+        try {
+            f();
+        } catch (const Failure& e) {
+            return e.descrizione;
+        }
+        return QString();
+    }
+    QString righe() { return testo("SELECT string_agg(IDParametro || ' ' || Descrizione || ' ' || COALESCE(Valore, '-'), '|' ORDER BY IDParametro) "
+                                   "FROM Parametri WHERE IDParametro BETWEEN 15 AND 17"); }
+};
+
+TEST_F(AccountSmsTest, ThePasswordIsStoredEncryptedUnderAnOwnerOnlyKeyAndAPlainOneLoadsAsItIs)
+{
+    const QString chiave = ChiaveSmsPathGet();
+    EXPECT_EQ(QFileInfo(chiave).absolutePath(), QFileInfo(folder()).absoluteFilePath());
+    EXPECT_FALSE(QFile::exists(chiave));
+    const QString a = PasswordSmsProteggi(QString::fromUtf8("pw è&="));
+    ASSERT_TRUE(QFile::exists(chiave));
+    EXPECT_EQ(QFile::permissions(chiave) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), QFile::Permissions());
+    const QString b = PasswordSmsProteggi(QString::fromUtf8("pw è&="));
+    EXPECT_TRUE(PasswordSmsProtetta(a));
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(a.contains("pw"));
+    EXPECT_EQ(PasswordSmsInChiaro(a), QString::fromUtf8("pw è&="));
+    EXPECT_EQ(PasswordSmsInChiaro(b), QString::fromUtf8("pw è&="));
+    EXPECT_EQ(PasswordSmsProteggi(QString()), "");
+    EXPECT_EQ(PasswordSmsInChiaro(""), "");
+    // An earlier installation's plain value.
+    EXPECT_FALSE(PasswordSmsProtetta("vecchia"));
+    EXPECT_EQ(PasswordSmsInChiaro("vecchia"), "vecchia");
+
+    // A key others can read, another key, no key, a damaged value: nothing opens.
+    QFile::setPermissions(chiave, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_TRUE(fallisce([&] { PasswordSmsInChiaro(a); }).contains("leggibile da altri utenti"));
+    QFile::remove(chiave);
+    EXPECT_TRUE(fallisce([&] { PasswordSmsInChiaro(a); }).startsWith("Manca il file della chiave"));
+    PasswordSmsProteggi("x");
+    EXPECT_TRUE(fallisce([&] { PasswordSmsInChiaro(a); }).contains("non si apre"));
+    EXPECT_TRUE(fallisce([&] { PasswordSmsInChiaro("{NVX1}AAAA"); }).contains("danneggiata"));
+}
+
+TEST_F(AccountSmsTest, TheRowsAreReadByTheirDescriptionAndReplacedWhole)
+{
+    // The rows as a new database has them.
+    EXPECT_EQ(righe(), "15 UtenteSMS |16 PasswordSMS |17 Mittente ");
+    esegui("UPDATE Parametri SET Valore = 'vecchia' WHERE IDParametro = 16");
+    esegui("DELETE FROM Parametri WHERE IDParametro = 17");
+    AccountSms a = AccountSmsLeggi(*admin);
+    EXPECT_EQ(a.utente, std::optional<QString>(""));
+    EXPECT_EQ(a.password, std::optional<QString>("vecchia"));
+    EXPECT_FALSE(a.mittente.has_value());
+
+    const QString altre = "SELECT string_agg(IDParametro || Descrizione || COALESCE(Valore, ''), '|' ORDER BY IDParametro) FROM Parametri "
+                          "WHERE IDParametro NOT BETWEEN 15 AND 17";
+    const QString prima = testo(altre);
+    AccountSmsScrivi(*admin, "user", "pw", "Edicola");
+    const QString stored = testo("SELECT Valore FROM Parametri WHERE IDParametro = 16");
+    EXPECT_TRUE(stored.startsWith("{NVX1}"));
+    EXPECT_EQ(righe(), "15 UtenteSMS user|16 PasswordSMS " + stored + "|17 Mittente Edicola");
+    a = AccountSmsLeggi(*admin);
+    EXPECT_EQ(a.utente, std::optional<QString>("user"));
+    EXPECT_EQ(a.password, std::optional<QString>("pw"));
+    EXPECT_EQ(a.mittente, std::optional<QString>("Edicola"));
+    EXPECT_EQ(testo(altre), prima);
+
+    // Without its key the stored account cannot be read.
+    QFile::remove(ChiaveSmsPathGet());
+    EXPECT_TRUE(fallisce([&] { AccountSmsLeggi(*admin); }).startsWith("Manca il file della chiave"));
+}
+
+}  // namespace

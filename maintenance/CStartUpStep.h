@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// One page of the first-run wizard.
+struct CStartUpStep {
+    QString Title;
+    QString Description;
+    bool Passed = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <utility>
+
+class QPainter;
+
+// The page font of a label run at the sizes the run uses, each made and measured once a run.
+// Texts are drawn in black with their top-left corner at the given position.
+class Caratteri {
+public:
+    void Testo(QPainter* p, int x, int y, const QString& testo, int punti, bool grassetto = false);
+
+private:
+    QHash<int, std::pair<QFont, int>> mFont;
+};

@@ -1,0 +1,218 @@
+#include "reports/labels/EtichetteProdotti.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <cmath>
+
+#include "catalogue/products/CBarcode.h"
+#include "core/Comando.h"
+#include "core/Contatori.h"
+#include "core/FormHelpers.h"
+#include "platform/ChiaviArray.h"
+#include "platform/Colonna.h"
+#include "platform/Connection.h"
+#include "platform/Transazione.h"
+#include "platform/report/ReportPages.h"
+#include "reports/labels/CaratteriPagina.h"
+#include "reports/labels/FoglioEtichette.h"
+
+namespace {
+
+QString DataTesto(const QDateTime& d)
+{
+    if (!d.isValid())
+        return QString();
+    return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+void GuideDisegna(QPainter* p, const FoglioEtichette& foglio, QSize pagina)
+{
+    p->setPen(QPen(Qt::black, 0));
+    const int W = int(std::nearbyint(foglio.Larghezza()));
+    p->drawLine(W, 0, W, pagina.height());
+    for (int i = 1; i <= 10; ++i) {
+        const int y = int(std::nearbyint(i * foglio.Altezza()));
+        p->drawLine(0, y, pagina.width(), y);
+    }
+}
+
+}  // namespace
+
+void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::function<void(const EtichettaProdotto&)>& riga)
+{
+    QString sql = QStringLiteral("SELECT IDUscita, BarcodeAddon, Testata, PrezzoCopertinaEuroDistributore, DataUltimaModifica "
+                                 "FROM vProdottiIVA WHERE IDIVA > 1 AND COALESCE(BarcodeAddon, '') <> ''");
+    QVariantList valori;
+    if (filtro.IDTipoProdotto != 0) {
+        sql += QStringLiteral(" AND IDTipoProdotto = ?");
+        valori << filtro.IDTipoProdotto;
+    }
+    if (filtro.perData) {
+        // The whole last day, to the midnight after it.
+        sql += QStringLiteral(" AND DataUltimaModifica >= ? AND DataUltimaModifica < ?");
+        valori << filtro.dal << QDateTime(filtro.al.addDays(1), QTime(0, 0));
+    }
+    if (filtro.IDFornitore > 0) {
+        sql += QStringLiteral(" AND IDEditore = ?");
+        valori << filtro.IDFornitore;
+    }
+    // The view's own order is the order of its issues.
+    sql += QStringLiteral(" ORDER BY IDUscita");
+    Query q(cn, sql, valori);
+    q.execOrThrow();
+    while (q.next()) {
+        EtichettaProdotto e;
+        e.IDUscita = ColonnaIntero(q.value(0));
+        e.BarcodeAddon = ColonnaTesto(q.value(1));
+        e.Testata = ColonnaTesto(q.value(2));
+        e.Prezzo = FormatImporto(ColonnaImporto(q.value(3)));
+        e.DataUltimaModifica = DataTesto(ColonnaData(q.value(4)));
+        riga(e);
+    }
+}
+
+namespace {
+
+const QString kTestiSelect = QStringLiteral("SELECT IDFornitore, DataUscita, Testata, IDUscita, PrezzoCopertinaEuroDistributore FROM vProdottiIVA ");
+
+// The two lines of a row of kTestiSelect.
+template <class Riga>
+TestiEtichetta testiDi(const Riga& q, bool frontalino)
+{
+    TestiEtichetta testi;
+    const QString prezzo = FormatImporto(ColonnaImporto(q.value(4)));
+    if (frontalino) {
+        testi.LabelText1 = ColonnaTesto(q.value(2)).trimmed();
+        testi.LabelText2 = QStringLiteral("€  ") + prezzo;
+    } else {
+        const QDateTime uscita = ColonnaData(q.value(1));
+        testi.LabelText1 = ColonnaTesto(q.value(0)) + QStringLiteral("  ") +
+                           (uscita.isValid() ? uscita.toString(QStringLiteral("ddMMyy")) : QString()) + QStringLiteral("  ") +
+                           ColonnaTesto(q.value(2));
+        testi.LabelText2 = QString::number(ColonnaIntero(q.value(3))) + QString(8, QLatin1Char(' ')) + QStringLiteral("Euro") +
+                           QString(6, QLatin1Char(' ')) + prezzo;
+    }
+    return testi;
+}
+
+}  // namespace
+
+bool EtichettaTestiLeggi(Connection& cn, int IDUscita, bool frontalino, TestiEtichetta& testi)
+{
+    // Run once per label when a sheet's texts could not be read at once: kept prepared.
+    Comando q(cn, kTestiSelect + QStringLiteral("WHERE IDUscita = ?"), Comando::PerConnessione);
+    q.esegui({IDUscita});
+    if (!q.next())
+        return false;
+    testi = testiDi(q, frontalino);
+    return true;
+}
+
+QHash<int, TestiEtichetta> EtichetteTestiLeggi(Connection& cn, const QList<EtichettaDaStampare>& etichette, bool frontalino)
+{
+    QList<int> chiavi;
+    chiavi.reserve(etichette.size());
+    for (const EtichettaDaStampare& e : etichette)
+        chiavi.append(e.IDUscita);
+    Query q(cn, kTestiSelect + QStringLiteral("WHERE IDUscita = ANY(CAST(? AS integer[]))"), {ChiaviArray(chiavi)});
+    q.execOrThrow();
+    QHash<int, TestiEtichetta> testi;
+    while (q.next())
+        testi.insert(ColonnaIntero(q.value(3)), testiDi(q, frontalino));
+    return testi;
+}
+
+void BarcodeWrite(Connection& cn)
+{
+    InTransazione(cn, [&] {
+        Query(cn, QStringLiteral("DELETE FROM Labels")).execOrThrow();
+        Comando aggiungi(cn, QStringLiteral("INSERT INTO Labels (IDLabel, BarCode) VALUES (?, ?)"));
+        for (int n = 1; n <= 50; ++n) {
+            const QString numero = QString::number(n - 1);
+            const QString codice = QStringLiteral("9") + QString(12 - numero.size(), QLatin1Char('0')) + numero;
+            aggiungi.esegui({ContatoreNextOrThrow(cn, QStringLiteral("IDLabel")), codice});
+        }
+    });
+}
+
+void SaveBarcode(Connection& cn, const QString& codice)
+{
+    Comando aggiungi(cn, QStringLiteral("INSERT INTO Barcode (IDLabel, BarCode) VALUES (?, ?)"));
+    aggiungi.esegui({ContatoreNextOrThrow(cn, QStringLiteral("IDLabel")), codice});
+}
+
+QString SelectBarcode(Connection& cn)
+{
+    Query q(cn, QStringLiteral("SELECT BarCode FROM Barcode WHERE IDLabel = 1"));
+    q.execOrThrow();
+    return q.next() ? ColonnaTesto(q.value(0)) : QString();
+}
+
+int LarghezzaStimata(const QString& testo, double pxMmX)
+{
+    return int(std::nearbyint(testo.trimmed().size() * pxMmX));
+}
+
+int FrontalinoTitoloX(int x, int margineSinistro, int Xpos, double larghezza, const QString& titolo, double pxMmX)
+{
+    if (titolo.trimmed().size() > 30)
+        return x;
+    return int(std::nearbyint(x - (margineSinistro + Xpos) + larghezza / 3 - LarghezzaStimata(titolo, pxMmX) / 2.0));
+}
+
+void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaDaStampare>& etichette, const QList<bool>& colonne,
+                            int Xpos, int Ypos, const FoglioStampa& f)
+{
+    const double mm = ReportPage::pixelsPerMm();
+    FoglioEtichette foglio(formato, mm, mm, Xpos, Ypos, colonne);
+    const bool frontalino = formato.guide;
+    Caratteri caratteri;
+    QPainter* p = nullptr;
+    int Page = 0;
+    auto pagina = [&] {
+        p = f.Pagina(Page);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        if (formato.guide)
+            GuideDisegna(p, foglio, f.PaginaPixel(Page));
+    };
+    CorsaFoglio corsa;
+    corsa.PrintPreviewClear = [&](int& pg) {
+        f.PrintPreviewClear(pg);
+        Page = pg;
+        pagina();
+    };
+    corsa.PrintPreviewNewPage = [&](int& pg, int W, int H) {
+        f.PrintPreviewNewPage(pg, W, H);
+        Page = pg;
+        pagina();
+    };
+    corsa.Continua = f.Continua;
+    corsa.Etichetta = [&](int i, const CellaEtichetta& c) {
+        const EtichettaDaStampare& e = etichette.at(i);
+        if (f.Selezionata)
+            f.Selezionata(e.IDUscita);
+        const int x = c.x, y = c.y;
+        CBarcode b;
+        b.setValue(e.BarCode);
+        b.setCanvas(p);
+        b.MyPrint(x, y);
+        // The bars keep their top 20 pixels; the band below takes the digits.
+        p->fillRect(QRect(QPoint(x, y + 20), QPoint(x + 200, y + 50)), Qt::white);
+        const TestiEtichetta t = f.Testi(e.IDUscita);
+        if (!frontalino) {
+            caratteri.Testo(p, x + 10, y + 30, e.BarCode, 10);
+            caratteri.Testo(p, x, y - 20, t.LabelText1, 7);
+            caratteri.Testo(p, x, y + 50, t.LabelText2, 8);
+        } else {
+            caratteri.Testo(p, x + 10, y + 20, e.BarCode, 8);
+            caratteri.Testo(p, FrontalinoTitoloX(x, foglio.MargineSinistro(), Xpos, foglio.Larghezza(), t.LabelText1, mm), y - 30, t.LabelText1, 16,
+                  true);
+            const int larghezza = LarghezzaStimata(t.LabelText2, mm);
+            const int xPrezzo = int(std::nearbyint(x + (f.PaginaPixel(Page).width() / 3.0 - larghezza) / 2));
+            caratteri.Testo(p, xPrezzo, y + 30, t.LabelText2, 18, true);
+        }
+    };
+    FoglioEtichetteCorri(foglio, int(etichette.size()), corsa);
+}

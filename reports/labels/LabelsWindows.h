@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the label windows with the window registry.
+void LabelsWindowsRegister();

@@ -1,0 +1,220 @@
+#include "reports/labels/frmEtichetteSoggetti.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/ConnectionStrings.h"
+#include "core/Finestre.h"
+#include "core/Help.h"
+#include "core/Procedura.h"
+#include "core/lookups/ListFillers.h"
+#include "platform/Confine.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+#include "platform/report/ReportPages.h"
+#include "reports/frmPrintPreview.h"
+#include "reports/labels/CaratteriPagina.h"
+#include "reports/labels/FoglioEtichette.h"
+
+std::function<bool()> frmEtichetteSoggetti::StampanteDisponibile = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
+
+frmEtichetteSoggetti::frmEtichetteSoggetti(const Modello& modello, QWidget* parent) : FinestraDialogo(parent), mModello(modello)
+{
+    setObjectName(QString::fromLatin1(modello.nome));
+    setWindowTitle(QString::fromUtf8(modello.titolo));
+    setModal(true);
+    auto pulsante = [this](const char* nome, const QString& testo) {
+        auto* b = new QPushButton(testo, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setAutoDefault(false);
+        return b;
+    };
+    Label2 = new QLabel(QStringLiteral("Tipo Soggetto:"), this);
+    cboTipoSoggetto = new QComboBox(this);
+    cmdCerca = pulsante("cmdCerca", QStringLiteral("&Cerca"));
+    Label1 = new QLabel(QStringLiteral("Etichette Prodotti:"), this);
+    lvwEtichette = new QTreeWidget(this);
+    lvwEtichette->setObjectName(QStringLiteral("lvwEtichette"));
+    lvwEtichette->setRootIsDecorated(false);
+    LblCount = new QLabel(this);
+    cmdBarcodeSelectAll = pulsante("cmdBarcodeSelectAll", QStringLiteral("Seleziona tutti"));
+    auto* fraStampa = new QGroupBox(QStringLiteral("Stampa"), this);
+    chkCol1 = new QCheckBox(QStringLiteral("Colonna 1"), fraStampa);
+    chkCol2 = new QCheckBox(QStringLiteral("Colonna 2"), fraStampa);
+    chkCol3 = new QCheckBox(QStringLiteral("Colonna 3"), fraStampa);
+    auto* colonne = new QHBoxLayout(fraStampa);
+    for (QCheckBox* c : {chkCol1, chkCol2, chkCol3})
+        colonne->addWidget(c);
+    cmdPrint = pulsante("cmdPrint", QStringLiteral("&Stampa"));
+    cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"));
+
+    auto* filtri = new QHBoxLayout;
+    filtri->addWidget(Label2);
+    filtri->addWidget(cboTipoSoggetto, 1);
+    filtri->addWidget(cmdCerca);
+    auto* basso = new QHBoxLayout;
+    basso->addWidget(cmdBarcodeSelectAll);
+    basso->addWidget(fraStampa);
+    basso->addStretch(1);
+    basso->addWidget(cmdPrint);
+    basso->addWidget(cmdChiudi);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(filtri);
+    v->addWidget(Label1);
+    v->addWidget(lvwEtichette, 1);
+    v->addWidget(LblCount);
+    v->addLayout(basso);
+    resize(1024, 740);
+
+    connect(cmdCerca, &QPushButton::clicked, this, [this] { LabelLoad(); });
+    connect(cmdBarcodeSelectAll, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < lvwEtichette->topLevelItemCount(); ++i)
+            lvwEtichette->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmEtichetteSoggetti::Caricamento()
+{
+    lvwEtichette->clear();
+    lvwEtichette->setColumnCount(int(mModello.intestazioni.size()));
+    lvwEtichette->setHeaderLabels(mModello.intestazioni);
+    for (int c = 0; c < mModello.larghezze.size(); ++c)
+        lvwEtichette->setColumnWidth(c, mModello.larghezze.at(c) / 15);
+    LblCount->clear();
+    ClientiLoad(cboTipoSoggetto, true);
+    cboTipoSoggetto->setCurrentIndex(0);
+    for (QCheckBox* c : {chkCol1, chkCol2, chkCol3})
+        c->setChecked(!c->isHidden());
+}
+
+void frmEtichetteSoggetti::LabelLoad()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lvwEtichette->clear();
+    Procedura("LabelLoad", [&] {
+        const QString tipo = cboTipoSoggetto->currentIndex() > 0 ? cboTipoSoggetto->currentText() : QString();
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        Cerca(cn, tipo, [&](const QStringList& celle) {
+            auto* voce = new QTreeWidgetItem(lvwEtichette, celle);
+            voce->setData(0, Qt::UserRole, QStringLiteral("#") + celle.value(0));
+            voce->setCheckState(0, Qt::Unchecked);
+        });
+    });
+    if (lvwEtichette->topLevelItemCount() > 0)
+        lvwEtichette->setCurrentItem(lvwEtichette->topLevelItem(0));
+    LblCount->setText(QStringLiteral("Totale Record Trovati: ") + QString::number(lvwEtichette->topLevelItemCount()));
+    QApplication::restoreOverrideCursor();
+}
+
+int frmEtichetteSoggetti::LabelsTotalSelected() const
+{
+    int n = 0;
+    for (int i = 0; i < lvwEtichette->topLevelItemCount(); ++i)
+        n += lvwEtichette->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    return n;
+}
+
+void frmEtichetteSoggetti::CheckColumns()
+{
+    // A greyed box is not ticked.
+    PrintColumn1 = chkCol1->checkState() == Qt::Checked;
+    PrintColumn2 = chkCol2->checkState() == Qt::Checked;
+    PrintColumn3 = chkCol3->checkState() == Qt::Checked;
+}
+
+void frmEtichetteSoggetti::cmdPrint_Click()
+{
+    if (LabelsTotalSelected() == 0) {
+        MsgBox(QStringLiteral("E' necessario selezionare almeno un Barcode da stampare"), vbExclamation);
+        return;
+    }
+    // Without a column no sheet takes a label: each would be asked about and printed alone.
+    CheckColumns();
+    if (!PrintColumn1 && !PrintColumn2 && !PrintColumn3) {
+        MsgBox(QStringLiteral("E' necessario selezionare almeno una colonna da stampare"), vbExclamation);
+        return;
+    }
+    if (!StampanteDisponibile()) {
+        MsgBox(QStringLiteral("E' necessario che nel sistema sia configurata almeno una stampante."), vbExclamation);
+        return;
+    }
+    Procedura("cmdPrint_Click", [&] {
+        mAnteprima = Finestre::Prepara<frmPrintPreview>(QString::fromLatin1(mModello.anteprima));
+        mAnteprima->frmSource = this;
+        Finestre::ModaleMostra(mAnteprima);
+    });
+}
+
+void frmEtichetteSoggetti::MyPrint()
+{
+    if (!mAnteprima)
+        return;
+    CheckColumns();
+    LabelBarcodesPrint(lvwEtichette, mAnteprima->picbarcode, 30, 40);
+}
+
+void frmEtichetteSoggetti::LabelBarcodesPrint(QTreeWidget* lvwBarcodes, ReportPages& PrintPicture, int Xpos, int Ypos)
+{
+    Procedura("LabelBarcodesPrint", [&] {
+        const FormatoFoglio* f = FormatoFoglioGet(QString::fromLatin1(mModello.formato));
+        if (!f)
+            throw Fallimento(QStringLiteral("Formato di foglio sconosciuto: %1").arg(QLatin1String(mModello.formato)),
+                             QStringLiteral("LabelBarcodesPrint"));
+        QList<const QTreeWidgetItem*> righe;
+        for (int i = 0; i < lvwBarcodes->topLevelItemCount(); ++i)
+            if (lvwBarcodes->topLevelItem(i)->checkState(0) == Qt::Checked)
+                righe << lvwBarcodes->topLevelItem(i);
+        const double mm = ReportPage::pixelsPerMm();
+        FoglioEtichette foglio(*f, mm, mm, Xpos, Ypos, {PrintColumn1, PrintColumn2, PrintColumn3});
+        Caratteri caratteri;
+        QPainter* p = nullptr;
+        auto pagina = [&](int Page) {
+            p = PrintPicture.page(Page).painter();
+            p->setRenderHint(QPainter::Antialiasing, false);
+        };
+        CorsaFoglio corsa;
+        corsa.PrintPreviewClear = [&](int& Page) {
+            mAnteprima->PrintPreviewClear(PrintPicture, Page);
+            pagina(Page);
+        };
+        corsa.PrintPreviewNewPage = [&](int& Page, int W, int H) {
+            mAnteprima->PrintPreviewNewPage(PrintPicture, Page, W, H);
+            pagina(Page);
+        };
+        const QString domanda = QStringLiteral("Le ") + QString::fromLatin1(mModello.sostantivo) +
+                                QStringLiteral(" stampabili per questo foglio sono: ");
+        corsa.Continua = [&](int N) {
+            return MsgBox(domanda + QString::number(N) + QStringLiteral(",Continuare ?"), vbYesNo + vbExclamation,
+                          QStringLiteral("Stampa Etichette ")) == vbYes;
+        };
+        corsa.Etichetta = [&](int i, const CellaEtichetta& c) {
+            LabelKey = righe.at(i)->data(0, Qt::UserRole).toString().mid(1);
+            LabelDatiLoad();
+            Disegna(caratteri, p, c.x, c.y, righe.at(i)->text(0));
+        };
+        FoglioEtichetteCorri(foglio, int(righe.size()), corsa);
+    });
+}
+
+void frmEtichetteSoggetti::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        HelpTopicMostra(HelpContextGet(this));
+        return;
+    }
+    FinestraDialogo::keyPressEvent(event);
+}

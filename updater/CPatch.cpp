@@ -1,0 +1,380 @@
+#include "updater/CPatch.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <memory>
+#include <pugixml.hpp>
+#include <vector>
+
+
+#include "core/ConnectionStrings.h"
+#include "core/Logs.h"
+#include "core/Procedura.h"
+#include "maintenance/DataBaseAdmin.h"
+#include "platform/Confine.h"
+#include "platform/Connection.h"
+#include "updater/CartelleAggiornamento.h"
+
+namespace {
+
+QString testoFile(const QString& path, const char* fonte)
+{
+    return Procedura(fonte, QString(), [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Fallimento(QStringLiteral("Impossibile leggere il file ") + path, QString::fromLatin1(fonte));
+        return QString::fromUtf8(f.readAll());
+    });
+}
+
+// Three whole numbers joined by "."; further parts are ignored.
+bool versioneLeggi(const pugi::xml_node& radice, const char* nome, qint32& a, qint32& b, qint32& c)
+{
+    const pugi::xml_attribute attributo = radice.attribute(nome);
+    if (!attributo)
+        return false;
+    const QStringList parti = QString::fromUtf8(attributo.value()).split(QLatin1Char('.'));
+    if (parti.size() < 3)
+        return false;
+    qint32* valori[] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        *valori[i] = parti.at(i).trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString attributoObbligatorio(const pugi::xml_node& nodo, const char* nome)
+{
+    const pugi::xml_attribute a = nodo.attribute(nome);
+    if (!a)
+        throw Fallimento(QStringLiteral("Attributo \"%1\" mancante in <%2>").arg(QString::fromLatin1(nome), QString::fromUtf8(nodo.name())),
+                         QStringLiteral("Load"));
+    return QString::fromUtf8(a.value());
+}
+
+// A path of the package or of the installation named by the description: relative, and never
+// out of its folder.
+QString percorsoDentro(const QString& testo, const char* attributo)
+{
+    const QString t = testo.trimmed();
+    const bool fuori = t.startsWith(QLatin1Char('/')) || t.contains(QLatin1Char('\\')) || t.contains(QLatin1Char(':')) ||
+                       t.contains(QStringLiteral("$WINDIR$"), Qt::CaseInsensitive) ||
+                       t.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    if (fuori)
+        throw Fallimento(QStringLiteral("Percorso non ammesso in \"%1\": %2").arg(QString::fromLatin1(attributo), t),
+                         QStringLiteral("Load"));
+    return t;
+}
+
+bool documentoCarica(pugi::xml_document& doc, const QString& path)
+{
+    const pugi::xml_parse_result r = doc.load_file(QFile::encodeName(path).constData());
+    return r && doc.child("NevariPatch");
+}
+
+}  // namespace
+
+QString CSQLSCript::SQL() const
+{
+    return testoFile(Src, "SQL");
+}
+
+QString CVBSCript::Script() const
+{
+    return testoFile(Src, "Script");
+}
+
+QStringList SqlPezzi(const QString& testo)
+{
+    return testo.trimmed().split(QStringLiteral("\r\nGO"), Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+bool VersioneMinore(const QString& a, const QString& b)
+{
+    const QStringList pa = a.split(QLatin1Char('.'));
+    const QStringList pb = b.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        if (i >= pa.size())
+            return true;
+        if (i >= pb.size())
+            return false;
+        bool okA = false, okB = false;
+        const qulonglong na = pa.at(i).toULongLong(&okA);
+        const qulonglong nb = pb.at(i).toULongLong(&okB);
+        if (okA && okB) {
+            if (na != nb)
+                return na < nb;
+        } else if (pa.at(i) != pb.at(i)) {
+            // A part that is not a number sorts after the numbers, by its text.
+            if (okA != okB)
+                return okA;
+            return pa.at(i) < pb.at(i);
+        }
+    }
+    return false;
+}
+
+bool CPatch::Initialize(const QString& CmdLine, const QString& PatchFilePathName, FinestraAggiornamento* Form)
+{
+    if (!CmdLine.isEmpty())
+        flgVBIDE = CmdLine.contains(QStringLiteral("VBIDE"));
+    mPatchFile = PatchFilePathName;
+    mForm = Form;
+    Files.clear();
+    SQLScripts.clear();
+    VBScripts.clear();
+    return Load();
+}
+
+bool CPatch::Load()
+{
+    pugi::xml_document doc;
+    if (!documentoCarica(doc, mPatchFile)) {
+        ErrorReport(QStringLiteral("Load"));
+        return false;
+    }
+    return Procedura("Load", false, [&] {
+        const pugi::xml_node radice = doc.child("NevariPatch");
+        if (!versioneLeggi(radice, "newVersion", Major, Minor, Revision))
+            throw Fallimento(QStringLiteral("Versione \"newVersion\" mancante o non valida in ") + mPatchFile, QStringLiteral("Load"));
+        if (!versioneLeggi(radice, "applicableOn", PrevMajor, PrevMinor, PrevRevision))
+            throw Fallimento(QStringLiteral("Versione \"applicableOn\" mancante o non valida in ") + mPatchFile, QStringLiteral("Load"));
+        return true;
+    });
+}
+
+void CPatch::EXEFilePathName(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.fileName().compare(QStringLiteral("Nevari"), Qt::CaseInsensitive) != 0)
+        throw Fallimento(QStringLiteral("Il file non è il programma Nevari: ") + path, QStringLiteral("EXEFilePathName"));
+    m_EXEFilePathName = path;
+    BasePath = fi.path();
+}
+
+QString CPatch::cartellaPacchetto() const
+{
+    // The description is P/DATA/NevariPATCH.XML.
+    return QFileInfo(QFileInfo(mPatchFile).path()).path();
+}
+
+bool CPatch::LoadElements(StatoAggiornamento& stato)
+{
+    pugi::xml_document doc;
+    if (!documentoCarica(doc, mPatchFile)) {
+        ErrorReport(QStringLiteral("Load"));
+        return false;
+    }
+    if (!ConfigLoad(BasePath + QStringLiteral("/Nevari.XML")))
+        return false;
+    return Procedura("Load", false, [&] {
+        const pugi::xml_node radice = doc.child("NevariPatch");
+        const QString p = cartellaPacchetto();
+        for (const pugi::xml_node& n : radice.child("files").children()) {
+            if (n.type() != pugi::node_element)
+                continue;
+            CFile f;
+            f.SourceFileName = percorsoDentro(attributoObbligatorio(n, "src"), "src");
+            f.ActiveX = attributoObbligatorio(n, "activeX") == QLatin1String("1");
+            const QString dst = percorsoDentro(attributoObbligatorio(n, "dst"), "dst");
+            f.SourceFilePath = p + QStringLiteral("/DATA/FILES");
+            f.DestinationFilePath = dst.isEmpty() ? BasePath : BasePath + QLatin1Char('/') + dst.toUpper();
+            Files.append(f);
+        }
+        stato.help = bool(radice.child("HELP"));
+        for (const pugi::xml_node& n : radice.child("sqlScripts").children())
+            if (n.type() == pugi::node_element)
+                SQLScripts.append({p + QStringLiteral("/DATA/SQLSCRIPTS/") + percorsoDentro(attributoObbligatorio(n, "src"), "src")});
+        for (const pugi::xml_node& n : radice.child("vbScripts").children())
+            if (n.type() == pugi::node_element)
+                VBScripts.append({p + QStringLiteral("/DATA/VBSCRIPTS/") + percorsoDentro(attributoObbligatorio(n, "src"), "src")});
+        return true;
+    });
+}
+
+bool CPatch::ConfigLoad(const QString& ConfigFilePathName)
+{
+    pugi::xml_document doc;
+    const pugi::xml_node radice =
+        doc.load_file(QFile::encodeName(ConfigFilePathName).constData()) ? doc.child("Nevari") : pugi::xml_node();
+    const pugi::xml_node server = radice.child("DBServerName");
+    const pugi::xml_node utente = radice.child("DBAdminUsername");
+    const pugi::xml_node password = radice.child("DBAdminPassword");
+    if (!server || !utente || !password) {
+        ErrorReport(QStringLiteral("Caricamento configurazione fallito"));
+        return false;
+    }
+    DBServerName = QString::fromUtf8(server.text().get()).trimmed();
+    DBAdminUserName = QString::fromUtf8(utente.text().get()).trimmed();
+    DBAdminPassword = QString::fromUtf8(password.text().get());
+    if (!DataBaseList(DBServerName, DBAdminUserName, DBAdminPassword, DataBases)) {
+        ErrorReport(QStringLiteral("Caricamento configurazione fallito"));
+        return false;
+    }
+    return true;
+}
+
+QString CPatch::Version() const
+{
+    return QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Revision);
+}
+
+QString CPatch::ApplicableVersion() const
+{
+    return QStringLiteral("%1.%2.%3").arg(PrevMajor).arg(PrevMinor).arg(PrevRevision);
+}
+
+QString CPatch::ReadmeGet() const
+{
+    return testoFile(QDir::currentPath() + QStringLiteral("/DATA/README.TXT"), "ReadMeGet");
+}
+
+void CPatch::ConvertPropertyFiles(const QString& FilePathName) const
+{
+    Procedura("ConvertPropertyFiles", [&] {
+        if (QFileInfo::exists(FilePathName))
+            CartellaScrivibile(FilePathName);
+    });
+}
+
+bool CPatch::Execute(StatoAggiornamento& stato)
+{
+    FinestraAggiornamento& w = *mForm;
+    struct Scritto {
+        QString temporaneo;
+        QString destinazione;
+    };
+    std::vector<Scritto> scritti;
+    std::vector<std::unique_ptr<Connection>> aperte;
+    // Whatever the package leaves unfinished goes: the transactions and the new files.
+    auto annulla = qScopeGuard([&] {
+        for (auto& cn : aperte)
+            if (cn->inTransaction())
+                cn->rollback();
+        for (const Scritto& s : scritti)
+            QFile::remove(s.temporaneo);
+    });
+    return Procedura("Execute", false, [&] {
+        if (!stato.applicato && !flgVBIDE && flgDataBaseBackUp) {
+            QDir().mkpath(stato.cartellaInstallazione + QStringLiteral("/BackUp"));
+            for (const CDataBaseItem& db : DataBases) {
+                if (!db.Selected)
+                    continue;
+                const QString file = stato.cartellaInstallazione + QStringLiteral("/BackUp/") + db.DBName + QStringLiteral("_ver_") +
+                                     ApplicableVersion().replace(QLatin1Char('.'), QLatin1Char('_')) + QStringLiteral(".BAK");
+                const QString riga = QStringLiteral("DATABASE BackUp: ") + db.DBName + QStringLiteral(" into ") + file;
+                w.MsgAdd(riga + QStringLiteral(" in corso..."));
+                if (!BackUp(DBServerName, DBAdminUserName, DBAdminPassword, db.nomeReale, file)) {
+                    w.MsgAdd(riga + QStringLiteral(" fallito..."));
+                    return false;
+                }
+                w.MsgAdd(riga + QStringLiteral(" completato"));
+            }
+        }
+        if (flgFiles) {
+            w.Parziale(0, int(Files.size()));
+            w.Descrizione(QStringLiteral("Copia dei file in corso ..."));
+            int n = 0;
+            for (const CFile& f : Files) {
+                const QString sorgente = f.SourceFilePathName();
+                const QString destinazione = f.DestinationFilePathName();
+                const QString riga = QStringLiteral("FILE COPY: ") + sorgente + QStringLiteral(" AS ") + destinazione;
+                w.MsgAdd(riga + QStringLiteral(" in corso..."));
+                ConvertPropertyFiles(destinazione);
+                if (!QDir().mkpath(f.DestinationFilePath))
+                    throw Fallimento(QStringLiteral("Impossibile creare la cartella ") + f.DestinationFilePath, QStringLiteral("Execute"));
+                const QString temporaneo = FileTemporaneoAccanto(destinazione);
+                scritti.push_back({temporaneo, destinazione});
+                FileCopiaConPermessi(sorgente, temporaneo, destinazione);
+                w.FileScritto(temporaneo);
+                w.Parziale(++n, int(Files.size()));
+                w.MsgAdd(riga + QStringLiteral(" completata"));
+            }
+        }
+        if (flgSQLScripts) {
+            bool visitato = false;
+            for (const CDataBaseItem& db : DataBases) {
+                if (!db.Selected)
+                    continue;
+                ConnectionParams params = ConnectionStringGet(DBServerName, DBAdminUserName, DBAdminPassword);
+                params.database = db.nomeReale;
+                aperte.push_back(std::make_unique<Connection>());
+                Connection& cn = *aperte.back();
+                cn.openOrThrow(params);
+                cn.beginOrThrow();
+                // What the scripts make belongs to the database's owner, as the rest of it.
+                const QString owner = ScalarOrThrow(cn, QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
+                                                                       "WHERE datname = current_database()"))
+                                          .toString();
+                ExecOrThrow(cn, QStringLiteral("SET LOCAL ROLE ") + QuoteIdentifier(owner));
+                const int totale = int(SQLScripts.size());
+                for (int i = 0; i < totale; ++i) {
+                    const CSQLSCript& s = SQLScripts.at(i);
+                    w.Descrizione(QStringLiteral("Aggiornamento Database [%1/%2] in corso ...").arg(i + 1).arg(totale));
+                    w.MsgAdd(QStringLiteral("EXECUTE SQLScript: ") + s.Src + QStringLiteral(" in corso..."));
+                    const QStringList pezzi = SqlPezzi(s.SQL());
+                    w.Parziale(0, std::max<int>(1, int(pezzi.size()) - 1));
+                    for (int k = 0; k < pezzi.size(); ++k) {
+                        visitato = true;
+                        const QString& pezzo = pezzi.at(k);
+                        if (pezzo.trimmed().isEmpty())
+                            continue;
+                        const QString riga = QStringLiteral("EXECUTE SQL: ") + QString(pezzo).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+                        w.MsgAdd(riga + QStringLiteral(" in corso..."));
+                        Query q(cn, pezzo);
+                        if (!q.exec()) {
+                            Failure f = q.failure();
+                            f.descrizione = db.DBName + QStringLiteral(", ") + s.Src + QStringLiteral(": ") + f.descrizione;
+                            throw f;
+                        }
+                        w.Parziale(k, std::max<int>(1, int(pezzi.size()) - 1));
+                        w.MsgAdd(riga + QStringLiteral(" completata"));
+                    }
+                    if (visitato)
+                        w.MsgAdd(QStringLiteral("EXECUTE SQLScript: ") + s.Src + QStringLiteral(" completato"));
+                }
+            }
+            // Every script ran on every database: only now does any of them keep its work.
+            for (auto& cn : aperte)
+                cn->commitOrThrow();
+        }
+        for (const Scritto& s : scritti)
+            FileRinomina(s.temporaneo, s.destinazione);
+        scritti.clear();
+        if (stato.help) {
+            w.Descrizione(QStringLiteral("Copia Help in corso ..."));
+            w.MsgAdd(QStringLiteral("Copia Help in corso ..."));
+            const QString help = cartellaPacchetto() + QStringLiteral("/DATA/FILES/HELP");
+            if (!QFileInfo(help).isDir())
+                throw Fallimento(QStringLiteral("Cartella degli aiuti mancante: ") + help, QStringLiteral("Execute"));
+            CartellaCopia(help, BasePath + QStringLiteral("/HELP"));
+            w.MsgAdd(QStringLiteral("Copia Help completato"));
+        }
+        return true;
+    });
+}
+
+bool DataBaseList(const QString& server, const QString& user, const QString& password, QList<CDataBaseItem>& list)
+{
+    list.clear();
+    QStringList nomi;
+    if (!UserDatabaseNames(QStringLiteral("DataBaseList"), server, user, password, nomi)) {
+        ErrorReport(QStringLiteral("DataBaseList"), server + QLatin1Char(' ') + user);
+        return false;
+    }
+    for (const QString& nome : nomi)
+        if (nome.toUpper().startsWith(QLatin1String("NEV")))
+            list.append({nome.toUpper(), nome, false});
+    return true;
+}
+
+bool BackUp(const QString& server, const QString& user, const QString& password, const QString& database, const QString& file)
+{
+    return DataBaseBackUpFile(server, user, password, database, file);
+}

@@ -1,0 +1,127 @@
+#include "updater/Installazione.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/Impostazioni.h"
+#include "core/Logs.h"
+#include "core/Procedura.h"
+#include "platform/Failure.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "updater/CartelleAggiornamento.h"
+
+StatoAggiornamento StatoIniziale(const QString& rigaComando)
+{
+    StatoAggiornamento stato;
+    stato.riga_comando = rigaComando;
+    const QString cartella = QDir::cleanPath(ImpostazioneGet(QStringLiteral("Aggiornamenti/Installazione"), ProgramFolder()));
+    StatoEseguibileImposta(stato, cartella + QStringLiteral("/Nevari"));
+    return stato;
+}
+
+void StatoEseguibileImposta(StatoAggiornamento& stato, const QString& eseguibile)
+{
+    const QFileInfo fi(eseguibile);
+    stato.eseguibile = fi.absoluteFilePath();
+    stato.cartellaInstallazione = fi.absolutePath();
+    stato.cartellaBackup = QFileInfo(stato.cartellaInstallazione).absolutePath() + QStringLiteral("/NEVARI_TEMP");
+}
+
+void UpdaterErrorReport(const QString&, const QString& line, const QString& detail, const Failure* failure)
+{
+    // Without a failure the line is the detail alone, even when that is empty.
+    LogAppWrite(failure ? line : QStringLiteral("ERROR:\t") + detail);
+    MsgBox(failure ? failure->descrizione : QString(), vbCritical, QStringLiteral("Error"));
+}
+
+namespace {
+
+bool GetEseguibile(StatoAggiornamento& stato, CPatch& patch)
+{
+    return Procedura("GetEseguibile", false, [&] {
+        patch.EXEFilePathName(stato.eseguibile);
+        if (!patch.PatchIsApplicable())
+            return false;
+        if (!patch.LoadElements(stato)) {
+            MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Caricamento elementi Patch"));
+            return false;
+        }
+        for (CDataBaseItem& db : patch.DataBases)
+            db.Selected = true;
+        return true;
+    });
+}
+
+void interrompi(FinestraAggiornamento& w, const QStringList& cartelle, qsizetype i)
+{
+    w.MsgAdd(QStringLiteral("Aggiornamento ") + cartelle.at(i) + QStringLiteral(" non applicato: installazione interrotta"));
+    if (i + 1 < cartelle.size())
+        w.MsgAdd(QStringLiteral("Aggiornamenti non installati: ") + cartelle.mid(i + 1).join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch, FinestraAggiornamento& w)
+{
+    return Procedura("cmdInstalla_Click", EsitoInstallazione::Interrotta, [&] {
+        w.MsgAdd(QStringLiteral("Rilevamento aggiornamenti in corso..."));
+        stato.radice = stato.cartellaInstallazione + QStringLiteral("/Aggiornamenti");
+        QStringList cartelle = QDir(stato.radice).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (cartelle.isEmpty()) {
+            MsgBox(QStringLiteral("Non ci sono aggiornamenti Installabili !"), vbExclamation, QStringLiteral("Attenzione"));
+            return EsitoInstallazione::Interrotta;
+        }
+        std::sort(cartelle.begin(), cartelle.end(), VersioneMinore);
+        // The update from the server's share: a folder holding only the new program.
+        const QString nuovo = stato.radice + QLatin1Char('/') + cartelle.last() + QStringLiteral("/Nevari");
+        if (QFileInfo(nuovo).isFile()) {
+            FileSostituisci(nuovo, stato.eseguibile);
+            w.MsgAdd(QStringLiteral("Procedura Completata Correttamente"));
+            return EsitoInstallazione::Completata;
+        }
+        const qsizetype n = cartelle.size();
+        w.MsgAdd(QStringLiteral("Backup Cartella Nevari in corso..."));
+        CartellaCopia(stato.cartellaInstallazione, stato.cartellaBackup);
+        w.MsgAdd(QStringLiteral("Backup Cartella Nevari Completata"));
+        stato.applicato = false;
+        w.Totale(0, int(n), QStringLiteral("Installazione aggiornamenti 1/%1").arg(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString& nome = cartelle.at(i);
+            if (!patch.Initialize(stato.riga_comando, stato.radice + QLatin1Char('/') + nome + QStringLiteral("/DATA/NevariPATCH.XML"), &w)) {
+                interrompi(w, cartelle, i);
+                return EsitoInstallazione::Interrotta;
+            }
+            stato.cartellaCorrente = nome;
+            patch.flgDataBaseBackUp = patch.flgFiles = patch.flgSQLScripts = true;
+            if (!GetEseguibile(stato, patch) || !patch.Execute(stato)) {
+                interrompi(w, cartelle, i);
+                return EsitoInstallazione::Interrotta;
+            }
+            stato.applicato = true;
+            if (!QDir(stato.radice + QLatin1Char('/') + nome).removeRecursively())
+                throw Fallimento(QStringLiteral("Impossibile eliminare la cartella ") + nome, QStringLiteral("cmdInstalla_Click"));
+            w.Totale(int(i + 1), int(n), QStringLiteral("Installazione aggiornamenti %1/%2").arg(i + 1).arg(n));
+        }
+        for (const CDataBaseItem& db : patch.DataBases) {
+            if (!db.Selected)
+                continue;
+            const QString file = stato.cartellaInstallazione + QStringLiteral("/BackUp/") + db.DBName + QStringLiteral("_Updated.BAK");
+            const QString riga = QStringLiteral("DATABASE BackUp: ") + db.DBName + QStringLiteral(" into ") + file;
+            w.MsgAdd(riga + QStringLiteral(" in corso..."));
+            QDir().mkpath(stato.cartellaInstallazione + QStringLiteral("/BackUp"));
+            if (!BackUp(patch.DBServerName, patch.DBAdminUserName, patch.DBAdminPassword, db.nomeReale, file)) {
+                w.MsgAdd(riga + QStringLiteral(" fallito..."));
+                return EsitoInstallazione::Interrotta;
+            }
+            w.MsgAdd(riga + QStringLiteral(" completato"));
+        }
+        w.MsgAdd(QStringLiteral("Aggiornamenti applicati"));
+        w.MsgAdd(QStringLiteral("Eliminazione cartelle di backup in Corso..."));
+        QDir(stato.cartellaBackup).removeRecursively();
+        w.MsgAdd(QStringLiteral("Eliminazione cartelle di backup Completato"));
+        w.MsgAdd(QStringLiteral("Procedura Completata Correttamente"));
+        return EsitoInstallazione::Completata;
+    });
+}

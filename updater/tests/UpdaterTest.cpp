@@ -1,0 +1,387 @@
+// The updater on a PostgreSQL server of its own: it applies its packages to every NEV database of
+// the server, so it must not see the databases of the other tests.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/Globals.h"
+#include "core/Logs.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/DatiProva.h"
+#include "tests/support/TestServer.h"
+#include "updater/CPatch.h"
+#include "updater/Installazione.h"
+#include "updater/frmSelezionaNevari.h"
+
+namespace {
+
+const bool kServerProprio = [] {
+    qunsetenv("NEVARI_TEST_STATE");
+    return true;
+}();
+
+const QStringList kDatabases = {QStringLiteral("NEV2003"), QStringLiteral("nevdati"), QStringLiteral("prova")};
+
+struct Righe : FinestraAggiornamento {
+    QStringList righe;
+    std::function<void(const QString&)> dopoFile;
+    void MsgAdd(const QString& t) override { righe << t; }
+    void FileScritto(const QString& t) override
+    {
+        if (dopoFile)
+            dopoFile(t);
+    }
+};
+
+void scrivi(const QString& path, const QByteArray& dati, QFileDevice::Permissions modo = {})
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(dati);
+    f.close();
+    if (modo)
+        f.setPermissions(modo);
+}
+
+QByteArray leggi(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<mancante>");
+}
+
+const QFileDevice::Permissions kEseguibile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+
+ConnectionParams verso(const QString& db)
+{
+    ConnectionParams p = TestServer::master();
+    p.database = db;
+    return p;
+}
+
+bool esiste(const QString& db, const QString& tabella)
+{
+    Connection cn;
+    cn.openOrThrow(verso(db));
+    return ScalarOrThrow(cn, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {tabella}).toBool();
+}
+
+class UpdaterTest : public ProgramFolderTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        Connection cn;
+        cn.openOrThrow(TestServer::master());
+        for (const QString& db : kDatabases)
+            ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(db) + QStringLiteral(" TEMPLATE ") +
+                                QuoteIdentifier(TestServer::templateName()));
+    }
+
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Clock::set([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
+        MsgBoxScript::install();
+        inst = folder() + QStringLiteral("/negozio/Nevari");
+        scrivi(inst + QStringLiteral("/Nevari"), "#!/bin/sh\necho vecchio\n", kEseguibile);
+        WriteTestConfig(inst + QStringLiteral("/Nevari.XML"));
+        stato = StatoIniziale(QString());
+        StatoEseguibileImposta(stato, inst + QStringLiteral("/Nevari"));
+    }
+
+    void TearDown() override
+    {
+        MsgBoxScript::uninstall();
+        Clock::set({});
+        ConnectionPool::closeIdle();
+        ProgramFolderTest::TearDown();
+    }
+
+    // A package folder below Aggiornamenti with its description and files.
+    QString pacchetto(const QString& nome, const QString& xml, const QMap<QString, QByteArray>& file = {})
+    {
+        const QString p = inst + QStringLiteral("/Aggiornamenti/") + nome;
+        scrivi(p + QStringLiteral("/DATA/NevariPATCH.XML"), xml.toUtf8());
+        for (auto it = file.begin(); it != file.end(); ++it)
+            scrivi(p + QStringLiteral("/DATA/") + it.key(), it.value());
+        return p + QStringLiteral("/DATA/NevariPATCH.XML");
+    }
+
+    QString inst;
+    StatoAggiornamento stato;
+};
+
+TEST_F(UpdaterTest, DescrizioneDelPacchetto)
+{
+    struct Caso {
+        const char* xml;
+        bool carica;
+        const char* versione;
+        const char* applicabile;
+    };
+    const Caso casi[] = {
+        {R"(<NevariPatch newVersion="2.0.3" applicableOn="2.0.2"/>)", true, "2.0.3", "2.0.2"},
+        {R"(<NevariPatch newVersion="2.0.3" applicableOn="1.29"/>)", false, "", ""},
+        {R"(<NevariPatch newVersion="1.30.0001" applicableOn="1.29.0018"/>)", true, "1.30.1", "1.29.18"},
+        {R"(<NevariPatch newVersion="x.1.2" applicableOn="1.29.18"/>)", false, "", ""},
+        {R"(<Altro newVersion="1.2.3" applicableOn="1.2.2"/>)", false, "", ""},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.xml);
+        CPatch patch;
+        Righe w;
+        EXPECT_EQ(patch.Initialize(QString(), pacchetto(QStringLiteral("1.0.0"), QString::fromUtf8(c.xml)), &w), c.carica);
+        if (c.carica) {
+            EXPECT_EQ(patch.Version(), QString::fromUtf8(c.versione));
+            EXPECT_EQ(patch.ApplicableVersion(), QString::fromUtf8(c.applicabile));
+        }
+    }
+}
+
+TEST_F(UpdaterTest, ElementiDestinazioniEDatabase)
+{
+    CPatch patch;
+    Righe w;
+    const QString xml = QStringLiteral(R"(<NevariPatch newVersion="2.0.3" applicableOn="2.0.2">
+  <files>
+    <!-- il programma -->
+    <file src="Nevari" activeX="0" dst=""/>
+    <file src="a.rpt" activeX="true" dst="rpt"/>
+  </files>
+  <HELP/>
+  <sqlScripts><s src="1.sql"/></sqlScripts>
+</NevariPatch>)");
+    ASSERT_TRUE(patch.Initialize(QStringLiteral("x"), pacchetto(QStringLiteral("2.0.3"), xml), &w));
+    patch.EXEFilePathName(inst + QStringLiteral("/Nevari"));
+    ASSERT_TRUE(patch.LoadElements(stato));
+    ASSERT_EQ(patch.Files.size(), 2);
+    EXPECT_EQ(patch.Files[0].DestinationFilePathName(), inst + QStringLiteral("/Nevari"));
+    EXPECT_EQ(patch.Files[1].DestinationFilePathName(), inst + QStringLiteral("/RPT/a.rpt"));
+    EXPECT_FALSE(patch.Files[1].ActiveX);
+    EXPECT_TRUE(stato.help);
+    ASSERT_EQ(patch.SQLScripts.size(), 1);
+    QStringList nomi;
+    for (const CDataBaseItem& db : patch.DataBases)
+        nomi << db.DBName;
+    EXPECT_EQ(nomi, (QStringList{"NEV2003", "NEVDATI"}));
+
+    // A package never reaches outside the installation.
+    for (const char* dst : {"../fuori", "/etc", "$WINDIR$\\SYSTEM32", "a/../../b"}) {
+        SCOPED_TRACE(dst);
+        ASSERT_TRUE(patch.Initialize(QString(), pacchetto(QStringLiteral("2.0.4"),
+                                                          QStringLiteral(R"(<NevariPatch newVersion="2.0.4" applicableOn="2.0.3"><files><f src="x" activeX="0" dst="%1"/></files></NevariPatch>)")
+                                                              .arg(QString::fromUtf8(dst))),
+                                     &w));
+        EXPECT_FALSE(patch.LoadElements(stato));
+    }
+    EXPECT_THROW(patch.EXEFilePathName(inst + QStringLiteral("/Nevari2")), Failure);
+}
+
+TEST_F(UpdaterTest, PezziDegliScriptEOrdineDelleVersioni)
+{
+    EXPECT_EQ(SqlPezzi(QStringLiteral("A\r\nGO\r\nB\r\nGO")), (QStringList{"A", "\r\nB", ""}));
+    EXPECT_EQ(SqlPezzi(QStringLiteral("A\r\ngo\r\nB")).size(), 1);
+    EXPECT_EQ(SqlPezzi(QStringLiteral("GO\r\nA")).size(), 1);
+    QStringList v = {QStringLiteral("1.10.0001"), QStringLiteral("1.9.0001"), QStringLiteral("1.9.0002"), QStringLiteral("1.29.0018")};
+    std::sort(v.begin(), v.end(), VersioneMinore);
+    EXPECT_EQ(v, (QStringList{"1.9.0001", "1.9.0002", "1.10.0001", "1.29.0018"}));
+}
+
+QString descrizione(const QString& versione, const QString& applicabile, const QString& files, const QString& scripts)
+{
+    return QStringLiteral(R"(<NevariPatch newVersion="%1" applicableOn="%2"><files>%3</files><sqlScripts>%4</sqlScripts></NevariPatch>)")
+        .arg(versione, applicabile, files, scripts);
+}
+
+TEST_F(UpdaterTest, DuePacchettiSuOgniDatabase)
+{
+    pacchetto(QStringLiteral("1.29.0019"),
+              descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.0018"), QStringLiteral(R"(<f src="Nevari" activeX="0" dst=""/>)"),
+                          QStringLiteral(R"(<s src="1.sql"/>)")),
+              {{QStringLiteral("FILES/Nevari"), "#!/bin/sh\necho nuovo\n"},
+               {QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_a (x int)\r\nGO\r\nCREATE TABLE agg_b (x int)\r\nGO"}});
+    pacchetto(QStringLiteral("1.30.0001"),
+              descrizione(QStringLiteral("1.30.1"), QStringLiteral("1.29.19"), QStringLiteral(R"(<f src="note.txt" activeX="0" dst="rpt"/>)"),
+                          QStringLiteral(R"(<s src="2.sql"/>)")),
+              {{QStringLiteral("FILES/note.txt"), "nota"}, {QStringLiteral("SQLSCRIPTS/2.sql"), "INSERT INTO agg_a VALUES (7)"}});
+    CPatch patch;
+    Righe w;
+    EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata) << w.righe.join('\n').toStdString();
+
+    EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho nuovo\n");
+    EXPECT_TRUE(QFileInfo(inst + QStringLiteral("/Nevari")).isExecutable());
+    EXPECT_EQ(leggi(inst + QStringLiteral("/RPT/note.txt")), "nota");
+    for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
+        SCOPED_TRACE(db.toStdString());
+        EXPECT_TRUE(esiste(db, QStringLiteral("agg_b")));
+        Connection cn;
+        cn.openOrThrow(verso(db));
+        EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM agg_a WHERE x = 7")).toInt(), 1);
+        EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT tableowner FROM pg_tables WHERE tablename = 'agg_a'")).toString(),
+                  ScalarOrThrow(cn, QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()")).toString());
+        // The backup before the first package only, and the one after the run; both restorable.
+        for (const QString& file : {QStringLiteral("_ver_1_29_18.BAK"), QStringLiteral("_Updated.BAK")}) {
+            const QString bak = inst + QStringLiteral("/BackUp/") + db.toUpper() + file;
+            QProcess lista;
+            lista.start(QStringLiteral("pg_restore"), {QStringLiteral("--list"), bak});
+            ASSERT_TRUE(lista.waitForFinished(60000));
+            EXPECT_EQ(lista.exitCode(), 0) << bak.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/BackUp/") + db.toUpper() + QStringLiteral("_ver_1_29_19.BAK")));
+    }
+    EXPECT_FALSE(esiste(QStringLiteral("prova"), QStringLiteral("agg_a")));
+    EXPECT_TRUE(w.righe.contains(QStringLiteral("EXECUTE SQL: CREATE TABLE agg_a (x int) in corso...")));
+    EXPECT_TRUE(w.righe.contains(QStringLiteral("EXECUTE SQL: CREATE TABLE agg_b (x int) completata")));
+    EXPECT_TRUE(QDir(inst + QStringLiteral("/Aggiornamenti")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/negozio/NEVARI_TEMP")));
+    EXPECT_EQ(w.righe.last(), QStringLiteral("Procedura Completata Correttamente"));
+    for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
+        Connection cn;
+        cn.openOrThrow(verso(db));
+        ExecOrThrow(cn, QStringLiteral("DROP TABLE agg_a, agg_b"));
+    }
+}
+
+TEST_F(UpdaterTest, CartellaDellaCondivisioneInstallaIlProgramma)
+{
+    scrivi(inst + QStringLiteral("/Aggiornamenti/2.0.0/Nevari"), "#!/bin/sh\necho condiviso\n",
+           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    CPatch patch;
+    Righe w;
+    EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata);
+    EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho condiviso\n");
+    QProcess p;
+    p.start(inst + QStringLiteral("/Nevari"), {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardOutput(), "condiviso\n");
+}
+
+TEST_F(UpdaterTest, UnoScriptFallitoLasciaTuttoComePrima)
+{
+    // The second script fails on the second database only.
+    pacchetto(QStringLiteral("1.29.0019"),
+              descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"), QStringLiteral(R"(<f src="Nevari" activeX="0" dst=""/>)"),
+                          QStringLiteral(R"(<s src="1.sql"/><s src="2.sql"/>)")),
+              {{QStringLiteral("FILES/Nevari"), "#!/bin/sh\necho nuovo\n"},
+               {QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_c (x int); UPDATE Parametri SET Valore = 'cambiato' WHERE IDParametro = 3"},
+               {QStringLiteral("SQLSCRIPTS/2.sql"), "DO $$ BEGIN IF current_database() = 'nevdati' THEN RAISE EXCEPTION 'rotto'; END IF; END $$"}});
+    pacchetto(QStringLiteral("1.30.0001"), descrizione(QStringLiteral("1.30.1"), QStringLiteral("1.29.19"), QString(), QString()));
+    const auto primaA = DatiProva::Impronta(verso(QStringLiteral("NEV2003")));
+    const auto primaB = DatiProva::Impronta(verso(QStringLiteral("nevdati")));
+    CPatch patch;
+    Righe w;
+    EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Interrotta);
+    EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("NEV2003"))), primaA);
+    EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("nevdati"))), primaB);
+    EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho vecchio\n");
+    EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamento 1.29.0019 non applicato: installazione interrotta")));
+    EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamenti non installati: 1.30.0001")));
+    EXPECT_FALSE(w.righe.contains(QStringLiteral("Procedura Completata Correttamente")));
+    EXPECT_TRUE(QFileInfo::exists(inst + QStringLiteral("/Aggiornamenti/1.29.0019")));
+    // No temporary file is left beside the program.
+    EXPECT_EQ(QDir(inst).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".nuovo")), QStringList());
+    QProcess p;
+    p.start(inst + QStringLiteral("/Nevari"), {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardOutput(), "vecchio\n");
+}
+
+TEST_F(UpdaterTest, UccisoDuranteLaCopiaDeiFile)
+{
+    QByteArray grande(4 << 20, 'n');
+    pacchetto(QStringLiteral("1.29.0019"),
+              descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"),
+                          QStringLiteral(R"(<f src="grande.dat" activeX="0" dst=""/><f src="Nevari" activeX="0" dst=""/>)"), QString()),
+              {{QStringLiteral("FILES/grande.dat"), grande}, {QStringLiteral("FILES/Nevari"), "#!/bin/sh\necho nuovo\n"}});
+    const QString segno = folder() + QStringLiteral("/scritto");
+    ConnectionPool::closeIdle();
+    const pid_t figlio = fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        // No database backup in this run: the child only copies and waits to be killed.
+        stato.riga_comando = QStringLiteral("VBIDE");
+        CPatch patch;
+        Righe w;
+        w.dopoFile = [&](const QString&) {
+            QFile(segno).open(QIODevice::WriteOnly);
+            for (;;)
+                pause();
+        };
+        InstallazioneEsegui(stato, patch, w);
+        _exit(3);
+    }
+    for (int i = 0; i < 1200 && !QFileInfo::exists(segno); ++i)
+        usleep(100000);
+    EXPECT_TRUE(QFileInfo::exists(segno));
+    kill(figlio, SIGKILL);
+    int come = 0;
+    waitpid(figlio, &come, 0);
+    EXPECT_TRUE(WIFSIGNALED(come));
+    EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho vecchio\n");
+    EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/grande.dat")));
+    QProcess p;
+    p.start(inst + QStringLiteral("/Nevari"), {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardOutput(), "vecchio\n");
+}
+
+TEST_F(UpdaterTest, AvvioScegliereIlProgramma)
+{
+    StatoAggiornamento s;
+    StatoEseguibileImposta(s, QStringLiteral("/srv/Negozio/Nevari/Nevari"));
+    EXPECT_EQ(s.cartellaInstallazione, QStringLiteral("/srv/Negozio/Nevari"));
+    EXPECT_EQ(s.cartellaBackup, QStringLiteral("/srv/Negozio/NEVARI_TEMP"));
+    {
+        QSettings ini(folder() + QStringLiteral("/Nevari.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Aggiornamenti/Installazione"), inst);
+    }
+    EXPECT_EQ(StatoIniziale(QString()).eseguibile, inst + QStringLiteral("/Nevari"));
+    QFile::remove(folder() + QStringLiteral("/Nevari.ini"));
+    EXPECT_EQ(StatoIniziale(QString()).eseguibile, ProgramFolder() + QStringLiteral("/Nevari"));
+
+    frmSelezionaNevari scelta(QStringLiteral("/non/esiste/Nevari"));
+    QString risposta = inst + QStringLiteral("/NEVARI");
+    scelta.sceltaFile = [&](const QString&) { return risposta; };
+    scelta.cmdSeleziona_Click();
+    EXPECT_EQ(scelta.txtPath->text(), inst + QStringLiteral("/NEVARI"));
+    risposta = inst + QStringLiteral("/Nevari2");
+    scelta.cmdSeleziona_Click();
+    EXPECT_EQ(scelta.txtPath->text(), inst + QStringLiteral("/NEVARI"));
+    ASSERT_FALSE(MsgBoxScript::shown().isEmpty());
+    EXPECT_EQ(MsgBoxScript::shown().last().text, QStringLiteral("Percorso non valido !\r\nIl file selezionato non è Nevari"));
+    scelta.cmdOk_Click();
+    EXPECT_EQ(MsgBoxScript::shown().last().text, QStringLiteral("Percorso non corretto!!"));
+    scelta.txtPath->setText(inst + QStringLiteral("/Nevari"));
+    scelta.cmdOk_Click();
+    EXPECT_EQ(scelta.scelto, inst + QStringLiteral("/Nevari"));
+}
+
+TEST_F(UpdaterTest, DueErroriDelGiornoInUnSoloLog)
+{
+    ProgramTitleSet(QStringLiteral("prjNevariUpdate"));
+    ErrorReportSinkSet(UpdaterErrorReport);
+    ErrorReport(QStringLiteral("Load"));
+    ErrorReport(QStringLiteral("Execute"), QString(), Failure(QStringLiteral("5"), QStringLiteral("copia rotta"), QStringLiteral("Execute")));
+    ErrorReportSinkSet(nullptr);
+    ProgramTitleSet(QString());
+    const QStringList righe = readLog(QStringLiteral("prjNevariUpdate_2024_03_05.LOG")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_TRUE(righe[0].endsWith(QStringLiteral("ERROR:\t")));
+    EXPECT_TRUE(righe[1].contains(QStringLiteral("ERROR:\tErrore numero: 5 Descrizione: copia rotta Sorgente:Execute")));
+    ASSERT_GE(MsgBoxScript::shown().size(), 2);
+    EXPECT_EQ(MsgBoxScript::shown().last().title, QStringLiteral("Error"));
+    EXPECT_EQ(MsgBoxScript::shown().last().text, QStringLiteral("copia rotta"));
+    EXPECT_EQ(MsgBoxScript::shown().last().icon, int(vbCritical));
+}
+
+}  // namespace
