@@ -44,41 +44,6 @@ bool Comprimi(const QString& file, const QString& base, const QString& zipPath, 
     return zip.Success() && QFileInfo(zipPath).isFile();
 }
 
-// What this run changed to reach the internet, to undo after a successful copy.
-struct InLinea {
-    bool chiamato = false;
-    bool inLinea = false;
-};
-
-// Brings the workstation on line when it is not; the run goes on whatever the outcome.
-InLinea Collega(CWinInetConnection& rete, const std::function<void(const QString&)>& msgAdd)
-{
-    InLinea stato;
-    rete.Refresh();
-    if (rete.IsConnected()) {
-        msgAdd(QStringLiteral("Rilevata connessione internet attiva"));
-        if (rete.IsOffline()) {
-            msgAdd(QStringLiteral("Impostazione connessione internet on-line"));
-            rete.SetGlobalOnline();
-            stato.inLinea = true;
-        }
-    } else if (rete.IsRasInstalled()) {
-        msgAdd(QStringLiteral("Nessuna connessione internet attiva"));
-        msgAdd(QStringLiteral("Attivazione connessione internet in corso..."));
-        rete.Dial(0, QString(), 0x2000, false);
-        rete.Refresh();
-        if (rete.IsConnected()) {
-            msgAdd(QStringLiteral("Connessione internet attiva"));
-            stato.chiamato = true;
-        } else {
-            msgAdd(QStringLiteral("Attivazione connessione internet fallita"));
-        }
-    } else {
-        msgAdd(QStringLiteral("RAS non configurato"));
-    }
-    return stato;
-}
-
 }  // namespace
 
 ContoFtpBackUp ContoFtpBackUpGet()
@@ -132,7 +97,7 @@ EsitoCopiaFtp CopiaBackUpFTP(const QString& file, const std::function<void(const
         DebugLog(kRiga);
 
         CWinInetConnection rete;
-        const InLinea linea = Collega(rete, msgAdd);
+        const ConnessionePreparata linea = ConnessioneInternetPrepara(rete, msgAdd);
 
         const ContoFtpBackUp conto = ContoFtpBackUpGet();
         cFTP ftp;
@@ -156,7 +121,7 @@ EsitoCopiaFtp CopiaBackUpFTP(const QString& file, const std::function<void(const
         zipPath.clear();
         msgAdd(QStringLiteral("Trasmissione del BackUp completata"));
         ftp.Disconnect();
-        if (rete.UseModem() && linea.chiamato)
+        if (rete.UseModem() && linea.chiamata)
             rete.HangUp();
         if (linea.inLinea) {
             msgAdd(QStringLiteral("Impostazione connessione offline"));
