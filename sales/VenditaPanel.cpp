@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <iterator>
@@ -71,15 +72,71 @@ public:
                 mAltezza = campione.height();
                 mMargine = campione.width() - o.fontMetrics.horizontalAdvance(o.text);
             }
-            return {o.fontMetrics.horizontalAdvance(testo) + mMargine, mAltezza};
+            return {larghezza(o.fontMetrics, testo) + mMargine, mAltezza};
         }
         return QStyledItemDelegate::sizeHint(option, index);
     }
 
 private:
+    // The view asks the widths of the top row at each layout, and most of its texts (quantities,
+    // amounts) recur: each text is measured once for the font.
+    int larghezza(const QFontMetrics& metriche, const QString& testo) const
+    {
+        if (mLarghezze.size() > 512)
+            mLarghezze.clear();
+        const auto trovata = mLarghezze.constFind(testo);
+        if (trovata != mLarghezze.cend())
+            return *trovata;
+        const int l = metriche.horizontalAdvance(testo);
+        mLarghezze.insert(testo, l);
+        return l;
+    }
     mutable int mAltezza = -1;
     mutable int mMargine = 0;
     mutable QFont mFont;
+    mutable QHash<QString, int> mLarghezze;  // for mFont
+};
+
+// The list's header: its size hint depends only on its titles, font and style, yet the view asks
+// it again, measuring every title, at each layout, that is at every row added. It is kept until
+// one of those changes.
+class IntestazioneFissa : public QHeaderView {
+public:
+    explicit IntestazioneFissa(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { mMisura = QSize(); });
+        connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { mMisura = QSize(); });
+    }
+    void setModel(QAbstractItemModel* model) override
+    {
+        mMisura = QSize();
+        QHeaderView::setModel(model);
+        if (model)
+            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { mMisura = QSize(); });
+    }
+    QSize sizeHint() const override
+    {
+        const int nascoste = hiddenSectionCount();
+        if (!mMisura.isValid() || nascoste != mNascoste || isSortIndicatorShown() != mIndicatore) {
+            mMisura = QHeaderView::sizeHint();
+            mNascoste = nascoste;
+            mIndicatore = isSortIndicatorShown();
+        }
+        return mMisura;
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            mMisura = QSize();
+        QHeaderView::changeEvent(e);
+    }
+
+private:
+    mutable QSize mMisura;
+    mutable int mNascoste = 0;
+    mutable bool mIndicatore = false;
 };
 
 }  // namespace
@@ -302,6 +359,17 @@ void VenditaPanel::controlliCrea()
     lvwVendite->setRootIsDecorated(false);
     lvwVendite->setAllColumnsShowFocus(true);
     lvwVendite->setUniformRowHeights(true);
+    {
+        // The list's own header's settings go to the one that keeps its size hint.
+        QHeaderView* prima = lvwVendite->header();
+        auto* intestazione = new IntestazioneFissa(lvwVendite);
+        intestazione->setSectionsMovable(prima->sectionsMovable());
+        intestazione->setSectionsClickable(prima->sectionsClickable());
+        intestazione->setStretchLastSection(prima->stretchLastSection());
+        intestazione->setDefaultAlignment(prima->defaultAlignment());
+        intestazione->setHighlightSections(prima->highlightSections());
+        lvwVendite->setHeader(intestazione);
+    }
     lvwVendite->setItemDelegate(new RigaUnaLinea(lvwVendite));
     lvwVendite->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwVendite->setContextMenuPolicy(Qt::CustomContextMenu);
