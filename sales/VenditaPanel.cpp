@@ -71,7 +71,12 @@ public:
                 const QSize campione = QStyledItemDelegate::sizeHint(o, index);
                 mAltezza = campione.height();
                 mMargine = campione.width() - o.fontMetrics.horizontalAdvance(o.text);
+                mLarghezze.clear();
             }
+            // A stretched column takes the width the others leave, whatever its texts measure.
+            const auto* vista = qobject_cast<const QTreeView*>(parent());
+            if (vista && vista->header()->sectionResizeMode(index.column()) == QHeaderView::Stretch)
+                return {mMargine, mAltezza};
             return {larghezza(o.fontMetrics, testo) + mMargine, mAltezza};
         }
         return QStyledItemDelegate::sizeHint(option, index);
@@ -164,7 +169,17 @@ bool senzaScanner()
 QString dataTesto(const QVariant& v)
 {
     const QDateTime d = ColonnaData(v);
-    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid())
+        return QString();
+    // Digit by digit: the mask shows two dates at each scan, and a format through the locale
+    // costs more than the rest of the box.
+    const QDate g = d.date();
+    if (g.year() < 1 || g.year() > 9999)
+        return g.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto cifra = [](int n) { return QChar(u'0' + n % 10); };
+    const QChar testo[] = {cifra(g.day() / 10), cifra(g.day()), u'/', cifra(g.month() / 10), cifra(g.month()), u'/',
+                           cifra(g.year() / 1000), cifra(g.year() / 100), cifra(g.year() / 10), cifra(g.year())};
+    return QString(testo, int(std::size(testo)));
 }
 
 // A quantity or rate as plain text: "2", "2,5".
@@ -836,8 +851,12 @@ void VenditaPanel::InfoEditorialiShow(bool visibile)
 
 void VenditaPanel::txtGiacenzaColore(bool esaurita)
 {
+    const QColor colore = esaurita ? QColor(0xFF, 0x80, 0x80) : QColor(0xC0, 0xFF, 0xC0);
+    // The box keeps its colour from scan to scan: the palette is set again only when it changes.
+    if (txtGiacenza->testAttribute(Qt::WA_SetPalette) && txtGiacenza->palette().color(QPalette::Base) == colore)
+        return;
     QPalette p = txtGiacenza->palette();
-    p.setColor(QPalette::Base, esaurita ? QColor(0xFF, 0x80, 0x80) : QColor(0xC0, 0xFF, 0xC0));
+    p.setColor(QPalette::Base, colore);
     txtGiacenza->setPalette(p);
 }
 
