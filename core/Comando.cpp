@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
 #include <libpq-fe.h>
 
 #include "platform/Connection.h"
@@ -116,11 +117,39 @@ QByteArray nomeDi(const QByteArray& sql, bool tenuto)
     return "nevari_comando_" + QByteArray::number(gProssimo.fetchAndAddRelaxed(1) + 1);
 }
 
+// A statement's text as the server takes it, and its kept name, worked out once per text on each
+// thread: the same few statements are made again at every operation (a scan at the till makes
+// several), and numbering and hashing their texts each time cost more than sending them.
+struct TestoNoto {
+    QByteArray sql;
+    QByteArray nomeTenuto;  // empty until a kept statement of the text is made
+};
+
+TestoNoto& testoNoto(const QString& sql)
+{
+    thread_local QHash<QString, TestoNoto> noti;
+    auto it = noti.find(sql);
+    if (it == noti.end()) {
+        if (noti.size() >= 512)
+            noti.clear();
+        it = noti.insert(sql, TestoNoto{numerati(sql), QByteArray()});
+    }
+    return *it;
+}
+
 }  // namespace
 
-Comando::Comando(Connection& cn, const QString& sql, Durata durata)
-    : cn_(&cn), sql_(numerati(sql)), nome_(nomeDi(sql_, durata == PerConnessione)), tenuto_(durata == PerConnessione)
+Comando::Comando(Connection& cn, const QString& sql, Durata durata) : cn_(&cn), tenuto_(durata == PerConnessione)
 {
+    TestoNoto& t = testoNoto(sql);
+    sql_ = t.sql;
+    if (!tenuto_) {
+        nome_ = nomeDi(sql_, false);
+        return;
+    }
+    if (t.nomeTenuto.isEmpty())
+        t.nomeTenuto = nomeDi(sql_, true);
+    nome_ = t.nomeTenuto;
 }
 
 Comando::~Comando()
