@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,6 +297,20 @@ TEST_F(VenditaPanelTest, CommandCodesAndFunctionKeysActOnlyWhileTheirCommandCan)
     EXPECT_EQ(finestra->focusWidget(), p->txtBarcode);
 }
 
+// The list's header keeps its size between rows, yet follows a change of its titles or its font.
+TEST_F(VenditaPanelTest, TheListHeaderFollowsItsTitlesAndFont)
+{
+    QHeaderView* h = p->lvwVendite->header();
+    const int una = h->sizeHint().height();
+    p->lvwVendite->headerItem()->setText(0, QStringLiteral("Descrizione\nseconda riga"));
+    const int due = h->sizeHint().height();
+    EXPECT_GT(due, una);
+    QFont f = h->font();
+    f.setPointSizeF(f.pointSizeF() * 3);
+    h->setFont(f);
+    EXPECT_GT(h->sizeHint().height(), due);
+}
+
 TEST_F(VenditaPanelTest, TheTitleSearchTakesATitleAndItsNewestIssueOnSale)
 {
     Titolo(*admin, 130, "Corsa e Natura", 2);
@@ -310,6 +325,10 @@ TEST_F(VenditaPanelTest, TheTitleSearchTakesATitleAndItsNewestIssueOnSale)
     EXPECT_EQ(p->IDProdMaschera, 100);
     EXPECT_EQ(p->IDUscitaMaschera, 1001);
     EXPECT_EQ(p->LblEuro->text(), "1,60");
+    // The mask shows the issue's date as day, month and year, and the stock in green.
+    EXPECT_EQ(p->cboUscite->currentText(), "1 - 12/06/2024");
+    EXPECT_EQ(p->txtDataUscita->text(), "12/06/2024");
+    EXPECT_EQ(p->txtGiacenza->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xC0));
     EXPECT_EQ(QApplication::focusWidget(), p->txtNum);
     QTest::keyClick(p->txtNum, Qt::Key_Return);
     EXPECT_EQ(righe(), QStringList{"1001 1 1.6"});
