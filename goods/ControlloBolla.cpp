@@ -186,23 +186,18 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
         "SELECT v.IDDocumentoRiga, v.NumeroRiga, v.IDUscita, v.IDProd, v.Testata, v.NumeroCopertina, v.Sottotitolo, v.BarcodeAddOn, "
         "v.PrezzoCopertina, v.PrezzoNetto, v.SovraprezzoEuro, v.QTA, v.TipoRecord, v.ContoDepositoNonFatturato, v.IDTipoProdotto, "
         "v.IDCausaleMovimento, v.Spunta, v.Giacenza, v.CopieFornite, v.CopieRese, me.TipoRichiesta, me.CopieRichieste, "
-        "COALESCE(pu.Copie, 0), cr.IDUscita%3 "
+        "COALESCE(pu.Copie, 0), cr.IDUscita "
         "FROM %1 v LEFT JOIN me ON me.IDDocumentoRiga = v.IDDocumentoRiga LEFT JOIN pu ON pu.IDUscita = v.IDUscita "
         "LEFT JOIN cr ON cr.IDProd = v.IDProd "
         "WHERE v.IDDocumento = ?%2 "
         "ORDER BY v.NumeroRiga, v.IDDocumentoRiga");
     // One of two fixed view names, never a text from outside.
-    // With every row read, the note's totals come with them: what totaliLeggi reads apart.
     sql = sql.arg(b.Regola999 ? QStringLiteral("vDettaglioRigaDocumento999") : QStringLiteral("vDettaglioRigaDocumento"),
-                  tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"),
-                  tutteLeRighe ? QStringLiteral(", SUM((v.QTA + v.Copie) * v.PrezzoNetto) FILTER (WHERE %1) OVER (), "
-                                                "SUM(v.QTA + v.Copie) FILTER (WHERE %1) OVER ()")
-                                     .arg(QStringLiteral("(v.ContoDepositoNonFatturato IS NULL OR v.ContoDepositoNonFatturato <> 'S')"))
-                               : QString());
+                  tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"));
     Query q(cn, sql, {b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
     q.execOrThrow();
+    b.Righe.reserve(qMax(0, q.raw().size()));
     int nonSpuntate = 0;
-    QVariant totale, copie;
     while (q.next()) {
         RigaControllo r;
         r.IDDocumentoRiga = q.value(0).toInt();
@@ -238,23 +233,17 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
         } else if (!spunta.isNull() && !spunta.toBool()) {
             ++nonSpuntate;
         }
-        if (tutteLeRighe && b.Righe.isEmpty()) {
-            totale = q.value(24);
-            copie = q.value(25);
-        }
         b.Righe << r;
     }
-    if (tutteLeRighe) {
-        // As totaliLeggi: the rows left unticked once the deposit adjustments are ticked.
-        b.TotaleCalcolato = totale.isNull() ? Currency() : Currency::fromVariant(totale).roundedEven(2);
-        b.TotaleCopie = copieTotali(copie);
+    // With every row read: the rows left unticked once the deposit adjustments are ticked.
+    if (tutteLeRighe)
         b.Registrabile = nonSpuntate == 0;
-    }
 }
 
 // The note's totals and whether it can be registered in one reading of its rows: what
-// TotBollaCalcolato, TotCopieBollaFornite and DocumentoIsRegistrable read one by one.
-void totaliLeggi(Connection& cn, BollaControllo& b)
+// TotBollaCalcolato, TotCopieBollaFornite and DocumentoIsRegistrable read one by one. Apart from
+// the rows' reading: a sum over the whole result there holds every row back until the last.
+void totaliLeggi(Connection& cn, BollaControllo& b, bool registrabile)
 {
     Query q(cn,
             QStringLiteral("SELECT SUM((QTA + Copie) * PrezzoNetto) FILTER (WHERE %1), SUM(QTA + Copie) FILTER (WHERE %1), "
@@ -265,7 +254,8 @@ void totaliLeggi(Connection& cn, BollaControllo& b)
     q.next();
     b.TotaleCalcolato = q.value(0).isNull() ? Currency() : Currency::fromVariant(q.value(0)).roundedEven(2);
     b.TotaleCopie = copieTotali(q.value(1));
-    b.Registrabile = !q.value(2).toBool();
+    if (registrabile)
+        b.Registrabile = !q.value(2).toBool();
 }
 
 }  // namespace
@@ -279,8 +269,7 @@ BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
     righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(cn, IDDocumento, b.IDDL), daSpuntare);
     if (!daSpuntare.isEmpty())
         DocumentoRigaSpunta(cn, daSpuntare, true);
-    if (!tutteLeRighe)
-        totaliLeggi(cn, b);
+    totaliLeggi(cn, b, !tutteLeRighe);
     {
         Query q(cn, QStringLiteral("SELECT Testo FROM vMessaggi WHERE IDBolla = ? ORDER BY IDMessaggio"), {IDDocumento});
         q.execOrThrow();

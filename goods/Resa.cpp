@@ -106,11 +106,11 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
         }
     }
     // Without a filter by issue or stock every row DocumentoIsRegistrable looks for is among the
-    // ones read, so the same reading answers it (its last column).
+    // ones read, so the same reading answers it (its last column, a row's own test: a sum over
+    // the whole result would hold every row back until the last).
     const bool registrabileNelleRighe = filtri.IDUscita == 0 && !filtri.SoloGiacenza;
     QString sql = QStringLiteral("SELECT %1%2 FROM vDettaglioCopieReseQtaRecUgualeZero WHERE IDDocumento = ?%3")
-                      .arg(QLatin1String(kColonne),
-                           registrabileNelleRighe ? QStringLiteral(", NOT COALESCE(bool_or(QtaRec <> 0 AND Spunta = false) OVER (), false)") : QString(),
+                      .arg(QLatin1String(kColonne), registrabileNelleRighe ? QStringLiteral(", QtaRec <> 0 AND Spunta = false") : QString(),
                            filtri.QtaRecZero ? QString() : QLatin1String(kFornite));
     QVariantList valori{IDBolla};
     if (filtri.IDUscita != 0) {
@@ -127,9 +127,10 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
     {
         Query q(cn, sql, valori);
         q.execOrThrow();
+        b.Righe.reserve(qMax(0, q.raw().size()));
         while (q.next()) {
-            if (registrabileNelleRighe)
-                registrabile = q.value(17).toBool();
+            if (registrabileNelleRighe && ColonnaFlag(q.value(17)))
+                registrabile = false;
             if (q.value(13).isNull() && !senzaGiacenza.contains(ColonnaIntero(q.value(2))))
                 senzaGiacenza.append(ColonnaIntero(q.value(2)));
             b.Righe.append(rigaLeggi(q));
