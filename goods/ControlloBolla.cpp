@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/CNevari.h"
+#include "core/Comando.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Parametri.h"
@@ -194,9 +195,9 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
     // One of two fixed view names, never a text from outside.
     sql = sql.arg(b.Regola999 ? QStringLiteral("vDettaglioRigaDocumento999") : QStringLiteral("vDettaglioRigaDocumento"),
                   tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"));
-    Query q(cn, sql, {b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
-    q.execOrThrow();
-    b.Righe.reserve(qMax(0, q.raw().size()));
+    // Kept on the connection: the window reads its note again after every change.
+    Comando q(cn, sql, Comando::PerConnessione);
+    q.esegui({b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
     int nonSpuntate = 0;
     while (q.next()) {
         RigaControllo r;

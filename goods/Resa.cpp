@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/Comando.h"
 #include "core/lookups/Lookups.h"
 #include "documents/engine/ControlloBollaScritture.h"
 #include "documents/engine/Giacenze.h"
@@ -22,7 +23,9 @@ const char* kColonne =
 // The called-back rows: something was supplied before.
 const char* kFornite = " AND QtaRec <> 0";
 
-RigaResa rigaLeggi(const Query& q)
+// From a Query or a Comando: the columns of kColonne in their order.
+template <class Lettura>
+RigaResa rigaLeggi(const Lettura& q)
 {
     RigaResa r;
     r.IDDocumentoRiga = ColonnaIntero(q.value(0));
@@ -125,9 +128,9 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
     bool registrabile = true;
     QList<int> senzaGiacenza;
     {
-        Query q(cn, sql, valori);
-        q.execOrThrow();
-        b.Righe.reserve(qMax(0, q.raw().size()));
+        // Kept on the connection: the window reads its note again at every change of filter.
+        Comando q(cn, sql, Comando::PerConnessione);
+        q.esegui(valori);
         while (q.next()) {
             if (registrabileNelleRighe && ColonnaFlag(q.value(17)))
                 registrabile = false;
