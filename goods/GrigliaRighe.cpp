@@ -60,7 +60,7 @@ QVariant GrigliaRighe::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: return c.testoMostrato();
     case Qt::DecorationRole: return c.icona.isNull() ? QVariant() : QVariant(c.icona);
-    case Qt::BackgroundRole: return c.sfondo;
+    case Qt::BackgroundRole: return c.sfondo.style() == Qt::NoBrush ? QVariant() : QVariant(c.sfondo);
     case Qt::TextAlignmentRole: return QVariant::fromValue(c.allineamento | Qt::AlignVCenter);
     case RuoloValore: return c.valore;
     default: return QVariant();
@@ -79,7 +79,9 @@ bool GrigliaRighe::setData(const QModelIndex& index, const QVariant& value, int 
         c.numero = Cella::Numero::No;
         break;
     case Qt::DecorationRole: c.icona = value.value<QIcon>(); break;
-    case Qt::BackgroundRole: c.sfondo = value; break;
+    case Qt::BackgroundRole:
+        c.sfondo = value.metaType().id() == QMetaType::QColor ? QBrush(value.value<QColor>()) : value.value<QBrush>();
+        break;
     case RuoloValore: c.valore = value; break;
     default: return false;
     }

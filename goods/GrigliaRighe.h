@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -20,7 +21,7 @@ public:
     struct Cella {
         QString testo;
         QIcon icona;
-        QVariant sfondo;  // a QBrush; null: the grid's own
+        QBrush sfondo;  // none: the grid's own
         QVariant valore;
         Qt::Alignment allineamento = Qt::AlignLeft;
         // A number kept as such and written out only when the cell is read, so that a whole note

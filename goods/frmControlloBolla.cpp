@@ -560,12 +560,12 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
     QList<GrigliaRighe::Riga> tabella;
     tabella.reserve(b.Righe.size());
     // One brush a colour for the whole note, shared by its rows' cells.
-    QHash<int, QVariant> sfondi;
+    QHash<int, QBrush> sfondi;
     for (const RigaControllo& r : b.Righe) {
         const int rgb = ColoreRigaRgb(r.Colore);
         auto sfondo = sfondi.find(rgb);
         if (sfondo == sfondi.end())
-            sfondo = sfondi.insert(rgb, rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb)))));
+            sfondo = sfondi.insert(rgb, rgb < 0 ? QBrush() : QBrush(QColor::fromRgb(QRgb(rgb))));
         GrigliaRighe::Riga riga(kNumeroColonne);
         for (int c = 0; c < kNumeroColonne; ++c) {
             riga[c].allineamento = kColonne[c].allineamento;
