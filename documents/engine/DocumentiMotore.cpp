@@ -537,9 +537,14 @@ struct CaricoBolla::Stato {
     // such line, which holds its row to the end of the transaction, so a later line of the same
     // code leaves that part out (by exact text: another spelling of the code only repeats it).
     QSet<QString> conCopie;
-    // The issue each code's lines found, once their answers are read: a later line of the code
-    // names it and leaves the lookup out. The codes of the lines queued, in order.
-    QHash<QString, int> uscite;
+    // The issue each code's lines found and the row description it gave, once their answers are
+    // read: a later line of the code names both and leaves the lookups out. Nothing in the load
+    // changes an issue's title or cover number. The codes of the lines queued, in order.
+    struct Trovata {
+        int IDUscita;
+        QString descrizione;
+    };
+    QHash<QString, Trovata> uscite;
     QList<QString> codiciAccodati;
     static QString codiceDi(const RigaBolla& r) { return QString::number(r.IDDL) + QLatin1Char('\x1f') + r.IDProdotto; }
     // Row keys a block at a time: one call per thousand lines instead of one per line.
@@ -581,10 +586,11 @@ struct CaricoBolla::Stato {
                    "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta, GiacenzaMossa) "
                    "SELECT CAST(? AS integer), ?, ?, x.IDUscita, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
                    "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
-                   "left(btrim(COALESCE(p.Testata, '')) || ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50), "
+                   "COALESCE(CAST(? AS text), left(btrim(COALESCE((SELECT p.Testata FROM Prodotti p WHERE p.IDProd = x.IDProd), '')) "
+                   "|| ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50)), "
                    "CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false, CAST(? AS numeric) "
-                   "FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd) "
-                   "SELECT x.IDUscita, x.DataUscita, x.IDProd FROM x");
+                   "FROM x RETURNING Descrizione) "
+                   "SELECT x.IDUscita, x.DataUscita, x.IDProd, (SELECT Descrizione FROM r) FROM x");
     }
 };
 
@@ -609,7 +615,9 @@ void CaricoBolla::accoda(const RigaBolla& r)
     qint64 copieTitolo = r.Copie;
     const QString codice = Stato::codiceDi(r);
     const auto trovata = s_->uscite.constFind(codice);
-    const QVariant uscita = trovata == s_->uscite.cend() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(trovata.value());
+    const bool nota = trovata != s_->uscite.cend();
+    const QVariant uscita = nota ? QVariant(trovata->IDUscita) : QVariant(QMetaType(QMetaType::Int));
+    const QVariant descrizione = nota ? QVariant(trovata->descrizione) : QVariant(QMetaType(QMetaType::QString));
     if (r.Copie > 0) {
         if (s_->conCopie.contains(codice))
             copieTitolo = 0;
@@ -647,6 +655,7 @@ void CaricoBolla::accoda(const RigaBolla& r)
               decimale(r.PrezzoNetto),
               decimale(r.PrezzoCessione),
               decimale(r.Sconto),
+              descrizione,
               decimale(r.CompensoCompiegamento),
               decimale(r.SviluppoNetto),
               r.Buono,
@@ -674,7 +683,7 @@ CaricoBolla::Esiti CaricoBolla::esiti()
             u.DataUscita = ColonnaData(x.at(1));
             u.IDProd = x.at(2).toInt();
             if (esiti.righe.size() < codici.size())
-                s_->uscite.insert(codici.at(esiti.righe.size()), u.IDUscita);
+                s_->uscite.insert(codici.at(esiti.righe.size()), {u.IDUscita, x.at(3).toString()});
         }
         esiti.righe.append(u);
     }
