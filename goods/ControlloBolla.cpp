@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/CNevari.h"
+#include "core/Comando.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Parametri.h"
@@ -169,9 +170,97 @@ void testataLeggi(Connection& cn, BollaControllo& b)
     b.Regola999 = ColonnaTesto(q.value(6)) == QLatin1String("999");
 }
 
+__extension__ typedef __int128 i128;
+
+// The exact sum of the server's numbers as numeric writes them ("-12.345"), kept in units of
+// 10^-12: what SUM gives, without a second reading of the rows. A number with more decimals or
+// digits than it holds, or of any other form, makes it invalid and the server's sum is read.
+class SommaEsatta {
+public:
+    void aggiungi(const QVariant& v)
+    {
+        if (v.isNull() || !valida_)
+            return;
+        valori_ = true;
+        i128 n = 0;
+        if (v.metaType().id() != QMetaType::QString) {
+            bool ok = false;
+            n = i128(v.toLongLong(&ok)) * kUnita;
+            valida_ = ok && (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong);
+        } else {
+            valida_ = leggi(*static_cast<const QString*>(v.constData()), &n);
+        }
+        totale_ += n;
+        if (totale_ > kMassimo || totale_ < -kMassimo)
+            valida_ = false;
+    }
+    bool valida() const { return valida_; }
+    // Null when no value was added, as SUM over no rows.
+    QVariant valore() const
+    {
+        if (!valori_)
+            return {};
+        i128 a = totale_ < 0 ? -totale_ : totale_;
+        QString frazione = QString::number(qint64(a % kUnita)).rightJustified(12, QLatin1Char('0'));
+        while (frazione.endsWith(QLatin1Char('0')))
+            frazione.chop(1);
+        a /= kUnita;
+        QString intera;
+        do {
+            intera.prepend(QLatin1Char('0' + int(a % 10)));
+            a /= 10;
+        } while (a > 0);
+        QString t = totale_ < 0 ? QStringLiteral("-") + intera : intera;
+        if (!frazione.isEmpty())
+            t += QLatin1Char('.') + frazione;
+        return t;
+    }
+
+private:
+    static constexpr i128 kUnita = 1000000000000LL;                     // 10^12
+    static constexpr i128 kMassimo = kUnita * kUnita * kUnita;          // 10^36
+
+    static bool leggi(const QString& t, i128* out)
+    {
+        qsizetype i = 0;
+        const bool negativo = t.startsWith(QLatin1Char('-'));
+        if (negativo)
+            ++i;
+        i128 n = 0;
+        int intere = 0, decimali = -1;
+        for (; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c == QLatin1Char('.') && decimali < 0) {
+                decimali = 0;
+                continue;
+            }
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            if (decimali >= 0) {
+                if (++decimali > 12)
+                    return false;
+            } else if (++intere > 22) {
+                return false;
+            }
+            n = n * 10 + (c.unicode() - '0');
+        }
+        if (intere == 0 && decimali <= 0)
+            return false;
+        for (int d = qMax(decimali, 0); d < 12; ++d)
+            n *= 10;
+        *out = negativo ? -n : n;
+        return true;
+    }
+
+    i128 totale_ = 0;
+    bool valori_ = false;
+    bool valida_ = true;
+};
+
 // Every value the grid shows in one reading: the row, its claim (the first by key), its issue's
 // reserved copies and the issue of its title on the note's returns document.
-void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa, QList<int>& daSpuntare)
+// True when the note's totals came with its rows.
+bool righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa, QList<int>& daSpuntare)
 {
     // The view is read once, joined in the statement rather than kept aside: the claims and the
     // reservations are narrowed to the note's rows by the rows table itself.
@@ -192,17 +281,17 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
         "WHERE v.IDDocumento = ?%2 "
         "ORDER BY v.NumeroRiga, v.IDDocumentoRiga");
     // One of two fixed view names, never a text from outside.
-    // With every row read, the note's totals come with them: what totaliLeggi reads apart.
+    // With every row read, each row's share of the note's totals comes with it, summed here.
     sql = sql.arg(b.Regola999 ? QStringLiteral("vDettaglioRigaDocumento999") : QStringLiteral("vDettaglioRigaDocumento"),
                   tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"),
-                  tutteLeRighe ? QStringLiteral(", SUM((v.QTA + v.Copie) * v.PrezzoNetto) FILTER (WHERE %1) OVER (), "
-                                                "SUM(v.QTA + v.Copie) FILTER (WHERE %1) OVER ()")
+                  tutteLeRighe ? QStringLiteral(", CASE WHEN %1 THEN (v.QTA + v.Copie) * v.PrezzoNetto END, CASE WHEN %1 THEN v.QTA + v.Copie END")
                                      .arg(QStringLiteral("(v.ContoDepositoNonFatturato IS NULL OR v.ContoDepositoNonFatturato <> 'S')"))
                                : QString());
-    Query q(cn, sql, {b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
-    q.execOrThrow();
+    // Kept on the connection: the window reads its note again after every change.
+    Comando q(cn, sql, Comando::PerConnessione);
+    q.esegui({b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
     int nonSpuntate = 0;
-    QVariant totale, copie;
+    SommaEsatta totale, copie;
     while (q.next()) {
         RigaControllo r;
         r.IDDocumentoRiga = q.value(0).toInt();
@@ -238,23 +327,29 @@ void righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
         } else if (!spunta.isNull() && !spunta.toBool()) {
             ++nonSpuntate;
         }
-        if (tutteLeRighe && b.Righe.isEmpty()) {
-            totale = q.value(24);
-            copie = q.value(25);
+        if (tutteLeRighe) {
+            totale.aggiungi(q.value(24));
+            copie.aggiungi(q.value(25));
         }
         b.Righe << r;
     }
-    if (tutteLeRighe) {
-        // As totaliLeggi: the rows left unticked once the deposit adjustments are ticked.
-        b.TotaleCalcolato = totale.isNull() ? Currency() : Currency::fromVariant(totale).roundedEven(2);
-        b.TotaleCopie = copieTotali(copie);
-        b.Registrabile = nonSpuntate == 0;
-    }
+    if (!tutteLeRighe)
+        return false;
+    // The rows left unticked once the deposit adjustments are ticked.
+    b.Registrabile = nonSpuntate == 0;
+    if (!totale.valida() || !copie.valida())
+        return false;
+    // As totaliLeggi reads them.
+    const QVariant t = totale.valore();
+    b.TotaleCalcolato = t.isNull() ? Currency() : Currency::fromVariant(t).roundedEven(2);
+    b.TotaleCopie = copieTotali(copie.valore());
+    return true;
 }
 
 // The note's totals and whether it can be registered in one reading of its rows: what
-// TotBollaCalcolato, TotCopieBollaFornite and DocumentoIsRegistrable read one by one.
-void totaliLeggi(Connection& cn, BollaControllo& b)
+// TotBollaCalcolato, TotCopieBollaFornite and DocumentoIsRegistrable read one by one. Apart from
+// the rows' reading: a sum over the whole result there would hold every row back until the last.
+void totaliLeggi(Connection& cn, BollaControllo& b, bool registrabile)
 {
     Query q(cn,
             QStringLiteral("SELECT SUM((QTA + Copie) * PrezzoNetto) FILTER (WHERE %1), SUM(QTA + Copie) FILTER (WHERE %1), "
@@ -265,7 +360,8 @@ void totaliLeggi(Connection& cn, BollaControllo& b)
     q.next();
     b.TotaleCalcolato = q.value(0).isNull() ? Currency() : Currency::fromVariant(q.value(0)).roundedEven(2);
     b.TotaleCopie = copieTotali(q.value(1));
-    b.Registrabile = !q.value(2).toBool();
+    if (registrabile)
+        b.Registrabile = !q.value(2).toBool();
 }
 
 }  // namespace
@@ -276,11 +372,11 @@ BollaControllo BollaCarica(Connection& cn, int IDDocumento, bool tutteLeRighe)
     b.IDDocumento = IDDocumento;
     testataLeggi(cn, b);
     QList<int> daSpuntare;
-    righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(cn, IDDocumento, b.IDDL), daSpuntare);
+    const bool totaliLetti = righeLeggi(cn, b, tutteLeRighe, getIDBollaResa(cn, IDDocumento, b.IDDL), daSpuntare);
     if (!daSpuntare.isEmpty())
         DocumentoRigaSpunta(cn, daSpuntare, true);
-    if (!tutteLeRighe)
-        totaliLeggi(cn, b);
+    if (!totaliLetti)
+        totaliLeggi(cn, b, !tutteLeRighe);
     {
         Query q(cn, QStringLiteral("SELECT Testo FROM vMessaggi WHERE IDBolla = ? ORDER BY IDMessaggio"), {IDDocumento});
         q.execOrThrow();

@@ -2,6 +2,18 @@
 
 #include <QBrush>
 
+#include "core/FormHelpers.h"
+
+QString GrigliaRighe::Cella::testoMostrato() const
+{
+    switch (numero) {
+    case Numero::Intero: return QString::number(numeroValore);
+    case Numero::Importo: return FormatImporto(Currency::fromRaw(numeroValore));
+    case Numero::No: break;
+    }
+    return testo;
+}
+
 GrigliaRighe::GrigliaRighe(const QStringList& captions, QObject* parent) : QAbstractTableModel(parent), mCaptions(captions) {}
 
 int GrigliaRighe::colonna(const QString& caption) const
@@ -46,9 +58,9 @@ QVariant GrigliaRighe::data(const QModelIndex& index, int role) const
     const Cella& c = mRighe[index.row()][index.column()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return c.testo;
+    case Qt::EditRole: return c.testoMostrato();
     case Qt::DecorationRole: return c.icona.isNull() ? QVariant() : QVariant(c.icona);
-    case Qt::BackgroundRole: return c.sfondo;
+    case Qt::BackgroundRole: return c.sfondo.style() == Qt::NoBrush ? QVariant() : QVariant(c.sfondo);
     case Qt::TextAlignmentRole: return QVariant::fromValue(c.allineamento | Qt::AlignVCenter);
     case RuoloValore: return c.valore;
     default: return QVariant();
@@ -62,9 +74,14 @@ bool GrigliaRighe::setData(const QModelIndex& index, const QVariant& value, int 
     Cella& c = mRighe[index.row()][index.column()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: c.testo = value.toString(); break;
+    case Qt::EditRole:
+        c.testo = value.toString();
+        c.numero = Cella::Numero::No;
+        break;
     case Qt::DecorationRole: c.icona = value.value<QIcon>(); break;
-    case Qt::BackgroundRole: c.sfondo = value; break;
+    case Qt::BackgroundRole:
+        c.sfondo = value.metaType().id() == QMetaType::QColor ? QBrush(value.value<QColor>()) : value.value<QBrush>();
+        break;
     case RuoloValore: c.valore = value; break;
     default: return false;
     }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+
+#include "platform/Currency.h"
 
 // The rows grid of the delivery-note check: a model whose columns are known by their captions,
 // each cell a text with an optional picture, background and value of its own. A whole note is
@@ -18,9 +21,18 @@ public:
     struct Cella {
         QString testo;
         QIcon icona;
-        QVariant sfondo;  // a QBrush; null: the grid's own
+        QBrush sfondo;  // none: the grid's own
         QVariant valore;
         Qt::Alignment allineamento = Qt::AlignLeft;
+        // A number kept as such and written out only when the cell is read, so that a whole note
+        // reaches the grid without its rows' numbers turned into text first. A text set later
+        // takes its place.
+        enum class Numero : quint8 { No, Intero, Importo };
+        Numero numero = Numero::No;
+        qint64 numeroValore = 0;  // the whole number, or the amount's raw units
+        void intero(qint64 n) { numero = Numero::Intero; numeroValore = n; }
+        void importo(const Currency& c) { numero = Numero::Importo; numeroValore = c.raw(); }
+        QString testoMostrato() const;
     };
     using Riga = QList<Cella>;
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/Comando.h"
 #include "core/lookups/Lookups.h"
 #include "documents/engine/ControlloBollaScritture.h"
 #include "documents/engine/Giacenze.h"
@@ -22,7 +23,9 @@ const char* kColonne =
 // The called-back rows: something was supplied before.
 const char* kFornite = " AND QtaRec <> 0";
 
-RigaResa rigaLeggi(const Query& q)
+// From a Query or a Comando: the columns of kColonne in their order.
+template <class Lettura>
+RigaResa rigaLeggi(const Lettura& q)
 {
     RigaResa r;
     r.IDDocumentoRiga = ColonnaIntero(q.value(0));
@@ -106,11 +109,11 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
         }
     }
     // Without a filter by issue or stock every row DocumentoIsRegistrable looks for is among the
-    // ones read, so the same reading answers it (its last column).
+    // ones read, so the same reading answers it (its last column, a row's own test: a sum over
+    // the whole result would hold every row back until the last).
     const bool registrabileNelleRighe = filtri.IDUscita == 0 && !filtri.SoloGiacenza;
     QString sql = QStringLiteral("SELECT %1%2 FROM vDettaglioCopieReseQtaRecUgualeZero WHERE IDDocumento = ?%3")
-                      .arg(QLatin1String(kColonne),
-                           registrabileNelleRighe ? QStringLiteral(", NOT COALESCE(bool_or(QtaRec <> 0 AND Spunta = false) OVER (), false)") : QString(),
+                      .arg(QLatin1String(kColonne), registrabileNelleRighe ? QStringLiteral(", QtaRec <> 0 AND Spunta = false") : QString(),
                            filtri.QtaRecZero ? QString() : QLatin1String(kFornite));
     QVariantList valori{IDBolla};
     if (filtri.IDUscita != 0) {
@@ -125,11 +128,12 @@ BollaResa CaricaResi(Connection& cn, int IDBolla, const FiltriResa& filtri)
     bool registrabile = true;
     QList<int> senzaGiacenza;
     {
-        Query q(cn, sql, valori);
-        q.execOrThrow();
+        // Kept on the connection: the window reads its note again at every change of filter.
+        Comando q(cn, sql, Comando::PerConnessione);
+        q.esegui(valori);
         while (q.next()) {
-            if (registrabileNelleRighe)
-                registrabile = q.value(17).toBool();
+            if (registrabileNelleRighe && ColonnaFlag(q.value(17)))
+                registrabile = false;
             if (q.value(13).isNull() && !senzaGiacenza.contains(ColonnaIntero(q.value(2))))
                 senzaGiacenza.append(ColonnaIntero(q.value(2)));
             b.Righe.append(rigaLeggi(q));

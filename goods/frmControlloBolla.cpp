@@ -560,12 +560,12 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
     QList<GrigliaRighe::Riga> tabella;
     tabella.reserve(b.Righe.size());
     // One brush a colour for the whole note, shared by its rows' cells.
-    QHash<int, QVariant> sfondi;
+    QHash<int, QBrush> sfondi;
     for (const RigaControllo& r : b.Righe) {
         const int rgb = ColoreRigaRgb(r.Colore);
         auto sfondo = sfondi.find(rgb);
         if (sfondo == sfondi.end())
-            sfondo = sfondi.insert(rgb, rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb)))));
+            sfondo = sfondi.insert(rgb, rgb < 0 ? QBrush() : QBrush(QColor::fromRgb(QRgb(rgb))));
         GrigliaRighe::Riga riga(kNumeroColonne);
         for (int c = 0; c < kNumeroColonne; ++c) {
             riga[c].allineamento = kColonne[c].allineamento;
@@ -573,22 +573,22 @@ bool frmControlloBolla::BollaLoad(int IDDocumento)
         }
         // The texts by the columns' order above.
         static_assert(kNumeroColonne == 20);
-        riga[1].testo = QString::number(r.NumeroRiga);
+        riga[1].intero(r.NumeroRiga);
         riga[2].testo = r.Testata;
         riga[3].testo = r.NumeroCopertina;
-        riga[4].testo = FormatImporto(r.PrezzoCopertina);
-        riga[5].testo = QString::number(r.CopieDL);
-        riga[6].testo = QString::number(r.CopiePV);
-        riga[7].testo = QString::number(r.Venduto);
-        riga[8].testo = QString::number(r.Prenotate);
+        riga[4].importo(r.PrezzoCopertina);
+        riga[5].intero(r.CopieDL);
+        riga[6].intero(r.CopiePV);
+        riga[7].intero(r.Venduto);
+        riga[8].intero(r.Prenotate);
         if (r.IDUscitaResa != 0)
             riga[9].testo = QStringLiteral("**");
-        riga[10].testo = QString::number(r.IDUscita);
-        riga[11].testo = QString::number(r.IDProd);
+        riga[10].intero(r.IDUscita);
+        riga[11].intero(r.IDProd);
         riga[12].testo = r.Barcode;
-        riga[13].testo = FormatImporto(r.PrezzoNetto);
-        riga[14].testo = QString::number(r.IDDocumentoRiga);
-        riga[15].testo = QString::number(r.IDUscitaResa);
+        riga[13].importo(r.PrezzoNetto);
+        riga[14].intero(r.IDDocumentoRiga);
+        riga[15].intero(r.IDUscitaResa);
         riga[16].testo = r.Sottotitolo;
         riga[cChiave].valore = r.IDCausaleMovimento;
         if (r.Spuntata)

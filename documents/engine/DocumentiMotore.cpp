@@ -533,13 +533,19 @@ struct CaricoBolla::Stato {
     static constexpr qsizetype kLotto = 250;
     Connection& cn;
     Comando comando;
-    // The codes of the lines queued with copies: their title is made not sellable by the first
-    // such line, which holds its row to the end of the transaction, so a later line of the same
-    // code leaves that part out (by exact text: another spelling of the code only repeats it).
-    QSet<QString> conCopie;
-    // The issue each code's lines found, once their answers are read: a later line of the code
-    // names it and leaves the lookup out. The codes of the lines queued, in order.
-    QHash<QString, int> uscite;
+    // A title is made not sellable when copies of one of its issues arrive: once for all the
+    // lines of a batch, after their answers are read, as a statement of its own rather than a
+    // part of every line's. The titles already made so in this load are left out.
+    QSet<int> nonVendibili;
+    QList<bool> conCopieAccodate;  // of the lines queued, in order: copies arrived
+    // The issue each code's lines found and the row description it gave, once their answers are
+    // read: a later line of the code names both and leaves the lookups out. Nothing in the load
+    // changes an issue's title or cover number. The codes of the lines queued, in order.
+    struct Trovata {
+        int IDUscita;
+        QString descrizione;
+    };
+    QHash<QString, Trovata> uscite;
     QList<QString> codiciAccodati;
     static QString codiceDi(const RigaBolla& r) { return QString::number(r.IDDL) + QLatin1Char('\x1f') + r.IDProdotto; }
     // Row keys a block at a time: one call per thousand lines instead of one per line.
@@ -554,9 +560,8 @@ struct CaricoBolla::Stato {
         return chiavi.at(prossima++);
     }
 
-    // The issue and its title and the row in one statement: the issue's stock, supplied copies,
-    // prices and deposit-account state, the title made not sellable when copies arrive, and the
-    // row that records the copies it has moved. The server runs each writing part once whether
+    // The issue and the row in one statement: the issue's stock, supplied copies, prices and
+    // deposit-account state, and the row that records the copies it has moved. The server runs each writing part once whether
     // or not the answer reads it, so none returns anything.
     static QString sql()
     {
@@ -575,16 +580,16 @@ struct CaricoBolla::Stato {
                    "WHERE s.IDUscita = COALESCE(CAST(? AS integer), "
                    "(SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1)) "
                    "RETURNING s.IDUscita, s.DataUscita, s.IDProd, s.NumeroCopertina), "
-                   "t AS (UPDATE Prodotti p SET Vendibile = 0 FROM x WHERE p.IDProd = x.IDProd AND CAST(? AS integer) > 0 AND p.Vendibile <> 0), "
                    "r AS (INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
                    "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, Buono, "
                    "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta, GiacenzaMossa) "
                    "SELECT CAST(? AS integer), ?, ?, x.IDUscita, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
                    "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
-                   "left(btrim(COALESCE(p.Testata, '')) || ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50), "
+                   "COALESCE(CAST(? AS text), left(btrim(COALESCE((SELECT p.Testata FROM Prodotti p WHERE p.IDProd = x.IDProd), '')) "
+                   "|| ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50)), "
                    "CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false, CAST(? AS numeric) "
-                   "FROM x LEFT JOIN Prodotti p ON p.IDProd = x.IDProd) "
-                   "SELECT x.IDUscita, x.DataUscita, x.IDProd FROM x");
+                   "FROM x RETURNING Descrizione) "
+                   "SELECT x.IDUscita, x.DataUscita, x.IDProd, (SELECT Descrizione FROM r) FROM x");
     }
 };
 
@@ -606,16 +611,11 @@ void CaricoBolla::accoda(const RigaBolla& r)
     if (s_->comando.accodati() > 0 && s_->prossima >= s_->chiavi.size())
         throw Fallimento(QStringLiteral("Righe accodate da leggere prima di altre chiavi"), QStringLiteral("CaricoBolla"));
     const QString fornito = decimale(r.Fornito);
-    qint64 copieTitolo = r.Copie;
     const QString codice = Stato::codiceDi(r);
     const auto trovata = s_->uscite.constFind(codice);
-    const QVariant uscita = trovata == s_->uscite.cend() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(trovata.value());
-    if (r.Copie > 0) {
-        if (s_->conCopie.contains(codice))
-            copieTitolo = 0;
-        else
-            s_->conCopie.insert(codice);
-    }
+    const bool nota = trovata != s_->uscite.cend();
+    const QVariant uscita = nota ? QVariant(trovata->IDUscita) : QVariant(QMetaType(QMetaType::Int));
+    const QVariant descrizione = nota ? QVariant(trovata->descrizione) : QVariant(QMetaType(QMetaType::QString));
     Comando& c = s_->comando;
     c.accoda({r.NumeroDistribuzione,
               r.IDAssociazione,
@@ -636,7 +636,6 @@ void CaricoBolla::accoda(const RigaBolla& r)
               uscita,
               r.IDDL,
               r.IDProdotto,
-              copieTitolo,
               s_->chiave(),
               r.IDDocumento,
               r.IDDL,
@@ -647,6 +646,7 @@ void CaricoBolla::accoda(const RigaBolla& r)
               decimale(r.PrezzoNetto),
               decimale(r.PrezzoCessione),
               decimale(r.Sconto),
+              descrizione,
               decimale(r.CompensoCompiegamento),
               decimale(r.SviluppoNetto),
               r.Buono,
@@ -656,16 +656,20 @@ void CaricoBolla::accoda(const RigaBolla& r)
               r.IDOperatore,
               fornito});
     s_->codiciAccodati.append(codice);
+    s_->conCopieAccodate.append(r.Copie > 0);
 }
 
 CaricoBolla::Esiti CaricoBolla::esiti()
 {
     Comando::Esiti e = s_->comando.raccogli();
     const QList<QString> codici = std::exchange(s_->codiciAccodati, {});
+    const QList<bool> conCopie = std::exchange(s_->conCopieAccodate, {});
     Esiti esiti;
     esiti.errore = std::move(e.errore);
     esiti.righe.reserve(e.righe.size());
+    QString titoli;  // not sellable from now on, as an array's text
     for (const QList<QVariantList>& righe : e.righe) {
+        const qsizetype i = esiti.righe.size();
         RigaBollaCaricata u;
         if (!righe.isEmpty()) {
             const QVariantList& x = righe.first();
@@ -673,10 +677,18 @@ CaricoBolla::Esiti CaricoBolla::esiti()
             u.IDUscita = x.at(0).toInt();
             u.DataUscita = ColonnaData(x.at(1));
             u.IDProd = x.at(2).toInt();
-            if (esiti.righe.size() < codici.size())
-                s_->uscite.insert(codici.at(esiti.righe.size()), u.IDUscita);
+            if (i < codici.size())
+                s_->uscite.insert(codici.at(i), {u.IDUscita, x.at(3).toString()});
+            if (i < conCopie.size() && conCopie.at(i) && !x.at(2).isNull() && !s_->nonVendibili.contains(u.IDProd)) {
+                s_->nonVendibili.insert(u.IDProd);
+                titoli += (titoli.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(u.IDProd);
+            }
         }
         esiti.righe.append(u);
     }
+    // After a refused line the transaction only rolls back: nothing of it stays to follow.
+    if (!titoli.isEmpty() && !esiti.errore)
+        ExecOrThrow(s_->cn, QStringLiteral("UPDATE Prodotti SET Vendibile = 0 WHERE IDProd = ANY(CAST(? AS integer[])) AND Vendibile <> 0"),
+                    {QLatin1Char('{') + titoli + QLatin1Char('}')});
     return esiti;
 }

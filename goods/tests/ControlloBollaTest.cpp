@@ -120,6 +120,52 @@ TEST_F(ControlloBollaTest, RowsShowTheirColourTickClaimStockReservationsAndRetur
     EXPECT_FALSE(b.Regola999);
 }
 
+// The totals summed from the rows read are the server's own sums, rounded alike: decimals
+// beyond the fourth, a half cent, negative counts, deposit copies in either case, large amounts,
+// and numbers too fine for the rows' sum (the server's sum read instead).
+TEST_F(ControlloBollaTest, TotalsSummedFromTheRowsAreTheServersOwn)
+{
+    struct Caso {
+        QList<std::pair<QString, QString>> righe;  // quantity, net price
+        QVariant contoDeposito;                    // of the first row
+        const char* totale;
+        qint32 copie;
+    };
+    const QList<Caso> casi = {
+        {{{"1", "0.004999"}, {"1", "0.000001"}}, {}, "0.00", 2},
+        {{{"100", "0.00005"}, {"100", "0.00005"}}, {}, "0.01", 200},
+        {{{"3", "0.0150005"}, {"-1", "0.01"}}, {}, "0.04", 2},
+        {{{"5", "1.25"}, {"2", "0.80"}}, QStringLiteral("s"), "1.60", 2},
+        {{{"5", "1.25"}, {"2", "0.80"}}, QStringLiteral("S"), "1.60", 2},
+        {{{"1000000", "99999.9999"}, {"3", "0.333333"}}, {}, "99999999901.00", 1000003},
+        {{{"1", "0.00000000000001"}, {"2", "0.125"}}, {}, "0.25", 3},
+        {{{"1", "0.005"}}, QStringLiteral("S"), "0.00", 0},
+    };
+    for (int i = 0; i < casi.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Caso& c = casi[i];
+        const int nota = 50 + i;
+        bolla(nota, 20, nota, QDate(2024, 6, 11));
+        for (int k = 0; k < c.righe.size(); ++k) {
+            const int id = nota * 10 + k;
+            uscita(id, QStringLiteral("Testata %1").arg(id), 10, 10);
+            riga(id, nota, k + 1, id, 1, QStringLiteral("FO"), 66, k == 0 ? c.contoDeposito : QVariant());
+            esegui("UPDATE DocumentiRighe SET Qta = ?::numeric, PrezzoNetto = ?::numeric WHERE IDDocumentoRiga = ?",
+                   {c.righe[k].first, c.righe[k].second, id});
+        }
+        Connection cn = dati();
+        const Currency totale = TotBollaCalcolato(cn, nota);
+        const qint32 copie = TotCopieBollaFornite(cn, nota);
+        EXPECT_EQ(totale.toString(2), c.totale);
+        EXPECT_EQ(copie, c.copie);
+        for (const bool tutte : {true, false}) {
+            const BollaControllo b = carica(nota, tutte);
+            EXPECT_EQ(b.TotaleCalcolato, totale) << tutte;
+            EXPECT_EQ(b.TotaleCopie, copie) << tutte;
+        }
+    }
+}
+
 TEST_F(ControlloBollaTest, AShortageOfTwoShowsEightCopiesAndTwoFewerSold)
 {
     bolla(10, 20, 77, QDate(2024, 6, 11));

@@ -409,6 +409,10 @@ TEST_F(LoadersTest, EveryLineOfACodeReachesItsIssueAcrossTheRoundTrips)
     ASSERT_EQ(Importa(path, copione.domande_()), 0);
     const QStringList attese = {"101|200|400", "102|200|200", "103|200|-200"};
     EXPECT_EQ(Righe(*admin, "SELECT IDUscita, count(*), SUM(Qta)::text FROM DocumentiRighe GROUP BY IDUscita ORDER BY 1"), attese);
+    // Every row of an issue, the first or a later batch's, has its title and cover number.
+    const QStringList descrizioni = {"101|Corriere del Mattino 12|200", "102|Topolino 3501|200", "103|Quattroruote 3|200"};
+    EXPECT_EQ(Righe(*admin, "SELECT IDUscita, Descrizione, count(*) FROM DocumentiRighe GROUP BY IDUscita, Descrizione ORDER BY 1, 2"),
+              descrizioni);
     const QStringList uscite = {"101|403|410|0", "102|200|200|0", "103|-200|-200|1"};
     EXPECT_EQ(Righe(*admin, "SELECT u.IDUscita, u.Giacenza::text, u.CopieFornite::text, p.Vendibile FROM Uscite u JOIN Prodotti p USING (IDProd) "
                             "ORDER BY u.IDUscita"),
