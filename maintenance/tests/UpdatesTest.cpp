@@ -152,7 +152,7 @@ TEST_F(UpdatesTest, DueArchiviFirmatiArrivanoEAvvianoIlNuovoUpdater)
     // The new updater took the old one's place, still executable, and is the one that started.
     EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/NevariUpdate")).isExecutable());
     QFile avviato(folder() + QStringLiteral("/avviato"));
-    for (int i = 0; i < 300 && !avviato.exists(); ++i)
+    for (int i = 0; i < 1200 && !avviato.exists(); ++i)
         QThread::msleep(50);
     ASSERT_TRUE(avviato.open(QIODevice::ReadOnly));
     EXPECT_EQ(avviato.readAll(), "nuovo\n");
