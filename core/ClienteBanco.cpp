@@ -15,3 +15,8 @@ int ClienteBancoID(Connection& cn)
         throw Fallimento(QStringLiteral("Cliente della vendita al banco non valido: ") + ColonnaTesto(v), QStringLiteral("ClienteBancoID"));
     return id;
 }
+
+QString ClienteBancoSql()
+{
+    return QStringLiteral("cliente_banco_id()");
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Connection;
 
 // The counter's own customer: the party every counter sale is made out to. A new shop's
@@ -9,3 +11,7 @@ class Connection;
 // be read or holds no key.
 constexpr int kParametroClienteBanco = 100;
 int ClienteBancoID(Connection& cn);
+
+// The same key as an SQL expression, for a statement that writes it inline (the same failure,
+// raised by the server).
+QString ClienteBancoSql();

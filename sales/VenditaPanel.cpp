@@ -906,11 +906,8 @@ bool VenditaPanel::DocumentoVenditaCreate(int& documento)
 {
     if (documento != 0)
         return true;
-    // A failure leaves the body with its transaction open: the connection rolls it back.
     return Procedura("DocumentoVenditaCreate", false, [&] {
-        documento = sullaConnessione(mScansione, [&](Connection& cn) {
-            return InTransazione(cn, [&] { return ::DocumentoVenditaCreate(cn, operatore(), Clock::today()); });
-        });
+        documento = sullaConnessione(mScansione, [&](Connection& cn) { return DocumentoVenditaCreateSubito(cn, operatore(), Clock::today()); });
         return true;
     });
 }

@@ -332,16 +332,29 @@ bool QuantitaRiga(const QString& testo, int* qta)
     return NumeroInizialeIntero(testo, qta);
 }
 
-int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi)
+namespace {
+
+// The sale's header; its number and customer are the server's, in the insert itself.
+Documento testataVendita(int IDOperatore, const QDate& oggi)
 {
     Documento d;
     d.IDTipoDocumento = TipoDocumentoFisso::Cassa;
-    d.Numero = ContatoreNextOrThrow(cn, QStringLiteral("NumeroVendita"));
     d.IDOperatore = IDOperatore;
     d.Descrizione = QStringLiteral("CASSA");
-    d.IDFornitore = ClienteBancoID(cn);
     d.Data = QDateTime(oggi, QTime(0, 0));
-    return DocumentoTestataAdd(cn, d);
+    return d;
+}
+
+}  // namespace
+
+int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi)
+{
+    return DocumentoTestataAddNumerata(cn, testataVendita(IDOperatore, oggi), QStringLiteral("NumeroVendita"), ClienteBancoSql());
+}
+
+int DocumentoVenditaCreateSubito(Connection& cn, int IDOperatore, const QDate& oggi)
+{
+    return DocumentoTestataAddNumerataSubito(cn, testataVendita(IDOperatore, oggi), QStringLiteral("NumeroVendita"), ClienteBancoSql());
 }
 
 namespace {

@@ -107,8 +107,11 @@ QString QuantitaDomanda(const QString& testo);
 // The row's quantity: the number rounded half to even; false when it is none or does not fit.
 bool QuantitaRiga(const QString& testo, int* qta);
 
-// The sale's document: type 7, "CASSA", party 1, numbered by "NumeroVendita", dated today.
+// The sale's document: type 7, "CASSA", the counter customer, numbered by "NumeroVendita",
+// dated today; in one statement.
 int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi);
+// The same for a caller with no transaction open: one round trip that is its own transaction.
+int DocumentoVenditaCreateSubito(Connection& cn, int IDOperatore, const QDate& oggi);
 
 // The row of the mask's issue and the rows of its paired issues, each taking its copies out of
 // stock. The caller's transaction holds them all. The keys of the rows, the mask's first.

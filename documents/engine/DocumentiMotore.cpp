@@ -211,17 +211,69 @@ DocumentoAperto DocumentoApri(Connection& cn, int IDDocumento, const QString& pr
     return d;
 }
 
+namespace {
+
+// The header's insert; the number and the party are the server's expressions when given (code's
+// own text, never input), else values.
+QString testataSql(const QString& numero = QStringLiteral("?"), const QString& soggetto = QStringLiteral("?"))
+{
+    return QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore, "
+                          "IDOperatore, Scadenza, CondizionePagamento, Note1, Note2, NumScontrino, DataScontrino) "
+                          "VALUES (%1, ?, %2, ?, ?, %3, ?, ?, ?, ?, ?, ?, ?) RETURNING IDDocumento")
+        .arg(ContatoreNextSql(), numero, soggetto);
+}
+
+QVariantList testataValori(const Documento& d, bool numerata)
+{
+    QVariantList v{QStringLiteral("IDDocumento"), d.IDTipoDocumento};
+    if (numerata)
+        v << QVariant();  // the counter's name, set by the caller
+    else
+        v << d.Numero;
+    v << dataSql(d.Data) << d.Descrizione;
+    if (!numerata)
+        v << d.IDFornitore;
+    v << d.IDOperatore << oVuota(d.Scadenza) << d.CondizionePagamento << d.Note1 << d.Note2 << d.NumScontrino << dataSql(d.DataScontrino);
+    return v;
+}
+
+QString testataNumerataSql(const QString& soggettoSql)
+{
+    return testataSql(ContatoreNextSql(), soggettoSql);
+}
+
+QVariantList testataNumerataValori(const Documento& d, const QString& contatore)
+{
+    QVariantList v = testataValori(d, true);
+    v[2] = contatore;
+    return v;
+}
+
+int chiaveTestata(const QVariant& v)
+{
+    const int chiave = v.toInt();
+    if (chiave == 0)
+        throw Fallimento(QStringLiteral("Documento non scritto"), QStringLiteral("DocumentoTestataAdd"));
+    return chiave;
+}
+
+}  // namespace
+
 int DocumentoTestataAdd(Connection& cn, const Documento& d)
 {
-    const QVariant v = ScalarOrThrow(cn,
-                                     QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore, "
-                                                    "IDOperatore, Scadenza, CondizionePagamento, Note1, Note2, NumScontrino, DataScontrino) "
-                                                    "VALUES (%1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING IDDocumento")
-                                         .arg(ContatoreNextSql()),
-                                     {QStringLiteral("IDDocumento"), d.IDTipoDocumento, d.Numero, dataSql(d.Data), d.Descrizione,
-                                      d.IDFornitore, d.IDOperatore, oVuota(d.Scadenza), d.CondizionePagamento, d.Note1, d.Note2,
-                                      d.NumScontrino, dataSql(d.DataScontrino)});
-    return v.toInt();
+    return ScalarOrThrow(cn, testataSql(), testataValori(d, false)).toInt();
+}
+
+int DocumentoTestataAddNumerata(Connection& cn, const Documento& d, const QString& contatore, const QString& soggettoSql)
+{
+    return chiaveTestata(ScalarOrThrow(cn, testataNumerataSql(soggettoSql), testataNumerataValori(d, contatore)));
+}
+
+int DocumentoTestataAddNumerataSubito(Connection& cn, const Documento& d, const QString& contatore, const QString& soggettoSql)
+{
+    Comando c(cn, testataNumerataSql(soggettoSql), Comando::PerConnessione);
+    Comando::inUnaTransazione(cn, {{&c, testataNumerataValori(d, contatore)}});
+    return chiaveTestata(c.next() ? c.value(0) : QVariant());
 }
 
 void DocumentoTrasportoSet(Connection& cn, int IDDocumento, const TrasportoDocumento& t)

@@ -39,6 +39,12 @@ DocumentoAperto DocumentoApri(Connection& cn, int IDDocumento, const QString& pr
 // A new header: the key is the next "IDDocumento"; the flags false, the totals 0. An empty due
 // date is written as the empty date 1900-01-01, as every writer does.
 int DocumentoTestataAdd(Connection& cn, const Documento& documento);
+// The same with the number taken from the numbering counter named and the party given as an SQL
+// expression of the code's own (ClienteBancoSql), both worked out by the server in the insert
+// itself: one statement. A counter that gives no number fails as ContatoreNextOrThrow does.
+int DocumentoTestataAddNumerata(Connection& cn, const Documento& documento, const QString& contatore, const QString& soggettoSql);
+// The same for a caller with no transaction open, in one round trip that is its own transaction.
+int DocumentoTestataAddNumerataSubito(Connection& cn, const Documento& documento, const QString& contatore, const QString& soggettoSql);
 
 // The transport data of a delivery note to a customer.
 struct TrasportoDocumento {

@@ -124,3 +124,51 @@ TEST_F(ClienteBancoTest, AnOlderDatabaseKeepsItsParty1AndGetsACounterCustomerOfI
     EXPECT_GT(nuovo("FO", "Cartoleria Bianchi"), 8);
     EXPECT_EQ(ErrorLogText(), QString());
 }
+
+// The sale's header takes the key inline: for each stored value the same key as the program
+// reads, or the same failure with nothing written (the counter's number included).
+TEST_F(ClienteBancoTest, TheSalesHeaderReadsTheParameterAsTheProgramDoes)
+{
+    esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (7, 'CL', 'Bar Centrale')");
+    struct Caso {
+        QVariant valore;  // null: no row
+        int chiave;       // 0: refused
+    };
+    const Caso casi[] = {{QVariant(), 1}, {" 7 ", 7}, {"+7", 7}, {"7\t", 7}, {"0", 0}, {"-7", 0}, {"", 0}, {"sette", 0}, {"7.0", 0}, {"99999999999", 0}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.valore.toString().toStdString());
+        esegui("DELETE FROM Parametri WHERE IDParametro = ?", {kParametroClienteBanco});
+        if (!c.valore.isNull())
+            esegui("INSERT INTO Parametri (IDParametro, Descrizione, Valore) VALUES (?, 'Cliente vendita al banco', ?)", {kParametroClienteBanco, c.valore});
+        Connection cn(DataConnectionString());
+        int programma = 0;
+        try {
+            programma = ClienteBancoID(cn);
+        } catch (const Failure&) {
+        }
+        EXPECT_EQ(programma, c.chiave);
+        const QVariant numero = valore("SELECT contatore_valore('NumeroVendita')");
+        for (const bool subito : {false, true}) {
+            int documento = 0;
+            QString errore;
+            try {
+                if (subito)
+                    documento = DocumentoVenditaCreateSubito(cn, 1, adesso.date());
+                else
+                    InTransazione(cn, [&] { documento = DocumentoVenditaCreate(cn, 1, adesso.date()); });
+            } catch (const Failure& f) {
+                errore = f.descrizione;
+            }
+            if (c.chiave == 0) {
+                EXPECT_EQ(documento, 0);
+                EXPECT_TRUE(errore.contains(("Cliente della vendita al banco non valido: " + c.valore.toString()).trimmed())) << errore.toStdString();
+                EXPECT_EQ(valore("SELECT contatore_valore('NumeroVendita')"), numero);
+            } else {
+                EXPECT_EQ(errore, QString());
+                EXPECT_EQ(valore("SELECT IDFornitore FROM Documenti WHERE IDDocumento = ?", {documento}).toInt(), c.chiave);
+            }
+        }
+    }
+    EXPECT_EQ(valore("SELECT count(*) FROM Documenti WHERE IDTipoDocumento = 7").toInt(), 8);
+    EXPECT_EQ(valore("SELECT count(DISTINCT Numero) FROM Documenti WHERE IDTipoDocumento = 7").toInt(), 8);
+}
