@@ -61,6 +61,24 @@ void reset(Connection& cn)
     ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = 0, CopieFornite = 0, CopieArrivateInizialmenteInBolla = 0"));
 }
 
+// No question is answered yes and no notice waits: the run goes on its own.
+CInfoRivDomande senzaDomande()
+{
+    CInfoRivDomande d;
+    d.sino = [](const QString&, const QString&) { return false; };
+    d.avviso = [](const QString&, int, const QString&) {};
+    return d;
+}
+
+// The whole import of a file of distributor 10; false when it failed.
+bool importa(const CInfoRivDomande& domande, const QString& file)
+{
+    CInfoRivReader r(domande);
+    r.Initialize(file);
+    r.ReaderOpen(10);
+    return r.SaveToDB() == 0;
+}
+
 QString writeFile(const QString& folder, int note = kNote, const QString& nome = QStringLiteral("bolle.txt"), int uscite = kUscite,
                   int primaUscita = 1000)
 {
@@ -103,19 +121,14 @@ struct CpuRighe {
 void ImportaBolle(benchmark::State& state)
 {
     Connection admin(DataConnectionString());
-    CInfoRivDomande nessuno;
-    nessuno.sino = [](const QString&, const QString&) { return false; };
-    nessuno.avviso = [](const QString&, int, const QString&) {};
+    const CInfoRivDomande nessuno = senzaDomande();
     CpuRighe cpu;
     for (auto _ : state) {
         state.PauseTiming();
         reset(admin);
         cpu.inizia();
         state.ResumeTiming();
-        CInfoRivReader r(nessuno);
-        r.Initialize(gFile);
-        r.ReaderOpen(10);
-        if (r.SaveToDB() != 0)
+        if (!importa(nessuno, gFile))
             state.SkipWithError("import failed");
         state.PauseTiming();
         cpu.ferma();
@@ -175,42 +188,22 @@ void Pavimento(benchmark::State& state)
 
 // The same writes through libpq's pipeline: a batch of lines sent before their answers are read,
 // the whole in one transaction. What the import could reach without a round trip per statement.
-void PavimentoPipeline(benchmark::State& state)
-{
-    const int righe = int(state.range(0));
-    Connection cn(DataConnectionString());
-    Pq pq;
-    if (!pq.prepare("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
-                    "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, "
-                    "Buono, ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta) "
-                    "VALUES ($1, $2, 10, $3, 0, $4, 66, $5, $6, 1.5, 1.1, 1.2, 0, $7, 0, 0, '0', 'N', '', 'FO', 1, false)",
-                    "ins")
-        || !pq.prepare("UPDATE Uscite SET Giacenza = Giacenza + $1, CopieFornite = CopieFornite + $2 WHERE IDUscita = $3", "upd")) {
-        state.SkipWithError(PQerrorMessage(pq.c));
-        return;
+class PipelinePavimento {
+public:
+    PipelinePavimento()
+    {
+        ok_ = pq_.prepare("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
+                          "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, "
+                          "Buono, ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta) "
+                          "VALUES ($1, $2, 10, $3, 0, $4, 66, $5, $6, 1.5, 1.1, 1.2, 0, $7, 0, 0, '0', 'N', '', 'FO', 1, false)",
+                          "ins")
+              && pq_.prepare("UPDATE Uscite SET Giacenza = Giacenza + $1, CopieFornite = CopieFornite + $2 WHERE IDUscita = $3", "upd");
     }
-    constexpr int kLotto = 200;
-    bool ok = true;
-    // Every answer up to the batch's sync; false when a statement failed.
-    auto leggi = [&] {
-        bool buono = true;
-        for (;;) {
-            PGresult* r = PQgetResult(pq.c);
-            if (!r)
-                continue;  // the end of one statement's answer
-            const ExecStatusType st = PQresultStatus(r);
-            PQclear(r);
-            if (st == PGRES_PIPELINE_SYNC)
-                return buono;
-            if (st != PGRES_COMMAND_OK)
-                buono = false;
-        }
-    };
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset(cn);
-        state.ResumeTiming();
-        ok = pq.command("BEGIN") && PQenterPipelineMode(pq.c) == 1;
+    // The lines' writes; false, with the server's message, when one failed.
+    bool scrivi(int righe)
+    {
+        constexpr int kLotto = 200;
+        bool ok = ok_ && pq_.command("BEGIN") && PQenterPipelineMode(pq_.c) == 1;
         for (int inizio = 0; ok && inizio < righe; inizio += kLotto) {
             for (int i = inizio; i < inizio + kLotto && i < righe; ++i) {
                 const int uscita = 1000 + i % kUscite;
@@ -220,21 +213,88 @@ void PavimentoPipeline(benchmark::State& state)
                 const char* u[] = {copie.constData(), copie.constData(), id.constData()};
                 const char* v[] = {chiave.constData(), documento.constData(), id.constData(), riga.constData(),
                                    copie.constData(), copie.constData(), descrizione.constData()};
-                ok = PQsendQueryPrepared(pq.c, "upd", 3, u, nullptr, nullptr, 0) == 1
-                     && PQsendQueryPrepared(pq.c, "ins", 7, v, nullptr, nullptr, 0) == 1;
+                ok = PQsendQueryPrepared(pq_.c, "upd", 3, u, nullptr, nullptr, 0) == 1
+                     && PQsendQueryPrepared(pq_.c, "ins", 7, v, nullptr, nullptr, 0) == 1;
                 if (!ok)
                     break;
             }
-            ok = ok && PQpipelineSync(pq.c) == 1 && leggi();
+            ok = ok && PQpipelineSync(pq_.c) == 1 && leggi();
         }
-        ok = PQexitPipelineMode(pq.c) == 1 && ok && pq.command("COMMIT");
-        if (!ok) {
-            state.SkipWithError(PQerrorMessage(pq.c));
-            pq.command("ROLLBACK");
+        ok = PQexitPipelineMode(pq_.c) == 1 && ok && pq_.command("COMMIT");
+        if (!ok)
+            pq_.command("ROLLBACK");
+        return ok;
+    }
+    const char* errore() const { return PQerrorMessage(pq_.c); }
+
+private:
+    // Every answer up to the batch's sync; false when a statement failed.
+    bool leggi()
+    {
+        bool buono = true;
+        for (;;) {
+            PGresult* r = PQgetResult(pq_.c);
+            if (!r)
+                continue;  // the end of one statement's answer
+            const ExecStatusType st = PQresultStatus(r);
+            PQclear(r);
+            if (st == PGRES_PIPELINE_SYNC)
+                return buono;
+            if (st != PGRES_COMMAND_OK)
+                buono = false;
+        }
+    }
+    Pq pq_;
+    bool ok_ = false;
+};
+
+void PavimentoPipeline(benchmark::State& state)
+{
+    const int righe = int(state.range(0));
+    Connection cn(DataConnectionString());
+    PipelinePavimento pavimento;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset(cn);
+        state.ResumeTiming();
+        if (!pavimento.scrivi(righe)) {
+            state.SkipWithError(pavimento.errore());
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * righe);
+}
+
+// The 20,000-line delivery and its pipeline floor in turn, each timed on its own, so that both see
+// the same load of the machine; the counters give each one's mean and their ratio.
+void ConsegnaAccoppiata(benchmark::State& state)
+{
+    Connection admin(gDb->admin());
+    const CInfoRivDomande nessuno = senzaDomande();
+    PipelinePavimento pavimento;
+    const int righe = 40 * kPerNota;
+    qint64 nsPavimento = 0, nsImport = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        reset(admin);
+        t.start();
+        if (!pavimento.scrivi(righe)) {
+            state.SkipWithError(pavimento.errore());
+            break;
+        }
+        nsPavimento += t.nsecsElapsed();
+        reset(admin);
+        t.start();
+        if (!importa(nessuno, gFileGrande)) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        nsImport += t.nsecsElapsed();
+    }
+    const double n = double(qMax<qint64>(state.iterations(), 1));
+    state.counters["pavimento_ms"] = double(nsPavimento) / n / 1e6;
+    state.counters["import_ms"] = double(nsImport) / n / 1e6;
+    state.counters["rapporto"] = double(nsImport) / double(qMax<qint64>(nsPavimento, 1));
 }
 
 // A 20,000-line delivery into a rows table whose statistics say it is empty (a fresh or restored
@@ -243,9 +303,7 @@ void PavimentoPipeline(benchmark::State& state)
 void GrandeConsegna(benchmark::State& state)
 {
     Connection admin(gDb->admin());
-    CInfoRivDomande nessuno;
-    nessuno.sino = [](const QString&, const QString&) { return false; };
-    nessuno.avviso = [](const QString&, int, const QString&) {};
+    const CInfoRivDomande nessuno = senzaDomande();
     CpuRighe cpu;
     for (auto _ : state) {
         state.PauseTiming();
@@ -258,10 +316,7 @@ void GrandeConsegna(benchmark::State& state)
         ExecOrThrow(admin, QStringLiteral("ANALYZE Documenti"));
         cpu.inizia();
         state.ResumeTiming();
-        CInfoRivReader r(nessuno);
-        r.Initialize(gFileGrande);
-        r.ReaderOpen(10);
-        if (r.SaveToDB() != 0)
+        if (!importa(nessuno, gFileGrande))
             state.SkipWithError("import failed");
         state.PauseTiming();
         cpu.ferma();
@@ -274,9 +329,7 @@ void GrandeConsegna(benchmark::State& state)
 // A large file once, its rate by tenths of its lines: the last tenth must go as fast as the first.
 void FileEnorme(benchmark::State& state)
 {
-    CInfoRivDomande nessuno;
-    nessuno.sino = [](const QString&, const QString&) { return false; };
-    nessuno.avviso = [](const QString&, int, const QString&) {};
+    const CInfoRivDomande nessuno = senzaDomande();
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -322,6 +375,7 @@ void FileEnorme(benchmark::State& state)
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(PavimentoPipeline)->Arg(kRighe)->Arg(40 * kPerNota)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(ConsegnaAccoppiata)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(FileEnorme)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -375,6 +429,9 @@ int main(int argc, char** argv)
             if (vuota > 0 && pipeline20 > 0)
                 std::printf("20.000 righe: import %.0f righe/s, pipeline libpq %.0f, rapporto pipeline/import %.2f\n", vuota, pipeline20,
                             pipeline20 / vuota);
+            if (const double rapporto = r.contatore("rapporto", "ConsegnaAccoppiata"); rapporto > 0)
+                std::printf("20.000 righe, a turno: import %.0f ms, pipeline libpq %.0f ms, rapporto import/pipeline %.2f\n",
+                            r.contatore("import_ms", "ConsegnaAccoppiata"), r.contatore("pavimento_ms", "ConsegnaAccoppiata"), rapporto);
             if (const double primo = r.contatore("primo_decimo", "FileEnorme"); primo > 0)
                 std::printf("file di %d righe: %.0f righe/s, primo decimo %.0f, ultimo %.0f, ultimo/primo %.2f\n", gRigheEnorme,
                             r.rate("FileEnorme"), primo, r.contatore("ultimo_decimo", "FileEnorme"),

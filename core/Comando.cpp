@@ -171,10 +171,23 @@ void Comando::fallisce(pg_conn* c, pg_result* r)
     fallisce(f.numero, f.descrizione);
 }
 
+bool Comando::pronto(pg_conn* c) const
+{
+    return tenuto_ ? cn_->holdsNamed(nome_) : su_ == c;
+}
+
+void Comando::prepara()
+{
+    pg_conn* c = cn_->pgConn();
+    if (!c)
+        fallisce(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"));
+    if (PGresult* r = prepara(c))
+        fallisce(c, r);
+}
+
 PGresult* Comando::prepara(pg_conn* c)
 {
-    const bool pronto = tenuto_ ? cn_->holdsNamed(nome_) : su_ == c;
-    if (pronto)
+    if (pronto(c))
         return nullptr;
     PGresult* r = PQprepare(c, nome_.constData(), sql_.constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
@@ -384,9 +397,21 @@ QVariant Comando::value(int i) const
 
 void Comando::accoda(const QVariantList& valori)
 {
+    accoda(*this, valori);
+}
+
+void Comando::accoda(Comando& variante, const QVariantList& valori)
+{
     pg_conn* c = cn_->pgConn();
     if (!c)
         fallisce(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"));
+    if (variante.cn_ != cn_)
+        fallisce(QStringLiteral("55000"), QStringLiteral("Variante su un'altra connessione"));
+    // Nothing can be prepared once the pipeline is open: a variant comes prepared.
+    if (&variante != this && accodati_ > 0 && !variante.pronto(c)) {
+        raccogli();
+        fallisce(QStringLiteral("55000"), QStringLiteral("Variante non preparata prima della pipeline"));
+    }
     if (accodati_ == 0) {
         if (PQpipelineStatus(c) != PQ_PIPELINE_OFF)
             fallisce(QStringLiteral("55000"), QStringLiteral("Connessione già in una pipeline"));
@@ -394,6 +419,8 @@ void Comando::accoda(const QVariantList& valori)
             while (PGresult* r = PQgetResult(c))
                 PQclear(r);
         if (PGresult* errore = prepara(c))
+            fallisce(c, errore);
+        if (PGresult* errore = variante.prepara(c))
             fallisce(c, errore);
         if (PQenterPipelineMode(c) != 1) {
             const Failure f = erroreDi(c, nullptr);
@@ -409,7 +436,7 @@ void Comando::accoda(const QVariantList& valori)
     }
     QList<const char*> puntatori;
     const QList<QByteArray> testi = testiDi(valori, puntatori);
-    if (PQsendQueryPrepared(c, nome_.constData(), int(puntatori.size()), puntatori.constData(), nullptr, nullptr, 0) != 1) {
+    if (PQsendQueryPrepared(c, variante.nome_.constData(), int(puntatori.size()), puntatori.constData(), nullptr, nullptr, 0) != 1) {
         const Failure f = erroreDi(c, nullptr);
         if (accodati_ > 0)
             raccogli();

@@ -57,7 +57,13 @@ public:
         std::optional<Failure> errore;     // the failure of the run after those, if one failed
     };
     void accoda(const QVariantList& valori);
+    // A run of another statement on the same connection (a leaner form for some records) queued
+    // in this one's pipeline: its answer comes back through raccogli in the order queued. The
+    // variant is prepared before the pipeline opens: at its first run, or by prepara().
+    void accoda(Comando& variante, const QVariantList& valori);
     qsizetype accodati() const { return accodati_; }
+    // Prepares the statement on the server now, when it is not already.
+    void prepara();
     Esiti raccogli();
 
 private:
@@ -65,6 +71,7 @@ private:
     [[noreturn]] void fallisce(pg_conn* c, pg_result* r);  // takes r
     pg_result* invia(pg_conn* c, const QList<const char*>& valori);  // null when it went
     pg_result* prepara(pg_conn* c);                                   // null when it is ready
+    bool pronto(pg_conn* c) const;
     void libera();
 
     Connection* cn_;

@@ -576,15 +576,19 @@ void DocumentiSoggettoRinumera(Connection& cn, const QString& tipo, int vecchia,
 // ---- The lines of a received delivery note ----
 
 struct CaricoBolla::Stato {
-    explicit Stato(Connection& cn) : cn(cn), comando(cn, sql())
+    explicit Stato(Connection& cn) : cn(cn), comando(cn, sql(false)), nota(cn, sql(true))
     {
         // The statement's plan does not depend on its values: planned once, not once per line.
         ExecOrThrow(cn, QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan"));
+        nota.prepara();
     }
     // Lines a round trip: the answers of a batch are read before the next one goes.
     static constexpr qsizetype kLotto = 250;
     Connection& cn;
     Comando comando;
+    // The same for a line whose issue and row description are known: without the lookups, whose
+    // tables the server would open for every line even when it does not read them.
+    Comando nota;
     // A title is made not sellable when copies of one of its issues arrive: once for all the
     // lines of a batch, after their answers are read, as a statement of its own rather than a
     // part of every line's. The titles already made so in this load are left out.
@@ -613,10 +617,17 @@ struct CaricoBolla::Stato {
     }
 
     // The issue and the row in one statement: the issue's stock, supplied copies, prices and
-    // deposit-account state, and the row that records the copies it has moved. The server runs each writing part once whether
-    // or not the answer reads it, so none returns anything.
-    static QString sql()
+    // deposit-account state, and the row that records the copies it has moved. The server runs
+    // each writing part once whether or not the answer reads it. Known: the issue and the
+    // description are values, not looked up, and the description is not read back.
+    static QString sql(bool nota)
     {
+        const QString uscita = nota ? QStringLiteral("WHERE s.IDUscita = CAST(? AS integer) ")
+                                    : QStringLiteral("WHERE s.IDUscita = COALESCE(CAST(? AS integer), "
+                                                     "(SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1)) ");
+        const QString descrizione = nota ? QStringLiteral("CAST(? AS text), ")
+                                         : QStringLiteral("COALESCE(CAST(? AS text), left(btrim(COALESCE((SELECT p.Testata FROM Prodotti p WHERE p.IDProd = x.IDProd), '')) "
+                                                          "|| ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50)), ");
         return QStringLiteral(
                    "WITH x AS (UPDATE Uscite s SET NumeroDistribuzione = CAST(? AS numeric), IDAssociazione = ?, DataCons = CAST(? AS timestamp), "
                    "PrezzoCopertinaEuroDistributore = CAST(? AS numeric), PrezzoNetto = CAST(? AS numeric), "
@@ -629,19 +640,19 @@ struct CaricoBolla::Stato {
                    "NumUsciteArr = CAST(? AS integer), MaggArr = CAST(? AS numeric), "
                    "CopieArrivateInizialmenteInBolla = CASE WHEN COALESCE(s.CopieArrivateInizialmenteInBolla, 0) = 0 "
                    "THEN CAST(? AS integer) ELSE s.CopieArrivateInizialmenteInBolla END "
-                   "WHERE s.IDUscita = COALESCE(CAST(? AS integer), "
-                   "(SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1)) "
+                   "%1"
                    "RETURNING s.IDUscita, s.DataUscita, s.IDProd, s.NumeroCopertina), "
                    "r AS (INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDDL, IDUscita, IVA, NumeroRiga, IDCausaleMovimento, Qta, "
                    "QtaRec, PrezzoCopertina, PrezzoNetto, PrezzoCessione, Sconto, Descrizione, CompensoCompiegamento, SviluppoNetto, Buono, "
                    "ContoDepositoNonFatturato, Note, TipoRecord, IDOperatore, Spunta, GiacenzaMossa) "
                    "SELECT CAST(? AS integer), ?, ?, x.IDUscita, 0, ?, 66, CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
                    "CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
-                   "COALESCE(CAST(? AS text), left(btrim(COALESCE((SELECT p.Testata FROM Prodotti p WHERE p.IDProd = x.IDProd), '')) "
-                   "|| ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50)), "
+                   "%2"
                    "CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?, false, CAST(? AS numeric) "
-                   "FROM x RETURNING Descrizione) "
-                   "SELECT x.IDUscita, x.DataUscita, x.IDProd, (SELECT Descrizione FROM r) FROM x");
+                   "FROM x%3) "
+                   "SELECT x.IDUscita, x.DataUscita, x.IDProd%4 FROM x")
+            .arg(uscita, descrizione, nota ? QString() : QStringLiteral(" RETURNING Descrizione"),
+                 nota ? QString() : QStringLiteral(", (SELECT Descrizione FROM r)"));
     }
 };
 
@@ -668,45 +679,50 @@ void CaricoBolla::accoda(const RigaBolla& r)
     const bool nota = trovata != s_->uscite.cend();
     const QVariant uscita = nota ? QVariant(trovata->IDUscita) : QVariant(QMetaType(QMetaType::Int));
     const QVariant descrizione = nota ? QVariant(trovata->descrizione) : QVariant(QMetaType(QMetaType::QString));
-    Comando& c = s_->comando;
-    c.accoda({r.NumeroDistribuzione,
-              r.IDAssociazione,
-              dataSql(r.DataConsegna),
-              decimale(r.PrezzoCopertina),
-              decimale(r.PrezzoNetto),
-              decimale(r.PrezzoCessione),
-              decimale(r.Sconto),
-              fornito,
-              fornito,
-              r.ContoDeposito,
-              r.Copie,
-              r.ContoDeposito,
-              dataSql(r.DataAddebitoCD),
-              r.NumeroUscitaPerArretrato,
-              decimale(r.MaggiorazioneArretrati),
-              r.Copie,
-              uscita,
-              r.IDDL,
-              r.IDProdotto,
-              s_->chiave(),
-              r.IDDocumento,
-              r.IDDL,
-              r.NumeroRiga,
-              fornito,
-              fornito,
-              decimale(r.PrezzoCopertina),
-              decimale(r.PrezzoNetto),
-              decimale(r.PrezzoCessione),
-              decimale(r.Sconto),
-              descrizione,
-              decimale(r.CompensoCompiegamento),
-              decimale(r.SviluppoNetto),
-              r.Buono,
-              r.ContoDeposito,
-              r.Note,
-              r.TipoRecord,
-              r.IDOperatore,
-              fornito});
+    QVariantList valori{r.NumeroDistribuzione,
+                        r.IDAssociazione,
+                        dataSql(r.DataConsegna),
+                        decimale(r.PrezzoCopertina),
+                        decimale(r.PrezzoNetto),
+                        decimale(r.PrezzoCessione),
+                        decimale(r.Sconto),
+                        fornito,
+                        fornito,
+                        r.ContoDeposito,
+                        r.Copie,
+                        r.ContoDeposito,
+                        dataSql(r.DataAddebitoCD),
+                        r.NumeroUscitaPerArretrato,
+                        decimale(r.MaggiorazioneArretrati),
+                        r.Copie,
+                        uscita,
+                        r.IDDL,
+                        r.IDProdotto,
+                        s_->chiave(),
+                        r.IDDocumento,
+                        r.IDDL,
+                        r.NumeroRiga,
+                        fornito,
+                        fornito,
+                        decimale(r.PrezzoCopertina),
+                        decimale(r.PrezzoNetto),
+                        decimale(r.PrezzoCessione),
+                        decimale(r.Sconto),
+                        descrizione,
+                        decimale(r.CompensoCompiegamento),
+                        decimale(r.SviluppoNetto),
+                        r.Buono,
+                        r.ContoDeposito,
+                        r.Note,
+                        r.TipoRecord,
+                        r.IDOperatore,
+                        fornito};
+    if (nota) {
+        valori.remove(17, 2);  // the lookup's distributor and code
+        s_->comando.accoda(s_->nota, valori);
+    } else {
+        s_->comando.accoda(valori);
+    }
     s_->codiciAccodati.append(codice);
     s_->conCopieAccodate.append(r.Copie > 0);
 }
@@ -729,7 +745,7 @@ CaricoBolla::Esiti CaricoBolla::esiti()
             u.IDUscita = x.at(0).toInt();
             u.DataUscita = ColonnaData(x.at(1));
             u.IDProd = x.at(2).toInt();
-            if (i < codici.size())
+            if (i < codici.size() && x.size() > 3)
                 s_->uscite.insert(codici.at(i), {u.IDUscita, x.at(3).toString()});
             if (i < conCopie.size() && conCopie.at(i) && !x.at(2).isNull() && !s_->nonVendibili.contains(u.IDProd)) {
                 s_->nonVendibili.insert(u.IDProd);
