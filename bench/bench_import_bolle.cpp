@@ -274,26 +274,33 @@ void ConsegnaAccoppiata(benchmark::State& state)
     PipelinePavimento pavimento;
     const int righe = 40 * kPerNota;
     qint64 nsPavimento = 0, nsImport = 0;
+    CpuRighe cpuPavimento, cpuImport;
     QElapsedTimer t;
     for (auto _ : state) {
         reset(admin);
+        cpuPavimento.inizia();
         t.start();
         if (!pavimento.scrivi(righe)) {
             state.SkipWithError(pavimento.errore());
             break;
         }
         nsPavimento += t.nsecsElapsed();
+        cpuPavimento.ferma();
         reset(admin);
+        cpuImport.inizia();
         t.start();
         if (!importa(nessuno, gFileGrande)) {
             state.SkipWithError("import failed");
             break;
         }
         nsImport += t.nsecsElapsed();
+        cpuImport.ferma();
     }
     const double n = double(qMax<qint64>(state.iterations(), 1));
     state.counters["pavimento_ms"] = double(nsPavimento) / n / 1e6;
     state.counters["import_ms"] = double(nsImport) / n / 1e6;
+    state.counters["pavimento_server_us_riga"] = cpuPavimento.totale * 1e6 / (n * righe);
+    state.counters["import_server_us_riga"] = cpuImport.totale * 1e6 / (n * righe);
     state.counters["rapporto"] = double(nsImport) / double(qMax<qint64>(nsPavimento, 1));
 }
 
@@ -430,8 +437,11 @@ int main(int argc, char** argv)
                 std::printf("20.000 righe: import %.0f righe/s, pipeline libpq %.0f, rapporto pipeline/import %.2f\n", vuota, pipeline20,
                             pipeline20 / vuota);
             if (const double rapporto = r.contatore("rapporto", "ConsegnaAccoppiata"); rapporto > 0)
-                std::printf("20.000 righe, a turno: import %.0f ms, pipeline libpq %.0f ms, rapporto import/pipeline %.2f\n",
-                            r.contatore("import_ms", "ConsegnaAccoppiata"), r.contatore("pavimento_ms", "ConsegnaAccoppiata"), rapporto);
+                std::printf("20.000 righe, a turno: import %.0f ms, pipeline libpq %.0f ms, rapporto import/pipeline %.2f; "
+                            "CPU del server per riga %.0f e %.0f us\n",
+                            r.contatore("import_ms", "ConsegnaAccoppiata"), r.contatore("pavimento_ms", "ConsegnaAccoppiata"), rapporto,
+                            r.contatore("import_server_us_riga", "ConsegnaAccoppiata"),
+                            r.contatore("pavimento_server_us_riga", "ConsegnaAccoppiata"));
             if (const double primo = r.contatore("primo_decimo", "FileEnorme"); primo > 0)
                 std::printf("file di %d righe: %.0f righe/s, primo decimo %.0f, ultimo %.0f, ultimo/primo %.2f\n", gRigheEnorme,
                             r.rate("FileEnorme"), primo, r.contatore("ultimo_decimo", "FileEnorme"),

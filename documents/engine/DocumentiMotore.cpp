@@ -215,12 +215,24 @@ namespace {
 
 // The header's insert; the number and the party are the server's expressions when given (code's
 // own text, never input), else values.
-QString testataSql(const QString& numero = QStringLiteral("?"), const QString& soggetto = QStringLiteral("?"))
+// A received note's own columns, as DocumentoBollaSet writes them.
+constexpr const char* kBollaColonne = ", TotaleCopie, TotaleImponibile, TotaleBolla, ValoreBolla, TotaleFIEG, TotaleAltri, "
+                                      "NumeroPacchi, NumeroCeste, NumeroTitoli, Note, TipoRecord";
+constexpr const char* kBollaValori = ", CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), CAST(? AS numeric), "
+                                     "CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?";
+
+QVariantList bollaValori(const TestataBolla& b)
+{
+    return {decimale(b.TotaleCopie), decimale(b.TotaleBolla), decimale(b.TotaleBolla), decimale(b.ValoreBolla),
+            decimale(b.TotaleFIEG), decimale(b.TotaleAltri), b.NumeroPacchi, b.NumeroCeste, b.NumeroTitoli, b.Note, b.TipoRecord};
+}
+
+QString testataSql(const QString& numero = QStringLiteral("?"), const QString& soggetto = QStringLiteral("?"), bool bolla = false)
 {
     return QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore, "
-                          "IDOperatore, Scadenza, CondizionePagamento, Note1, Note2, NumScontrino, DataScontrino) "
-                          "VALUES (%1, ?, %2, ?, ?, %3, ?, ?, ?, ?, ?, ?, ?) RETURNING IDDocumento")
-        .arg(ContatoreNextSql(), numero, soggetto);
+                          "IDOperatore, Scadenza, CondizionePagamento, Note1, Note2, NumScontrino, DataScontrino%4) "
+                          "VALUES (%1, ?, %2, ?, ?, %3, ?, ?, ?, ?, ?, ?, ?%5) RETURNING IDDocumento")
+        .arg(ContatoreNextSql(), numero, soggetto, QLatin1String(bolla ? kBollaColonne : ""), QLatin1String(bolla ? kBollaValori : ""));
 }
 
 QVariantList testataValori(const Documento& d, bool numerata)
@@ -264,6 +276,11 @@ int DocumentoTestataAdd(Connection& cn, const Documento& d)
     return ScalarOrThrow(cn, testataSql(), testataValori(d, false)).toInt();
 }
 
+int DocumentoBollaAdd(Connection& cn, const Documento& d, const TestataBolla& b)
+{
+    return chiaveTestata(ScalarOrThrow(cn, testataSql(QStringLiteral("?"), QStringLiteral("?"), true), testataValori(d, false) + bollaValori(b)));
+}
+
 int DocumentoTestataAddNumerata(Connection& cn, const Documento& d, const QString& contatore, const QString& soggettoSql)
 {
     return chiaveTestata(ScalarOrThrow(cn, testataNumerataSql(soggettoSql), testataNumerataValori(d, contatore)));
@@ -293,9 +310,7 @@ void DocumentoBollaSet(Connection& cn, int IDDocumento, const TestataBolla& b)
                                "TotaleBolla = CAST(? AS numeric), ValoreBolla = CAST(? AS numeric), TotaleFIEG = CAST(? AS numeric), "
                                "TotaleAltri = CAST(? AS numeric), NumeroPacchi = ?, NumeroCeste = ?, NumeroTitoli = ?, Note = ?, "
                                "TipoRecord = ? WHERE IDDocumento = ?"),
-                {decimale(b.TotaleCopie), decimale(b.TotaleBolla), decimale(b.TotaleBolla), decimale(b.ValoreBolla),
-                 decimale(b.TotaleFIEG), decimale(b.TotaleAltri), b.NumeroPacchi, b.NumeroCeste, b.NumeroTitoli, b.Note, b.TipoRecord,
-                 IDDocumento});
+                bollaValori(b) << IDDocumento);
 }
 
 void DocumentoTotaliSet(Connection& cn, int IDDocumento, const QString& imponibile, const QString& iva, const QString& totale)

@@ -76,6 +76,9 @@ struct TestataBolla {
 };
 // The note's taxable total and note total are both the distributor's note total.
 void DocumentoBollaSet(Connection& cn, int IDDocumento, const TestataBolla& b);
+// A new header with its received note's data, in one statement: DocumentoTestataAdd then
+// DocumentoBollaSet.
+int DocumentoBollaAdd(Connection& cn, const Documento& documento, const TestataBolla& b);
 
 // Stores the totals of a document; nothing for a document that does not exist.
 void DocumentoTotaliSet(Connection& cn, int IDDocumento, const QString& imponibile, const QString& iva, const QString& totale);

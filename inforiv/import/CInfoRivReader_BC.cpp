@@ -1,5 +1,7 @@
 #include "inforiv/import/CInfoRivReader.h"
 
+#include <QHash>
+
 #include "core/CNevari.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
@@ -41,9 +43,7 @@ int documentoInsert(Connection& cn, const DocumentoBolla& d)
     testata.Data = QDateTime(d.Data, QTime(0, 0));
     testata.Descrizione = d.Descrizione;
     testata.IDOperatore = IDUtenteCollegato();
-    const int chiave = DocumentoTestataAdd(cn, testata);
-    DocumentoBollaSet(cn, chiave, d.Bolla);
-    return chiave;
+    return DocumentoBollaAdd(cn, testata, d.Bolla);
 }
 
 }  // namespace
@@ -74,6 +74,19 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
     auto verifica = [&](const QString& messaggio) {
         controllo = true;
         throw Fallimento(messaggio, kBCLoad);
+    };
+
+    // The note types do not change during the load (a missing set is made and committed by the
+    // lookup itself): each is looked up once, not once per note.
+    QHash<QString, qint32> tipi;
+    const auto tipoDocumento = [&](const QString& tipoBolla, const QString& gruppo) {
+        const QString chiave = tipoBolla + QLatin1Char('\x1f') + gruppo;
+        if (const auto t = tipi.constFind(chiave); t != tipi.cend())
+            return *t;
+        const qint32 id = ImportTrovato(TipoDocumentoGetID(cn, tipoBolla, gruppo, IDDL, *tb), QStringLiteral("TipoDocumentoGetID"));
+        if (id != 0)
+            tipi.insert(chiave, id);
+        return id;
     };
 
     // A result before the end (interrupted, failed) is the load's own.
@@ -109,8 +122,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
             }
             const CInfoRivRecord& r = tb->Fields();
             const QString tipoBolla = r[u"TipoBolla"].toString();
-            const qint32 idTipo =
-                ImportTrovato(TipoDocumentoGetID(cn, tipoBolla, QStringLiteral("BC"), IDDL, *tb), QStringLiteral("TipoDocumentoGetID"));
+            const qint32 idTipo = tipoDocumento(tipoBolla, QStringLiteral("BC"));
             if (idTipo == 0) {
                 ErrorReport(kBCLoad, QStringLiteral("Tipo Documento non presente ") + tipoBolla);
                 verifica(QStringLiteral("Tipo Documento non presente ") + tipoBolla);
@@ -161,8 +173,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
                 };
                 for (const auto& reso : resi) {
                     const QString gruppo = QString::fromLatin1(reso.gruppo);
-                    const qint32 tipoReso =
-                        ImportTrovato(TipoDocumentoGetID(cn, tipoBolla, gruppo, IDDL, *tb), QStringLiteral("TipoDocumentoGetID"));
+                    const qint32 tipoReso = tipoDocumento(tipoBolla, gruppo);
                     // The group BC lookup makes all four types: one missing since is a damaged set.
                     if (tipoReso == 0) {
                         ErrorReport(kBCLoad, QStringLiteral("Tipo Documento non presente ") + tipoBolla + QLatin1Char(' ') + gruppo);
