@@ -5,6 +5,7 @@
 // benchmark kept by name so that the program can print its ratios against the floor.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -121,6 +122,34 @@ struct CpuServerPerGiro {
 
 // Runs the program's benchmarks on one private database: prepara fills it (with the program
 // folder's path for files), then the benchmarks run, then riepiloga prints the ratios.
+// A run and its floor in turn, each timed on its own, so that both see the same load of the
+// machine: the counters give each one's mean in milliseconds and their ratio. Each answers false
+// on a failure, which stops the benchmark.
+template <class Pavimento, class Misura>
+void InTurno(benchmark::State& state, Pavimento&& pavimento, Misura&& misura)
+{
+    QElapsedTimer t;
+    qint64 nsPavimento = 0, nsMisura = 0;
+    for (auto _ : state) {
+        t.start();
+        if (!pavimento()) {
+            state.SkipWithError("pavimento fallito");
+            return;
+        }
+        nsPavimento += t.nsecsElapsed();
+        t.start();
+        if (!misura()) {
+            state.SkipWithError("misura fallita");
+            return;
+        }
+        nsMisura += t.nsecsElapsed();
+    }
+    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["pavimento_ms"] = double(nsPavimento) / n / 1e6;
+    state.counters["misura_ms"] = double(nsMisura) / n / 1e6;
+    state.counters["rapporto"] = double(nsMisura) / double(nsPavimento > 0 ? nsPavimento : 1);
+}
+
 inline int BenchMain(int argc, char** argv, const std::function<void(TestDatabase&, const QString&)>& prepara,
                      const std::function<void(const BenchRiepilogo&)>& riepiloga = {})
 {

@@ -79,13 +79,19 @@ void seed(Connection& cn)
     ExecOrThrow(cn, QStringLiteral("ANALYZE"));
 }
 
+// The window's load of the note, to a filled grid.
+bool grigliaCarica(frmControlloBolla& w, const Nota& n)
+{
+    return w.BollaLoad(n.bolla) && w.righe->rowCount() == n.righe;
+}
+
 void Griglia(benchmark::State& state)
 {
     const Nota& n = nota(int(state.range(0)));
     frmControlloBolla w;
     w.IDBolla = n.bolla;
     for (auto _ : state) {
-        if (!w.BollaLoad(n.bolla) || w.righe->rowCount() != n.righe)
+        if (!grigliaCarica(w, n))
             state.SkipWithError("load failed");
     }
     state.SetItemsProcessed(state.iterations() * n.righe);
@@ -104,36 +110,51 @@ void Lettura(benchmark::State& state)
 }
 
 // The same values in one statement, read into memory.
+bool pavimentoLeggi(Connection& cn, const Nota& n)
+{
+    Query q(cn, QStringLiteral(
+                    "SELECT r.IDDocumentoRiga, r.NumeroRiga, r.IDUscita, u.IDProd, p.Testata, u.NumeroCopertina, p.Sottotitolo, "
+                    "u.BarcodeAddon, r.PrezzoCopertina, r.PrezzoNetto, u.SovraprezzoEuro, r.Qta, r.TipoRecord, "
+                    "r.ContoDepositoNonFatturato, p.IDTipoProdotto, r.IDCausaleMovimento, r.Spunta, u.Giacenza, u.CopieFornite, "
+                    "u.CopieRese, m.TipoRichiesta, m.CopieRichieste, pu.copie, x.IDUscita "
+                    "FROM DocumentiRighe r JOIN Uscite u ON u.IDUscita = r.IDUscita JOIN Prodotti p ON p.IDProd = u.IDProd "
+                    "LEFT JOIN MancanzeEccedenze m ON m.IDDocumentoRiga = r.IDDocumentoRiga "
+                    "LEFT JOIN (SELECT IDUscita, SUM(Copie) AS copie FROM PrenotazioniUscite GROUP BY IDUscita) pu ON pu.IDUscita = r.IDUscita "
+                    "LEFT JOIN (SELECT DISTINCT ON (u2.IDProd) u2.IDProd, r2.IDUscita FROM DocumentiRighe r2 JOIN Uscite u2 "
+                    "ON u2.IDUscita = r2.IDUscita WHERE r2.IDDocumento = ? ORDER BY u2.IDProd, r2.NumeroRiga) x ON x.IDProd = u.IDProd "
+                    "WHERE r.IDDocumento = ? ORDER BY r.NumeroRiga"),
+            {n.bolla + 1, n.bolla});
+    q.execOrThrow();
+    int righe = 0;
+    QVariantList valori;
+    while (q.next()) {
+        for (int c = 0; c < 24; ++c)
+            valori << q.value(c);
+        ++righe;
+    }
+    benchmark::DoNotOptimize(valori);
+    return righe == n.righe;
+}
+
 void Pavimento(benchmark::State& state)
 {
     const Nota& n = nota(int(state.range(0)));
     Connection cn(DataConnectionString());
     for (auto _ : state) {
-        Query q(cn, QStringLiteral(
-                        "SELECT r.IDDocumentoRiga, r.NumeroRiga, r.IDUscita, u.IDProd, p.Testata, u.NumeroCopertina, p.Sottotitolo, "
-                        "u.BarcodeAddon, r.PrezzoCopertina, r.PrezzoNetto, u.SovraprezzoEuro, r.Qta, r.TipoRecord, "
-                        "r.ContoDepositoNonFatturato, p.IDTipoProdotto, r.IDCausaleMovimento, r.Spunta, u.Giacenza, u.CopieFornite, "
-                        "u.CopieRese, m.TipoRichiesta, m.CopieRichieste, pu.copie, x.IDUscita "
-                        "FROM DocumentiRighe r JOIN Uscite u ON u.IDUscita = r.IDUscita JOIN Prodotti p ON p.IDProd = u.IDProd "
-                        "LEFT JOIN MancanzeEccedenze m ON m.IDDocumentoRiga = r.IDDocumentoRiga "
-                        "LEFT JOIN (SELECT IDUscita, SUM(Copie) AS copie FROM PrenotazioniUscite GROUP BY IDUscita) pu ON pu.IDUscita = r.IDUscita "
-                        "LEFT JOIN (SELECT DISTINCT ON (u2.IDProd) u2.IDProd, r2.IDUscita FROM DocumentiRighe r2 JOIN Uscite u2 "
-                        "ON u2.IDUscita = r2.IDUscita WHERE r2.IDDocumento = ? ORDER BY u2.IDProd, r2.NumeroRiga) x ON x.IDProd = u.IDProd "
-                        "WHERE r.IDDocumento = ? ORDER BY r.NumeroRiga"),
-                {n.bolla + 1, n.bolla});
-        q.execOrThrow();
-        int righe = 0;
-        QVariantList valori;
-        while (q.next()) {
-            for (int c = 0; c < 24; ++c)
-                valori << q.value(c);
-            ++righe;
-        }
-        benchmark::DoNotOptimize(valori);
-        if (righe != n.righe)
+        if (!pavimentoLeggi(cn, n))
             state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * n.righe);
+}
+
+// The grid and its floor in turn.
+void GrigliaInTurno(benchmark::State& state)
+{
+    const Nota& n = nota(int(state.range(0)));
+    Connection cn(DataConnectionString());
+    frmControlloBolla w;
+    w.IDBolla = n.bolla;
+    InTurno(state, [&] { return pavimentoLeggi(cn, n); }, [&] { return grigliaCarica(w, n); });
 }
 
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
@@ -142,6 +163,8 @@ BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Ite
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
 BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
 BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(20);
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(10);
 
 }  // namespace
 
@@ -161,6 +184,9 @@ int main(int argc, char** argv)
                 if (griglia > 0 && pavimento > 0)
                     std::printf("bolla di %d righe: griglia %.1f ms, pavimento %.1f ms, rapporto griglia/pavimento %.2f\n", n.righe, griglia,
                                 pavimento, griglia / pavimento);
+                if (const double rapporto = r.contatore("rapporto", "GrigliaInTurno" + a); rapporto > 0)
+                    std::printf("bolla di %d righe, a turno: griglia %.1f ms, pavimento %.1f ms, rapporto griglia/pavimento %.2f\n", n.righe,
+                                r.contatore("misura_ms", "GrigliaInTurno" + a), r.contatore("pavimento_ms", "GrigliaInTurno" + a), rapporto);
             }
         });
 }

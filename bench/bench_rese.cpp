@@ -70,25 +70,32 @@ void Caricamento(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
+// The view's rows of a note, in one statement, each value read: how many.
+int righeVista(Connection& cn, int IDDocumento)
+{
+    Query q(cn, QStringLiteral("SELECT IDDocumentoRiga, NumeroRiga, IDUscita, IDProd, Testata, NumeroCopertina, Sottotitolo, "
+                               "BarcodeAddon, Prezzo, PrezzoNetto, QtaRec, Qta, Spunta, Giacenza, CopieFornite, IDCausaleMovimento, "
+                               "Foto IS NOT NULL FROM vDettaglioCopieRese WHERE IDDocumento = ? AND QtaRec <> 0 "
+                               "ORDER BY NumeroRiga, Testata, NumeroCopertina, Prezzo, Giacenza, CopieRese, IDDocumentoRiga"),
+            {IDDocumento});
+    q.execOrThrow();
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < 17; ++c) {
+            QVariant v = q.value(c);
+            benchmark::DoNotOptimize(v);
+        }
+        ++n;
+    }
+    return n;
+}
+
 // The view's rows of the note as the load reads them, in one statement.
 void CaricamentoPavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
     for (auto _ : state) {
-        Query q(cn, QStringLiteral("SELECT IDDocumentoRiga, NumeroRiga, IDUscita, IDProd, Testata, NumeroCopertina, Sottotitolo, "
-                                   "BarcodeAddon, Prezzo, PrezzoNetto, QtaRec, Qta, Spunta, Giacenza, CopieFornite, IDCausaleMovimento, "
-                                   "Foto IS NOT NULL FROM vDettaglioCopieRese WHERE IDDocumento = ? AND QtaRec <> 0 "
-                                   "ORDER BY NumeroRiga, Testata, NumeroCopertina, Prezzo, Giacenza, CopieRese, IDDocumentoRiga"),
-                {11});
-        q.execOrThrow();
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < 17; ++c) {
-                QVariant v = q.value(c);
-                benchmark::DoNotOptimize(v);
-            }
-            ++n;
-        }
+        const int n = righeVista(cn, 11);
         if (n != kRighe)
             state.SkipWithError("wrong row count");
     }
@@ -96,49 +103,55 @@ void CaricamentoPavimento(benchmark::State& state)
 }
 
 // The grid of a note filled from the rules' load, and the text of every cell read.
+// The window's grid filled with the note's rows, each cell's text read.
+bool grigliaRiempi(Connection& cn, ResaGriglia& griglia, int righe)
+{
+    const Rese::BollaResa b = Rese::CaricaResi(cn, notaGriglia(righe), {});
+    griglia.righeImposta(b.Righe, b.Registrata);
+    qsizetype caratteri = 0;
+    for (int r = 0; r < griglia.rowCount(); ++r)
+        for (int c = 0; c < griglia.columnCount(); ++c)
+            caratteri += griglia.data(griglia.index(r, c)).toString().size();
+    benchmark::DoNotOptimize(caratteri);
+    return griglia.rowCount() == righe;
+}
+
 void Griglia(benchmark::State& state)
 {
     const int righe = int(state.range(0));
     Connection cn(DataConnectionString());
     ResaGriglia griglia;
     for (auto _ : state) {
-        const Rese::BollaResa b = Rese::CaricaResi(cn, notaGriglia(righe), {});
-        griglia.righeImposta(b.Righe, b.Registrata);
-        qsizetype caratteri = 0;
-        for (int r = 0; r < griglia.rowCount(); ++r)
-            for (int c = 0; c < griglia.columnCount(); ++c)
-                caratteri += griglia.data(griglia.index(r, c)).toString().size();
-        benchmark::DoNotOptimize(caratteri);
-        if (griglia.rowCount() != righe)
+        if (!grigliaRiempi(cn, griglia, righe))
             state.SkipWithError("load failed");
     }
     state.SetItemsProcessed(state.iterations() * righe);
 }
 
-// The view's rows of the grid's note, in one statement.
+// The grid's note read as the floor reads it.
+bool pavimentoLeggi(Connection& cn, int righe)
+{
+    return righeVista(cn, notaGriglia(righe)) == righe;
+}
+
 void GrigliaPavimento(benchmark::State& state)
 {
     const int righe = int(state.range(0));
     Connection cn(DataConnectionString());
     for (auto _ : state) {
-        Query q(cn, QStringLiteral("SELECT IDDocumentoRiga, NumeroRiga, IDUscita, IDProd, Testata, NumeroCopertina, Sottotitolo, "
-                                   "BarcodeAddon, Prezzo, PrezzoNetto, QtaRec, Qta, Spunta, Giacenza, CopieFornite, IDCausaleMovimento, "
-                                   "Foto IS NOT NULL FROM vDettaglioCopieRese WHERE IDDocumento = ? AND QtaRec <> 0 "
-                                   "ORDER BY NumeroRiga, Testata, NumeroCopertina, Prezzo, Giacenza, CopieRese, IDDocumentoRiga"),
-                {notaGriglia(righe)});
-        q.execOrThrow();
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < 17; ++c) {
-                QVariant v = q.value(c);
-                benchmark::DoNotOptimize(v);
-            }
-            ++n;
-        }
-        if (n != righe)
+        if (!pavimentoLeggi(cn, righe))
             state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * righe);
+}
+
+// The grid and its floor in turn.
+void GrigliaInTurno(benchmark::State& state)
+{
+    const int righe = int(state.range(0));
+    Connection cn(DataConnectionString());
+    ResaGriglia griglia;
+    InTurno(state, [&] { return pavimentoLeggi(cn, righe); }, [&] { return grigliaRiempi(cn, griglia, righe); });
 }
 
 void riapri(Connection& cn)
@@ -184,6 +197,8 @@ BENCHMARK(GrigliaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1
 BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
 BENCHMARK(GrigliaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
 BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(20);
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(10);
 BENCHMARK(ChiusuraPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Chiusura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -209,6 +224,9 @@ int main(int argc, char** argv)
                 const double g = r.tempo("Griglia" + a), gP = r.tempo("GrigliaPavimento" + a);
                 if (g > 0 && gP > 0)
                     std::printf("griglia della resa di %d righe: %.1f ms, pavimento %.1f ms, rapporto %.2f\n", righe, g, gP, g / gP);
+                if (const double rapporto = r.contatore("rapporto", "GrigliaInTurno" + a); rapporto > 0)
+                    std::printf("griglia della resa di %d righe, a turno: %.1f ms, pavimento %.1f ms, rapporto %.2f\n", righe,
+                                r.contatore("misura_ms", "GrigliaInTurno" + a), r.contatore("pavimento_ms", "GrigliaInTurno" + a), rapporto);
             }
             if (chiudi > 0 && chiudiP > 0)
                 std::printf("resa di %d righe: chiusura %.1f ms, pavimento %.1f ms, rapporto %.2f\n", kRighe, chiudi, chiudiP,
