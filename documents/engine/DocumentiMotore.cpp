@@ -598,7 +598,7 @@ struct CaricoBolla::Stato {
         nota.prepara();
     }
     // Lines a round trip: the answers of a batch are read before the next one goes.
-    static constexpr qsizetype kLotto = 250;
+    static constexpr qsizetype kLotto = 1000;
     Connection& cn;
     Comando comando;
     // The same for a line whose issue and row description are known: without the lookups, whose

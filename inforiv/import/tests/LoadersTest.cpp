@@ -394,26 +394,31 @@ TEST_F(LoadersTest, ARepeatedLineNumberIsPassedOverWhole)
 // and one that only had copies taken off stays sellable.
 TEST_F(LoadersTest, EveryLineOfACodeReachesItsIssueAcrossTheRoundTrips)
 {
-    const Bolla b = bolla(9101);
-    QList<QByteArray> linee = {InfoRivGen::RigaBC(b)};
-    for (int i = 1; i <= 600; ++i) {
+    // Three notes of 800 lines: more lines than a round trip carries.
+    const Bolla note[] = {bolla(9101), bolla(9102), bolla(9103)};
+    QList<QByteArray> linee;
+    for (const Bolla& b : note)
+        linee.append(InfoRivGen::RigaBC(b));
+    for (int i = 1; i <= 2400; ++i) {
+        const Bolla& b = note[(i - 1) / 800];
+        const int riga = (i - 1) % 800 + 1;
         if (i % 3 == 0)
-            linee.append(fo(b, i, "P000100003", -1));
+            linee.append(fo(b, riga, "P000100003", -1));
         else if (i % 3 == 1 && i % 100 == 1)
-            linee.append(fo(b, i, "p000100002", 1));
+            linee.append(fo(b, riga, "p000100002", 1));
         else
-            linee.append(fo(b, i, i % 3 == 1 ? QStringLiteral("P000100002") : QStringLiteral("P000100001"), i % 3 == 1 ? 1 : 2));
+            linee.append(fo(b, riga, i % 3 == 1 ? QStringLiteral("P000100002") : QStringLiteral("P000100001"), i % 3 == 1 ? 1 : 2));
     }
     const QString path = File(folder(), "ripetuti.txt", linee);
     Copione copione;
     ASSERT_EQ(Importa(path, copione.domande_()), 0);
-    const QStringList attese = {"101|200|400", "102|200|200", "103|200|-200"};
+    const QStringList attese = {"101|800|1600", "102|800|800", "103|800|-800"};
     EXPECT_EQ(Righe(*admin, "SELECT IDUscita, count(*), SUM(Qta)::text FROM DocumentiRighe GROUP BY IDUscita ORDER BY 1"), attese);
     // Every row of an issue, the first or a later batch's, has its title and cover number.
-    const QStringList descrizioni = {"101|Corriere del Mattino 12|200", "102|Topolino 3501|200", "103|Quattroruote 3|200"};
+    const QStringList descrizioni = {"101|Corriere del Mattino 12|800", "102|Topolino 3501|800", "103|Quattroruote 3|800"};
     EXPECT_EQ(Righe(*admin, "SELECT IDUscita, Descrizione, count(*) FROM DocumentiRighe GROUP BY IDUscita, Descrizione ORDER BY 1, 2"),
               descrizioni);
-    const QStringList uscite = {"101|403|410|0", "102|200|200|0", "103|-200|-200|1"};
+    const QStringList uscite = {"101|1603|1610|0", "102|800|800|0", "103|-800|-800|1"};
     EXPECT_EQ(Righe(*admin, "SELECT u.IDUscita, u.Giacenza::text, u.CopieFornite::text, p.Vendibile FROM Uscite u JOIN Prodotti p USING (IDProd) "
                             "ORDER BY u.IDUscita"),
               uscite);
@@ -514,7 +519,7 @@ TEST_F(LoadersTest, AFailedLineAmongManyIsNamedByItsOwnNumber)
     const int uscite = 50;
     usciteK(uscite);
     ExecOrThrow(*admin, "CREATE FUNCTION prova_riga() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                        "IF NEW.NumeroRiga = 377 THEN RAISE EXCEPTION 'riga rifiutata dalla prova'; END IF; RETURN NEW; END $$");
+                        "IF NEW.Qta = 9 THEN RAISE EXCEPTION 'riga rifiutata dalla prova'; END IF; RETURN NEW; END $$");
     const struct {
         const char* caso;
         int fallita;     // the FO line, 1-based, that fails
@@ -522,16 +527,22 @@ TEST_F(LoadersTest, AFailedLineAmongManyIsNamedByItsOwnNumber)
     } casi[] = {
         {"an issue missing at the first line", 1, true},
         {"an issue missing inside a batch", 263, true},
-        {"an issue missing at the last line", 700, true},
+        {"an issue missing at the last line", 1400, true},
         {"a row the server refuses inside a batch", 377, false},
+        {"a row the server refuses in a later round trip, its issue known", 1203, false},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         const QString prima = impronta();
-        const Bolla b = bolla(9301);
-        QList<QByteArray> linee{InfoRivGen::RigaBC(b)};
-        for (int i = 1; i <= 700; ++i)
-            linee.append(fo(b, i, c.scomparsa && i == c.fallita ? QStringLiteral("NONCE") : QStringLiteral("K%1").arg(1000 + i % uscite), 1));
+        // Two notes of 700 lines, more than a round trip carries; the refused row has 9 copies.
+        const Bolla note[] = {bolla(9301), bolla(9302)};
+        QList<QByteArray> linee{InfoRivGen::RigaBC(note[0]), InfoRivGen::RigaBC(note[1])};
+        for (int i = 1; i <= 1400; ++i) {
+            const bool fallita = i == c.fallita;
+            linee.append(fo(note[(i - 1) / 700], (i - 1) % 700 + 1,
+                            c.scomparsa && fallita ? QStringLiteral("NONCE") : QStringLiteral("K%1").arg(1000 + i % uscite),
+                            !c.scomparsa && fallita ? 9 : 1));
+        }
         const QString path = File(folder(), "molte.txt", linee);
         if (!c.scomparsa)
             ExecOrThrow(*admin, "CREATE TRIGGER prova_riga BEFORE INSERT ON DocumentiRighe FOR EACH ROW EXECUTE FUNCTION prova_riga()");
@@ -543,13 +554,13 @@ TEST_F(LoadersTest, AFailedLineAmongManyIsNamedByItsOwnNumber)
         EXPECT_EQ(impronta(), prima);
         const QStringList nuove = ErrorLogLines().mid(righeLog);
         const QString attesa = QStringLiteral("Errore nel caricamento alla riga  %1 ").arg(c.fallita + 1) +
-                               QString::fromLatin1(linee.at(c.fallita).left(40));
+                               QString::fromLatin1(linee.at(c.fallita + 1).left(40));
         EXPECT_TRUE(Contiene(nuove, attesa)) << nuove.join('\n').toStdString();
         EXPECT_EQ(std::count_if(nuove.begin(), nuove.end(), [](const QString& l) { return l.contains("Errore nel caricamento alla riga"); }), 1)
             << nuove.join('\n').toStdString();
         EXPECT_EQ(Contiene(nuove, "Uscita non presente NONCE"), c.scomparsa);
         EXPECT_EQ(Valore(*admin, "SELECT DatiRecord FROM Errori ORDER BY IDErrore DESC LIMIT 1").left(40),
-                  QString::fromLatin1(linee.at(c.fallita).left(40)));
+                  QString::fromLatin1(linee.at(c.fallita + 1).left(40)));
         EXPECT_EQ(gBollaDifettosa, c.scomparsa);
         gBollaDifettosa = false;
         QFile::remove(folder() + "/molte.ERR");
