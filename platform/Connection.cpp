@@ -8,7 +8,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <atomic>
 #include <libpq-fe.h>
+#include <thread>
 
 #include "platform/Confine.h"
 #include "platform/RecordInUso.h"
@@ -30,24 +32,43 @@ struct Statements {
     QSet<QByteArray> named;  // prepared through libpq by name, see Connection::holdsNamed
 };
 
+// The settings and the count of opens are the process's.
+std::atomic<int> gSequence{0};
+std::atomic<int> gOpens{0};
+std::atomic<int> gMaxIdle{4};
+std::atomic<int> gMaxPrepared{200};
+std::atomic<int> gLockTimeoutMs{kAttesaBreveMs};  // a window's save; long runs set their own
+const std::thread::id gMainThread = std::this_thread::get_id();
+
+void discard(const QString& name);
+
+// A database connection serves only the thread that opened it: each thread pools its own, with
+// their statements, and no map here is shared between threads.
 struct Pool {
     QHash<QString, QList<Idle>> idle;  // by key
     QHash<QString, Statements> statements;  // by connection name
     QHash<QString, const QSqlQuery*> lastRun;  // by connection name: the statement sent last
     QHash<QString, QString> keyOf;     // connection name -> key
     QHash<QString, QString> dbOf;      // connection name -> database
-    int sequence = 0;
-    int opens = 0;
-    int maxIdle = 4;
-    int maxPrepared = 200;
-    int lockTimeoutMs = kAttesaBreveMs;  // a window's save; long runs set their own
     QElapsedTimer clock;
     Pool() { clock.start(); }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    // A worker thread's idle connections end with it; the main thread's stay until the process
+    // ends, as the driver may be gone before its thread's storage.
+    ~Pool()
+    {
+        if (std::this_thread::get_id() == gMainThread)
+            return;
+        for (const QList<Idle>& l : std::as_const(idle))
+            for (const Idle& i : l)
+                discard(i.name);
+    }
 };
 
 Pool& pool()
 {
-    static Pool p;
+    thread_local Pool p;
     return p;
 }
 
@@ -149,7 +170,7 @@ Preparation prepared(const QSqlDatabase& db, const QString& sql)
         }
         return r;
     }
-    if (st.bySql.size() >= p.maxPrepared) {
+    if (st.bySql.size() >= gMaxPrepared.load(std::memory_order_relaxed)) {
         // A statement freed inside a failed transaction would stay on the server.
         if (transactionStatus(db) != PQTRANS_IDLE && transactionStatus(db) != PQTRANS_INTRANS)
             return r;
@@ -292,8 +313,8 @@ bool Connection::open(const ConnectionParams& params)
         discard(item.name);
     }
 
-    const QString name = QStringLiteral("nevari_%1").arg(++p.sequence);
-    ++p.opens;
+    const QString name = QStringLiteral("nevari_%1").arg(++gSequence);
+    ++gOpens;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!db.isValid()) {
@@ -315,7 +336,7 @@ bool Connection::open(const ConnectionParams& params)
             return false;
         }
         QSqlQuery q(db);
-        const QString setup = QStringLiteral("SET lock_timeout = %1; SET application_name = 'Nevari'; SET client_min_messages = warning").arg(p.lockTimeoutMs);
+        const QString setup = QStringLiteral("SET lock_timeout = %1; SET application_name = 'Nevari'; SET client_min_messages = warning").arg(gLockTimeoutMs.load());
         if (!q.exec(setup)) {
             failure_ = failureOf(q.lastError(), QStringLiteral("Connection"));
             q = QSqlQuery();
@@ -363,7 +384,7 @@ void Connection::close()
     }
     const QString key = p.keyOf.value(name);
     auto& list = p.idle[key];
-    if (keep && !key.isEmpty() && list.size() < p.maxIdle)
+    if (keep && !key.isEmpty() && list.size() < gMaxIdle.load(std::memory_order_relaxed))
         list.append({name, p.clock.elapsed()});
     else
         discard(name);
@@ -531,12 +552,12 @@ bool Connection::rollbackToSavepoint(const QString& name)
 
 void Connection::setLockTimeoutMs(int ms)
 {
-    pool().lockTimeoutMs = ms;
+    gLockTimeoutMs = ms;
 }
 
 int Connection::lockTimeoutMs()
 {
-    return pool().lockTimeoutMs;
+    return gLockTimeoutMs;
 }
 
 // ---- Query
@@ -860,7 +881,7 @@ void closeIdle(const QString& database)
 
 int opensAttempted()
 {
-    return pool().opens;
+    return gOpens;
 }
 
 int idleCount()
@@ -873,7 +894,7 @@ int idleCount()
 
 void setMaxIdlePerKey(int n)
 {
-    pool().maxIdle = qMax(0, n);
+    gMaxIdle = qMax(0, n);
 }
 
 int preparedCount(const Connection& cn)
@@ -883,6 +904,6 @@ int preparedCount(const Connection& cn)
 
 void setMaxPreparedPerConnection(int n)
 {
-    pool().maxPrepared = qMax(0, n);
+    gMaxPrepared = qMax(0, n);
 }
 }  // namespace ConnectionPool

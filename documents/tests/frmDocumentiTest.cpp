@@ -485,8 +485,7 @@ TEST_F(frmDocumentiTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
 {
     constexpr int kPerPostazione = 25;
     const ConnectionParams dati = DataConnectionString();
-    // The connection pool belongs to one thread: here each workstation opens and closes its own
-    // connection under a lock and none is kept idle, so no connection crosses threads.
+    // Each workstation opens and closes its own connection; none is kept idle.
     ConnectionPool::closeIdle();
     ConnectionPool::setMaxIdlePerKey(0);
     std::mutex pool;

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Connection.h"
 #include "platform/Currency.h"
+#include "platform/Failure.h"
 #include "tests/support/TestServer.h"
 
 class ConnectionTest : public DbTest {};
@@ -89,6 +92,40 @@ TEST_F(ConnectionTest, PoolReusesConnectionsAndKeepsAccountsApart)
     EXPECT_FALSE(bad.isOpen());
     EXPECT_FALSE(bad.lastFailure().descrizione.contains(wrong.password));
     EXPECT_FALSE(wrong.describe().contains(wrong.password));
+}
+
+// Two workstations' threads at once: each pools connections of its own and runs its
+// statements without a lock of the caller's, and none is handed a connection of another thread.
+TEST_F(ConnectionTest, EachThreadPoolsItsOwnConnections)
+{
+    { Connection warm(db->data()); ASSERT_TRUE(warm.isOpen()); }
+    ASSERT_GE(ConnectionPool::idleCount(), 1);
+    std::atomic<int> errori{0};
+    std::atomic<int> inattiveAllInizio{-1};
+    auto postazione = [&](int n) {
+        inattiveAllInizio = ConnectionPool::idleCount();
+        for (int i = 0; i < 200; ++i) {
+            Connection cn(db->data());
+            try {
+                // A new text now and then: each thread's statements are prepared while the other
+                // thread prepares its own.
+                if (ScalarOrThrow(cn, QStringLiteral("SELECT ?::int + %1").arg(i % 7), {n}).toInt() != n + i % 7)
+                    ++errori;
+            } catch (const Failure&) {
+                ++errori;
+            }
+        }
+    };
+    std::thread a(postazione, 1);
+    std::thread b(postazione, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(errori, 0);
+    // The main thread's idle connection stayed its own, and the threads' went with them.
+    EXPECT_EQ(inattiveAllInizio, 0);
+    const int prima = ConnectionPool::opensAttempted();
+    { Connection again(db->data()); EXPECT_EQ(ScalarOrThrow(again, "SELECT 1").toInt(), 1); }
+    EXPECT_EQ(ConnectionPool::opensAttempted(), prima);
 }
 
 TEST_F(ConnectionTest, ALockIsNeverWaitedForEndlessly)

@@ -281,8 +281,7 @@ TEST_F(RiepilogativiTest, TwoWorkstationsBillEachNoteOnce)
     riga(951, 801, 1, "Rivista", "1", "3.00", "2.459016", "22");
     documento(802, 9, 6, giorno(5));
 
-    // The connection pool belongs to one thread: each workstation opens and closes its own
-    // connection under a lock and none is kept idle.
+    // Each workstation opens and closes its own connection; none is kept idle.
     ConnectionPool::closeIdle();
     ConnectionPool::setMaxIdlePerKey(0);
     std::mutex pool;
