@@ -320,29 +320,34 @@ void Comando::inUnaTransazione(Connection& cn, const QList<Passo>& passi)
                 p.comando->fallisce(c, r);
         if (PQtransactionStatus(c) != PQTRANS_IDLE || !PQenterPipelineMode(c))
             passi.first().comando->fallisce(QStringLiteral("25001"), QStringLiteral("Transazione già aperta"));
-        bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        // Keyed statements whose plan does not change with the values: the server plans each
+        // once, instead of planning again at every run once a large table's statistics make its
+        // standing plan look dearer (about a millisecond a run on a shop's years of rows).
+        bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                       PQsendQueryParams(c, "SET LOCAL plan_cache_mode = force_generic_plan", 0, nullptr, nullptr, nullptr, nullptr, 0);
         for (qsizetype i = 0; inviato && i < passi.size(); ++i)
             inviato = PQsendQueryPrepared(c, passi[i].comando->nome_.constData(), int(valori[i].puntatori.size()),
                                           valori[i].puntatori.constData(), nullptr, nullptr, 0);
         inviato = inviato && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
-        // The answers in order: BEGIN, each statement, COMMIT, then the end of the round trip. The
-        // first failure is the one told; what follows it was not run.
+        // The answers in order: BEGIN, the plan setting, each statement, COMMIT, then the end of
+        // the round trip. The first failure is the one told; what follows it was not run.
+        constexpr qsizetype kPrima = 2;
         PGresult* errore = nullptr;
         qsizetype colpevole = 0;
-        const qsizetype attesi = inviato ? passi.size() + 2 : 0;
+        const qsizetype attesi = inviato ? passi.size() + kPrima + 1 : 0;
         for (qsizetype i = 0; i < attesi; ++i) {
             PGresult* r = PQgetResult(c);
             while (PGresult* altro = PQgetResult(c))  // a command ends with a null
                 PQclear(altro);
             const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
             const bool riuscito = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
-            if (i >= 1 && i <= passi.size() && riuscito) {
-                passi[i - 1].comando->esito_ = r;
+            if (i >= kPrima && i < passi.size() + kPrima && riuscito) {
+                passi[i - kPrima].comando->esito_ = r;
                 continue;
             }
             if (!errore && !riuscito && st != PGRES_PIPELINE_ABORTED) {
                 errore = r ? r : PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
-                colpevole = qBound<qsizetype>(0, i - 1, passi.size() - 1);
+                colpevole = qBound<qsizetype>(0, i - kPrima, passi.size() - 1);
                 continue;
             }
             PQclear(r);
