@@ -197,7 +197,7 @@ TEST_F(FinestreSchermoTest, PicturesOfTheIssueEditorAndTheChangeDialog)
     const auto foto = [&](QWidget* w, const QString& nome) {
         w->show();
         w->activateWindow();
-        QTest::qWaitForWindowExposed(w);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w)) << nome.toStdString();
         QTest::qWait(300);
         EXPECT_TRUE(w->grab().save(cartella + "/" + nome)) << nome.toStdString();
     };

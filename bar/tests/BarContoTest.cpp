@@ -151,8 +151,9 @@ TEST_F(BarContoTest, TheKeypadAndThePriceFilterWriteWhereTheModeSays)
         const bool codice = QByteArray(testo).size() > 8;
         EXPECT_EQ(bar->txtBarcode->text(), codice ? testo : "");
         EXPECT_EQ(bar->TextPz->text(), testo);
-        if (codice)
+        if (codice) {
             EXPECT_EQ(QApplication::focusWidget(), bar->txtBarcode);
+        }
     }
 }
 

@@ -155,9 +155,11 @@ TEST_F(InventarioTest, EachExportAppendsOneBlockOfFixedWidthLines)
     QFile g(Sorgente("reports/tests/data/inventario.txt"));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(scritto, g.readAll());
-    for (const QByteArray& riga : scritto.split('\n'))
-        if (riga.startsWith('|'))
+    for (const QByteArray& riga : scritto.split('\n')) {
+        if (riga.startsWith('|')) {
             EXPECT_EQ(riga.size(), 157) << riga.toStdString();  // 156 and the CR
+        }
+    }
 }
 
 TEST_F(InventarioTest, AnExportThatCannotWriteIsReportedAndTellsNoSuccess)

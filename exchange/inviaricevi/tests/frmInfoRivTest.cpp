@@ -340,8 +340,9 @@ TEST_F(frmInfoRivTest, AFailedReceiveAtOneDistributorLeavesTheOtherAndTheNextRun
         QStringList righe = attivita(w);
         EXPECT_EQ(righe.count(c.riga), 1) << righe.join("\n").toStdString();
         EXPECT_EQ(righe.contains("Elaborazione flusso PV<-Distribuzione Uno 24061202.DAT"), c.input.contains("24061202.OLD"));
-        if (c.input.contains("24061201.ERR"))
+        if (c.input.contains("24061201.ERR")) {
             EXPECT_TRUE(righe.contains("Flusso 24061201.DAT rinominato in .ERR: importazione non riuscita"));
+        }
         EXPECT_EQ(nomi(input("123")), c.input);
         EXPECT_EQ(nomi(server->path("dl100/OUTPUT")), c.server);
         // The other distributor was received, imported and sent to.
