@@ -54,22 +54,37 @@ struct Pool {
     Pool() { clock.start(); }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
-    // A worker thread's idle connections end with it; the main thread's stay until the process
-    // ends, as the driver may be gone before its thread's storage.
     ~Pool()
     {
-        if (std::this_thread::get_id() == gMainThread)
-            return;
         for (const QList<Idle>& l : std::as_const(idle))
             for (const Idle& i : l)
                 discard(i.name);
     }
 };
 
+// Each thread's pool is on the heap. A worker's goes when the thread ends, closing its idle
+// connections. The main thread's is never freed: a connection closed while the process ends
+// still finds its pool, and none is closed after the driver has gone.
+thread_local Pool* tPool = nullptr;
+
+struct FineFilo {
+    ~FineFilo()
+    {
+        delete tPool;
+        tPool = nullptr;
+    }
+};
+
 Pool& pool()
 {
-    thread_local Pool p;
-    return p;
+    if (!tPool) {
+        tPool = new Pool;
+        if (std::this_thread::get_id() != gMainThread) {
+            thread_local FineFilo fine;
+            (void)fine;
+        }
+    }
+    return *tPool;
 }
 
 // After this long unused, a pooled connection is checked before it is handed out again.
