@@ -6,7 +6,8 @@
 // The whole scan is the sale panel's road from the code typed to the row shown with its stock
 // moved (lookup, mask, row, stock, list and totals; the sale closed every ten rows), beside the
 // floor of one held libpq connection running BEGIN, the lookup by BarcodeAddon, the row insert,
-// the stock update and COMMIT as prepared statements: in turn on one till (BM_WholeScanPaired),
+// the stock update and COMMIT as prepared statements: in turn on one till (BM_WholeScanPaired,
+// and BM_RulesRoadPaired for the same road without the panel),
 // and as four tills at once, four processes of this program each running the panel or the floor
 // for a few seconds (BM_WholeScan4Tills: scans per second of the four, floor and panel in turn).
 #include <QApplication>
@@ -275,6 +276,39 @@ static void BM_WholeScanPaired(benchmark::State& state)
     messaggio(state);
 }
 BENCHMARK(BM_WholeScanPaired)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+// The rules' road of the same scans without the panel (the lookup, the mask's price, the row
+// with its stock and the totals, a new sale every ten rows, on a pooled connection per scan)
+// and the floor in turn: what the widgets add is the difference from BM_WholeScanPaired.
+static void BM_RulesRoadPaired(benchmark::State& state)
+{
+    PavimentoScansione pavimento;
+    if (!pavimento.ok()) {
+        state.SkipWithError("pavimento non preparato");
+        return;
+    }
+    int documento = 0;
+    int righe = 0;
+    InTurno(
+        state, [&] { return pavimento.scansione(codiceCompleto(nextId(1, kUscite))); },
+        [&] {
+            Connection cn(DataConnectionString());
+            const RicercaUscita r = UscitaFind2(cn, codiceCompleto(nextId(1, kUscite)), impostazioni(false));
+            if (documento == 0)
+                documento = DocumentoVenditaCreateSubito(cn, 1, QDate::currentDate());
+            RigaVendita riga;
+            riga.IDDocumento = documento;
+            riga.IDUscita = r.IDUscita;
+            riga.Qta = 1;
+            riga.LblEuro = PrezzoMascheraCalcola(r.Maschera, r.BarcodeBanco, impostazioni(false)).LblEuro;
+            riga.IDOperatore = 1;
+            riga.Uscita = &r.Maschera;
+            if (++righe % 10 == 0)
+                documento = 0;
+            return !DocumentoRigaVendi(cn, riga).chiavi.isEmpty();
+        });
+}
+BENCHMARK(BM_RulesRoadPaired)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 namespace {
 
