@@ -32,15 +32,18 @@ TEST_F(AccountSmsTest, ThePasswordIsStoredEncryptedUnderAnOwnerOnlyKeyAndAPlainO
     const QString chiave = ChiaveSmsPathGet();
     EXPECT_EQ(QFileInfo(chiave).absolutePath(), QFileInfo(folder()).absoluteFilePath());
     EXPECT_FALSE(QFile::exists(chiave));
-    const QString a = PasswordSmsProteggi(QString::fromUtf8("pw è&="));
+    // A password long enough that no random text of the stored form holds it by chance.
+    const QString password = QString::fromUtf8("segreta-di-prova è&=");
+    const QString a = PasswordSmsProteggi(password);
     ASSERT_TRUE(QFile::exists(chiave));
     EXPECT_EQ(QFile::permissions(chiave) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), QFile::Permissions());
-    const QString b = PasswordSmsProteggi(QString::fromUtf8("pw è&="));
+    const QString b = PasswordSmsProteggi(password);
     EXPECT_TRUE(PasswordSmsProtetta(a));
     EXPECT_NE(a, b);
-    EXPECT_FALSE(a.contains("pw"));
-    EXPECT_EQ(PasswordSmsInChiaro(a), QString::fromUtf8("pw è&="));
-    EXPECT_EQ(PasswordSmsInChiaro(b), QString::fromUtf8("pw è&="));
+    EXPECT_FALSE(a.contains("segreta"));
+    EXPECT_FALSE(QByteArray::fromBase64(a.mid(6).toLatin1()).contains("segreta"));
+    EXPECT_EQ(PasswordSmsInChiaro(a), password);
+    EXPECT_EQ(PasswordSmsInChiaro(b), password);
     EXPECT_EQ(PasswordSmsProteggi(QString()), "");
     EXPECT_EQ(PasswordSmsInChiaro(""), "");
     // An earlier installation's plain value.
