@@ -1,14 +1,11 @@
 #include "catalogue/products/FotoOnLine.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
@@ -160,28 +157,14 @@ QString IndirizzoFoto(const QString& serverUrl, const QString& BarcodeAddon)
 
 RispostaHttp HttpGet(const QString& indirizzo, int attesaMs)
 {
-    RispostaHttp r;
     const QUrl url(indirizzo);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        RispostaHttp r;
         r.errore = QStringLiteral("Indirizzo non valido: ") + indirizzo;
         return r;
     }
     QNetworkAccessManager rete;
-    QNetworkRequest richiesta(url);
-    // A service that stops sending for this long is given up.
-    richiesta.setTransferTimeout(attesaMs);
-    QNetworkReply* risposta = rete.get(richiesta);
-    if (!risposta->isFinished()) {
-        QEventLoop attesa;
-        QObject::connect(risposta, &QNetworkReply::finished, &attesa, &QEventLoop::quit);
-        attesa.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    r.stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    r.corpo = risposta->readAll();
-    if (r.stato == 0)
-        r.errore = risposta->errorString();
-    delete risposta;
-    return r;
+    return HttpScarica::Get(rete, url, attesaMs);
 }
 
 int ListaAggiorna(const QString& risposta, const QDate& dal, const Avanzamento& avanzamento)
@@ -237,6 +220,8 @@ int AggiornaDalServizio(const QString& serverUrl, bool parziale, const Avanzamen
         throw Fallimento(QStringLiteral("Servizio foto non raggiungibile: ") + r.errore, sorgente);
     if (r.stato != 200)
         return 0;
+    if (!r.errore.isEmpty())
+        throw Fallimento(QStringLiteral("Lista foto non ricevuta per intero: ") + r.errore, sorgente);
     return ListaAggiorna(QString::fromLatin1(r.corpo), parziale ? Clock::today().addDays(-15) : QDate(), avanzamento);
 }
 
@@ -351,6 +336,9 @@ QImage Scarica(const QString& indirizzo, int IDUscita, int attesaMs)
     const RispostaHttp r = HttpGet(indirizzo, attesaMs);
     if (r.stato != 200)
         throw Fallimento(r.stato == 0 ? r.errore : QStringLiteral("Risposta %1 per %2").arg(r.stato).arg(indirizzo), sorgente);
+    // A reply cut short is no photo, even when what arrived decodes.
+    if (!r.errore.isEmpty())
+        throw Fallimento(QStringLiteral("Foto %1 non ricevuta per intero: %2").arg(indirizzo, r.errore), sorgente);
     QImage foto;
     if (!foto.loadFromData(r.corpo))
         throw Fallimento(QStringLiteral("La risposta per %1 non è un'immagine").arg(indirizzo), sorgente);

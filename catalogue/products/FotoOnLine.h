@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "catalogue/products/HttpScarica.h"
+
 // The cover photos of the issues, without windows: the reference kept in Uscite.Foto (Null, a
 // picture file's path, an empty text, or "OnLine" when the photo service has it), the service's
 // two list pages and its photos, and the cache of the last ten photos downloaded, kept in the
@@ -31,13 +33,10 @@ bool ListaAccettata(const QString& risposta);
 // only as digits: empty when, trimmed, it holds anything else.
 QString IndirizzoFoto(const QString& serverUrl, const QString& BarcodeAddon);
 
-// One GET with no headers of our own, the whole body taken. stato is the HTTP status, 0 when no
-// answer came (errore then says why: refused, time-out, ...).
-struct RispostaHttp {
-    int stato = 0;
-    QByteArray corpo;
-    QString errore;
-};
+// One GET with no headers of our own, the whole body taken (HttpScarica::Get). stato is the
+// HTTP status, 0 when no answer came; errore says why whenever the reply ends in error (refused,
+// time-out, an error status, a body cut short), and when the address is no http or https one.
+using RispostaHttp = HttpScarica::Risposta;
 RispostaHttp HttpGet(const QString& indirizzo, int attesaMs = kAttesaMs);
 
 // The progress of a list update: the number of candidates, then every tenth count.
@@ -53,7 +52,7 @@ struct Avanzamento {
 int ListaAggiorna(const QString& risposta, const QDate& dal, const Avanzamento& avanzamento = {});
 // The whole update: nothing without the service's address; the list page ("/ListaFoto.asp" for
 // the recent issues, "/ListaFotoCompleta.asp" for all), then ListaAggiorna. A reply other than
-// status 200 does not count; no reply at all is a failure.
+// status 200 does not count; no reply at all, or a list cut short, is a failure.
 int AggiornaDalServizio(const QString& serverUrl, bool parziale, const Avanzamento& avanzamento = {});
 
 // The issue's barcode and add-on (Uscite); false when there is no such issue.
@@ -79,9 +78,9 @@ int UscitaDelFile(const QString& nome);
 bool Didascalia(int IDUscita, QString& testo);
 
 // Downloads the photo of the address for the issue. It is kept only when the service answers with
-// status 200 and a picture that decodes: written as FotoTemp.jpg (under another name first, then
-// renamed, so that a broken transfer never replaces a good file), the cache rotated by one, the
-// photo put in slot 0 and the issue marked "OnLine". Returns the picture; throws otherwise,
+// status 200 and a whole body that decodes as a picture: written as FotoTemp.jpg (under another
+// name first, then renamed, so that a broken transfer never replaces a good file), the cache
+// rotated by one, the photo put in slot 0 and the issue marked "OnLine". Returns the picture; throws otherwise,
 // leaving the cache and the issue as they were.
 QImage Scarica(const QString& indirizzo, int IDUscita, int attesaMs = kAttesaMs);
 

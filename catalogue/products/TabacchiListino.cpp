@@ -1,16 +1,14 @@
 #include "catalogue/products/TabacchiListino.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
 
 #include <freexl.h>
 
+#include "catalogue/products/HttpScarica.h"
 #include "core/Logs.h"
 #include "platform/ProgramFolder.h"
 
@@ -24,30 +22,6 @@ const QByteArray kFirma = QByteArray::fromHex("D0CF11E0A1B11AE1");
 QString data8(const QDate& giorno)
 {
     return giorno.toString(QStringLiteral("yyyyMMdd"));
-}
-
-struct Risposta {
-    int stato = 0;
-    QByteArray corpo;
-    QString errore;  // empty when the transfer was whole
-};
-
-Risposta get(QNetworkAccessManager& rete, const QUrl& indirizzo, int attesaMs)
-{
-    QNetworkRequest richiesta(indirizzo);
-    richiesta.setTransferTimeout(attesaMs);
-    QNetworkReply* r = rete.get(richiesta);
-    QEventLoop attesa;
-    QObject::connect(r, &QNetworkReply::finished, &attesa, &QEventLoop::quit);
-    if (!r->isFinished())
-        attesa.exec();
-    Risposta esito;
-    esito.stato = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    esito.corpo = r->readAll();
-    if (r->error() != QNetworkReply::NoError)
-        esito.errore = r->errorString();
-    r->deleteLater();
-    return esito;
 }
 
 // A number as the workstation's format writes it in general form: "4,5", "12".
@@ -135,7 +109,8 @@ int Scarica(const QString& base, const QList<QDate>& date, const QString& cartel
         if (passo)
             passo();
         const QUrl indirizzo(Indirizzo(base, giorno));
-        const Risposta r = get(rete, indirizzo, attesaMs);
+        // The window stays usable while a list downloads.
+        const HttpScarica::Risposta r = HttpScarica::Get(rete, indirizzo, attesaMs, QEventLoop::AllEvents);
         if (!r.errore.isEmpty() && r.stato != 404) {
             LogAppWrite(QStringLiteral("Listino tabacchi %1 non ricevuto: %2").arg(indirizzo.toDisplayString(), r.errore));
             continue;

@@ -38,7 +38,7 @@ void HttpProva::nuova()
                 return;
             Risposta r = risposte_.value(percorso, Risposta{404, "<html><body><h1>404 Not Found</h1></body></html>", "text/html"});
             QByteArray risposta = "HTTP/1.1 " + QByteArray::number(r.stato) + " Esito\r\nContent-Type: " + r.tipo +
-                                  "\r\nContent-Length: " + QByteArray::number(r.corpo.size()) + "\r\nConnection: close\r\n\r\n" + r.corpo;
+                                  "\r\nContent-Length: " + QByteArray::number(r.corpo.size() + mancanti_.value(percorso)) + "\r\nConnection: close\r\n\r\n" + r.corpo;
             s->write(risposta);
             s->disconnectFromHost();
         });

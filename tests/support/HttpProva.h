@@ -18,6 +18,9 @@ public:
     // "http://127.0.0.1:<port>" followed by prefisso.
     QString indirizzo(const QString& prefisso = QString()) const;
     void imposta(const QString& percorso, int stato, const QByteArray& corpo, const QByteArray& tipo = "text/html");
+    // The path's reply states a Content-Length that many bytes longer than the body it sends,
+    // then the connection closes: a transfer cut short.
+    void tronca(const QString& percorso, qsizetype mancanti) { mancanti_.insert(percorso, mancanti); }
     void silenzioso(bool s) { silenzioso_ = s; }
     // The paths asked for, in order.
     const QStringList& richieste() const { return richieste_; }
@@ -33,6 +36,7 @@ private:
 
     QTcpServer server_;
     QHash<QString, Risposta> risposte_;
+    QHash<QString, qsizetype> mancanti_;
     QStringList richieste_;
     bool silenzioso_ = false;
 };

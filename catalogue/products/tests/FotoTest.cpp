@@ -301,17 +301,20 @@ TEST_F(FotoTest, AFailedDownloadShowsStockPictureOneAndKeepsTheCache)
     gFotoServerUrl = http.indirizzo("/c/");
     scrivi(cache("Foto0-1.jpg"), Jpeg(Qt::red));
     scrivi(cache("FotoTemp.jpg"), Jpeg(Qt::red));
-    struct Caso { const char* nome; const char* barcode; int stato; QByteArray corpo; bool chiesta; };
+    struct Caso { const char* nome; const char* barcode; int stato; QByteArray corpo; bool chiesta; qsizetype mancanti = 0; };
     const Caso casi[] = {
         {"error page", "9771234567003", 404, "<html>Not Found</html>", true},
         {"a page with status 200", "9771234567010", 200, "<html>Nessuna foto</html>", true},
         {"a photo cut short", "9771234567027", 200, Jpeg(Qt::green).left(40), true},
         {"a barcode that is no number", "97712/../x", 200, Jpeg(Qt::green), false},
+        // What arrived decodes, but the reply stated more: the transfer broke off.
+        {"a reply shorter than it stated", "9771234567034", 200, Jpeg(Qt::green), true, 100},
     };
     int id = 800;
     for (const Caso& c : casi) {
         uscita(++id, c.barcode, oggi);
         http.imposta(QStringLiteral("/c/%1.jpg").arg(c.barcode), c.stato, c.corpo);
+        http.tronca(QStringLiteral("/c/%1.jpg").arg(c.barcode), c.mancanti);
         http.azzera();
         frmFoto* w = apri(id);
         EXPECT_EQ(w->StockMostrata(), 1) << c.nome;
