@@ -17,6 +17,7 @@
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/SommaEsatta.h"
 #include "platform/Transazione.h"
 
 namespace {
@@ -170,93 +171,6 @@ void testataLeggi(Connection& cn, BollaControllo& b)
     b.Regola999 = ColonnaTesto(q.value(6)) == QLatin1String("999");
 }
 
-__extension__ typedef __int128 i128;
-
-// The exact sum of the server's numbers as numeric writes them ("-12.345"), kept in units of
-// 10^-12: what SUM gives, without a second reading of the rows. A number with more decimals or
-// digits than it holds, or of any other form, makes it invalid and the server's sum is read.
-class SommaEsatta {
-public:
-    void aggiungi(const QVariant& v)
-    {
-        if (v.isNull() || !valida_)
-            return;
-        valori_ = true;
-        i128 n = 0;
-        if (v.metaType().id() != QMetaType::QString) {
-            bool ok = false;
-            n = i128(v.toLongLong(&ok)) * kUnita;
-            valida_ = ok && (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong);
-        } else {
-            valida_ = leggi(*static_cast<const QString*>(v.constData()), &n);
-        }
-        totale_ += n;
-        if (totale_ > kMassimo || totale_ < -kMassimo)
-            valida_ = false;
-    }
-    bool valida() const { return valida_; }
-    // Null when no value was added, as SUM over no rows.
-    QVariant valore() const
-    {
-        if (!valori_)
-            return {};
-        i128 a = totale_ < 0 ? -totale_ : totale_;
-        QString frazione = QString::number(qint64(a % kUnita)).rightJustified(12, QLatin1Char('0'));
-        while (frazione.endsWith(QLatin1Char('0')))
-            frazione.chop(1);
-        a /= kUnita;
-        QString intera;
-        do {
-            intera.prepend(QLatin1Char('0' + int(a % 10)));
-            a /= 10;
-        } while (a > 0);
-        QString t = totale_ < 0 ? QStringLiteral("-") + intera : intera;
-        if (!frazione.isEmpty())
-            t += QLatin1Char('.') + frazione;
-        return t;
-    }
-
-private:
-    static constexpr i128 kUnita = 1000000000000LL;                     // 10^12
-    static constexpr i128 kMassimo = kUnita * kUnita * kUnita;          // 10^36
-
-    static bool leggi(const QString& t, i128* out)
-    {
-        qsizetype i = 0;
-        const bool negativo = t.startsWith(QLatin1Char('-'));
-        if (negativo)
-            ++i;
-        i128 n = 0;
-        int intere = 0, decimali = -1;
-        for (; i < t.size(); ++i) {
-            const QChar c = t[i];
-            if (c == QLatin1Char('.') && decimali < 0) {
-                decimali = 0;
-                continue;
-            }
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-            if (decimali >= 0) {
-                if (++decimali > 12)
-                    return false;
-            } else if (++intere > 22) {
-                return false;
-            }
-            n = n * 10 + (c.unicode() - '0');
-        }
-        if (intere == 0 && decimali <= 0)
-            return false;
-        for (int d = qMax(decimali, 0); d < 12; ++d)
-            n *= 10;
-        *out = negativo ? -n : n;
-        return true;
-    }
-
-    i128 totale_ = 0;
-    bool valori_ = false;
-    bool valida_ = true;
-};
-
 // Every value the grid shows in one reading: the row, its claim (the first by key), its issue's
 // reserved copies and the issue of its title on the note's returns document.
 // True when the note's totals came with its rows.
@@ -291,7 +205,8 @@ bool righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
     Comando q(cn, sql, Comando::PerConnessione);
     q.esegui({b.IDDocumento, IDResa, b.IDDocumento, b.IDDocumento});
     int nonSpuntate = 0;
-    SommaEsatta totale, copie;
+    // Each exact as the server sums it; the server's own sums are read when either cannot be.
+    SommaEsattaServer totale, copie;
     while (q.next()) {
         RigaControllo r;
         r.IDDocumentoRiga = q.value(0).toInt();

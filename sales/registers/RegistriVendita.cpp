@@ -19,8 +19,6 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 Naturale128;
-
 const char* const kDettaglio[] = {
     "Testata", "NumeroCopertina", "PrezzoCopertina", "Qta", "DataOraVendita", "Cliente", "Username", "DL",
     "IDDL", "Aliquota", "PrezzoNetto", "PrezzoCessione", "Iva", "IDProd", "RagioneSociale", "Indirizzo",
@@ -30,7 +28,6 @@ const char* const kEdicola[] = {"RagioneSociale", "Indirizzo", "Cap", "Citta", "
 
 constexpr int kScalaPrezzo = 8;  // decimals kept of a price
 constexpr int kScalaQta = 4;     // of a quantity
-constexpr int64_t kCentesimo = 10000000000LL;  // 10^-2 in units of 10^-12
 
 QString quotato(const char* nome)
 {
@@ -120,29 +117,6 @@ Intero128 unita(const QVariant& v, int decimali, const char* colonna)
     return u;
 }
 
-QString testoDi(Intero128 v, int decimali)
-{
-    const bool negativo = v < 0;
-    Naturale128 a = negativo ? -static_cast<Naturale128>(v) : static_cast<Naturale128>(v);
-    QString cifre;
-    do {
-        cifre.prepend(QChar(u'0' + int(a % 10)));
-        a /= 10;
-    } while (a != 0);
-    while (cifre.size() <= decimali)
-        cifre.prepend(QLatin1Char('0'));
-    QString intera = cifre.left(cifre.size() - decimali);
-    QString frazione = cifre.right(decimali);
-    while (frazione.endsWith(QLatin1Char('0')))
-        frazione.chop(1);
-    QString t = intera;
-    if (!frazione.isEmpty())
-        t += QLatin1Char('.') + frazione;
-    if (negativo && t != QLatin1String("0"))
-        t.prepend(QLatin1Char('-'));
-    return t;
-}
-
 // Prices as money, rounded to the cent like a sum; a register holds few distinct prices, so each
 // is formatted once.
 class PrezziTesto {
@@ -181,21 +155,6 @@ Currency daEtichetta(const QString& testo)
 }
 
 }  // namespace
-
-Currency SommaEsatta::Centesimi() const
-{
-    const bool negativo = unita < 0;
-    Intero128 a = negativo ? -unita : unita;
-    Intero128 c = a / kCentesimo;
-    if ((a % kCentesimo) * 2 >= kCentesimo)
-        ++c;
-    return Currency::fromRaw(int64_t(negativo ? -c : c) * 100);
-}
-
-QString SommaEsatta::Testo() const
-{
-    return testoDi(unita, 12);
-}
 
 SommaEsatta ImportoRiga(const QVariant& prezzo, const QVariant& qta, const char* colonna)
 {

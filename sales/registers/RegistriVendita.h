@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/SommaEsatta.h"
+
 class Connection;
 class Currency;
 class ReportEngine;
@@ -45,24 +47,6 @@ QString NumeroRegistro(GruppoVendita g, const QVariant& NumeroCopertina, const Q
 // "Venduto Da" of an origin letter; empty for any other value.
 QString VendutoDa(const QString& Provenienza);
 
-// 128 bits: a year of sums at 10^-12 stays far from its limit.
-__extension__ typedef __int128 Intero128;
-
-// An exact amount in units of 10^-12: a price with up to 8 decimals times a quantity with up to
-// 4 adds up without rounding.
-struct SommaEsatta {
-    Intero128 unita = 0;
-    SommaEsatta& operator+=(const SommaEsatta& o)
-    {
-        unita += o.unita;
-        return *this;
-    }
-    SommaEsatta operator-(const SommaEsatta& o) const { return {unita - o.unita}; }
-    // Rounded to the cent, half away from zero, as the money format rounds.
-    Currency Centesimi() const;
-    // Exact decimal text ("12.345", "0").
-    QString Testo() const;
-};
 // price * quantity of two database values; an empty value is 0. A value that is no number is a
 // failure naming the column.
 SommaEsatta ImportoRiga(const QVariant& prezzo, const QVariant& qta, const char* colonna);
