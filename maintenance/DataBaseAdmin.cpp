@@ -354,6 +354,12 @@ QString DataBaseDataPath(const QString& server, const QString& login, const QStr
 bool UserDatabaseNames(const QString& procedure, const QString& server, const QString& login, const QString& password,
                        QStringList& names)
 {
+    return UserDatabaseNames(NomeDettaglio{procedure, QString()}, server, login, password, names);
+}
+
+bool UserDatabaseNames(const NomeDettaglio& procedure, const QString& server, const QString& login,
+                       const QString& password, QStringList& names)
+{
     names.clear();
     return Procedura(procedure, false, [&] {
         Connection cn;

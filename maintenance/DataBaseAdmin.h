@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Procedura.h"
+
 class QComboBox;
 class QDate;
 
@@ -80,6 +82,9 @@ QString DataBaseDataPath(const QString& server, const QString& login, const QStr
 // server's order, as stored. A failure is reported under procedure and gives false.
 bool UserDatabaseNames(const QString& procedure, const QString& server, const QString& login, const QString& password,
                        QStringList& names);
+// The same, the failure reported under procedure's name with its detail.
+bool UserDatabaseNames(const NomeDettaglio& procedure, const QString& server, const QString& login,
+                       const QString& password, QStringList& names);
 
 // DataBaseBackUp without the rotating copy (reported under "DataBaseBackUp" as well).
 bool DataBaseBackUpFile(const QString& server, const QString& login, const QString& password, const QString& database,

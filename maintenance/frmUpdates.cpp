@@ -2,18 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/Procedura.h"
-#include "core/WindowRegistry.h"
 #include "exchange/transport/CWinInetConnection.h"
 #include "platform/Confine.h"
 #include "platform/MsgBox.h"

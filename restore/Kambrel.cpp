@@ -8,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "maintenance/BackUpRegole.h"
-#include "maintenance/DataBaseAdmin.h"
 #include "platform/ProgramFolder.h"
 
 namespace kambrel {

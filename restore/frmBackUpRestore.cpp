@@ -2,11 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,6 @@
 #include "updater/CPatch.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -263,19 +262,10 @@ bool CPatch::Execute(StatoAggiornamento& stato)
     return Procedura("Execute", false, [&] {
         if (!stato.applicato && !flgVBIDE && flgDataBaseBackUp) {
             QDir().mkpath(stato.cartellaInstallazione + QStringLiteral("/BackUp"));
-            for (const CDataBaseItem& db : DataBases) {
-                if (!db.Selected)
-                    continue;
-                const QString file = stato.cartellaInstallazione + QStringLiteral("/BackUp/") + db.DBName + QStringLiteral("_ver_") +
-                                     ApplicableVersion().replace(QLatin1Char('.'), QLatin1Char('_')) + QStringLiteral(".BAK");
-                const QString riga = QStringLiteral("DATABASE BackUp: ") + db.DBName + QStringLiteral(" into ") + file;
-                w.MsgAdd(riga + QStringLiteral(" in corso..."));
-                if (!BackUp(DBServerName, DBAdminUserName, DBAdminPassword, db.nomeReale, file)) {
-                    w.MsgAdd(riga + QStringLiteral(" fallito..."));
-                    return false;
-                }
-                w.MsgAdd(riga + QStringLiteral(" completato"));
-            }
+            const QString suffisso =
+                QStringLiteral("_ver_") + ApplicableVersion().replace(QLatin1Char('.'), QLatin1Char('_')) + QStringLiteral(".BAK");
+            if (!BackUpSelezionati(w, stato.cartellaInstallazione, suffisso))
+                return false;
         }
         if (flgFiles) {
             w.Parziale(0, int(Files.size()));
@@ -360,14 +350,31 @@ bool CPatch::Execute(StatoAggiornamento& stato)
     });
 }
 
+bool CPatch::BackUpSelezionati(FinestraAggiornamento& w, const QString& cartellaInstallazione, const QString& suffisso) const
+{
+    for (const CDataBaseItem& db : DataBases) {
+        if (!db.Selected)
+            continue;
+        const QString file = cartellaInstallazione + QStringLiteral("/BackUp/") + db.DBName + suffisso;
+        const QString riga = QStringLiteral("DATABASE BackUp: ") + db.DBName + QStringLiteral(" into ") + file;
+        w.MsgAdd(riga + QStringLiteral(" in corso..."));
+        QDir().mkpath(cartellaInstallazione + QStringLiteral("/BackUp"));
+        if (!BackUp(DBServerName, DBAdminUserName, DBAdminPassword, db.nomeReale, file)) {
+            w.MsgAdd(riga + QStringLiteral(" fallito..."));
+            return false;
+        }
+        w.MsgAdd(riga + QStringLiteral(" completato"));
+    }
+    return true;
+}
+
 bool DataBaseList(const QString& server, const QString& user, const QString& password, QList<CDataBaseItem>& list)
 {
     list.clear();
     QStringList nomi;
-    if (!UserDatabaseNames(QStringLiteral("DataBaseList"), server, user, password, nomi)) {
-        ErrorReport(QStringLiteral("DataBaseList"), server + QLatin1Char(' ') + user);
+    if (!UserDatabaseNames(NomeDettaglio{QStringLiteral("DataBaseList"), server + QLatin1Char(' ') + user}, server, user, password,
+                           nomi))
         return false;
-    }
     for (const QString& nome : nomi)
         if (nome.toUpper().startsWith(QLatin1String("NEV")))
             list.append({nome.toUpper(), nome, false});

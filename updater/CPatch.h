@@ -26,7 +26,6 @@ struct StatoAggiornamento {
     QString eseguibile;             // the main program in it
     QString cartellaBackup;         // "NEVARI_TEMP" beside the installation
     QString radice;                 // the installation's "Aggiornamenti"
-    QString cartellaCorrente;       // the package folder being applied
     QString riga_comando;           // the updater's command line, handed to every package
     bool applicato = false;         // a package has been applied in this run
     bool help = false;              // the current package carries help pages
@@ -103,7 +102,10 @@ public:
     // they were before the package.
     bool Execute(StatoAggiornamento& stato);
 
-    QString patchFile() const { return mPatchFile; }
+    // Backs up every selected database into <cartellaInstallazione>/BackUp/ as its name followed
+    // by suffisso, each with its lines in w ("in corso...", then "completato" or "fallito...");
+    // the folder is made for the first selected database. False at the first failed backup.
+    bool BackUpSelezionati(FinestraAggiornamento& w, const QString& cartellaInstallazione, const QString& suffisso) const;
 
 private:
     QString cartellaPacchetto() const;

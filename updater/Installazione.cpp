@@ -93,7 +93,6 @@ EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch,
                 interrompi(w, cartelle, i);
                 return EsitoInstallazione::Interrotta;
             }
-            stato.cartellaCorrente = nome;
             patch.flgDataBaseBackUp = patch.flgFiles = patch.flgSQLScripts = true;
             if (!GetEseguibile(stato, patch) || !patch.Execute(stato)) {
                 interrompi(w, cartelle, i);
@@ -104,19 +103,8 @@ EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch,
                 throw Fallimento(QStringLiteral("Impossibile eliminare la cartella ") + nome, QStringLiteral("cmdInstalla_Click"));
             w.Totale(int(i + 1), int(n), QStringLiteral("Installazione aggiornamenti %1/%2").arg(i + 1).arg(n));
         }
-        for (const CDataBaseItem& db : patch.DataBases) {
-            if (!db.Selected)
-                continue;
-            const QString file = stato.cartellaInstallazione + QStringLiteral("/BackUp/") + db.DBName + QStringLiteral("_Updated.BAK");
-            const QString riga = QStringLiteral("DATABASE BackUp: ") + db.DBName + QStringLiteral(" into ") + file;
-            w.MsgAdd(riga + QStringLiteral(" in corso..."));
-            QDir().mkpath(stato.cartellaInstallazione + QStringLiteral("/BackUp"));
-            if (!BackUp(patch.DBServerName, patch.DBAdminUserName, patch.DBAdminPassword, db.nomeReale, file)) {
-                w.MsgAdd(riga + QStringLiteral(" fallito..."));
-                return EsitoInstallazione::Interrotta;
-            }
-            w.MsgAdd(riga + QStringLiteral(" completato"));
-        }
+        if (!patch.BackUpSelezionati(w, stato.cartellaInstallazione, QStringLiteral("_Updated.BAK")))
+            return EsitoInstallazione::Interrotta;
         w.MsgAdd(QStringLiteral("Aggiornamenti applicati"));
         w.MsgAdd(QStringLiteral("Eliminazione cartelle di backup in Corso..."));
         QDir(stato.cartellaBackup).removeRecursively();
