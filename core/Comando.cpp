@@ -320,11 +320,8 @@ void Comando::inUnaTransazione(Connection& cn, const QList<Passo>& passi)
                 p.comando->fallisce(c, r);
         if (PQtransactionStatus(c) != PQTRANS_IDLE || !PQenterPipelineMode(c))
             passi.first().comando->fallisce(QStringLiteral("25001"), QStringLiteral("Transazione già aperta"));
-        // Keyed statements whose plan does not change with the values: the server plans each
-        // once, instead of planning again at every run once a large table's statistics make its
-        // standing plan look dearer (about a millisecond a run on a shop's years of rows).
         bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                       PQsendQueryParams(c, "SET LOCAL plan_cache_mode = force_generic_plan", 0, nullptr, nullptr, nullptr, nullptr, 0);
+                       PQsendQueryParams(c, kPianiFissi, 0, nullptr, nullptr, nullptr, nullptr, 0);
         for (qsizetype i = 0; inviato && i < passi.size(); ++i)
             inviato = PQsendQueryPrepared(c, passi[i].comando->nome_.constData(), int(valori[i].puntatori.size()),
                                           valori[i].puntatori.constData(), nullptr, nullptr, 0);

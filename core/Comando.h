@@ -26,6 +26,11 @@ struct pg_result;
 //
 // Values: null, integers, bool, double, text, QDate, QDateTime, QTime. Columns come back as
 // integers, bool, double, text (numeric as exact text), QDate and QDateTime; null stays null.
+// Inside a transaction: the keyed statements run after it keep the plan they were prepared
+// with, instead of being planned again at every run once a large table's statistics make that
+// plan look dearer (about a millisecond a run on a shop's years of rows).
+inline constexpr const char* kPianiFissi = "SET LOCAL plan_cache_mode = force_generic_plan";
+
 class Comando {
 public:
     enum Durata { PerOggetto, PerConnessione };
@@ -39,7 +44,7 @@ public:
     QVariant value(int i) const;
 
     // Statements run in one round trip as one transaction of their own, on a connection with
-    // none open: BEGIN, each statement with its values, COMMIT, sent together and answered in
+    // none open: BEGIN, kPianiFissi, each statement with its values, COMMIT, sent together and answered in
     // order; each statement then reads its own rows. A failure rolls it all back and throws.
     struct Passo {
         Comando* comando;

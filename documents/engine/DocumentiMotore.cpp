@@ -7,6 +7,7 @@
 #include "core/Comando.h"
 #include "core/Contatori.h"
 #include "documents/engine/Documento.h"
+#include "platform/ChiaviArray.h"
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
@@ -594,7 +595,7 @@ struct CaricoBolla::Stato {
     explicit Stato(Connection& cn) : cn(cn), comando(cn, sql(false)), nota(cn, sql(true))
     {
         // The statement's plan does not depend on its values: planned once, not once per line.
-        ExecOrThrow(cn, QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan"));
+        ExecOrThrow(cn, QString::fromLatin1(kPianiFissi));
         nota.prepara();
     }
     // Lines a round trip: the answers of a batch are read before the next one goes.
@@ -619,13 +620,13 @@ struct CaricoBolla::Stato {
     QHash<QString, Trovata> uscite;
     QList<QString> codiciAccodati;
     static QString codiceDi(const RigaBolla& r) { return QString::number(r.IDDL) + QLatin1Char('\x1f') + r.IDProdotto; }
-    // Row keys a block at a time: one call per thousand lines instead of one per line.
+    // Row keys a block at a time, a batch's worth: one call per batch instead of one per line.
     QList<int> chiavi;
     qsizetype prossima = 0;
     int chiave()
     {
         if (prossima >= chiavi.size()) {
-            chiavi = ContatoreChiaviOrThrow(cn, QStringLiteral("IDDocumentoRiga"), 1000);
+            chiavi = ContatoreChiaviOrThrow(cn, QStringLiteral("IDDocumentoRiga"), int(kLotto));
             prossima = 0;
         }
         return chiavi.at(prossima++);
@@ -638,11 +639,11 @@ struct CaricoBolla::Stato {
     static QString sql(bool nota)
     {
         const QString uscita = nota ? QStringLiteral("WHERE s.IDUscita = CAST(? AS integer) ")
-                                    : QStringLiteral("WHERE s.IDUscita = COALESCE(CAST(? AS integer), "
-                                                     "(SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? ORDER BY IDUscita LIMIT 1)) ");
+                                    : QStringLiteral("WHERE s.IDUscita = (SELECT IDUscita FROM Uscite WHERE IDDL = ? AND IDProdotto = ? "
+                                                     "ORDER BY IDUscita LIMIT 1) ");
         const QString descrizione = nota ? QStringLiteral("CAST(? AS text), ")
-                                         : QStringLiteral("COALESCE(CAST(? AS text), left(btrim(COALESCE((SELECT p.Testata FROM Prodotti p WHERE p.IDProd = x.IDProd), '')) "
-                                                          "|| ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50)), ");
+                                         : QStringLiteral("left(btrim(COALESCE((SELECT p.Testata FROM Prodotti p WHERE p.IDProd = x.IDProd), '')) "
+                                                          "|| ' ' || btrim(COALESCE(x.NumeroCopertina, '')), 50), ");
         return QStringLiteral(
                    "WITH x AS (UPDATE Uscite s SET NumeroDistribuzione = CAST(? AS numeric), IDAssociazione = ?, DataCons = CAST(? AS timestamp), "
                    "PrezzoCopertinaEuroDistributore = CAST(? AS numeric), PrezzoNetto = CAST(? AS numeric), "
@@ -692,8 +693,6 @@ void CaricoBolla::accoda(const RigaBolla& r)
     const QString codice = Stato::codiceDi(r);
     const auto trovata = s_->uscite.constFind(codice);
     const bool nota = trovata != s_->uscite.cend();
-    const QVariant uscita = nota ? QVariant(trovata->IDUscita) : QVariant(QMetaType(QMetaType::Int));
-    const QVariant descrizione = nota ? QVariant(trovata->descrizione) : QVariant(QMetaType(QMetaType::QString));
     QVariantList valori{r.NumeroDistribuzione,
                         r.IDAssociazione,
                         dataSql(r.DataConsegna),
@@ -709,35 +708,23 @@ void CaricoBolla::accoda(const RigaBolla& r)
                         dataSql(r.DataAddebitoCD),
                         r.NumeroUscitaPerArretrato,
                         decimale(r.MaggiorazioneArretrati),
-                        r.Copie,
-                        uscita,
-                        r.IDDL,
-                        r.IDProdotto,
-                        s_->chiave(),
-                        r.IDDocumento,
-                        r.IDDL,
-                        r.NumeroRiga,
-                        fornito,
-                        fornito,
-                        decimale(r.PrezzoCopertina),
-                        decimale(r.PrezzoNetto),
-                        decimale(r.PrezzoCessione),
-                        decimale(r.Sconto),
-                        descrizione,
-                        decimale(r.CompensoCompiegamento),
-                        decimale(r.SviluppoNetto),
-                        r.Buono,
-                        r.ContoDeposito,
-                        r.Note,
-                        r.TipoRecord,
-                        r.IDOperatore,
-                        fornito};
-    if (nota) {
-        valori.remove(17, 2);  // the lookup's distributor and code
+                        r.Copie};
+    // The issue: its key when known, otherwise the distributor and code it is looked up by.
+    if (nota)
+        valori << trovata->IDUscita;
+    else
+        valori << r.IDDL << r.IDProdotto;
+    valori << s_->chiave() << r.IDDocumento << r.IDDL << r.NumeroRiga << fornito << fornito << decimale(r.PrezzoCopertina)
+           << decimale(r.PrezzoNetto) << decimale(r.PrezzoCessione) << decimale(r.Sconto);
+    // The row's description: the one the code's first line gave, otherwise worked out by the server.
+    if (nota)
+        valori << trovata->descrizione;
+    valori << decimale(r.CompensoCompiegamento) << decimale(r.SviluppoNetto) << r.Buono << r.ContoDeposito << r.Note << r.TipoRecord
+           << r.IDOperatore << fornito;
+    if (nota)
         s_->comando.accoda(s_->nota, valori);
-    } else {
+    else
         s_->comando.accoda(valori);
-    }
     s_->codiciAccodati.append(codice);
     s_->conCopieAccodate.append(r.Copie > 0);
 }
@@ -750,7 +737,7 @@ CaricoBolla::Esiti CaricoBolla::esiti()
     Esiti esiti;
     esiti.errore = std::move(e.errore);
     esiti.righe.reserve(e.righe.size());
-    QString titoli;  // not sellable from now on, as an array's text
+    QList<int> titoli;  // not sellable from now on
     for (const QList<QVariantList>& righe : e.righe) {
         const qsizetype i = esiti.righe.size();
         RigaBollaCaricata u;
@@ -764,7 +751,7 @@ CaricoBolla::Esiti CaricoBolla::esiti()
                 s_->uscite.insert(codici.at(i), {u.IDUscita, x.at(3).toString()});
             if (i < conCopie.size() && conCopie.at(i) && !x.at(2).isNull() && !s_->nonVendibili.contains(u.IDProd)) {
                 s_->nonVendibili.insert(u.IDProd);
-                titoli += (titoli.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(u.IDProd);
+                titoli.append(u.IDProd);
             }
         }
         esiti.righe.append(u);
@@ -772,6 +759,6 @@ CaricoBolla::Esiti CaricoBolla::esiti()
     // After a refused line the transaction only rolls back: nothing of it stays to follow.
     if (!titoli.isEmpty() && !esiti.errore)
         ExecOrThrow(s_->cn, QStringLiteral("UPDATE Prodotti SET Vendibile = 0 WHERE IDProd = ANY(CAST(? AS integer[])) AND Vendibile <> 0"),
-                    {QLatin1Char('{') + titoli + QLatin1Char('}')});
+                    {ChiaviArray(titoli)});
     return esiti;
 }

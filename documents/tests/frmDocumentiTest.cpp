@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -485,21 +484,14 @@ TEST_F(frmDocumentiTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
 {
     constexpr int kPerPostazione = 25;
     const ConnectionParams dati = DataConnectionString();
-    // Each workstation opens and closes its own connection; none is kept idle.
-    ConnectionPool::closeIdle();
-    ConnectionPool::setMaxIdlePerKey(0);
-    std::mutex pool;
+    // Each workstation runs on its own thread with a connection of its own.
     struct Esito {
         QList<int> numeri;
         int rifiutati = 0;
         int falliti = 0;
     };
     auto postazione = [&](int soggetto, Esito* e) {
-        std::unique_ptr<Connection> cn;
-        {
-            const std::lock_guard<std::mutex> l(pool);
-            cn = std::make_unique<Connection>(dati);
-        }
+        Connection cn(dati);
         while (e->numeri.size() < kPerPostazione && e->falliti < 3) {
             DocumentoNuovoTestata t;
             t.IDTipoDocumento = 9;
@@ -511,13 +503,13 @@ TEST_F(frmDocumentiTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
             t.IDOperatore = 1;
             try {
                 // The number the workstation proposes, taken from the counter before the save.
-                t.Numero = NumeroDocumentoGet(*cn, "NumeroDDT");
+                t.Numero = NumeroDocumentoGet(cn, "NumeroDDT");
             } catch (...) {
                 ++e->falliti;
                 continue;
             }
             int chiave = 0;
-            switch (DocumentoNuovoSalva(*cn, t, &chiave)) {
+            switch (DocumentoNuovoSalva(cn, t, &chiave)) {
             case DocumentoNuovoEsito::Salvato:
                 e->numeri << t.Numero;
                 break;
@@ -529,8 +521,6 @@ TEST_F(frmDocumentiTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
                 break;
             }
         }
-        const std::lock_guard<std::mutex> l(pool);
-        cn.reset();
     };
     Esito a;
     Esito b;
@@ -538,7 +528,6 @@ TEST_F(frmDocumentiTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
     std::thread tb(postazione, 31, &b);
     ta.join();
     tb.join();
-    ConnectionPool::setMaxIdlePerKey(4);
 
     EXPECT_EQ(a.falliti + b.falliti, 0);
     EXPECT_EQ(a.numeri.size(), kPerPostazione);

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "core/ConnectionStrings.h"
@@ -281,50 +280,37 @@ TEST_F(RiepilogativiTest, TwoWorkstationsBillEachNoteOnce)
     riga(951, 801, 1, "Rivista", "1", "3.00", "2.459016", "22");
     documento(802, 9, 6, giorno(5));
 
-    // Each workstation opens and closes its own connection; none is kept idle.
-    ConnectionPool::closeIdle();
-    ConnectionPool::setMaxIdlePerKey(0);
-    std::mutex pool;
-    auto apri = [&] {
-        const std::lock_guard<std::mutex> l(pool);
-        return std::make_unique<Connection>(db->data());
-    };
-    auto chiudi = [&](std::unique_ptr<Connection>& cn) {
-        const std::lock_guard<std::mutex> l(pool);
-        cn.reset();
-    };
+    // Each workstation runs on its own thread with a connection of its own.
     std::atomic<bool> primaFatta{false};
     std::atomic<bool> primaConferma{false};
     RiepilogoEsito a;
     RiepilogoEsito b;
     std::atomic<bool> bFallita{false};
     std::thread ta([&] {
-        auto cn = apri();
+        Connection cn(db->data());
         try {
-            cn->beginOrThrow();
-            a = RiepilogoGenera(*cn, RiepilogoFatturaDifferita(), {kCliente, QDate(2024, 6, 1), QDate(2024, 6, 10), kOggi});
+            cn.beginOrThrow();
+            a = RiepilogoGenera(cn, RiepilogoFatturaDifferita(), {kCliente, QDate(2024, 6, 1), QDate(2024, 6, 10), kOggi});
             primaFatta = true;
             while (!primaConferma)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            cn->commitOrThrow();
+            cn.commitOrThrow();
         } catch (...) {
             primaFatta = true;
         }
-        chiudi(cn);
     });
     while (!primaFatta)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::thread tb([&] {
-        auto cn = apri();
+        Connection cn(db->data());
         try {
-            b = InTransazione(*cn, [&] {
-                return RiepilogoGenera(*cn, RiepilogoFatturaDifferita(), {kCliente, QDate(2024, 6, 1), QDate(2024, 6, 10), kOggi});
+            b = InTransazione(cn, [&] {
+                return RiepilogoGenera(cn, RiepilogoFatturaDifferita(), {kCliente, QDate(2024, 6, 1), QDate(2024, 6, 10), kOggi});
             });
         } catch (const Failure& f) {
             bFallita = true;
             ADD_FAILURE() << f.descrizione.toStdString();
         }
-        chiudi(cn);
     });
     // The second run is waiting on the first one's locks.
     bool attende = false;
@@ -337,7 +323,6 @@ TEST_F(RiepilogativiTest, TwoWorkstationsBillEachNoteOnce)
     primaConferma = true;
     ta.join();
     tb.join();
-    ConnectionPool::setMaxIdlePerKey(4);
 
     ASSERT_NE(a.IDDocumento, 0);
     EXPECT_FALSE(bFallita);
