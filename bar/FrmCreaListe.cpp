@@ -13,7 +13,6 @@
 #include "bar/BarAspetto.h"
 #include "bar/BarListe.h"
 #include "bar/BarOrdine.h"
-#include "core/ConnectionStrings.h"
 #include "core/Procedura.h"
 #include "platform/Connection.h"
 
@@ -28,16 +27,6 @@ void sfondo(QTableWidget* g, int colore)
     QPalette p = g->palette();
     p.setColor(QPalette::Base, ColoreWindows(colore));
     g->setPalette(p);
-}
-
-template <class F>
-void operazione(const QString& nome, const QString& suffisso, F&& corpo)
-{
-    ProceduraCon(nome, [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        corpo(cn);
-    }, [&](const Failure& f) { BarErroreMostra(f, suffisso); });
 }
 
 }  // namespace
@@ -97,7 +86,7 @@ void FrmCreaListe::Caricamento()
 void FrmCreaListe::Form_Load()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    operazione(QStringLiteral("Caricaliste"), QStringLiteral(" - Caricaliste"), [&](Connection& cn) {
+    BarOperazione(QStringLiteral("Caricaliste"), QStringLiteral(" - Caricaliste"), [&](Connection& cn) {
         for (int k = 0; k < kBlocchiBar; ++k) {
             QTableWidget* g = MSFlexGrid1[k];
             g->setRowCount(0);
@@ -133,7 +122,7 @@ void FrmCreaListe::List2_DblClick()
     if (!voce || mSegnato < 0)
         return;
     const int blocco = mSegnato;
-    operazione(QStringLiteral("Caricalista nel bar blocco"), QStringLiteral(" - Caricalista nel bar blocco"), [&](Connection& cn) {
+    BarOperazione(QStringLiteral("Caricalista nel bar blocco"), QStringLiteral(" - Caricalista nel bar blocco"), [&](Connection& cn) {
         BloccoListaAssegna(cn, blocco, voce->data(Qt::UserRole).toInt());
         Frame1[blocco]->setTitle(voce->text());
     });
@@ -144,7 +133,7 @@ void FrmCreaListe::CmdEliminaLista_Click()
 {
     if (mSegnato >= 0) {
         const int blocco = mSegnato;
-        operazione(QStringLiteral("Caricalista nel bar blocco"), QStringLiteral(" - Caricalista nel bar blocco"), [&](Connection& cn) {
+        BarOperazione(QStringLiteral("Caricalista nel bar blocco"), QStringLiteral(" - Caricalista nel bar blocco"), [&](Connection& cn) {
             BloccoListaTogli(cn, blocco);
             Frame1[blocco]->setTitle(QString());
         });

@@ -17,7 +17,6 @@
 
 #include "bar/BarAspetto.h"
 #include "bar/BarListe.h"
-#include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
@@ -32,17 +31,6 @@ struct Cursore {
     Cursore() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Cursore() { QApplication::restoreOverrideCursor(); }
 };
-
-// An operation of the window: its failure is shown with the suffix and logged under the name.
-template <class F>
-void operazione(const QString& nome, const QString& suffisso, F&& corpo)
-{
-    ProceduraCon(nome, [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        corpo(cn);
-    }, [&](const Failure& f) { BarErroreMostra(f, suffisso); });
-}
 
 QTableWidgetItem* cella(const QString& testo, int sfondo, int colore)
 {
@@ -207,7 +195,7 @@ int frmListeBlocchi::ListaScelta() const
 void frmListeBlocchi::ListeLoad()
 {
     CboListe->clear();
-    operazione(QStringLiteral("ListeLoad"), QStringLiteral(" - frmListeBlocchi - ListeLoad"), [&](Connection& cn) {
+    BarOperazione(QStringLiteral("ListeLoad"), QStringLiteral(" - frmListeBlocchi - ListeLoad"), [&](Connection& cn) {
         for (const ListaBar& l : ListeLeggi(cn))
             CboListe->addItem(l.Descreizione.trimmed(), l.IDLista);
     });
@@ -218,7 +206,7 @@ void frmListeBlocchi::TipologiaLoad()
 {
     CboTipologia->clear();
     CboTipologia->addItem(QStringLiteral("<Selezionare la Tipologia Prodotto>"), 0);
-    operazione(QStringLiteral(" Errore selezione Lista"), QStringLiteral(" - frmListeBlocchi - TipologiaLoad - Errore selezione Lista"),
+    BarOperazione(QStringLiteral(" Errore selezione Lista"), QStringLiteral(" - frmListeBlocchi - TipologiaLoad - Errore selezione Lista"),
                [&](Connection& cn) {
                    Query q(cn, QStringLiteral("SELECT IDTipoProdotto, Descrizione FROM TipiProdotto ORDER BY IDTipoProdotto"));
                    q.execOrThrow();
@@ -235,7 +223,7 @@ void frmListeBlocchi::CboListe_Click()
     const int lista = ListaScelta();
     if (lista < 0)
         return;
-    operazione(QStringLiteral("CboListe_Click"), QStringLiteral(" - frmListeBlocchi - CboListe_Click"), [&](Connection& cn) {
+    BarOperazione(QStringLiteral("CboListe_Click"), QStringLiteral(" - frmListeBlocchi - CboListe_Click"), [&](Connection& cn) {
         for (const RigaLista& r : ListaRigheLeggi(cn, lista)) {
             const int n = CreaListGrid->rowCount();
             CreaListGrid->insertRow(n);
@@ -254,7 +242,7 @@ void frmListeBlocchi::CboTipologia_Click()
     Command5->setEnabled(false);
     if (CboTipologia->currentIndex() >= 0) {
         const int tipo = CboTipologia->currentData().toInt();
-        operazione(QStringLiteral("CboTipologia_Click"), QStringLiteral(" - frmListeBlocchi - CboTipologia_Click"), [&](Connection& cn) {
+        BarOperazione(QStringLiteral("CboTipologia_Click"), QStringLiteral(" - frmListeBlocchi - CboTipologia_Click"), [&](Connection& cn) {
             const QList<ProdottoOfferto> prodotti = ProdottiOffertiLeggi(cn, tipo, ListaScelta());
             const QSignalBlocker b(Listone);
             for (const ProdottoOfferto& p : prodotti) {
@@ -287,7 +275,7 @@ void frmListeBlocchi::selezionatiMostra()
 void frmListeBlocchi::CmdNuovalista_Click()
 {
     const QString nome = InputBox(QStringLiteral("LISTA"), QStringLiteral("NOME DELLA LISTA"), QStringLiteral("Tipo prodotto"));
-    operazione(QStringLiteral("CmdNuovalista_Click"), QStringLiteral(" - frmListeBlocchi - CmdNuovalista_Click"),
+    BarOperazione(QStringLiteral("CmdNuovalista_Click"), QStringLiteral(" - frmListeBlocchi - CmdNuovalista_Click"),
                [&](Connection& cn) { ListaCrea(cn, nome); });
     ListeLoad();
     TipologiaLoad();
@@ -298,7 +286,7 @@ void frmListeBlocchi::Command1_Click()
 {
     const int lista = ListaScelta();
     if (lista >= 0)
-        operazione(QStringLiteral(" Errore eliminazione Lista"), QStringLiteral(" - frmListeBlocchi - TipologiaLoad - Errore Eliminazione Lista"),
+        BarOperazione(QStringLiteral(" Errore eliminazione Lista"), QStringLiteral(" - frmListeBlocchi - TipologiaLoad - Errore Eliminazione Lista"),
                    [&](Connection& cn) { ListaElimina(cn, lista); });
     ListeLoad();
     TipologiaLoad();
@@ -318,7 +306,7 @@ void frmListeBlocchi::CmdInserisciProdotti_Click()
         if (Listone->item(i)->checkState() == Qt::Checked)
             scelti.append({Listone->item(i)->data(Qt::UserRole).toInt(), Listone->item(i)->data(Qt::UserRole + 1).toString(), QVariant()});
     bool pieno = false;
-    operazione(QStringLiteral("CaricaProdotto"), QStringLiteral(" - frmListeBlocchi - CaricaProdotto"),
+    BarOperazione(QStringLiteral("CaricaProdotto"), QStringLiteral(" - frmListeBlocchi - CaricaProdotto"),
                [&](Connection& cn) { pieno = ListaProdottiAggiungi(cn, lista, scelti).pieno; });
     if (pieno)
         MsgBox(QStringLiteral("Max numero prodotti 50"), vbOKOnly);
@@ -332,7 +320,7 @@ void frmListeBlocchi::CmdElimina_Click()
     const int riga = CreaListGrid->currentRow();
     if (lista < 0 || riga < 0)
         return;
-    operazione(QStringLiteral("EliminaProdotto"), QStringLiteral(" - frmListeBlocchi - EliminaProdotto"),
+    BarOperazione(QStringLiteral("EliminaProdotto"), QStringLiteral(" - frmListeBlocchi - EliminaProdotto"),
                [&](Connection& cn) { ListaProdottoRimuovi(cn, lista, riga); });
     CboTipologia_Click();
     CboListe_Click();
@@ -356,7 +344,7 @@ void frmListeBlocchi::sposta(int verso, const char* procedura)
         return;
     const QString nome = QString::fromLatin1(procedura);
     bool spostato = false;
-    operazione(nome, QStringLiteral(" - frmListeBlocchi - ") + nome,
+    BarOperazione(nome, QStringLiteral(" - frmListeBlocchi - ") + nome,
                [&](Connection& cn) { spostato = ListaProdottoSposta(cn, lista, riga, riga + verso); });
     CboListe_Click();
     if (spostato)

@@ -120,8 +120,6 @@ struct CpuServerPerGiro {
     }
 };
 
-// Runs the program's benchmarks on one private database: prepara fills it (with the program
-// folder's path for files), then the benchmarks run, then riepiloga prints the ratios.
 // A run and its floor in turn, each timed on its own, so that both see the same load of the
 // machine: the counters give each one's mean in milliseconds and their ratio. Each answers false
 // on a failure, which stops the benchmark.
@@ -150,6 +148,8 @@ void InTurno(benchmark::State& state, Pavimento&& pavimento, Misura&& misura)
     state.counters["rapporto"] = double(nsMisura) / double(nsPavimento > 0 ? nsPavimento : 1);
 }
 
+// Runs the program's benchmarks on one private database: prepara fills it (with the program
+// folder's path for files), then the benchmarks run, then riepiloga prints the ratios.
 inline int BenchMain(int argc, char** argv, const std::function<void(TestDatabase&, const QString&)>& prepara,
                      const std::function<void(const BenchRiepilogo&)>& riepiloga = {})
 {

@@ -103,7 +103,6 @@ void CaricamentoPavimento(benchmark::State& state)
 }
 
 // The grid of a note filled from the rules' load, and the text of every cell read.
-// The window's grid filled with the note's rows, each cell's text read.
 bool grigliaRiempi(Connection& cn, ResaGriglia& griglia, int righe)
 {
     const Rese::BollaResa b = Rese::CaricaResi(cn, notaGriglia(righe), {});

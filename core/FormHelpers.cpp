@@ -398,20 +398,6 @@ QString formatCurrency(const Currency& value, int decimals)
     return italianNumber(raw < 0, d, decimals);
 }
 
-// ---- grids ----
-
-int columnByCaption(const QAbstractItemModel* model, const QString& caption)
-{
-    for (int c = 0; c < model->columnCount(); ++c) {
-        QString header = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        header.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        header.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (header.compare(caption, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
-}
-
 // ---- combo type-ahead ----
 
 const QString kComboFilterName = QStringLiteral("nevariComboAutoComplete");
@@ -807,6 +793,18 @@ bool ParametriSplit(const QString& text, CCommandParameters& collection)
 }
 
 // ---- grid cells ----
+
+int columnByCaption(const QAbstractItemModel* model, const QString& caption)
+{
+    for (int c = 0; c < model->columnCount(); ++c) {
+        QString header = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        header.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        header.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (header.compare(caption, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
 
 QString ItemGetProperty(const QAbstractItemView* grid, int row, const QString& caption)
 {

@@ -96,6 +96,8 @@ bool ParametriSplit(const QString& text, CCommandParameters& collection);
 // first data row (model row 0). The caption is matched without regard to case, with a line
 // break in the header ("\r\n" or "\n") read as one blank.
 
+// The first column whose header caption matches; -1 when none does.
+int columnByCaption(const QAbstractItemModel* model, const QString& caption);
 // The cell's text; empty when no column matches. Row 0 gives the header text itself.
 QString ItemGetProperty(const QAbstractItemView* grid, int row, const QString& caption);
 QString ItemGetProperty(const QAbstractItemModel* model, int row, const QString& caption);

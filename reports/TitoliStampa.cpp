@@ -167,7 +167,7 @@ RecordSet InventarioDati(Connection& cn, const InventarioFiltri& f, const std::f
     }
 
     Query ed(cn, QStringLiteral("SELECT RagioneSociale, Citta, Prov, Indirizzo, Cap, Telefono, CodiceFiscale, PartitaIVA "
-                                "FROM Soggetti WHERE IDTipoSoggetto = 'ED' ORDER BY IDSoggetto LIMIT 1"));
+                                "FROM vStampaEdicola"));
     ed.execOrThrow();
     if (ed.next())
         for (int r = 0; r < rs.rowCount(); ++r)

@@ -19,9 +19,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
-#include "core/Globals.h"
 #include "core/CNevari.h"
-#include "core/CUser.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
@@ -77,21 +75,6 @@ QIcon Spunta()
     g.setPen(QPen(QColor(0, 128, 0), 2.5));
     g.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(7, 12), QPointF(13, 4)}));
     return QIcon(p);
-}
-
-int ColonnaDi(const QTableWidget* griglia, const QString& titolo)
-{
-    for (int c = 0; c < griglia->columnCount(); ++c) {
-        const QTableWidgetItem* h = griglia->horizontalHeaderItem(c);
-        if (h && h->text().replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).compare(titolo, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
-}
-
-int Operatore()
-{
-    return (gApp && gApp->User) ? gApp->User->IDUser() : 0;
 }
 
 }  // namespace
@@ -301,7 +284,7 @@ void frmSearchProdottiSottoScorta::SelezionaRigaIntera(const QString& riga)
 
 QString frmSearchProdottiSottoScorta::ItemGetImage(int row, const QString& heading) const
 {
-    const int c = ColonnaDi(grdProdotti, heading);
+    const int c = columnByCaption(grdProdotti->model(), heading);
     if (c < 0)
         return QString();
     const QTableWidgetItem* cella = row >= 1 ? grdProdotti->item(row - 1, c) : nullptr;
@@ -312,7 +295,7 @@ QString frmSearchProdottiSottoScorta::ItemGetImage(int row, const QString& headi
 
 bool frmSearchProdottiSottoScorta::ItemSetImage(int row, const QString& heading, const QIcon& picture)
 {
-    const int c = ColonnaDi(grdProdotti, heading);
+    const int c = columnByCaption(grdProdotti->model(), heading);
     if (c >= 0 && row >= 1)
         if (QTableWidgetItem* cella = grdProdotti->item(row - 1, c))
             cella->setIcon(picture);
@@ -361,7 +344,7 @@ bool frmSearchProdottiSottoScorta::RigaSave(int row)
     r.IVA = ItemGetProperty(grdProdotti, row, QStringLiteral("iva %"));
     r.PrezzoImponibile = ItemGetProperty(grdProdotti, row, QStringLiteral("prezzo  imponibile"));
     r.Quantita = ItemGetProperty(grdProdotti, row, kQuantita);
-    return ::RigaSave(mIDDocumento, r, Operatore());
+    return ::RigaSave(mIDDocumento, r, IDUtenteCollegato());
 }
 
 void frmSearchProdottiSottoScorta::cmseleziona_Click()

@@ -35,13 +35,13 @@ bool GatewaySmsImposta()
 EsitoSms EsitoInvio(short codice)
 {
     switch (codice) {
-    case 600:
+    case VelmoSMS::kAccettato:
         return {QStringLiteral("<<<Messaggio inviato>>>"), false};
-    case 501:
+    case VelmoSMS::kAccountErrato:
         return {QStringLiteral("Nick o Password sbagliate"), true};
-    case 502:
+    case VelmoSMS::kErroreServer:
         return {QStringLiteral("Errore server"), true};
-    case 503:
+    case VelmoSMS::kAccountDisabilitato:
         return {QStringLiteral("Il tuo account è stato disabilitato"), true};
     case 504:
         return {QStringLiteral("Hai finito il tuo credito di sms"), true};

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "sms/Costanti.h"
+
 class Connection;
 
 // What the two SMS windows share, without widgets: the gateway's settings, the meaning of the
@@ -17,8 +19,8 @@ class Connection;
 //   Sito=https://...        the provider's web site, where the account and credits are bought
 struct ImpostazioniSms {
     QString host;
-    int porta = 80;
-    int timeOutMs = 30000;
+    int porta = VelmoSMS::kPortaPredefinita;
+    int timeOutMs = VelmoSMS::kTimeOutPredefinitoMs;
     QString sito;
 };
 ImpostazioniSms ImpostazioniSmsGet();

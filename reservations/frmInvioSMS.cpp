@@ -23,6 +23,7 @@
 #include "platform/MsgBox.h"
 #include "reservations/AccountSmsPannello.h"
 #include "reservations/InvioSms.h"
+#include "reservations/ListePrenotazioni.h"
 
 namespace {
 constexpr int kMassimoTesto = 160;
@@ -33,14 +34,6 @@ QGroupBox* riquadro(const QString& titolo, const char* nome, QWidget* owner)
     auto* g = new QGroupBox(titolo, owner);
     g->setObjectName(QString::fromLatin1(nome));
     return g;
-}
-
-QPushButton* pulsante(const QString& testo, const char* nome, QWidget* owner)
-{
-    auto* b = new QPushButton(testo, owner);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
 }
 }  // namespace
 
@@ -74,7 +67,7 @@ frmInvioSMS::frmInvioSMS(QWidget* parent) : FinestraDialogo(parent)
     Label1->installEventFilter(this);
     Label8 = new QLabel(QStringLiteral("Connetti al sito"), Frame2);
     Label8->setObjectName(QStringLiteral("Label8"));
-    cmdokstampa = pulsante(QStringLiteral("&Ok"), "cmdokstampa", Frame2);
+    cmdokstampa = PulsanteCrea(Frame2, QStringLiteral("&Ok"), "cmdokstampa");
     auto* v2 = new QVBoxLayout(Frame2);
     v2->addWidget(Frame7);
     v2->addWidget(Label1);
@@ -94,7 +87,7 @@ frmInvioSMS::frmInvioSMS(QWidget* parent) : FinestraDialogo(parent)
     auto* Frame9 = riquadro(QStringLiteral("Cerca"), "Frame9", Frame4);
     Textcerca = new QLineEdit(Frame9);
     Textcerca->setObjectName(QStringLiteral("Textcerca"));
-    Command6 = pulsante(QStringLiteral("Cerca"), "Command6", Frame9);
+    Command6 = PulsanteCrea(Frame9, QStringLiteral("Cerca"), "Command6");
     auto* h9 = new QHBoxLayout(Frame9);
     h9->addWidget(Textcerca, 1);
     h9->addWidget(Command6);
@@ -121,8 +114,8 @@ frmInvioSMS::frmInvioSMS(QWidget* parent) : FinestraDialogo(parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     (new QHBoxLayout(Frame8))->addWidget(Text1);
-    Command3 = pulsante(QStringLiteral("Invia"), "Command3", Frame1);
-    Command1 = pulsante(QStringLiteral("E&sci"), "Command1", Frame1);
+    Command3 = PulsanteCrea(Frame1, QStringLiteral("Invia"), "Command3");
+    Command1 = PulsanteCrea(Frame1, QStringLiteral("E&sci"), "Command1");
 
     auto* destra = new QVBoxLayout;
     destra->addWidget(Frame3);
@@ -145,7 +138,7 @@ frmInvioSMS::frmInvioSMS(QWidget* parent) : FinestraDialogo(parent)
     Label5 = corsa.stato;
     List1 = corsa.log;
     Text2 = corsa.crediti;
-    Command5 = pulsante(QStringLiteral("&Esci"), "Command5", Frameinvio);
+    Command5 = PulsanteCrea(Frameinvio, QStringLiteral("&Esci"), "Command5");
     corsa.piede->addWidget(Command5);
 
     for (QWidget* p : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frameinvio)})

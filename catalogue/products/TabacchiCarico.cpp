@@ -22,11 +22,10 @@ const QString kSorgente = QStringLiteral("Carico Tabacchi nel DB");
 const QString kNuovo = QStringLiteral("NEW");
 const QString kEuroVuoto = QStringLiteral("€ -");
 
-// a, b: an empty code or pack price is "0" (compared untrimmed, as the read left them).
-void normalizzaCodicePrezzo(Riga& r)
+// e: an empty pack price is "0" (compared untrimmed, as the read left it). The code (b) is never
+// empty here: both callers skip such rows first.
+void normalizzaPrezzo(Riga& r)
 {
-    if (r[1].isEmpty())
-        r[1] = QStringLiteral("0");
     if (r[4].isEmpty())
         r[4] = QStringLiteral("0");
 }
@@ -105,7 +104,7 @@ void Inserisci(Connection& cn, QList<Riga>& righe, int IDFornitore, const Avanza
             if (omonimo.next())
                 continue;
         }
-        normalizzaCodicePrezzo(r);
+        normalizzaPrezzo(r);
         normalizzaTesti(r);
         const QString prezzo = prezzoLeggi(r);
         const QString categoria = r[0].toUpper();
@@ -164,7 +163,7 @@ void Aggiorna(Connection& cn, QList<Riga>& righe, const Avanzamento& av, Esito& 
                 return -1;
             const int IDUscita = ColonnaIntero(noto.value(0));
             const QVariant cessione = noto.value(1), netto = noto.value(2), copertina = noto.value(3);
-            normalizzaCodicePrezzo(r);
+            normalizzaPrezzo(r);
             normalizzaTesti(r);
             const QString prezzo = prezzoLeggi(r);
             const QString nuovoNetto = PrezzoNetto(prezzo, aliquota);

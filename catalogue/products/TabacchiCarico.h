@@ -12,10 +12,10 @@ class Connection;
 // none bears that name); the update writes the row's pack price into the issue that holds the
 // code. A product is matched by its price-list code, kept in its issue's CodiceInfoRete.
 //
-// The rows are the window's grid, rewritten where the load normalises a cell (an empty code or
-// price, a "€ -" name or price per kilogram become "0"). Each product with its type and its
-// issue, and each price update, is one transaction: a failure (a pack price that is no number, a
-// database error) throws and stops the load there, and the rows before it stay written.
+// The rows are the window's grid, rewritten where the load normalises a cell (an empty pack
+// price, an empty or "€ -" name or price per kilogram become "0"). Each product with its type
+// and its issue, and each price update, is one transaction: a failure (a pack price that is no
+// number, a database error) throws and stops the load there, and the rows before it stay written.
 
 namespace TabacchiCarico {
 

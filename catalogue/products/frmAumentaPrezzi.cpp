@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
+#include "core/lookups/ListaReport.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -169,8 +169,7 @@ void frmAumentaPrezzi::ProdottiPrezziLoad()
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         for (const AumentaPrezziRiga& r : AumentaPrezziElenco(cn, f)) {
-            auto* voce = new QTreeWidgetItem(lvwPrezziProdotti, {r.Testata, r.Prezzo});
-            voce->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(r.IDUscita));
+            QTreeWidgetItem* voce = ListaReportAggiungi(lvwPrezziProdotti, QString::number(r.IDUscita), {r.Testata, r.Prezzo});
             voce->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
             voce->setCheckState(0, Qt::Unchecked);
         }
@@ -204,7 +203,7 @@ bool frmAumentaPrezzi::ProdottiPrezziExecute()
     for (int i = 0; i < lvwPrezziProdotti->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* voce = lvwPrezziProdotti->topLevelItem(i);
         if (voce->checkState(0) == Qt::Checked)
-            chiavi << voce->data(0, Qt::UserRole).toString().mid(1).toInt();
+            chiavi << ListaReportChiave(voce).toInt();
     }
     AumentoPrezzi a;
     a.euro = OptEuro->isChecked();

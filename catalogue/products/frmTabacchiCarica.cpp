@@ -1,10 +1,8 @@
 #include "catalogue/products/frmTabacchiCarica.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

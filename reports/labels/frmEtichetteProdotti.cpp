@@ -22,6 +22,7 @@
 #include "core/Help.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
+#include "core/lookups/ListaReport.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
 #include "platform/Confine.h"
@@ -173,8 +174,8 @@ void frmEtichetteProdotti::LabelLoad()
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         EtichetteCerca(cn, filtro, [&](const EtichettaProdotto& e) {
-            auto* voce = new QTreeWidgetItem(lvwEtichette, {e.BarcodeAddon, e.Testata, e.Prezzo, e.DataUltimaModifica});
-            voce->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(e.IDUscita));
+            auto* voce = ListaReportAggiungi(lvwEtichette, QString::number(e.IDUscita),
+                                             {e.BarcodeAddon, e.Testata, e.Prezzo, e.DataUltimaModifica});
             voce->setCheckState(0, Qt::Unchecked);
         });
     });
@@ -200,7 +201,7 @@ void frmEtichetteProdotti::ItemSelect(QTreeWidgetItem* item)
         SelectedBarcode.clear();
         return;
     }
-    SelectedIDUscita = item->data(0, Qt::UserRole).toString().mid(1).toInt();
+    SelectedIDUscita = ListaReportChiave(item).toInt();
     SelectedBarcode = item->text(0);
 }
 
@@ -264,7 +265,7 @@ void frmEtichetteProdotti::Stampa(const char* formato, QTreeWidget* lvwBarcodes,
         for (int i = 0; i < lvwBarcodes->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* r = lvwBarcodes->topLevelItem(i);
             if (r->checkState(0) == Qt::Checked)
-                etichette.append({r->data(0, Qt::UserRole).toString().mid(1).toInt(), r->text(0)});
+                etichette.append({ListaReportChiave(r).toInt(), r->text(0)});
         }
         FoglioStampa s;
         s.PrintPreviewClear = [&](int& Page) { mAnteprima->PrintPreviewClear(PrintPicture, Page); };

@@ -19,6 +19,7 @@
 #include "core/Help.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
+#include "core/lookups/ListaReport.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -109,8 +110,7 @@ void frmEtichetteSoggetti::LabelLoad()
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         Cerca(cn, tipo, [&](const QStringList& celle) {
-            auto* voce = new QTreeWidgetItem(lvwEtichette, celle);
-            voce->setData(0, Qt::UserRole, QStringLiteral("#") + celle.value(0));
+            auto* voce = ListaReportAggiungi(lvwEtichette, celle.value(0), celle);
             voce->setCheckState(0, Qt::Unchecked);
         });
     });
@@ -202,7 +202,7 @@ void frmEtichetteSoggetti::LabelBarcodesPrint(QTreeWidget* lvwBarcodes, ReportPa
                           QStringLiteral("Stampa Etichette ")) == vbYes;
         };
         corsa.Etichetta = [&](int i, const CellaEtichetta& c) {
-            LabelKey = righe.at(i)->data(0, Qt::UserRole).toString().mid(1);
+            LabelKey = ListaReportChiave(righe.at(i));
             LabelDatiLoad();
             Disegna(caratteri, p, c.x, c.y, righe.at(i)->text(0));
         };
