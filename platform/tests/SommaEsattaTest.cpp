@@ -45,8 +45,9 @@ TEST(SommaEsatta, WritesTheExactTextAndRoundsToTheCentHalfAwayFromZero)
     for (const Caso& c : casi) {
         const SommaEsatta s{c.unita};
         EXPECT_EQ(s.Testo(), c.testo);
-        if (c.centesimi >= 0 || c.unita < 0)
+        if (c.centesimi >= 0 || c.unita < 0) {
             EXPECT_EQ(s.Centesimi().raw(), c.centesimi * 100) << c.testo;
+        }
     }
     SommaEsatta a{3};
     a += SommaEsatta{4};
@@ -83,7 +84,8 @@ TEST(SommaEsattaServer, SumsWhatTheServerSumsOrSaysItCannot)
         for (const QVariant& v : casi[i].valori)
             s.aggiungi(v);
         EXPECT_EQ(s.valida(), casi[i].valida);
-        if (casi[i].valida)
+        if (casi[i].valida) {
             EXPECT_EQ(s.valore(), casi[i].valore);
+        }
     }
 }
