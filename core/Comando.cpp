@@ -282,85 +282,117 @@ Comando& Comando::esegui(const QVariantList& valori)
     return *this;
 }
 
-namespace {
-
-// The values of a statement as the server reads them; a null pointer for a null value.
-struct Valori {
-    QList<const char*> puntatori;
-    QList<QByteArray> testi;
-    explicit Valori(const QVariantList& valori) : testi(testiDi(valori, puntatori)) {}
-};
-
-}  // namespace
-
 void Comando::inUnaTransazione(Connection& cn, const QList<Passo>& passi)
 {
     if (passi.isEmpty())
         return;
-    pg_conn* c = cn.pgConn();
-    if (!c)
-        passi.first().comando->fallisce(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"));
-    const auto dimentica = [&] {
-        for (const Passo& p : passi) {
-            PQclear(p.comando->esito_);
-            p.comando->esito_ = nullptr;
-            p.comando->riga_ = -1;
-        }
-    };
-    QList<Valori> valori;
-    for (const Passo& p : passi) {
+    Transazione(cn, passi).raccogli();
+}
+
+Comando::Transazione::Transazione(Connection& cn, const QList<Passo>& passi) : cn_(cn), passi_(passi)
+{
+    if (passi_.isEmpty())
+        return;
+    for (const Passo& p : passi_) {
         if (const std::optional<Failure> f = Query::valoriNonAmmessi(p.valori))
             p.comando->fallisce(f->numero, f->descrizione);
-        valori.append(Valori(p.valori));
+        QList<const char*> puntatori;
+        testi_.append(testiDi(p.valori, puntatori));
+        puntatori_.append(puntatori);
     }
-    for (int tentativo = 0;; ++tentativo) {
-        dimentica();
-        for (const Passo& p : passi)
-            if (PGresult* r = p.comando->prepara(c))
-                p.comando->fallisce(c, r);
-        if (PQtransactionStatus(c) != PQTRANS_IDLE || !PQenterPipelineMode(c))
-            passi.first().comando->fallisce(QStringLiteral("25001"), QStringLiteral("Transazione già aperta"));
-        bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                       PQsendQueryParams(c, kPianiFissi, 0, nullptr, nullptr, nullptr, nullptr, 0);
-        for (qsizetype i = 0; inviato && i < passi.size(); ++i)
-            inviato = PQsendQueryPrepared(c, passi[i].comando->nome_.constData(), int(valori[i].puntatori.size()),
-                                          valori[i].puntatori.constData(), nullptr, nullptr, 0);
-        inviato = inviato && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
-        // The answers in order: BEGIN, the plan setting, each statement, COMMIT, then the end of
-        // the round trip. The first failure is the one told; what follows it was not run.
-        constexpr qsizetype kPrima = 2;
-        PGresult* errore = nullptr;
-        qsizetype colpevole = 0;
-        const qsizetype attesi = inviato ? passi.size() + kPrima + 1 : 0;
-        for (qsizetype i = 0; i < attesi; ++i) {
-            PGresult* r = PQgetResult(c);
-            while (PGresult* altro = PQgetResult(c))  // a command ends with a null
-                PQclear(altro);
-            const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-            const bool riuscito = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
-            if (i >= kPrima && i < passi.size() + kPrima && riuscito) {
-                passi[i - kPrima].comando->esito_ = r;
-                continue;
-            }
-            if (!errore && !riuscito && st != PGRES_PIPELINE_ABORTED) {
-                errore = r ? r : PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
-                colpevole = qBound<qsizetype>(0, i - kPrima, passi.size() - 1);
-                continue;
-            }
-            PQclear(r);
+    invia();
+}
+
+Comando::Transazione::~Transazione()
+{
+    if (!inviato_)
+        return;
+    qsizetype colpevole = 0;
+    PQclear(risposte(&colpevole));
+    dimentica();
+    pg_conn* c = cn_.pgConn();
+    if (c && PQtransactionStatus(c) != PQTRANS_IDLE)
+        PQclear(PQexec(c, "ROLLBACK"));
+}
+
+void Comando::Transazione::dimentica()
+{
+    for (const Passo& p : passi_) {
+        PQclear(p.comando->esito_);
+        p.comando->esito_ = nullptr;
+        p.comando->riga_ = -1;
+    }
+}
+
+void Comando::Transazione::invia()
+{
+    pg_conn* c = cn_.pgConn();
+    if (!c)
+        passi_.first().comando->fallisce(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"));
+    dimentica();
+    for (const Passo& p : passi_)
+        if (PGresult* r = p.comando->prepara(c))
+            p.comando->fallisce(c, r);
+    if (PQtransactionStatus(c) != PQTRANS_IDLE || !PQenterPipelineMode(c))
+        passi_.first().comando->fallisce(QStringLiteral("25001"), QStringLiteral("Transazione già aperta"));
+    bool inviato = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                   PQsendQueryParams(c, kPianiFissi, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    for (qsizetype i = 0; inviato && i < passi_.size(); ++i)
+        inviato = PQsendQueryPrepared(c, passi_[i].comando->nome_.constData(), int(puntatori_[i].size()), puntatori_[i].constData(),
+                                      nullptr, nullptr, 0);
+    inviati_ = inviato && PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
+    inviato_ = true;
+}
+
+PGresult* Comando::Transazione::risposte(qsizetype* colpevole)
+{
+    inviato_ = false;
+    pg_conn* c = cn_.pgConn();
+    // The answers in order: BEGIN, the plan setting, each statement, COMMIT, then the end of the
+    // round trip. The first failure is the one told; what follows it was not run.
+    constexpr qsizetype kPrima = 2;
+    PGresult* errore = nullptr;
+    const qsizetype attesi = inviati_ ? passi_.size() + kPrima + 1 : 0;
+    for (qsizetype i = 0; i < attesi; ++i) {
+        PGresult* r = PQgetResult(c);
+        while (PGresult* altro = PQgetResult(c))  // a command ends with a null
+            PQclear(altro);
+        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        const bool riuscito = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
+        if (i >= kPrima && i < passi_.size() + kPrima && riuscito) {
+            passi_[i - kPrima].comando->esito_ = r;
+            continue;
         }
-        if (inviato)
-            while (PGresult* r = PQgetResult(c)) {  // the end of the round trip
-                const bool fine = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-                PQclear(r);
-                if (fine)
-                    break;
-            }
-        PQexitPipelineMode(c);
-        if (!inviato && !errore)
-            errore = PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+        if (!errore && !riuscito && st != PGRES_PIPELINE_ABORTED) {
+            errore = r ? r : PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+            *colpevole = qBound<qsizetype>(0, i - kPrima, passi_.size() - 1);
+            continue;
+        }
+        PQclear(r);
+    }
+    if (inviati_)
+        while (PGresult* r = PQgetResult(c)) {  // the end of the round trip
+            const bool fine = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (fine)
+                break;
+        }
+    PQexitPipelineMode(c);
+    if (!inviati_ && !errore)
+        errore = PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+    return errore;
+}
+
+void Comando::Transazione::raccogli()
+{
+    if (!inviato_)
+        return;
+    pg_conn* c = cn_.pgConn();
+    for (int tentativo = 0;; ++tentativo) {
+        qsizetype colpevole = 0;
+        PGresult* errore = risposte(&colpevole);
         if (!errore) {
-            cn.noteSuccess();
+            cn_.noteSuccess();
             return;
         }
         dimentica();
@@ -371,14 +403,15 @@ void Comando::inUnaTransazione(Connection& cn, const QList<Passo>& passi)
         const QByteArray stato = PQresultErrorField(errore, PG_DIAG_SQLSTATE);
         if (tentativo == 0 && (stato == "26000" || stato == "0A000")) {
             PQclear(errore);
-            for (const Passo& p : passi)
+            for (const Passo& p : passi_)
                 if (p.comando->tenuto_) {
-                    cn.noteNamed(p.comando->nome_, false);
+                    cn_.noteNamed(p.comando->nome_, false);
                     PQclear(PQexec(c, ("DEALLOCATE " + p.comando->nome_).constData()));
                 }
+            invia();
             continue;
         }
-        passi[colpevole].comando->fallisce(c, errore);
+        passi_[colpevole].comando->fallisce(c, errore);
     }
 }
 

@@ -52,6 +52,34 @@ public:
     };
     static void inUnaTransazione(Connection& cn, const QList<Passo>& passi);
 
+    // The same round trip sent without waiting for its answer: the server works on it while the
+    // caller does what needs nothing of this connection; raccogli then reads the answers (each
+    // statement's rows) or throws the failure, as inUnaTransazione does. Nothing else may run on
+    // the connection in between. Answers left unread are read and dropped when it goes: what
+    // the server committed stays committed.
+    class Transazione {
+    public:
+        Transazione(Connection& cn, const QList<Passo>& passi);  // sends; a failure to send throws
+        ~Transazione();
+        Transazione(const Transazione&) = delete;
+        Transazione& operator=(const Transazione&) = delete;
+        void raccogli();
+
+    private:
+        void invia();
+        // Reads the answers and leaves the pipeline: the first failure (with the index of its
+        // statement), or null.
+        pg_result* risposte(qsizetype* colpevole);
+        void dimentica();
+
+        Connection& cn_;
+        QList<Passo> passi_;
+        QList<QList<QByteArray>> testi_;
+        QList<QList<const char*>> puntatori_;
+        bool inviato_ = false;  // sent, answers still to read
+        bool inviati_ = false;  // every message went
+    };
+
     // Many runs in one round trip, through libpq's pipeline: accoda sends a run's values without
     // waiting for its answer, raccogli reads every queued answer in the order queued. Meant for a
     // transaction already begun (a dropped connection is not replaced halfway). While runs are

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <QKeyEvent>
 #include <QLabel>
@@ -621,6 +622,8 @@ void VenditaPanel::ScanRoad()
         txtBarcode->setFocus();
         return;
     }
+    if (VenditaSubito(id))
+        return;
     if (!CaricaProdotto(id)) {
         txtBarcode->clear();
         return;
@@ -968,9 +971,9 @@ bool VenditaPanel::RigaDelete(int IDDocumentoRiga)
 
 namespace {
 
-QTreeWidgetItem* voceElenco(const RigaElenco& r)
+// A line's texts; an item that shows them already is left as it is.
+void voceScrivi(QTreeWidgetItem* item, const RigaElenco& r)
 {
-    auto* item = new QTreeWidgetItem;
     item->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(r.IDDocumentoRiga));
     item->setText(0, r.Descrizione);
     item->setText(2, r.UM);
@@ -979,12 +982,114 @@ QTreeWidgetItem* voceElenco(const RigaElenco& r)
     item->setText(5, testoQuantita(ColonnaImporto(r.IVA)));
     item->setText(6, FormatImporto(r.PrezzoCopertina));
     item->setText(7, FormatImporto(r.Totale()));
+}
+
+QTreeWidgetItem* voceElenco(const RigaElenco& r)
+{
+    auto* item = new QTreeWidgetItem;
+    voceScrivi(item, r);
     for (int c = 1; c < 9; ++c)
         item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
 
 }  // namespace
+
+bool VenditaPanel::VenditaSubito(int IDUscita)
+{
+    if (!mScansione || !mTrovataValida || mTrovata.IDUscita != IDUscita)
+        return false;
+    const UscitaMaschera u = mTrovata;
+    const QString banco = BarcodeBanco;
+    // A price the mask would tell about or fail on takes the mask's road, with its message.
+    std::optional<PrezzoMaschera> prezzo;
+    Confine([&] { prezzo = PrezzoMascheraCalcola(u, banco, ImpostazioniVendita::Correnti()); }, [](const Failure&) {});
+    if (!prezzo || prezzo->PrezzoStandard)
+        return false;
+    RigaVendita r;
+    r.IDUscita = IDUscita;
+    r.Qta = 1;
+    // A price the record has not leaves the one shown, as the mask does.
+    r.LblEuro = prezzo->Tenuto ? LblEuro->text() : prezzo->LblEuro;
+    r.IDOperatore = operatore();
+    r.Uscita = &u;
+    if (!RigaVenditaInviata::Possibile(r))
+        return false;
+
+    mTrovataValida = false;
+    // What went wrong leaves the issue in the mask, as if it had been shown there all along.
+    const auto fallita = [&] {
+        BarcodeBanco = banco;
+        mTrovata = u;
+        mTrovataValida = true;
+        if (CaricaProdotto(IDUscita) && senzaScanner()) {
+            txtBarcode->selectAll();
+            txtNum->selectAll();
+            txtNum->setFocus();
+        }
+        ErrorReport(QStringLiteral("DocumentoVenditaRigaAdd"));
+        return true;
+    };
+    if (!cmdVenditaClose->isEnabled())
+        cmdVenditaClose->setEnabled(true);
+    if (!DocumentoVenditaCreate(IDDocumento))
+        return fallita();
+    r.IDDocumento = IDDocumento;
+    const NomeDettaglio nome{QStringLiteral("DocumentoRigaInsert"), QStringLiteral("Errore nella combo testate")};
+    std::unique_ptr<RigaVenditaInviata> inviata =
+        Procedura(nome, nullptr, [&] { return std::make_unique<RigaVenditaInviata>(*mScansione, r); });
+    if (!inviata)
+        return fallita();
+
+    // While the server writes the row: the list shows it on top and the mask is cleared.
+    const int presenti = lvwVendite->topLevelItemCount();
+    int ultima = 0;
+    for (const RigaElenco& e : mRighe)
+        ultima = qMax(ultima, e.IDDocumentoRiga);
+    const bool elencoPari = mRighe.size() == presenti;
+    {
+        const QSignalBlocker b(lvwVendite);
+        lvwVendite->insertTopLevelItem(0, voceElenco(inviata->Elenco()));
+        mRighe.prepend(inviata->Elenco());
+    }
+    elencoMostra();
+    MascheraVenditaClear(true);
+    // The title shown and cleared again leaves no title chosen.
+    IDProdMaschera = 0;
+
+    bool scritta = false;
+    const RigheVendute v = Procedura(nome, RigheVendute(), [&] {
+        RigheVendute esito = inviata->Raccogli();
+        scritta = true;
+        return esito;
+    });
+    if (!scritta) {
+        // Nothing was written: the list as it was.
+        {
+            const QSignalBlocker b(lvwVendite);
+            delete lvwVendite->takeTopLevelItem(0);
+            mRighe.removeFirst();
+        }
+        elencoMostra();
+        cmdVenditaClose->setEnabled(true);
+        return fallita();
+    }
+    if (v.Elenco && v.Righe.size() == 1) {
+        // The row as written, with its key.
+        mRighe.first() = v.Righe.first();
+        voceScrivi(lvwVendite->topLevelItem(0), mRighe.first());
+    }
+    if (!v.Elenco || v.Righe.size() != 1 || !elencoPari || v.RighePrima != presenti || v.UltimaPrima != ultima) {
+        // Another hand changed the sale meanwhile: the list is read again.
+        if (!DocumentoRigheLoad())
+            return fallita();
+    } else if (!v.TotaliScritti) {
+        DocumentiSetTotali(IDDocumento);
+    }
+    if (senzaScanner())
+        txtBarcode->setFocus();
+    return true;
+}
 
 bool VenditaPanel::DocumentoRigheLoad()
 {
@@ -1031,6 +1136,13 @@ bool VenditaPanel::elencoDopoRiga()
 // stored again unless the row's insert stored them.
 void VenditaPanel::elencoConcludi(bool totaliDaScrivere)
 {
+    elencoMostra();
+    if (totaliDaScrivere)
+        DocumentiSetTotali(IDDocumento);
+}
+
+void VenditaPanel::elencoMostra()
+{
     {
         const QSignalBlocker b(lvwVendite);
         const TotaliVendita t = TotaliCalcola(mRighe);
@@ -1043,8 +1155,6 @@ void VenditaPanel::elencoConcludi(bool totaliDaScrivere)
             lvwVendite->scrollToItem(lvwVendite->topLevelItem(0));
         }
     }
-    if (totaliDaScrivere)
-        DocumentiSetTotali(IDDocumento);
     const bool righePresenti = lvwVendite->topLevelItemCount() > 0;
     for (QPushButton* b : {cmdDocumentoVendita, cmdResto, cmdVenditaClose, cmdRegistratore})
         b->setEnabled(righePresenti);

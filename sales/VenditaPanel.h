@@ -175,6 +175,10 @@ private:
     // the sale's rows as they were; otherwise the list is read again.
     bool elencoDopoRiga();
     void elencoConcludi(bool totaliDaScrivere);
+    void elencoMostra();  // the totals, the first row current and the commands, from mRighe
+    // A scan whose lookup read all its row takes sells without the mask: true when it was
+    // handled (a failure leaves the issue in the mask and is reported).
+    bool VenditaSubito(int IDUscita);
     QList<RigaElenco> mRighe;  // the rows the list shows, newest first
     RigheVendute mVendute;     // what the last row's insert gave back
     // The pooled connection that a scan holds from the lookup to the list; none outside a scan.

@@ -454,38 +454,33 @@ QList<int> righeVendute(Connection& cn, const RigaVendita& r)
 
 }  // namespace
 
-RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
+namespace {
+
+// The mask's issue when it is all the row takes; null otherwise.
+const UscitaMaschera* mascheraSola(const RigaVendita& r)
 {
-    RigheVendute esito;
     const UscitaMaschera* u = r.Uscita && r.Uscita->IDUscita == r.IDUscita ? r.Uscita : nullptr;
-    if (!u || !mascheraBasta(*u)) {
-        // Without a transaction of the caller's, the rows have one of their own.
-        esito.chiavi = cn.inTransaction() ? righeVendute(cn, r) : InTransazione(cn, [&] { return righeVendute(cn, r); });
-        return esito;
-    }
-    const QString procedura = QStringLiteral("DocumentoRigaInsert");
-    // Inside the caller's transaction the header is locked first, as every writer does.
-    std::optional<DocumentoAperto> d;
-    if (cn.inTransaction())
-        d = DocumentoApri(cn, r.IDDocumento, procedura);
+    return u && mascheraBasta(*u) ? u : nullptr;
+}
+
+// The row of the mask's issue, from the mask's record alone.
+DocumentoRiga rigaDallaMaschera(const RigaVendita& r, const UscitaMaschera& u)
+{
     DocumentoRiga riga = rigaVendita(r);
     // A Null unit stays Null, as its lookup gives it.
-    riga.UM = u->UMVendita.isNull() ? QString() : ColonnaTesto(u->UMVendita);
-    riga.Descrizione = UscitaDescrizioneEstesa(u->TestataNulla ? QVariant() : QVariant(u->Testata), u->NumeroCopertina, u->IDTipoProdotto);
-    riga.PrezzoNetto = decimaleDi(NumeroTestoRegionale(u->PrezzoNetto));
+    riga.UM = u.UMVendita.isNull() ? QString() : ColonnaTesto(u.UMVendita);
+    riga.Descrizione = UscitaDescrizioneEstesa(u.TestataNulla ? QVariant() : QVariant(u.Testata), u.NumeroCopertina, u.IDTipoProdotto);
+    riga.PrezzoNetto = decimaleDi(NumeroTestoRegionale(u.PrezzoNetto));
     // A key that is Null is key 1; the rate of a key that is not in the table is 0.
-    const int chiave = u->IDIVA.isNull() ? 1 : ColonnaIntero(u->IDIVA);
-    ivaPrezzo(chiave, chiave == 1 ? 0 : ColonnaIntero(u->Aliquota), r.LblEuro, true, riga);
+    const int chiave = u.IDIVA.isNull() ? 1 : ColonnaIntero(u.IDIVA);
+    ivaPrezzo(chiave, chiave == 1 ? 0 : ColonnaIntero(u.Aliquota), r.LblEuro, true, riga);
     gUsciteAbbinate.clear();
     gUsciteAbbinateCount = -1;
-    // Otherwise the lock, the row, its stock and the totals go in one round trip.
-    const RigaConTotali scritta = d ? DocumentoRigaAddConTotali(cn, *d, riga) : DocumentoRigaAddConTotaliSubito(cn, r.IDDocumento, riga, procedura);
-    const DocumentoRiga& s = scritta.Riga;
-    esito.chiavi = {s.IDDocumentoRiga};
-    esito.Elenco = true;
-    esito.RighePrima = scritta.RighePrima;
-    esito.UltimaPrima = scritta.UltimaPrima;
-    esito.TotaliScritti = scritta.TotaliScritti;
+    return riga;
+}
+
+RigaElenco elencoDi(const DocumentoRiga& s)
+{
     RigaElenco e;
     e.IDDocumentoRiga = s.IDDocumentoRiga;
     e.Descrizione = s.Descrizione;
@@ -494,8 +489,63 @@ RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
     e.IVA = s.IVA.toSql();
     e.PrezzoNetto = Currency::fromVariant(s.PrezzoNetto);
     e.PrezzoCopertina = Currency::fromVariant(s.PrezzoCopertina);
-    esito.Righe = {e};
+    return e;
+}
+
+RigheVendute venduteDi(const RigaConTotali& scritta)
+{
+    RigheVendute esito;
+    esito.chiavi = {scritta.Riga.IDDocumentoRiga};
+    esito.Elenco = true;
+    esito.RighePrima = scritta.RighePrima;
+    esito.UltimaPrima = scritta.UltimaPrima;
+    esito.TotaliScritti = scritta.TotaliScritti;
+    esito.Righe = {elencoDi(scritta.Riga)};
     return esito;
+}
+
+const QString kProceduraRiga = QStringLiteral("DocumentoRigaInsert");
+
+}  // namespace
+
+RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
+{
+    const UscitaMaschera* u = mascheraSola(r);
+    if (!u) {
+        RigheVendute esito;
+        // Without a transaction of the caller's, the rows have one of their own.
+        esito.chiavi = cn.inTransaction() ? righeVendute(cn, r) : InTransazione(cn, [&] { return righeVendute(cn, r); });
+        return esito;
+    }
+    // Inside the caller's transaction the header is locked first, as every writer does.
+    if (cn.inTransaction()) {
+        const DocumentoAperto d = DocumentoApri(cn, r.IDDocumento, kProceduraRiga);
+        return venduteDi(DocumentoRigaAddConTotali(cn, d, rigaDallaMaschera(r, *u)));
+    }
+    // Otherwise the lock, the row, its stock and the totals go in one round trip.
+    return venduteDi(DocumentoRigaAddConTotaliSubito(cn, r.IDDocumento, rigaDallaMaschera(r, *u), kProceduraRiga));
+}
+
+bool RigaVenditaInviata::Possibile(const RigaVendita& r)
+{
+    return mascheraSola(r) != nullptr;
+}
+
+RigaVenditaInviata::RigaVenditaInviata(Connection& cn, const RigaVendita& r)
+{
+    const UscitaMaschera* u = mascheraSola(r);
+    if (!u || cn.inTransaction())
+        throw Fallimento(QStringLiteral("Riga non inviabile da sola"), kProceduraRiga);
+    const DocumentoRiga riga = rigaDallaMaschera(r, *u);
+    elenco_ = elencoDi(riga);
+    inviata_ = std::make_unique<RigaConTotaliInviata>(cn, r.IDDocumento, riga, kProceduraRiga);
+}
+
+RigaVenditaInviata::~RigaVenditaInviata() = default;
+
+RigheVendute RigaVenditaInviata::Raccogli()
+{
+    return venduteDi(inviata_->raccogli());
 }
 
 int PrenotazioniRigheInsert(Connection& cn, int IDDocumento, const QList<int>& scelte, int IDOperatore, const QDateTime& adesso)

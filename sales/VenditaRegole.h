@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 #include "platform/Currency.h"
 
 class Connection;
+class RigaConTotaliInviata;
 
 // The counter sale's rules, without any window: the code-to-issue lookups, the mask's record and
 // price, the quantity rules, the sale's document and rows with their paired issues and stock,
@@ -175,6 +177,28 @@ struct RigheVendute {
     QList<RigaElenco> Righe;  // the row written, when Elenco
 };
 RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r);
+
+// The row of a scan sent at once, when it is the one-statement row of DocumentoRigaVendi with no
+// transaction of the caller's: the server writes it while the panel shows it. Elenco is the
+// list's line as the row will be written (without its key); Raccogli gives what
+// DocumentoRigaVendi gives, or throws its failures. Nothing else may run on the connection until
+// then.
+class RigaVenditaInviata {
+public:
+    // Whether the row goes in one statement: the mask's issue is all it takes.
+    static bool Possibile(const RigaVendita& r);
+    // Sent now; Possibile(r) must hold and no transaction be open.
+    RigaVenditaInviata(Connection& cn, const RigaVendita& r);
+    ~RigaVenditaInviata();
+    RigaVenditaInviata(const RigaVenditaInviata&) = delete;
+    RigaVenditaInviata& operator=(const RigaVenditaInviata&) = delete;
+    const RigaElenco& Elenco() const { return elenco_; }
+    RigheVendute Raccogli();
+
+private:
+    RigaElenco elenco_;
+    std::unique_ptr<RigaConTotaliInviata> inviata_;
+};
 
 TotaliVendita TotaliCalcola(const QList<RigaElenco>& righe);
 

@@ -279,3 +279,43 @@ TEST_F(ComandoTest, StatementsInOneRoundTripStandOrFallTogether)
     ASSERT_TRUE(conta.next());
     EXPECT_EQ(conta.value(0).toInt(), 2);
 }
+
+// A round trip sent and read later: while it is in flight another connection works, the answer
+// then gives each statement its rows or throws the failure; one never read still ends on the
+// server as it was sent, committed or rolled back, and leaves the connection usable.
+TEST_F(ComandoTest, ARoundTripReadLaterGivesTheSameAnswers)
+{
+    Connection cn(db->admin());
+    ExecOrThrow(cn, QStringLiteral("CREATE TABLE prova_dopo (n integer PRIMARY KEY)"));
+    Comando inserisci(cn, QStringLiteral("INSERT INTO prova_dopo (n) VALUES (CAST(? AS integer)) RETURNING n * 10"), Comando::PerConnessione);
+    Comando conta(cn, QStringLiteral("SELECT count(*) FROM prova_dopo"), Comando::PerConnessione);
+    {
+        Comando::Transazione t(cn, {{&inserisci, {1}}, {&conta, {}}});
+        Connection altra(db->admin());
+        EXPECT_EQ(ScalarOrThrow(altra, QStringLiteral("SELECT 7")).toInt(), 7);
+        t.raccogli();
+        ASSERT_TRUE(inserisci.next());
+        EXPECT_EQ(inserisci.value(0), QVariant(10));
+        ASSERT_TRUE(conta.next());
+        EXPECT_EQ(conta.value(0).toInt(), 1);
+    }
+    try {
+        Comando::Transazione t(cn, {{&inserisci, {2}}, {&inserisci, {1}}});
+        t.raccogli();
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.numero, QStringLiteral("23505"));
+    }
+    EXPECT_FALSE(cn.inTransaction());
+    { Comando::Transazione mai(cn, {{&inserisci, {3}}}); }
+    { Comando::Transazione mai(cn, {{&inserisci, {4}}, {&inserisci, {3}}}); }
+    EXPECT_FALSE(cn.inTransaction());
+    EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(n::text, ',' ORDER BY n) FROM prova_dopo")).toString(), QStringLiteral("1,3"));
+
+    // A kept statement the server dropped meanwhile is prepared again when the answer is read.
+    ExecOrThrow(cn, QStringLiteral("DEALLOCATE ALL"));
+    Comando::Transazione t(cn, {{&inserisci, {5}}, {&conta, {}}});
+    t.raccogli();
+    ASSERT_TRUE(conta.next());
+    EXPECT_EQ(conta.value(0).toInt(), 3);
+}

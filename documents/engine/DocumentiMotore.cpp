@@ -426,13 +426,40 @@ RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d
 
 RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& r, const QString& procedura)
 {
-    Comando blocco(cn, bloccoSql(), Comando::PerConnessione);
-    Comando riga(cn, rigaConTotaliSql(), Comando::PerConnessione);
-    Comando::inUnaTransazione(cn, {{&blocco, {IDDocumento}}, {&riga, rigaConTotaliValori(IDDocumento, r)}});
+    return RigaConTotaliInviata(cn, IDDocumento, r, procedura).raccogli();
+}
+
+// The header's lock and the row with its totals, one round trip in flight.
+struct RigaConTotaliInviata::Stato {
+    Stato(Connection& cn, int documento, const DocumentoRiga& r, const QString& p)
+        : blocco(cn, bloccoSql(), Comando::PerConnessione),
+          riga(cn, rigaConTotaliSql(), Comando::PerConnessione),
+          IDDocumento(documento),
+          procedura(p),
+          transazione(cn, {{&blocco, {documento}}, {&riga, rigaConTotaliValori(documento, r)}})
+    {
+    }
+    Comando blocco;
+    Comando riga;
+    int IDDocumento;
+    QString procedura;
+    Comando::Transazione transazione;  // last: it goes before the statements it reads
+};
+
+RigaConTotaliInviata::RigaConTotaliInviata(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura)
+    : s_(std::make_unique<Stato>(cn, IDDocumento, riga, procedura))
+{
+}
+
+RigaConTotaliInviata::~RigaConTotaliInviata() = default;
+
+RigaConTotali RigaConTotaliInviata::raccogli()
+{
+    s_->transazione.raccogli();
     // A header missing or closed took nothing: the same failures as DocumentoApri's.
-    if (bloccatoLeggi(blocco, IDDocumento, procedura).Chiuso)
-        throw Fallimento(QStringLiteral("Documento chiuso: ") + QString::number(IDDocumento), procedura);
-    return rigaConTotaliLeggi(riga);
+    if (bloccatoLeggi(s_->blocco, s_->IDDocumento, s_->procedura).Chiuso)
+        throw Fallimento(QStringLiteral("Documento chiuso: ") + QString::number(s_->IDDocumento), s_->procedura);
+    return rigaConTotaliLeggi(s_->riga);
 }
 
 bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga)

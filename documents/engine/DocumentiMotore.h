@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 #include "documents/engine/Documento.h"
@@ -103,6 +104,22 @@ RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d
 // the header locked and checked as DocumentoApri does (its failures under procedura), then the
 // row, its stock and the totals. The one procedure here that commits: nothing else is in it.
 RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura);
+// The same round trip sent at once and answered when raccogli is called: the server writes the
+// row while the caller does what needs nothing of this connection (nothing else may run on it
+// meanwhile). raccogli gives what DocumentoRigaAddConTotaliSubito gives, or throws its failures.
+// The transaction ends on the server whether or not the answer is read.
+class RigaConTotaliInviata {
+public:
+    RigaConTotaliInviata(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura);
+    ~RigaConTotaliInviata();
+    RigaConTotaliInviata(const RigaConTotaliInviata&) = delete;
+    RigaConTotaliInviata& operator=(const RigaConTotaliInviata&) = delete;
+    RigaConTotali raccogli();
+
+private:
+    struct Stato;
+    std::unique_ptr<Stato> s_;
+};
 // Locks a row of the document; false when it is not there (or belongs to another document).
 bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, DocumentoRiga* riga = nullptr);
 // Rewrites a row with what it is given (its key and document stay); the stock follows the new

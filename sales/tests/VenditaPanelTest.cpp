@@ -19,6 +19,7 @@
 #include "sales/frmDocumentoVenditaRiga.h"
 #include "sales/frmResto.h"
 #include "sales/tests/VenditaProva.h"
+#include "tests/support/ErrorLog.h"
 
 using namespace DatiProva;
 
@@ -295,6 +296,45 @@ TEST_F(VenditaPanelTest, CommandCodesAndFunctionKeysActOnlyWhileTheirCommandCan)
     EXPECT_EQ(finestra->focusWidget(), p->txtComboBox);
     QTest::keyClick(p->txtComboBox, Qt::Key_F5);
     EXPECT_EQ(finestra->focusWidget(), p->txtBarcode);
+}
+
+// A scan's row is shown while the server writes it: the list then takes its key; rows another
+// hand added meanwhile make the list be read again; a row the server refuses leaves the list as
+// it was and the issue in the mask, with the failure reported and no stock moved.
+TEST_F(VenditaPanelTest, AScannedRowShownBeforeItsAnswerFollowsWhatTheServerDid)
+{
+    const auto chiave = [&](int riga) { return p->lvwVendite->topLevelItem(riga)->data(0, Qt::UserRole).toString(); };
+    scansiona("977112345678900012");
+    ASSERT_EQ(p->lvwVendite->topLevelItemCount(), 1);
+    EXPECT_EQ(chiave(0), "#" + ScalarOrThrow(*admin, "SELECT max(IDDocumentoRiga)::text FROM DocumentiRighe").toString());
+    EXPECT_TRUE(p->txtComboBox->text().isEmpty());
+    EXPECT_EQ(p->IDProdMaschera, 0);
+
+    ExecOrThrow(*admin,
+                "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, PrezzoCopertina, Descrizione, "
+                "IDCausaleMovimento) VALUES (contatore_chiave('IDDocumentoRiga'), ?, 2, 3000, 1, 1.5, 'Giornalino N.1', 21)",
+                {p->IDDocumento});
+    scansiona("977112345678900012");
+    ASSERT_EQ(p->lvwVendite->topLevelItemCount(), 3);
+    EXPECT_EQ(p->lvwVendite->topLevelItem(1)->text(0), "Giornalino N.1");
+    EXPECT_EQ(p->lblTotale->text(), "4,70");
+    EXPECT_EQ(QStringList(totaliSalvati(p->IDDocumento)).last(), "4.7");
+    EXPECT_EQ(giacenza(1001), "18");
+
+    const int errori = ErrorLogCount();
+    ExecOrThrow(*admin, "UPDATE Documenti SET FlagRegistrata = true WHERE IDDocumento = ?", {p->IDDocumento});
+    scansiona("977112345678900012");
+    EXPECT_EQ(righe().size(), 3);
+    EXPECT_EQ(giacenza(1001), "18");
+    ASSERT_EQ(p->lvwVendite->topLevelItemCount(), 3);
+    EXPECT_EQ(p->lblTotale->text(), "4,70");
+    EXPECT_EQ(p->txtComboBox->text(), "CORRIERE DELLA SERA");
+    EXPECT_EQ(p->IDUscitaMaschera, 1001);
+    EXPECT_EQ(p->LblEuro->text(), "1,60");
+    EXPECT_EQ(p->txtNum->text(), "1");
+    EXPECT_EQ(QApplication::focusWidget(), p->txtNum);
+    EXPECT_GT(ErrorLogCount(), errori);
+    EXPECT_TRUE(ErrorLogText().contains("Documento chiuso")) << ErrorLogText().toStdString();
 }
 
 // The list's header keeps its size between rows, yet follows a change of its titles or its font.
