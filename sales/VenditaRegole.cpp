@@ -51,11 +51,14 @@ bool vuotoOZero(const QVariant& v)
     return t.isEmpty() || (Currency::parse(t, &c) && c.isZero());
 }
 
-// What the sale mask shows of an issue and what its row takes, read from vUscite (its IVA is
-// the rate of the issue's key).
+// What the sale mask shows of an issue and what its row takes: the columns of vUscite, read from
+// the three tables they come from (an issue with its title, the rate of its VAT key), so that the
+// scan's statement does not take the view's other tables too.
 const char* kColonneMaschera =
-    "IDUscita, IDProd, Testata, NumeroCopertina, IDTipoProdotto, DataUscita, DataResa, Giacenza, LocazioneScaffale, BarcodeAddon, "
-    "IDIva, PrezzoCopertinaEuroDistributore, PrezzoVenditaExtra, UMVendita, PrezzoNetto, IVA, FascicoloGuidaPaccotti";
+    "u.IDUscita, u.IDProd, p.Testata, u.NumeroCopertina, p.IDTipoProdotto, u.DataUscita, u.DataResa, u.Giacenza, p.LocazioneScaffale, "
+    "u.BarcodeAddon, u.IDIva, u.PrezzoCopertinaEuroDistributore, u.PrezzoVenditaExtra, p.UMVendita, u.PrezzoNetto, iv.Aliquota, "
+    "u.FascicoloGuidaPaccotti";
+const char* kUsciteMaschera = "Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd LEFT JOIN IVA iv ON iv.IDIva = u.IDIva";
 
 void mascheraLeggi(const Comando& q, int da, UscitaMaschera* u)
 {
@@ -107,15 +110,18 @@ struct Candidati {
 // all digits).
 Candidati candidatiLeggi(Connection& cn, bool ean13, const QString& codice, bool soloFornite, bool ultima = false)
 {
-    const QString dove = ean13 ? QStringLiteral("lower(left(BarcodeAddon::text, 13)) = lower(?)") : QStringLiteral("BarcodeAddon = ?");
-    const QString ordine = ultima ? QStringLiteral("CASE WHEN Addon ~ '^[0-9]+$' THEN Addon::text::numeric END DESC NULLS LAST, "
-                                                   "Addon DESC NULLS LAST, ")
-                                  : QString();
-    // Kept on the connection: every scan sends only its code.
-    Comando q(cn,
-              QStringLiteral("SELECT CopieFornite > 0, %1 FROM vUscite WHERE %2 ORDER BY CopieFornite > 0 DESC, %3IDUscita LIMIT 2")
-                  .arg(QLatin1String(kColonneMaschera), dove, ordine),
-              Comando::PerConnessione);
+    // The four texts, made once: every scan sends one of them with only its code, kept on the
+    // connection.
+    static const auto testo = [](bool tredici, bool perAddon) {
+        const QString dove = tredici ? QStringLiteral("lower(left(u.BarcodeAddon::text, 13)) = lower(?)") : QStringLiteral("u.BarcodeAddon = ?");
+        const QString ordine = perAddon ? QStringLiteral("CASE WHEN u.Addon ~ '^[0-9]+$' THEN u.Addon::text::numeric END DESC NULLS LAST, "
+                                                         "u.Addon DESC NULLS LAST, ")
+                                        : QString();
+        return QStringLiteral("SELECT u.CopieFornite > 0, %1 FROM %2 WHERE %3 ORDER BY u.CopieFornite > 0 DESC, %4u.IDUscita LIMIT 2")
+            .arg(QLatin1String(kColonneMaschera), QLatin1String(kUsciteMaschera), dove, ordine);
+    };
+    static const QString testi[2][2] = {{testo(false, false), testo(false, true)}, {testo(true, false), testo(true, true)}};
+    Comando q(cn, testi[ean13][ultima], Comando::PerConnessione);
     q.esegui({codice});
     Candidati c;
     while (q.next()) {
@@ -251,7 +257,8 @@ ComandoVendita ComandoBarcodeDi(const QString& descrizione)
 
 bool UscitaMascheraLoad(Connection& cn, int IDUscita, UscitaMaschera* u)
 {
-    Comando q(cn, QStringLiteral("SELECT %1 FROM vUscite WHERE IDUscita = ?").arg(QLatin1String(kColonneMaschera)), Comando::PerConnessione);
+    Comando q(cn, QStringLiteral("SELECT %1 FROM %2 WHERE u.IDUscita = ?").arg(QLatin1String(kColonneMaschera), QLatin1String(kUsciteMaschera)),
+              Comando::PerConnessione);
     q.esegui({IDUscita});
     if (!q.next())
         return false;

@@ -357,43 +357,45 @@ namespace {
 // The row of an open document with its stock and the header's totals, in one statement. The rows
 // it reads are those before its own insert: the totals add the new row to them, over the same
 // columns and the same issues' prices as DocumentiSetTotali (an issue of vUscite is one with its
-// title: the view's other joins are by key and add no row). The header tells how the row moves
-// stock, as MovimentoDi does; a closed header takes nothing.
-QString rigaConTotaliSql()
+// title: the view's other joins are by key and add no row), and the same scan counts them and
+// gives their greatest key. The header tells how the row moves stock, as MovimentoDi does; a
+// closed header takes nothing. The text is made once: the till sends it at every scan.
+const QString& rigaConTotaliSql()
 {
-    return QStringLiteral(
-               "WITH h AS (SELECT CASE WHEN NOT COALESCE(t.AggiornaGiacenza, false) THEN 0 WHEN t.IDTipiSoggetto::text = 'CL' THEN 1 ELSE 2 END AS mov "
-               "FROM Documenti d LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento "
-               "WHERE d.IDDocumento = ? AND NOT COALESCE(d.FlagRegistrata, false)), "
-               "ins AS (INSERT INTO DocumentiRighe (%1, GiacenzaMossa) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
-               "(SELECT COALESCE(MAX(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?) END, "
-               "?, trim_scale(CAST(? AS numeric)), trim_scale(CAST(? AS numeric)), ?, ?, CAST(? AS numeric), CAST(? AS numeric), "
-               "trim_scale(CAST(? AS numeric)), ?, ?, ?, ?, ?, ?, ?, ?, "
-               "CASE WHEN h.mov = 1 AND CAST(? AS integer) <> 0 THEN -trim_scale(CAST(? AS numeric)) END FROM h "
-               "RETURNING %1, GiacenzaMossa), "
-               "s AS (UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + ins.GiacenzaMossa) FROM ins "
-               "WHERE u.IDUscita = ins.IDUscita AND ins.GiacenzaMossa <> 0 RETURNING u.IDUscita), "
-               "prima AS (SELECT COUNT(*) AS n, COALESCE(MAX(IDDocumentoRiga), 0) AS ultima FROM DocumentiRighe WHERE IDDocumento = ?), "
-               "righe AS (SELECT Qta, IDUscita, IVA, PrezzoNetto FROM DocumentiRighe WHERE IDDocumento = ? "
-               "UNION ALL SELECT Qta, IDUscita, IVA, PrezzoNetto FROM ins), "
-               "tot AS (SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)) AS difettose, "
-               "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0) AS imponibile, "
-               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0) AS bolla, "
-               "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0) AS lordo, "
-               "COALESCE(bool_or(r.IVA > 0), false) AS coniva FROM righe r "
-               "LEFT JOIN (Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd) ON u.IDUscita = r.IDUscita), "
-               "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
-               "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
-               "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 AND EXISTS (SELECT 1 FROM ins) RETURNING x.IDDocumento) "
-               "SELECT ins.*, prima.n, prima.ultima, EXISTS (SELECT 1 FROM t) FROM ins, prima")
-        .arg(QLatin1String(kRigaColonne), ContatoreNextSql());
+    static const QString sql =
+        QStringLiteral(
+            "WITH h AS (SELECT (SELECT CASE WHEN NOT COALESCE(t.AggiornaGiacenza, false) THEN 0 WHEN t.IDTipiSoggetto::text = 'CL' THEN 1 "
+            "ELSE 2 END FROM TipiDocumento t WHERE t.IDTipoDocumento = d.IDTipoDocumento) AS mov "
+            "FROM Documenti d WHERE d.IDDocumento = ? AND NOT COALESCE(d.FlagRegistrata, false)), "
+            "ins AS (INSERT INTO DocumentiRighe (%1, GiacenzaMossa) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
+            "(SELECT COALESCE(MAX(NumeroRiga), 0) + 1 FROM DocumentiRighe WHERE IDDocumento = ?) END, "
+            "?, trim_scale(CAST(? AS numeric)), trim_scale(CAST(? AS numeric)), ?, ?, CAST(? AS numeric), CAST(? AS numeric), "
+            "trim_scale(CAST(? AS numeric)), ?, ?, ?, ?, ?, ?, ?, ?, "
+            "CASE WHEN h.mov = 1 AND CAST(? AS integer) <> 0 THEN -trim_scale(CAST(? AS numeric)) END FROM h "
+            "RETURNING %1, GiacenzaMossa), "
+            "s AS (UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + ins.GiacenzaMossa) FROM ins "
+            "WHERE u.IDUscita = ins.IDUscita AND ins.GiacenzaMossa <> 0 RETURNING u.IDUscita), "
+            "righe AS (SELECT Qta, IDUscita, IVA, PrezzoNetto, IDDocumentoRiga AS prima FROM DocumentiRighe WHERE IDDocumento = ? "
+            "UNION ALL SELECT Qta, IDUscita, IVA, PrezzoNetto, NULL FROM ins), "
+            "tot AS (SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)) AS difettose, "
+            "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0) AS imponibile, "
+            "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0) AS bolla, "
+            "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0) AS lordo, "
+            "COALESCE(bool_or(r.IVA > 0), false) AS coniva, COUNT(r.prima) AS n, COALESCE(MAX(r.prima), 0) AS ultima FROM righe r "
+            "LEFT JOIN (Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd) ON u.IDUscita = r.IDUscita), "
+            "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
+            "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
+            "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 AND EXISTS (SELECT 1 FROM ins) RETURNING x.IDDocumento) "
+            "SELECT ins.*, tot.n, tot.ultima, EXISTS (SELECT 1 FROM t) FROM ins, tot")
+            .arg(QLatin1String(kRigaColonne), ContatoreNextSql());
+    return sql;
 }
 
 QVariantList rigaConTotaliValori(int IDDocumento, const DocumentoRiga& r)
 {
     QVariantList valori{IDDocumento, QStringLiteral("IDDocumentoRiga"), IDDocumento, r.NumeroRiga, r.NumeroRiga, IDDocumento};
     valori += rigaValori(r);
-    valori += {r.IDUscita, r.Qta.toSql(), IDDocumento, IDDocumento, IDDocumento};
+    valori += {r.IDUscita, r.Qta.toSql(), IDDocumento, IDDocumento};
     // A text that is not there (a unit the issue has not) is Null, as the driver's statements
     // write it; the kept statement would write it empty.
     for (QVariant& v : valori)
@@ -429,10 +431,22 @@ RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, c
     return RigaConTotaliInviata(cn, IDDocumento, r, procedura).raccogli();
 }
 
+namespace {
+
+// The header's lock for a row in a round trip of its own, which asks of it only whether it is
+// there and closed (the row's statement reads its type itself).
+const QString& bloccoChiusoSql()
+{
+    static const QString sql = QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE");
+    return sql;
+}
+
+}  // namespace
+
 // The header's lock and the row with its totals, one round trip in flight.
 struct RigaConTotaliInviata::Stato {
     Stato(Connection& cn, int documento, const DocumentoRiga& r, const QString& p)
-        : blocco(cn, bloccoSql(), Comando::PerConnessione),
+        : blocco(cn, bloccoChiusoSql(), Comando::PerConnessione),
           riga(cn, rigaConTotaliSql(), Comando::PerConnessione),
           IDDocumento(documento),
           procedura(p),
@@ -457,7 +471,9 @@ RigaConTotali RigaConTotaliInviata::raccogli()
 {
     s_->transazione.raccogli();
     // A header missing or closed took nothing: the same failures as DocumentoApri's.
-    if (bloccatoLeggi(s_->blocco, s_->IDDocumento, s_->procedura).Chiuso)
+    if (!s_->blocco.next())
+        throw Fallimento(QStringLiteral("Documento non trovato: ") + QString::number(s_->IDDocumento), s_->procedura);
+    if (ColonnaFlag(s_->blocco.value(0)))
         throw Fallimento(QStringLiteral("Documento chiuso: ") + QString::number(s_->IDDocumento), s_->procedura);
     return rigaConTotaliLeggi(s_->riga);
 }
