@@ -238,15 +238,31 @@ bool messaggio(benchmark::State& state)
 
 }  // namespace
 
-// The panel's whole road alone.
+// The panel's whole road alone, and the floor alone: with the server's CPU per scan beside this
+// program's, each side's time splits into the client's work, the server's and the waits.
 static void BM_WholeScan(benchmark::State& state)
 {
     PannelloScansione panel;
+    CpuServerPerGiro server(state);
     for (auto _ : state)
         panel.scansione(codiceCompleto(nextId(1, kUscite)));
     messaggio(state);
 }
 BENCHMARK(BM_WholeScan)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_WholeScanFloor(benchmark::State& state)
+{
+    PavimentoScansione pavimento;
+    if (!pavimento.ok()) {
+        state.SkipWithError("pavimento non preparato");
+        return;
+    }
+    CpuServerPerGiro server(state);
+    for (auto _ : state)
+        if (!pavimento.scansione(codiceCompleto(nextId(1, kUscite))))
+            state.SkipWithError("pavimento fallito");
+}
+BENCHMARK(BM_WholeScanFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The floor and the panel's road in turn, each timed on its own.
 static void BM_WholeScanPaired(benchmark::State& state)
