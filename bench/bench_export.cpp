@@ -1,7 +1,7 @@
 // A distributor's outgoing file of 20,000 sales rows (the day of a busy shop, while the user
 // waits at the send/receive window) against the floor of the bare work it needs: the same rows
 // selected and locked, the same bytes written to a file, one stamp statement and the commit,
-// over the same driver.
+// over the same driver; alone, then in turn.
 //   bench_export [--benchmark_filter=...]
 #include <QDir>
 #include <QFile>
@@ -41,6 +41,41 @@ void reset(Connection& cn, const QString& file)
     QFile::remove(file);
 }
 
+// The day's file written by the program; false when it is not the file expected.
+bool fileScrivi(CInfoRivWriter& w, const QString& file)
+{
+    return w.InfoRivWrite(QStringLiteral("0456"), 10, QStringLiteral("123"), file) && QFileInfo(file).size() == qint64(kRighe) * 103;
+}
+
+// The rows read and locked, one line of the record's length each, one stamp, the commit.
+bool pavimentoScrivi(const QString& file)
+{
+    Connection cn(DataConnectionString());
+    cn.beginOrThrow();
+    Query q(cn, QStringLiteral("SELECT r.IDDocumentoRiga, d.Data, r.IDUscita, r.DataOraVendita, r.Descrizione, r.Qta, "
+                               "r.PrezzoCopertina, r.PrezzoCopertina * r.Qta, u.IDProdotto "
+                               "FROM DocumentiRighe r JOIN Documenti d ON d.IDDocumento = r.IDDocumento "
+                               "JOIN Uscite u ON u.IDUscita = r.IDUscita "
+                               "WHERE d.IDTipoDocumento = ? AND r.InfoRivDataInvio IS NULL AND u.IDProdotto IS NOT NULL AND u.IDDL = ? "
+                               "ORDER BY r.IDDocumentoRiga FOR UPDATE OF r"),
+            {7, 10});
+    q.execOrThrow();
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    QStringList chiavi;
+    while (q.next()) {
+        QByteArray riga = q.value(4).toString().toLatin1() + q.value(8).toString().toLatin1();
+        riga.resize(101, ' ');
+        f.write(riga + "\r\n");
+        chiavi.append(q.value(0).toString());
+    }
+    f.close();
+    ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET InfoRivDataInvio = now() WHERE IDDocumentoRiga = ANY(?::integer[])"),
+                {QLatin1Char('{') + chiavi.join(QLatin1Char(',')) + QLatin1Char('}')});
+    cn.commitOrThrow();
+    return chiavi.size() == kRighe;
+}
+
 void Scrittura(benchmark::State& state)
 {
     Connection admin(DataConnectionString());
@@ -51,17 +86,12 @@ void Scrittura(benchmark::State& state)
         state.PauseTiming();
         reset(admin, file);
         state.ResumeTiming();
-        if (!w.InfoRivWrite(QStringLiteral("0456"), 10, QStringLiteral("123"), file))
-            state.SkipWithError("file non scritto");
-        state.PauseTiming();
-        if (QFileInfo(file).size() != qint64(kRighe) * 103)
+        if (!fileScrivi(w, file))
             state.SkipWithError("file sbagliato");
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
-// The rows read and locked, one line of the record's length each, one stamp, the commit.
 void Pavimento(benchmark::State& state)
 {
     const QString file = gCartella + QStringLiteral("/pavimento.DAT");
@@ -70,35 +100,44 @@ void Pavimento(benchmark::State& state)
         state.PauseTiming();
         reset(admin, file);
         state.ResumeTiming();
-        Connection cn(DataConnectionString());
-        cn.beginOrThrow();
-        Query q(cn, QStringLiteral("SELECT r.IDDocumentoRiga, d.Data, r.IDUscita, r.DataOraVendita, r.Descrizione, r.Qta, "
-                                   "r.PrezzoCopertina, r.PrezzoCopertina * r.Qta, u.IDProdotto "
-                                   "FROM DocumentiRighe r JOIN Documenti d ON d.IDDocumento = r.IDDocumento "
-                                   "JOIN Uscite u ON u.IDUscita = r.IDUscita "
-                                   "WHERE d.IDTipoDocumento = ? AND r.InfoRivDataInvio IS NULL AND u.IDProdotto IS NOT NULL AND u.IDDL = ? "
-                                   "ORDER BY r.IDDocumentoRiga FOR UPDATE OF r"),
-                {7, 10});
-        q.execOrThrow();
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        QStringList chiavi;
-        while (q.next()) {
-            QByteArray riga = q.value(4).toString().toLatin1() + q.value(8).toString().toLatin1();
-            riga.resize(101, ' ');
-            f.write(riga + "\r\n");
-            chiavi.append(q.value(0).toString());
-        }
-        f.close();
-        ExecOrThrow(cn, QStringLiteral("UPDATE DocumentiRighe SET InfoRivDataInvio = now() WHERE IDDocumentoRiga = ANY(?::integer[])"),
-                    {QLatin1Char('{') + chiavi.join(QLatin1Char(',')) + QLatin1Char('}')});
-        cn.commitOrThrow();
+        if (!pavimentoScrivi(file))
+            state.SkipWithError("righe sbagliate");
     }
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
+// The file and its floor in turn, each timed on its own without the reset before it, so that
+// both see the same load of the machine.
+void ScritturaInTurno(benchmark::State& state)
+{
+    Connection admin(DataConnectionString());
+    const QString file = gCartella + QStringLiteral("/26030101.DAT");
+    const QString filePavimento = gCartella + QStringLiteral("/pavimento.DAT");
+    CInfoRivWriter w;
+    w.Initialize();
+    QElapsedTimer t;
+    qint64 nsPavimento = 0, nsFile = 0;
+    for (auto _ : state) {
+        reset(admin, filePavimento);
+        t.start();
+        if (!pavimentoScrivi(filePavimento))
+            state.SkipWithError("righe sbagliate");
+        nsPavimento += t.nsecsElapsed();
+        reset(admin, file);
+        t.start();
+        if (!fileScrivi(w, file))
+            state.SkipWithError("file sbagliato");
+        nsFile += t.nsecsElapsed();
+    }
+    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["pavimento_ms"] = double(nsPavimento) / n / 1e6;
+    state.counters["misura_ms"] = double(nsFile) / n / 1e6;
+    state.counters["rapporto"] = double(nsFile) / double(nsPavimento > 0 ? nsPavimento : 1);
+}
+
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Scrittura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(ScritturaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 
@@ -116,5 +155,8 @@ int main(int argc, char** argv)
             if (scrittura > 0 && floor > 0)
                 std::printf("\nrighe VE al secondo: file %.0f, pavimento %.0f, rapporto pavimento/file %.2f\n", scrittura, floor,
                             floor / scrittura);
+            if (const double rapporto = r.contatore("rapporto", "ScritturaInTurno"); rapporto > 0)
+                std::printf("a turno: file %.0f ms, pavimento %.0f ms, rapporto file/pavimento %.2f\n", r.contatore("misura_ms", "ScritturaInTurno"),
+                            r.contatore("pavimento_ms", "ScritturaInTurno"), rapporto);
         });
 }
