@@ -624,14 +624,9 @@ void VenditaPanel::ScanRoad()
     }
     if (VenditaSubito(id))
         return;
-    if (!CaricaProdotto(id)) {
+    if (!MascheraMostra(id)) {
         txtBarcode->clear();
         return;
-    }
-    if (senzaScanner()) {
-        txtBarcode->selectAll();
-        txtNum->selectAll();
-        txtNum->setFocus();
     }
     // Each scan sells one copy at once. The row is added here, not by a keystroke sent to the
     // focused control: with a serial scanner the focus stays in the barcode box, which would
@@ -738,6 +733,18 @@ bool VenditaPanel::controllofydelity(const QString& codice)
 }
 
 // ---- The mask ----
+
+bool VenditaPanel::MascheraMostra(int IDUscita)
+{
+    if (!CaricaProdotto(IDUscita))
+        return false;
+    if (senzaScanner()) {
+        txtBarcode->selectAll();
+        txtNum->selectAll();
+        txtNum->setFocus();
+    }
+    return true;
+}
 
 bool VenditaPanel::CaricaProdotto(int IDUscita)
 {
@@ -1022,11 +1029,7 @@ bool VenditaPanel::VenditaSubito(int IDUscita)
         BarcodeBanco = banco;
         mTrovata = u;
         mTrovataValida = true;
-        if (CaricaProdotto(IDUscita) && senzaScanner()) {
-            txtBarcode->selectAll();
-            txtNum->selectAll();
-            txtNum->setFocus();
-        }
+        MascheraMostra(IDUscita);
         ErrorReport(QStringLiteral("DocumentoVenditaRigaAdd"));
         return true;
     };
@@ -1042,11 +1045,7 @@ bool VenditaPanel::VenditaSubito(int IDUscita)
         return fallita();
 
     // While the server writes the row: the list shows it on top and the mask is cleared.
-    const int presenti = lvwVendite->topLevelItemCount();
-    int ultima = 0;
-    for (const RigaElenco& e : mRighe)
-        ultima = qMax(ultima, e.IDDocumentoRiga);
-    const bool elencoPari = mRighe.size() == presenti;
+    const ElencoStato prima = elencoStato();
     {
         const QSignalBlocker b(lvwVendite);
         lvwVendite->insertTopLevelItem(0, voceElenco(inviata->Elenco()));
@@ -1074,12 +1073,12 @@ bool VenditaPanel::VenditaSubito(int IDUscita)
         cmdVenditaClose->setEnabled(true);
         return fallita();
     }
-    if (v.Elenco && v.Righe.size() == 1) {
+    if (v.Elenco) {
         // The row as written, with its key.
         mRighe.first() = v.Righe.first();
         voceScrivi(lvwVendite->topLevelItem(0), mRighe.first());
     }
-    if (!v.Elenco || v.Righe.size() != 1 || !elencoPari || v.RighePrima != presenti || v.UltimaPrima != ultima) {
+    if (!prima.Segue(v)) {
         // Another hand changed the sale meanwhile: the list is read again.
         if (!DocumentoRigheLoad())
             return fallita();
@@ -1112,14 +1111,25 @@ bool VenditaPanel::DocumentoRigheLoad()
     return true;
 }
 
+VenditaPanel::ElencoStato VenditaPanel::elencoStato() const
+{
+    ElencoStato e;
+    e.righe = lvwVendite->topLevelItemCount();
+    for (const RigaElenco& r : mRighe)
+        e.ultima = qMax(e.ultima, r.IDDocumentoRiga);
+    e.pari = mRighe.size() == e.righe;
+    return e;
+}
+
+bool VenditaPanel::ElencoStato::Segue(const RigheVendute& v) const
+{
+    return v.Elenco && pari && v.RighePrima == righe && v.UltimaPrima == ultima;
+}
+
 bool VenditaPanel::elencoDopoRiga()
 {
     const RigheVendute v = std::exchange(mVendute, RigheVendute());
-    const int presenti = lvwVendite->topLevelItemCount();
-    int ultima = 0;
-    for (const RigaElenco& r : mRighe)
-        ultima = qMax(ultima, r.IDDocumentoRiga);
-    if (!v.Elenco || v.RighePrima != presenti || mRighe.size() != presenti || v.UltimaPrima != ultima)
+    if (!elencoStato().Segue(v))
         return DocumentoRigheLoad();
     {
         const QSignalBlocker b(lvwVendite);

@@ -62,6 +62,8 @@ public:
     bool controllofydelity(const QString& codice);
 
     // The mask.
+    // The issue in the mask, the focus in the quantity box without a serial scanner.
+    bool MascheraMostra(int IDUscita);
     bool CaricaProdotto(int IDUscita);
     void MascheraVenditaLoad(const UscitaMaschera& u);
     void MascheraVenditaClear(bool ClearTitle);
@@ -174,6 +176,15 @@ private:
     // The list after a row was added: the row the insert gave back goes on top when the list held
     // the sale's rows as they were; otherwise the list is read again.
     bool elencoDopoRiga();
+    // The list as it stands: its rows, their greatest key, whether it shows what mRighe holds. A
+    // row's insert goes on top only when the sale held those same rows before it.
+    struct ElencoStato {
+        int righe = 0;
+        int ultima = 0;
+        bool pari = false;
+        bool Segue(const RigheVendute& v) const;
+    };
+    ElencoStato elencoStato() const;
     void elencoConcludi(bool totaliDaScrivere);
     void elencoMostra();  // the totals, the first row current and the commands, from mRighe
     // A scan whose lookup read all its row takes sells without the mask: true when it was

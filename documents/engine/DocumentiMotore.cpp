@@ -431,22 +431,10 @@ RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, c
     return RigaConTotaliInviata(cn, IDDocumento, r, procedura).raccogli();
 }
 
-namespace {
-
-// The header's lock for a row in a round trip of its own, which asks of it only whether it is
-// there and closed (the row's statement reads its type itself).
-const QString& bloccoChiusoSql()
-{
-    static const QString sql = QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE");
-    return sql;
-}
-
-}  // namespace
-
 // The header's lock and the row with its totals, one round trip in flight.
 struct RigaConTotaliInviata::Stato {
     Stato(Connection& cn, int documento, const DocumentoRiga& r, const QString& p)
-        : blocco(cn, bloccoChiusoSql(), Comando::PerConnessione),
+        : blocco(cn, bloccoSql(), Comando::PerConnessione),
           riga(cn, rigaConTotaliSql(), Comando::PerConnessione),
           IDDocumento(documento),
           procedura(p),
@@ -471,9 +459,7 @@ RigaConTotali RigaConTotaliInviata::raccogli()
 {
     s_->transazione.raccogli();
     // A header missing or closed took nothing: the same failures as DocumentoApri's.
-    if (!s_->blocco.next())
-        throw Fallimento(QStringLiteral("Documento non trovato: ") + QString::number(s_->IDDocumento), s_->procedura);
-    if (ColonnaFlag(s_->blocco.value(0)))
+    if (bloccatoLeggi(s_->blocco, s_->IDDocumento, s_->procedura).Chiuso)
         throw Fallimento(QStringLiteral("Documento chiuso: ") + QString::number(s_->IDDocumento), s_->procedura);
     return rigaConTotaliLeggi(s_->riga);
 }
