@@ -11,8 +11,10 @@
 
 #include "admin/ConfigurazioneSchermo.h"
 #include "core/ConfigFile.h"
+#include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
+#include "platform/Connection.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -199,12 +201,41 @@ void frmAppConfig::cmdSave_Click()
         tabConfig->setCurrentWidget(txtSerialPort->parentWidget());
         return;
     }
+    // A server this workstation cannot reach would lock the shop out at the next start: it is
+    // tried with the accounts typed before anything is saved.
+    if (txtServerName->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("E' necessario specificare il nome del server del database."), vbExclamation, kTitoloSalva);
+        tabConfig->setCurrentWidget(txtServerName->parentWidget());
+        txtServerName->setFocus();
+        return;
+    }
+    if (!ServerRaggiungibile()) {
+        MsgBox(QStringLiteral("Impossibile effettuare connessione al database server con i dati indicati: "
+                              "controllare nome del server, utente e password. La configurazione non è stata salvata."),
+               vbExclamation, kTitoloSalva);
+        tabConfig->setCurrentWidget(txtServerName->parentWidget());
+        return;
+    }
     if (!ConfigSave(ConfigFilePathGet())) {
         MsgBox(QStringLiteral("Impossibile completare l'operazione."), vbExclamation, kTitoloSalva);
         return;
     }
     ConfigSaved = true;
     accept();
+}
+
+bool frmAppConfig::ServerRaggiungibile() const
+{
+    const QString server = txtServerName->text().trimmed();
+    Connection master;
+    if (!master.open(ConnectionStringMasterGet(server, txtAdminUserName->text(), txtAdminPassword->text())))
+        return false;
+    // The data account on the shop's database once one is chosen, on the server's own before.
+    ConnectionParams p = ConnectionStringGet(server, txtUserName->text(), txtPassword->text());
+    if (p.database.isEmpty())
+        p = ConnectionStringMasterGet(server, txtUserName->text(), txtPassword->text());
+    Connection dati;
+    return dati.open(p);
 }
 
 bool frmAppConfig::ConfigSave(const QString& path)

@@ -60,6 +60,8 @@ public:
     QPushButton* CmdClose;
 
     bool ConfigSave(const QString& path);
+    // Both accounts typed log in to the server typed.
+    bool ServerRaggiungibile() const;
 
 protected:
     void Caricamento() override;

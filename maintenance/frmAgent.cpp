@@ -117,19 +117,29 @@ void frmAgent::tmrAgent_Timer()
     lblDisplay->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
     // A copy: a window run by an event may reload the collection.
     const QList<std::shared_ptr<CEvent>> eventi = gApp ? gApp->Events : QList<std::shared_ptr<CEvent>>();
+    const QDateTime adesso = Clock::now();
+    if (mGiornoRinvii != adesso.date()) {
+        mRinviati.clear();
+        mGiornoRinvii = adesso.date();
+    }
     for (const std::shared_ptr<CEvent>& e : eventi) {
         if (e->Scaduto)
             continue;
         const std::optional<QTime> ora = OraLeggi(e->Ora);
         if (!ora)
             continue;
-        const int m = MinutiDa(*ora, Clock::now().time());
-        if (m < 0 || m > 1) {
+        const int m = MinutiDa(*ora, adesso.time());
+        // Kept waiting by another window in its own minutes, it is still due until it runs.
+        const bool rinviato = m > 1 && mRinviati.contains(e->IDEvent);
+        if ((m < 0 || m > 1) && !rinviato) {
             e->Elapsed = -m;
             continue;
         }
-        if (Attendere(*e))
+        if (Attendere(*e)) {
+            mRinviati.insert(e->IDEvent);
             continue;
+        }
+        mRinviati.remove(e->IDEvent);
         tmrAgent->stop();
         mEvent = e;
         if (e->Ignorabile)

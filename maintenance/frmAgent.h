@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <QDate>
+#include <QSet>
+
 #include "core/FinestraDialogo.h"
 
 class CEvent;
@@ -16,8 +19,8 @@ class QTimer;
 //
 // An event falls due in the minute of its Ora and the next one. It waits for a later tick while
 // another window is modal (the agent never starts inside another run's pending events) or while
-// the window its action needs is already open; one whose two minutes pass that way does not run
-// that day. The windows its actions open are found by name: one not yet built is reported and
+// the window its action needs is already open; an event kept waiting that way runs as soon as
+// that window closes, the same day, even past its two minutes. The windows its actions open are found by name: one not yet built is reported and
 // the event is marked done all the same. The clean-up window gets the check box of the action's
 // area ("chkData_<area>") ticked after its fields and before it is shown.
 class frmAgent : public FinestraDialogo {
@@ -56,6 +59,8 @@ private:
     void AzioneEsegui(const CEvent& evento);
 
     bool mPausa = false;
+    QSet<int> mRinviati;  // events that fell due while they had to wait, by IDEvent
+    QDate mGiornoRinvii;  // the day mRinviati belongs to
     bool mNelPasso = false;  // a pass is running: a tick inside its windows does nothing
 };
 

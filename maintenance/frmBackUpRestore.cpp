@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,8 +24,10 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Help.h"
+#include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
+#include "core/WindowRegistry.h"
 #include "maintenance/BackUpRegole.h"
 #include "maintenance/CopiaBackUpFtp.h"
 #include "maintenance/DataBaseAdmin.h"
@@ -349,22 +353,22 @@ void frmBackUpRestore::BackUp()
     const bool pronto = Procedura("BackUp ", false, [&] {
         database = DatabaseChosen();
         if (database.isEmpty()) {
-            MsgBox(QStringLiteral("E' necessario specificare il Database di cui eseguire di BackUp"), vbExclamation, kTitoloBackUp);
+            Avviso(QStringLiteral("E' necessario specificare il Database di cui eseguire di BackUp"), vbExclamation, kTitoloBackUp);
             return false;
         }
         const QString nome = txtDBBackUpFileName->text();
         if (nome.isEmpty()) {
-            MsgBox(QStringLiteral("E' necessario specificare il Nome del file di BackUp"), vbExclamation, kTitoloBackUp);
+            Avviso(QStringLiteral("E' necessario specificare il Nome del file di BackUp"), vbExclamation, kTitoloBackUp);
             return false;
         }
         // The name is a bare name of the folder: it must not reach a file elsewhere.
         if (const QString errore = BackUpFileNameError(nome); !errore.isEmpty()) {
-            MsgBox(errore, vbExclamation, kTitoloBackUp);
+            Avviso(errore, vbExclamation, kTitoloBackUp);
             return false;
         }
         const QString cartella = txtDBBackUpPath->text();
         if (cartella.isEmpty()) {
-            MsgBox(QStringLiteral("E' necessario specificare percorso di BackUp"), vbInformation, kTitoloBackUp);
+            Avviso(QStringLiteral("E' necessario specificare percorso di BackUp"), vbInformation, kTitoloBackUp);
             return false;
         }
         file = QDir(cartella).filePath(nome);
@@ -383,9 +387,9 @@ void frmBackUpRestore::BackUp()
     }
     if (riuscito) {
         OperazioneLogAdd(QStringLiteral("BACKUP"), QStringLiteral("Backup Database ") + database + QStringLiteral(" su file ") + file);
-        MsgBox(kOk, vbInformation, kTitoloBackUp);
+        Avviso(kOk, vbInformation, kTitoloBackUp);
     } else {
-        MsgBox(kKo, vbExclamation, kTitoloBackUp);
+        Avviso(kKo, vbExclamation, kTitoloBackUp);
     }
 }
 
@@ -574,5 +578,21 @@ void frmBackUpRestore::tmrShow_Timer()
     const QString nome = mParametri.Value(QStringLiteral("n"));
     if (!nome.isEmpty())
         txtDBBackUpFileName->setText(nome);
+    mNonPresidiato = true;
+    auto presidio = qScopeGuard([this] { mNonPresidiato = false; });
     BackUp();
+    // Nobody is there to close it: the sale screen must not stay covered.
+    accept();
+}
+
+void frmBackUpRestore::Avviso(const QString& testo, int icona, const QString& titolo)
+{
+    if (!mNonPresidiato) {
+        MsgBox(testo, icona, titolo);
+        return;
+    }
+    const QString riga = titolo + QStringLiteral(": ") + testo;
+    LogAppWrite(riga);
+    if (auto* principale = qobject_cast<QMainWindow*>(WindowRegistry::existing(QStringLiteral("frmNevariMain"))))
+        principale->statusBar()->showMessage(Clock::now().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + riga);
 }

@@ -89,8 +89,12 @@ private:
     // The end of a backup or a clone: every control and the window enabled again.
     void ControlliAbilita();
     void tmrShow_Timer();
+    // What a backup tells: a message box, or in a scheduled run with nobody at the window the
+    // application log and the main window's status bar.
+    void Avviso(const QString& testo, int icona, const QString& titolo);
 
     CCommandParameters mParametri;
+    bool mNonPresidiato = false;
     QString mRestoreDatabase;
     QString mRestoreFile;
 };

@@ -81,6 +81,9 @@ void frmEventi::Caricamento()
 
 void frmEventi::Chiusura()
 {
+    // However the list is closed (Chiudi, Escape, the window's X) the agent works on the edited table.
+    if (gApp)
+        gApp->EventsLoad();
     TimerPlay();
 }
 
@@ -152,7 +155,5 @@ bool frmEventi::EventoDelete()
 
 void frmEventi::cmdChiudi_Click()
 {
-    if (gApp)
-        gApp->EventsLoad();
     accept();
 }

@@ -220,6 +220,42 @@ TEST_F(AppConfigTest, APortThatIsNoWholeNumberIsRefusedAndNothingSaved)
     EXPECT_TRUE(ErrorLogLast().contains("il file non ha tutte le voci da scrivere")) << ErrorLogLast().toStdString();
 }
 
+TEST_F(AppConfigTest, AServerThatCannotBeReachedIsRefusedAndTheSessionKeepsItsOwn)
+{
+    const QString prima = file();
+    const QString server = gDBServerName;
+    const struct {
+        const char* server;
+        const char* password;
+        const char* messaggio;
+    } casi[] = {
+        {"", nullptr, "E' necessario specificare il nome del server del database."},
+        {"   ", nullptr, "E' necessario specificare il nome del server del database."},
+        {"127.0.0.1:1", nullptr, "Impossibile effettuare connessione"},
+        {nullptr, "sbagliata", "Impossibile effettuare connessione"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.messaggio);
+        MsgBoxScript::clearShown();
+        apri([&](frmAppConfig* w) {
+            if (c.server)
+                w->txtServerName->setText(c.server);
+            if (c.password)
+                w->txtAdminPassword->setText(c.password);
+            QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->tabConfig->currentIndex(), 0);
+        });
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_TRUE(MsgBoxScript::shown()[0].text.startsWith(c.messaggio)) << MsgBoxScript::shown()[0].text.toStdString();
+        EXPECT_EQ(MsgBoxScript::shown()[0].title, "Salva Configurazione Applicazione");
+        EXPECT_FALSE(WindowRegistry::get<frmAppConfig>("frmAppConfig")->ConfigSaved);
+        EXPECT_EQ(file(), prima);
+        EXPECT_EQ(gDBServerName, server);
+        EXPECT_EQ(testo("SELECT 'ancora'"), "ancora");
+    }
+}
+
 TEST_F(AppConfigTest, TheFtpTestLogsInToARealServer)
 {
     FtpServer server;

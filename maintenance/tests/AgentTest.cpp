@@ -245,6 +245,51 @@ TEST_F(AgentTest, AnEventWaitsWhileAnotherWindowIsModalOrItsOwnIsOpen)
     EXPECT_FALSE(inforiv->flgSendReceive);  // not left set for the next opening from the menu
 }
 
+TEST_F(AgentTest, AnEventKeptWaitingPastItsMinutesRunsWhenTheWindowClosesTheSameDay)
+{
+    evento(1, "BackUp notturno", "BackUp", "14.30.00", false, "n:notte.bak");
+    ASSERT_TRUE(gApp->EventsLoad());
+
+    // A list left open by the cashier from 14:29 to 14:40: the event falls due inside it.
+    QDialog lista;
+    lista.setModal(true);
+    inAttesa(&lista, [&] {
+        for (int minuti : {29, 30, 31, 35, 40}) {
+            alle(14, minuti);
+            agent->tmrAgent_Timer();
+            EXPECT_FALSE(gApp->Events[0]->Scaduto) << minuti;
+        }
+        lista.accept();
+    });
+    lista.exec();
+    EXPECT_TRUE(finestra("frmBackUpRestore")->aperture.isEmpty());
+
+    // The first pass after the list closes runs it.
+    alle(14, 41);
+    agent->tmrAgent_Timer();
+    EXPECT_TRUE(gApp->Events[0]->Scaduto);
+    ASSERT_EQ(finestra("frmBackUpRestore")->aperture.size(), 1);
+    EXPECT_EQ(finestra("frmBackUpRestore")->aperture[0], "0 1 n:notte.bak ");
+
+    // One kept waiting yesterday is not run today past its minutes.
+    evento(2, "Invio", "InfoRivSendReceive", "16.00.00", false);
+    ASSERT_TRUE(gApp->EventsLoad());
+    const int indice = gApp->Events[0]->IDEvent == 2 ? 0 : 1;
+    QDialog altra;
+    altra.setModal(true);
+    inAttesa(&altra, [&] {
+        alle(16, 0);
+        agent->tmrAgent_Timer();
+        altra.accept();
+    });
+    altra.exec();
+    adesso = adesso.addDays(1);
+    alle(16, 5);
+    agent->tmrAgent_Timer();
+    EXPECT_FALSE(gApp->Events[indice]->Scaduto);
+    EXPECT_TRUE(finestra("frmInfoRiv")->aperture.isEmpty());
+}
+
 TEST_F(AgentTest, TheTimerPausesOnTheMasterOnlyAndASurveyEventGoes)
 {
     agent->tmrAgent->start();

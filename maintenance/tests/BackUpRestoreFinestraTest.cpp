@@ -19,6 +19,7 @@
 #include "core/CUser.h"
 #include "core/Finestre.h"
 #include "core/Globals.h"
+#include "core/Logs.h"
 #include "core/Parametri.h"
 #include "core/PasswordHash.h"
 #include "core/WindowRegistry.h"
@@ -330,14 +331,28 @@ TEST_F(BackUpRestoreFinestraTest, IlBackUpProgrammatoPartePocoDopoLApertura)
         SCOPED_TRACE(c.parametri);
         MsgBoxScript::clearShown();
         QDir(cartella).removeRecursively();
-        apri({{"flgInteractive", false}, {"flgBackUp", true}, {"Parameters", QString::fromUtf8(c.parametri)}}, [&](frmBackUpRestore* w) {
+        // Nobody is at the window: it backs up, tells the log, and closes by itself.
+        QWidget* finestra = Finestre::Prepara(QStringLiteral("frmBackUpRestore"),
+                                              {{"flgInteractive", false}, {"flgBackUp", true}, {"Parameters", QString::fromUtf8(c.parametri)}});
+        auto* w = qobject_cast<frmBackUpRestore*>(finestra);
+        ASSERT_NE(w, nullptr);
+        bool partito = false;
+        inAttesa(w, [&] {
+            partito = true;
             EXPECT_TRUE(w->tmrShow->isSingleShot());
             EXPECT_EQ(w->tmrShow->interval(), 100);
-            EXPECT_TRUE(aspetta([] { return !MsgBoxScript::shown().isEmpty(); }));
-            EXPECT_FALSE(w->tmrShow->isActive());
-            EXPECT_TRUE(w->isEnabled());
         });
-        EXPECT_EQ(ultimo(), c.messaggio.toStdString());
+        Finestre::ModaleMostra(w);
+        EXPECT_TRUE(partito);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(w->tmrShow->isActive());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(MsgBoxScript::shown().isEmpty()) << ultimo();
+        QFile log(LogAppPathGet());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QStringList righe = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(righe.isEmpty());
+        EXPECT_TRUE(righe.last().endsWith(c.messaggio)) << righe.last().toStdString();
         const QStringList attesi = c.file.isEmpty() ? QStringList()
                                                     : QStringList{c.file, c.file.left(c.file.size() - 4) + QStringLiteral("_4.bak")};
         EXPECT_EQ(fileDelBackUp(), attesi);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +251,26 @@ TEST_F(EventiFinestreTest, TheListPausesTheAgentAndItsCloseReloadsTheEvents)
     EXPECT_TRUE(agent->tmrAgent->isActive());
     ASSERT_EQ(gApp->Events.size(), 1);
     EXPECT_EQ(gApp->Events[0]->IDEvent, 2);
+
+    // Closed with Escape or the window's X instead of "Chiudi": the agent reloads all the same.
+    const std::function<void(frmEventi*)> chiusure[] = {
+        [](frmEventi* w) { QTest::keyClick(w, Qt::Key_Escape); },
+        [](frmEventi* w) { w->close(); },
+    };
+    int id = 3;
+    for (const auto& chiudi : chiusure) {
+        SCOPED_TRACE(id);
+        esegui("INSERT INTO Eventi (IDEvento, Descrizione, Azione, Ora, Ignorabile) VALUES (?, 'Nuovo', 'BackUp', '23.00.00', false)",
+               {id});
+        elenco([&](frmEventi* w) {
+            chiudi(w);
+            EXPECT_FALSE(w->isVisible());
+        });
+        EXPECT_TRUE(agent->tmrAgent->isActive());
+        ASSERT_EQ(gApp->Events.size(), id - 1);
+        EXPECT_TRUE(std::any_of(gApp->Events.begin(), gApp->Events.end(), [&](const auto& e) { return e->IDEvent == id; }));
+        ++id;
+    }
 }
 
 }  // namespace
