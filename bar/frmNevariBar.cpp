@@ -321,7 +321,7 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
     mPortaRegistratore = new QSerialPort(this);
-    resize(1024, 740);
+    resize(1024, 700);
 }
 
 frmNevariBar::~frmNevariBar() = default;

@@ -206,6 +206,10 @@ bool AliquotaScelta(PrezziRigaTesti& t)
     const double r = Aliquota(t.R);
     scrivi(t.G, lordo(t.N, r));
     scrivi(t.GT, lordo(t.NT, r));
+    // Gross prices are money: shown to the cent, as the row's load shows them, never as a
+    // six-decimal net times the rate (1,5999995 for a 1,60 product).
+    formatta2(t.G);
+    formatta2(t.GT);
     return true;
 }
 

@@ -43,8 +43,8 @@ bool NettoCambiato(PrezziRigaTesti& t);
 bool IvatoCambiato(PrezziRigaTesti& t);
 bool NettoTotaleCambiato(PrezziRigaTesti& t);
 bool IvatoTotaleCambiato(PrezziRigaTesti& t);
-// A rate chosen in the VAT combo: the gross prices from the net ones, as plain text, not
-// formatted. Nothing when the combo's text is not a number.
+// A rate chosen in the VAT combo: the gross prices from the net ones, to the cent ("#,##0.00").
+// Nothing when the combo's text is not a number.
 bool AliquotaScelta(PrezziRigaTesti& t);
 
 // Leaving the quantity box: a number as plain text, anything else "0".

@@ -32,7 +32,7 @@ frmClearData::frmClearData(QWidget* parent) : FinestraDialogo(parent)
     setObjectName(QStringLiteral("frmClearData"));
     setWindowTitle(QStringLiteral("Manutenzione Dati"));
     setModal(true);
-    resize(1024, 740);
+    resize(1024, 700);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Intervallo di data:"), this));

@@ -59,7 +59,7 @@ bool UtenteAmministratore() { return gApp && gApp->User && gApp->User->Admin(); 
 frmStartUp::frmStartUp(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmStartUp"));
-    resize(1024, 740);
+    resize(1024, 700);
 
     auto* layout = new QVBoxLayout(this);
     auto* picHeader = new QWidget(this);

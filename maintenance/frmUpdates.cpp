@@ -35,7 +35,7 @@ frmUpdates::frmUpdates(QWidget* parent) : FinestraDialogo(parent), mScarico([thi
     layout->addLayout(pulsanti);
     connect(cmdScarica, &QPushButton::clicked, this, &frmUpdates::cmdScarica_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmUpdates::reject);
-    resize(1024, 740);
+    resize(1024, 700);
 }
 
 frmUpdates::~frmUpdates() = default;

@@ -93,7 +93,7 @@ frmInventario::frmInventario(QWidget* parent) : FinestraDialogo(parent)
     v->addWidget(grdRighe, 1);
     v->addWidget(ProgressBar1);
     v->addLayout(piede);
-    resize(1024, 740);
+    resize(1024, 700);
 
     connect(cmdCerca, &QPushButton::clicked, this, [this] {
         ProgressBar1->setRange(0, 1);

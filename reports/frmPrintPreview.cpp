@@ -53,7 +53,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent)
     : FinestraDialogo(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setWindowTitle(kCaption);
-    resize(860, 720);
+    resize(860, 700);
 
     // A fixed layout: resizing the window moves and sizes nothing.
     picToolbar = new QWidget(this);

@@ -152,7 +152,7 @@ frmSearchProdottiSottoScorta::frmSearchProdottiSottoScorta(QWidget* parent) : Fi
     v->addWidget(grdProdotti, 1);
     v->addWidget(lbltotRecord);
     v->addLayout(basso);
-    resize(1024, 740);
+    resize(1024, 700);
 
     connect(chkScorta[0], &QCheckBox::clicked, this, [this] {
         chkScorta[0]->setCheckState(Qt::PartiallyChecked);

@@ -54,7 +54,7 @@ frmNevUpdate::frmNevUpdate(StatoAggiornamento& stato, CPatch& patch, QWidget* pa
 
     connect(cmdInstalla, &QPushButton::clicked, this, &frmNevUpdate::cmdInstalla_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmNevUpdate::reject);
-    resize(1024, 740);
+    resize(1024, 700);
 }
 
 void frmNevUpdate::avanzamentoMostra(bool mostra)

@@ -39,7 +39,7 @@ frmSelezionaNevari::frmSelezionaNevari(const QString& eseguibile, QWidget* paren
     connect(cmdSeleziona, &QPushButton::clicked, this, &frmSelezionaNevari::cmdSeleziona_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmSelezionaNevari::cmdOk_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmSelezionaNevari::reject);
-    resize(1024, 740);
+    resize(1024, 700);
 }
 
 void frmSelezionaNevari::cmdSeleziona_Click()

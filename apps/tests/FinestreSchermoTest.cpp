@@ -63,9 +63,11 @@ bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
     return date.contains(std::pair<QString, QStringList>(finestra, ordinati));
 }
 
-// A shop counter's screen, less its task bar.
+// A shop counter's screen, less its task bar: the whole frame must fit it, so a window's own
+// height leaves room for the title bar the window manager adds above it.
 constexpr int kLarghezza = 1024;
 constexpr int kAltezza = 740;
+constexpr int kBarraTitolo = 32;
 
 // The least a window can be made: what its constructor fixed, or what its layout needs.
 QSize Minima(QWidget* w)
@@ -119,7 +121,8 @@ TEST_F(FinestreSchermoTest, EveryRegisteredWindowFitsACounterScreenAtItsMinimumS
     QStringList fuori;
     OgniFinestra([&](const QString& nome, QWidget* w) {
         const QSize m = Minima(w);
-        if (m.width() > kLarghezza || m.height() > kAltezza || w->width() > kLarghezza || w->height() > kAltezza)
+        const int alta = kAltezza - kBarraTitolo;
+        if (m.width() > kLarghezza || m.height() > alta || w->width() > kLarghezza || w->height() > alta)
             fuori << QStringLiteral("%1: minima %2 x %3, aperta %4 x %5")
                          .arg(nome).arg(m.width()).arg(m.height()).arg(w->width()).arg(w->height());
     });

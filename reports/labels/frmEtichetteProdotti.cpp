@@ -114,7 +114,7 @@ frmEtichetteProdotti::frmEtichetteProdotti(QWidget* parent) : FinestraDialogo(pa
     v->addWidget(lvwEtichette, 1);
     v->addWidget(LblCount);
     v->addLayout(basso);
-    resize(1024, 740);
+    resize(1024, 700);
 
     txtFornitore->installEventFilter(this);
     cboTipoProdotto->installEventFilter(this);

@@ -76,7 +76,7 @@ frmEtichetteSoggetti::frmEtichetteSoggetti(const Modello& modello, QWidget* pare
     v->addWidget(lvwEtichette, 1);
     v->addWidget(LblCount);
     v->addLayout(basso);
-    resize(1024, 740);
+    resize(1024, 700);
 
     connect(cmdCerca, &QPushButton::clicked, this, [this] { LabelLoad(); });
     connect(cmdBarcodeSelectAll, &QPushButton::clicked, this, [this] {
