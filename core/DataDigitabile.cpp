@@ -3,6 +3,10 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include "core/Globals.h"
+#include "platform/MsgBox.h"
 
 namespace {
 
@@ -11,13 +15,18 @@ namespace {
 // taken here, section by section, and the finished value is set as a whole date.
 class Digitazione : public QObject {
 public:
-    explicit Digitazione(QDateTimeEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+    explicit Digitazione(QDateTimeEdit* box) : QObject(box), box_(box), prima_(box->dateTime()) { box->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             cifre_.clear();
+            if (event->type() == QEvent::FocusIn && !sforato_)
+                prima_ = box_->dateTime();
+            // A day the month has not (31/02) is refused, not moved to the month's last day.
+            if (event->type() == QEvent::FocusOut && sforato_)
+                QTimer::singleShot(0, this, [this] { Rifiuta(); });
             return false;
         }
         if (event->type() != QEvent::KeyPress || watched != box_ || box_->isReadOnly())
@@ -47,6 +56,9 @@ private:
     void Cifra(int cifra)
     {
         const int indice = box_->currentSectionIndex();
+        // A round of typing from the first section: what the box held is what a refusal gives back.
+        if (indice == 0 && cifre_.isEmpty() && !sforato_)
+            prima_ = box_->dateTime();
         if (indice != sezione_)
             cifre_.clear();
         sezione_ = indice;
@@ -67,6 +79,10 @@ private:
         const bool completa = cifre_.size() >= lunghezza || (cifre_.size() == 1 && lunghezza == 2 && n > primaMassima);
         if (s != QDateTimeEdit::YearSection || completa)
             Imposta(s, n);
+        if (completa && sforato_ && s == QDateTimeEdit::YearSection) {
+            Rifiuta();
+            return;
+        }
         if (completa)
             Avanti();
     }
@@ -111,8 +127,26 @@ private:
         const QDate primo(anno, mese, 1);
         if (!primo.isValid())
             return;
+        sforato_ = giorno > primo.daysInMonth();
+        if (sforato_)
+            giornoSforato_ = QStringLiteral("%1/%2/%3").arg(giorno, 2, 10, QLatin1Char('0')).arg(mese, 2, 10, QLatin1Char('0')).arg(anno);
         d = QDate(anno, mese, qMin(giorno, primo.daysInMonth()));
         box_->setDateTime(QDateTime(d, o));
+    }
+
+    // The box goes back to the date it had before the impossible one was typed, and says why.
+    void Rifiuta()
+    {
+        if (!sforato_)
+            return;
+        sforato_ = false;
+        giorno_ = 0;
+        cifre_.clear();
+        box_->setDateTime(prima_);
+        box_->setFocus(Qt::OtherFocusReason);
+        box_->setCurrentSectionIndex(0);
+        sezione_ = 0;
+        MsgBox(QStringLiteral("La data ") + giornoSforato_ + QStringLiteral(" non esiste."), vbExclamation, ProgramTitle());
     }
 
     void Avanti()
@@ -130,6 +164,9 @@ private:
     QString cifre_;
     int sezione_ = -1;
     int giorno_ = 0;  // the day last typed, 0 when none
+    bool sforato_ = false;  // the day typed is past the end of the month typed
+    QString giornoSforato_;
+    QDateTime prima_;  // the box's value before this round of typing
 };
 
 }  // namespace

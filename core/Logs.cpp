@@ -140,6 +140,29 @@ void DebugLog(const QString& text)
         LogAppWrite(QStringLiteral("DEBUG:\t") + text);
 }
 
+namespace {
+QtMessageHandler gQtPredefinito = nullptr;
+
+void QtMessaggio(QtMsgType tipo, const QMessageLogContext& contesto, const QString& testo)
+{
+    // What Qt says in passing (a file no program opens, a font it substitutes) is for whoever
+    // debugs the workstation, not for the terminal the shop started the program from: the
+    // program tells the user itself. Only Qt's real failures still reach standard error.
+    if ((tipo == QtCriticalMsg || tipo == QtFatalMsg) && gQtPredefinito) {
+        gQtPredefinito(tipo, contesto, testo);
+        return;
+    }
+    DebugLog(QStringLiteral("Qt: ") + testo);
+}
+}  // namespace
+
+void QtMessaggiNelLog()
+{
+    const QtMessageHandler prima = qInstallMessageHandler(QtMessaggio);
+    if (prima != QtMessaggio)
+        gQtPredefinito = prima;
+}
+
 QString ErroreTestoGet(const QString& procedure, const Failure& f)
 {
     return QStringLiteral("Errore numero: ") + f.numero + QStringLiteral(" Descrizione: ") + QString(f.descrizione).replace(QLatin1Char('\n'), QLatin1Char(' ')) +

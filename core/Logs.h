@@ -17,6 +17,8 @@ void LogAppWrite(const QString& text);
 void LogErrorWrite(const QString& text);
 void LogInfoRivWrite(const QString& text);
 void DebugLog(const QString& text);
+// Qt's own warnings go to the debug lines of the application log instead of the terminal.
+void QtMessaggiNelLog();
 
 // "Errore numero: N Descrizione: D Sorgente:proc" for the failure being handled.
 QString ErroreTestoGet(const QString& procedure, const Failure& failure);

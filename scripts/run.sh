@@ -15,7 +15,7 @@ build=${NEVARI_RUN_BUILD_DIR:-$top/build-run}
 # The build's own lines go to its log; they are shown only when it fails.
 mkdir -p "$build"
 [ -x "$build/bin/Nevari" ] || echo "Compilazione del programma in $build (la prima volta richiede alcuni minuti)"
-if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb Kambrel NevariUpdate \
+if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb Kambrel NevariUpdate nevari_startup_backup \
     >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2
   echo "Compilazione non riuscita: il resoconto completo è in $build/build.log" >&2
@@ -88,10 +88,24 @@ config="$bin/Nevari.XML"
 # The file names one data folder's server and passwords: one written for another data folder
 # would never reach this server, so it is written again (the old one kept beside it).
 stamp="$bin/.nevari-data"
+kambrel="$bin/KAMBREL.XML"
 if [ -f "$config" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$data" ]; then
   cp -p "$config" "$config.bak"
   rm -f "$config"
+  [ -f "$kambrel" ] && mv -f "$kambrel" "$kambrel.bak"
   echo "Nevari.XML era di un'altra cartella dati: riscritto per $data (il precedente è in Nevari.XML.bak)"
+fi
+# The restore tool's own file: the same server and administrator account, owner-only.
+if [ ! -f "$kambrel" ]; then
+  (umask 077; cat >"$kambrel" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<kambrel>
+  <DBServerName>127.0.0.1:$PORT</DBServerName>
+  <DBAdminUsername>nevari_admin</DBAdminUsername>
+  <DBAdminPassword>$ADMIN_PASSWORD</DBAdminPassword>
+</kambrel>
+XML
+  )
 fi
 if [ ! -f "$config" ]; then
   (umask 077; cat >"$config" <<XML

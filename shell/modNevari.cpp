@@ -13,7 +13,7 @@
 #include "shell/frmLogin.h"
 #include "shell/frmNevariMain.h"
 #include "shell/Impostazioni.h"
-#include "shell/Traduzione.h"
+#include "core/Traduzione.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
 

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "core/Logs.h"
+#include "core/Traduzione.h"
 #include "platform/Clock.h"
 #include "restore/Kambrel.h"
 #include "restore/frmBackUpRestore.h"
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kambrel"));
     kambrel::KambrelAvvia();
+    QtMessaggiNelLog();
+    TraduzioneQtCarica();
     std::unique_ptr<kambrel::frmBackUpRestore> finestra(kambrel::KambrelMain());
     if (!finestra)
         return 1;

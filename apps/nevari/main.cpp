@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "apps/FinestreTutte.h"
+#include "core/Logs.h"
 #include "core/CaratteriControllo.h"
 #include "shell/modNevari.h"
 #include "platform/Clock.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     Clock::ZonaLocaleFissa();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nevari"));
+    QtMessaggiNelLog();
     CaratteriControlloInstalla();
     // Every library's windows, before the menu that opens them is built.
     FinestreTutteRegistra();

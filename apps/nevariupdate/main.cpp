@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "core/Traduzione.h"
 #include "platform/Clock.h"
 #include "updater/CPatch.h"
 #include "updater/Installazione.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     // Its own log, "prjNevariUpdate_YYYY_MM_DD.LOG", and its own error report.
     ProgramTitleSet(QStringLiteral("prjNevariUpdate"));
     ErrorReportSinkSet(UpdaterErrorReport);
+    QtMessaggiNelLog();
+    TraduzioneQtCarica();
 
     StatoAggiornamento stato;
     CPatch patch;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +169,24 @@ TEST_F(UscitaFinestraTest, DatesTypedIntoEachDateBoxOfANewIssueAreSaved)
     w->txtCopieFornite->setFocus(Qt::TabFocusReason);
     w->dtpDataUscita->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(w->dtpDataUscita, "15072024");
+
+    // A day the month has not is refused with a message, whether the year is typed after it
+    // or the focus leaves; the box keeps the date it had, it is not moved to the 28th.
+    for (const char* digitato : {"31022026", "3104"}) {
+        SCOPED_TRACE(digitato);
+        MsgBoxScript::clearShown();
+        w->txtCopieFornite->setFocus(Qt::TabFocusReason);
+        w->dtpDataUscita->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->dtpDataUscita, digitato);
+        if (QByteArray(digitato).size() == 4) {
+            w->txtCopieFornite->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_EQ(MsgBoxScript::shown()[0].text,
+                  QByteArray(digitato).size() == 4 ? "La data 31/04/2024 non esiste." : "La data 31/02/2026 non esiste.");
+        EXPECT_EQ(w->dtpDataUscita->date(), QDate(2024, 7, 15));
+    }
     w->cmdSave->click();
     ASSERT_TRUE(w->ret);
     for (const Caso& c : casi)

@@ -19,6 +19,7 @@
 #include "core/Registratori.h"
 #include "core/WindowRegistry.h"
 #include "platform/Connection.h"
+#include "platform/MsgBox.h"
 #include "platform/SerialPortSetup.h"
 #include "sales/VenditaPanel.h"
 #include "sales/registers/RegistratoriConfig.h"
@@ -256,6 +257,15 @@ void frmConfigRegistratori::AbilitaRegistratore()
 
 bool frmConfigRegistratori::cmdSalva_Click()
 {
+    // The port is the number the text starts with ("2x" is 2); a text with no number at all
+    // ("abc", "COM2") would be stored as 0, no port, without a word: it is refused.
+    const QString porta = txtSerialPort->text().trimmed();
+    const bool numero = !porta.isEmpty() && porta.front().isDigit();
+    if ((chkRegistratore->isChecked() || !porta.isEmpty()) && !numero) {
+        MsgBox(QStringLiteral("La porta seriale deve essere un numero."), vbExclamation, windowTitle());
+        txtSerialPort->setFocus();
+        return false;
+    }
     ParametriRegistratoreValori v;
     v.Porta = txtSerialPort->text();
     v.Impostazioni = txtSerialConfig->text();

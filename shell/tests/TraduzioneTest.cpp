@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "shell/Traduzione.h"
+#include "core/Traduzione.h"
 
 namespace {
 

@@ -82,7 +82,23 @@ TEST_F(ConfigRegistratoriTest, TheSaveStoresThePortsLeadingNumberAndAppliesTheRe
     const struct {
         const char* porta;
         const char* salvata;
-    } porte[] = {{"COM2", "0"}, {"2x", "2"}, {"3", "3"}};
+    } porte[] = {{"2x", "2"}, {"3", "3"}};
+    // A text with no number is refused, nothing stored.
+    const QStringList prima = righe();
+    for (const char* porta : {"COM2", "abc", ""}) {
+        SCOPED_TRACE(porta);
+        MsgBoxScript::clearShown();
+        frmConfigRegistratori* w = apri();
+        if (!w->chkRegistratore->isChecked())
+            w->chkRegistratore->click();
+        w->txtSerialPort->setText(porta);
+        w->cmdSalva->click();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_EQ(MsgBoxScript::shown()[0].text, "La porta seriale deve essere un numero.");
+        EXPECT_EQ(righe(), prima);
+        w->cmdChiudi->click();
+    }
     for (const auto& c : porte) {
         SCOPED_TRACE(c.porta);
         frmConfigRegistratori* w = apri();

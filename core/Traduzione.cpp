@@ -1,4 +1,4 @@
-#include "shell/Traduzione.h"
+#include "core/Traduzione.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
