@@ -1,5 +1,7 @@
 #include "maintenance/frmClearData.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -212,6 +214,11 @@ void frmClearData::ClearDataExec()
 
 void frmClearData::cmdExec_Click()
 {
+    const auto& aree = AreePulizia();
+    if (std::none_of(aree.begin(), aree.end(), [this](const AreaPulizia& a) { return chkData.value(a.indice)->isChecked(); })) {
+        MsgBox(QStringLiteral("Selezionare almeno un'area da eliminare."), vbExclamation, QStringLiteral("Elimina i dati selezionati"));
+        return;
+    }
     if (MsgBox(QStringLiteral("I dati selezionati saranno cancellati definitivamente.\nSei sicuro di volere procedere con l'operazione ?"),
                vbYesNo | vbExclamation, QStringLiteral("Elimina i dati selezionati")) != vbYes)
         return;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -80,17 +81,27 @@ void frmSupportRequest::DLRefresh()
         cboDL->setCurrentIndex(0);
 }
 
-void frmSupportRequest::SupportRequestShow(const QString& path)
+bool frmSupportRequest::SupportRequestShow(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void frmSupportRequest::cmdSave_Click()
 {
+    // A request that says nothing tells the technician nothing.
+    if (txtOggetto->text().trimmed().isEmpty() && txtMessaggio->toPlainText().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Scrivere l'oggetto o il messaggio della richiesta di assistenza."), vbExclamation,
+               QStringLiteral("Crea richiesta di assistenza"));
+        txtOggetto->setFocus();
+        return;
+    }
     const QString cartella = ProgramFolder() + QStringLiteral("/TMP");
     const QString nome = SupportRequestCreate(IDDL, cartella, txtOggetto->text(), txtMessaggio->toPlainText());
-    if (!nome.isEmpty())
-        SupportRequestShow(cartella);
-    else
+    if (!nome.isEmpty()) {
+        // Where no file browser opens the folder, the user still learns where the archive is.
+        if (!SupportRequestShow(cartella))
+            MsgBox(QStringLiteral("Richiesta di assistenza creata: ") + QDir(cartella).filePath(nome), vbInformation,
+                   QStringLiteral("Crea richiesta di assistenza"));
+    } else
         MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Crea richiesta di assistenza"));
 }

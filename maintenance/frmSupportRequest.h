@@ -24,7 +24,7 @@ public:
 
     void DLRefresh();
     void cmdSave_Click();
-    static void SupportRequestShow(const QString& path);
+    static bool SupportRequestShow(const QString& path);
 
 protected:
     void Caricamento() override;

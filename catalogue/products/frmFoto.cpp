@@ -236,6 +236,12 @@ void frmFoto::cmdDBBackUpFilePathName_Click()
 
 void frmFoto::cmdSave_Click()
 {
+    // A path that names no file here would be stored and fail at every opening.
+    const QString percorso = txtDBBackUpPath->text().trimmed();
+    if (!percorso.isEmpty() && !QFileInfo(percorso).isFile()) {
+        MsgBox(QStringLiteral("Il file indicato non esiste: ") + percorso, vbExclamation, QStringLiteral("Immagine"));
+        return;
+    }
     if (InfoSave(IDUscita))
         accept();
 }

@@ -266,9 +266,20 @@ TEST_F(PuliziaDatiTest, UnAreaCheFallisceTornaIndietroDaSola)
     EXPECT_EQ(righe, QStringList({"Eliminazione Rilevamenti in corso...", "Eliminazione Rilevamenti fallita",
                                   "Eliminazione Variazioni di Servizio in corso...", "Eliminazione Variazioni di Servizio completata"}));
     EXPECT_TRUE(ErrorLogLast().contains("RilevamentiDelete")) << ErrorLogLast().toStdString();
-    // The next opening waits, with nothing ticked.
+    // The next opening waits, with nothing ticked; "Elimina" with nothing ticked asks nothing.
     EXPECT_TRUE(w->flgInteractive);
     EXPECT_FALSE(w->chkData.value(8)->isChecked());
+    MsgBoxScript::install({vbOK});
+    MsgBoxScript::clearShown();
+    frmClearData* vuota = pianificata(true, QString(), {});
+    inAttesa(vuota, [&] {
+        QTest::mouseClick(vuota->cmdExec, Qt::LeftButton);
+        vuota->close();
+    });
+    Finestre::ModaleMostra(vuota);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Selezionare almeno un'area da eliminare.");
+    EXPECT_EQ(valore("SELECT count(*) FROM Rilevamenti").toInt(), 2);
 }
 
 }  // namespace

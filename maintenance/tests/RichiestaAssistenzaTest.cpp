@@ -137,6 +137,19 @@ TEST_F(RichiestaAssistenzaTest, SenzaDistributoreNessunFileRicevuto)
     w->close();
 }
 
+TEST_F(RichiestaAssistenzaTest, UnaRichiestaVuotaNonCreaNulla)
+{
+    for (const auto& [oggetto, testo] : {std::pair<QString, QString>{"", ""}, {"  ", "\n \t"}}) {
+        MsgBoxScript::clearShown();
+        frmSupportRequest* w = richiesta(oggetto, testo);
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Scrivere l'oggetto o il messaggio della richiesta di assistenza.");
+        EXPECT_TRUE(QDir(tmp()).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(aperti.urls.isEmpty());
+        w->close();
+    }
+}
+
 TEST_F(RichiestaAssistenzaTest, UnaCartellaMancanteFaFallireLaRichiesta)
 {
     QDir(gInfoRivBasePath + "/A01/INPUT").removeRecursively();

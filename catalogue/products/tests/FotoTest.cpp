@@ -371,10 +371,21 @@ TEST_F(FotoTest, SaveStoresTheBoxAsTypedAndDeleteAlwaysRemovesTheLink)
     EXPECT_FALSE(foto(901).isNull());
     EXPECT_EQ(foto(901).toString(), "");
 
+    // A path that names no file is refused, nothing stored; one that does is stored as typed.
     w = apri(901);
+    MsgBoxScript::install();
     w->txtDBBackUpPath->setText(" /srv/foto/a.bmp ");
     w->cmdSave->click();
-    EXPECT_EQ(foto(901).toString(), " /srv/foto/a.bmp ");
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il file indicato non esiste: /srv/foto/a.bmp");
+    EXPECT_EQ(foto(901).toString(), "");
+    const QString esistente = folder() + "/a.bmp";
+    QImage(8, 8, QImage::Format_RGB32).save(esistente, "BMP");
+    w->txtDBBackUpPath->setText(" " + esistente + " ");
+    w->cmdSave->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(foto(901).toString(), " " + esistente + " ");
 
     // The picture file goes only when asked, and only from the photo folder.
     QDir().mkpath(FotoOnLine::CartellaFoto());
