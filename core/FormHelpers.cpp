@@ -632,6 +632,10 @@ void ValorePositivoCheck(QLineEdit* box, bool& cancel, int minimo, int massimo)
             return;
         }
     }
+    // An empty box that never held a valid value has nothing to go back to: keeping the focus
+    // there would trap it for good, so it leaves, and the window's save asks for the number.
+    if (text.trimmed().isEmpty() && box->property("Tag").toString().isEmpty())
+        return;
     // Not a number: the box keeps the focus and gets its last valid value back.
     cancel = true;
     MsgBox(QStringLiteral("Il valore inserito non è valido"), vbInformation, ProgramTitle());

@@ -240,6 +240,15 @@ TEST_F(FormHelpersTest, ValorePositivoCheckTable)
             EXPECT_EQ(baseOf(&box), kYellow) << c.text;
         }
     }
+    // Empty, and never a valid value to go back to: nothing to restore, the focus may leave.
+    for (const char* testo : {"", "  "}) {
+        MsgBoxScript::clearShown();
+        QLineEdit box(testo);
+        bool cancel = false;
+        ValorePositivoCheck(&box, cancel, 0, 9999);
+        EXPECT_FALSE(cancel);
+        EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    }
 }
 
 TEST_F(FormHelpersTest, InvalidCountKeepsTheFocusAndValidCountLetsItGo)
@@ -260,6 +269,12 @@ TEST_F(FormHelpersTest, InvalidCountKeepsTheFocusAndValidCountLetsItGo)
     EXPECT_EQ(copie->text(), "");  // no value accepted yet
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
     EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il valore inserito non è valido");
+    // Left empty now, the box lets the focus go: nothing it could go back to.
+    altro->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), altro);
+    EXPECT_EQ(MsgBoxScript::shown().size(), 1);
+    copie->setFocus(Qt::TabFocusReason);
 
     copie->setText("12000");
     altro->setFocus(Qt::TabFocusReason);
