@@ -191,16 +191,16 @@ TEST_F(frmDocumentoRigaTest, ThePriceExamplesTypedIntoTheBoxes)
     // The net unit price of 1,2345678 shows 1,235 after leaving the box, and is saved so.
     lascia(w->txtPrezzoNetto);
     EXPECT_EQ(w->txtPrezzoNetto->text(), "1,235");
-    // Choosing a rate: the gross prices from the net ones, not formatted.
+    // Choosing a rate: the gross prices from the net ones, to the cent.
     w->txtPrezzoNetto->setText("10,000000");
     w->txtPrezzoNettoTotale->setText("20,000000");
     scegliAliquota("10");
-    EXPECT_EQ(w->txtPrezzoIvato->text(), "11");
-    EXPECT_EQ(w->txtPrezzoIvatoTotale->text(), "22");
+    EXPECT_EQ(w->txtPrezzoIvato->text(), "11,00");
+    EXPECT_EQ(w->txtPrezzoIvatoTotale->text(), "22,00");
     // A letter in the net box: the net total keeps its value, the gross prices do not change.
     w->txtQta->setText("2");
     digita(w->txtPrezzoNetto, "1a");
-    EXPECT_EQ(prezzi(), QStringList({"2", "1a", "11", "20", "22"}));
+    EXPECT_EQ(prezzi(), QStringList({"2", "1a", "11,00", "20", "22,00"}));
     // With unit prices shown, the hidden totals still follow.
     w->optPrezzi[0]->click();
     digita(w->txtPrezzoNetto, "1,235");
@@ -271,9 +271,9 @@ TEST_F(frmDocumentoRigaTest, APublicationsPricesAreLockedButItsQuantityStillCoun
     for (QLineEdit* box : {w->txtPrezzoNetto, w->txtPrezzoIvato, w->txtPrezzoNettoTotale, w->txtPrezzoIvatoTotale})
         EXPECT_TRUE(box->isReadOnly());
     EXPECT_FALSE(w->cboIva->isEnabled());
-    EXPECT_EQ(prezzi(), QStringList({"1", "2,500000", "2,5", "2,500000", "2,5"}));
+    EXPECT_EQ(prezzi(), QStringList({"1", "2,500000", "2,50", "2,500000", "2,50"}));
     digita(w->txtPrezzoIvatoTotale, "9");  // locked: nothing recomputed
-    EXPECT_EQ(w->txtPrezzoIvato->text(), "2,5");
+    EXPECT_EQ(w->txtPrezzoIvato->text(), "2,50");
     digita(w->txtQta, "4");
     EXPECT_EQ(prezzi(), QStringList({"4", "2,500000", "2,50", "10,000000", "10,00"}));
     w->reject();
