@@ -955,6 +955,8 @@ void VenditaPanel::DocumentoVenditaRigaDelete()
         return;
     if (!RigaDelete(IDRigaSelezionata)) {
         MsgBox(QStringLiteral("Errore nella rimozione riga"), vbOKOnly);
+        // The list shows again what the sale holds: a row gone meanwhile is not left on screen.
+        DocumentoRigheLoad();
         return;
     }
     // The engine renumbered the rows with the deletion.

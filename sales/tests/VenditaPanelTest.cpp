@@ -262,6 +262,19 @@ TEST_F(VenditaPanelTest, RowsListNewestFirstWithTheirTotalsAndF11GivesTheStockBa
     EXPECT_EQ(p->lblTotale->text(), "1,60");
     EXPECT_EQ(p->LblImpo->text(), "0,00");
     EXPECT_EQ(QApplication::focusWidget(), p->txtBarcode);
+
+    // A row that is gone meanwhile (another workstation): the cashier is told, the list shows the sale.
+    ExecOrThrow(*admin, "DELETE FROM DocumentiRighe WHERE IDDocumento = " + QString::number(p->IDDocumento));
+    ASSERT_EQ(p->lvwVendite->topLevelItemCount(), 1);
+    p->lvwVendite->setFocus();
+    QTest::mouseClick(p->lvwVendite->viewport(), Qt::LeftButton, {},
+                      p->lvwVendite->visualItemRect(p->lvwVendite->topLevelItem(0)).center());
+    MsgBoxScript::install({vbYes, vbOK});
+    MsgBoxScript::clearShown();
+    QTest::keyClick(p->lvwVendite, Qt::Key_F11);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 2);
+    EXPECT_EQ(MsgBoxScript::shown()[1].text, "Errore nella rimozione riga");
+    EXPECT_EQ(p->lvwVendite->topLevelItemCount(), 0);
 }
 
 TEST_F(VenditaPanelTest, CommandCodesAndFunctionKeysActOnlyWhileTheirCommandCan)
