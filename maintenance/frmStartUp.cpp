@@ -106,6 +106,7 @@ frmStartUp::frmStartUp(QWidget* parent) : FinestraDialogo(parent)
 
     p = picMain->widget(kPassword);
     auto* campi = new QGridLayout;
+    campi->setColumnStretch(1, 1);  // the boxes beside their labels, not across the wide page
     txtPassword = new QLineEdit(p);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
@@ -120,6 +121,7 @@ frmStartUp::frmStartUp(QWidget* parent) : FinestraDialogo(parent)
 
     p = picMain->widget(kEdicola);
     auto* edicola = new QGridLayout;
+    edicola->setColumnStretch(1, 1);  // the shop's data beside their labels
     lblEdicolaCodice = new QLabel(p);
     lblEdicolaCodice->setObjectName(QStringLiteral("lblEdicolaCodice"));
     lblEdicolaRagioneSociale = new QLabel(p);
