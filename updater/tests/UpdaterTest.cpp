@@ -95,6 +95,13 @@ protected:
         inst = folder() + QStringLiteral("/negozio/Nevari");
         scrivi(inst + QStringLiteral("/Nevari"), "#!/bin/sh\necho vecchio\n", kEseguibile);
         WriteTestConfig(inst + QStringLiteral("/Nevari.XML"));
+        scrivi(inst + QStringLiteral("/VERSIONE"), "1.29.18\n");
+        // The databases are the suite's: each test starts with no package recorded in them.
+        for (const QString& db : kDatabases) {
+            Connection cn;
+            cn.openOrThrow(verso(db));
+            ExecOrThrow(cn, QStringLiteral("DELETE FROM AggiornamentiApplicati"));
+        }
         stato = StatoIniziale(QString());
         StatoEseguibileImposta(stato, inst + QStringLiteral("/Nevari"));
     }
