@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -13,8 +13,8 @@
 
 
 #include "core/ConnectionStrings.h"
-#include "core/Logs.h"
 #include "core/DbScripts.h"
+#include "core/Logs.h"
 #include "core/Procedura.h"
 #include "core/Versione.h"
 #include "maintenance/DataBaseAdmin.h"
@@ -71,7 +71,8 @@ std::optional<Versione> versioneNumeri(const QString& testo)
 // program's script 0067, made here for a database that has not had that script.
 const QString kAggiornamentiApplicati = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS AggiornamentiApplicati ("
-    "Versione text PRIMARY KEY, VersionePrecedente text NOT NULL, Pacchetto text NOT NULL, "
+    "Versione text PRIMARY KEY CONSTRAINT AggiornamentiApplicati_Versione_larghezza CHECK (char_length(Versione) <= 40), "
+    "VersionePrecedente text NOT NULL, Pacchetto text NOT NULL, "
     "DataApplicazione timestamp NOT NULL DEFAULT now())");
 
 QString attributoObbligatorio(const pugi::xml_node& nodo, const char* nome)

@@ -294,9 +294,12 @@ TEST_F(UpdaterTest, DuePacchettiSuOgniDatabase)
     EXPECT_TRUE(QDir(inst + QStringLiteral("/Aggiornamenti")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/negozio/NEVARI_TEMP")));
     EXPECT_EQ(w.righe.last(), QStringLiteral("Procedura Completata Correttamente"));
+    EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.30.1\n");
     for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
         Connection cn;
         cn.openOrThrow(verso(db));
+        EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(Versione, ',' ORDER BY Versione) FROM AggiornamentiApplicati")).toString(),
+                  QStringLiteral("1.29.19,1.30.1"));
         ExecOrThrow(cn, QStringLiteral("DROP TABLE agg_a, agg_b"));
     }
 }
@@ -309,6 +312,8 @@ TEST_F(UpdaterTest, CartellaDellaCondivisioneInstallaIlProgramma)
     Righe w;
     EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata);
     EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho condiviso\n");
+    // The share's folder is named after the program's version.
+    EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "2.0.0\n");
     QProcess p;
     p.start(inst + QStringLiteral("/Nevari"), {});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -333,6 +338,7 @@ TEST_F(UpdaterTest, UnoScriptFallitoLasciaTuttoComePrima)
     EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("NEV2003"))), primaA);
     EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("nevdati"))), primaB);
     EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho vecchio\n");
+    EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.29.18\n");
     EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamento 1.29.0019 non applicato: installazione interrotta")));
     EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamenti non installati: 1.30.0001")));
     EXPECT_FALSE(w.righe.contains(QStringLiteral("Procedura Completata Correttamente")));
