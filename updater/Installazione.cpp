@@ -95,6 +95,12 @@ EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch,
         w.MsgAdd(QStringLiteral("Backup Cartella Nevari Completata"));
         stato.applicato = false;
         w.Totale(0, int(n), QStringLiteral("Installazione aggiornamenti 1/%1").arg(n));
+        // A package done with: its folder goes.
+        auto fatto = [&](qsizetype i) {
+            if (!QDir(stato.radice + QLatin1Char('/') + cartelle.at(i)).removeRecursively())
+                throw Fallimento(QStringLiteral("Impossibile eliminare la cartella ") + cartelle.at(i), QStringLiteral("cmdInstalla_Click"));
+            w.Totale(int(i + 1), int(n), QStringLiteral("Installazione aggiornamenti %1/%2").arg(i + 1).arg(n));
+        };
         for (qsizetype i = 0; i < n; ++i) {
             const QString& nome = cartelle.at(i);
             if (!patch.Initialize(stato.riga_comando, stato.radice + QLatin1Char('/') + nome + QStringLiteral("/DATA/NevariPATCH.XML"), &w)) {
@@ -106,9 +112,7 @@ EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch,
             const QString installata = VersioneInstallataGet(stato.cartellaInstallazione);
             if (!installata.isEmpty() && !patch.PatchIsNewer(installata)) {
                 w.MsgAdd(QStringLiteral("Aggiornamento %1 non applicato: la versione installata %2 non è precedente").arg(patch.Version(), installata));
-                if (!QDir(stato.radice + QLatin1Char('/') + nome).removeRecursively())
-                    throw Fallimento(QStringLiteral("Impossibile eliminare la cartella ") + nome, QStringLiteral("cmdInstalla_Click"));
-                w.Totale(int(i + 1), int(n), QStringLiteral("Installazione aggiornamenti %1/%2").arg(i + 1).arg(n));
+                fatto(i);
                 continue;
             }
             patch.flgDataBaseBackUp = patch.flgFiles = patch.flgSQLScripts = true;
@@ -117,9 +121,7 @@ EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch,
                 return EsitoInstallazione::Interrotta;
             }
             stato.applicato = true;
-            if (!QDir(stato.radice + QLatin1Char('/') + nome).removeRecursively())
-                throw Fallimento(QStringLiteral("Impossibile eliminare la cartella ") + nome, QStringLiteral("cmdInstalla_Click"));
-            w.Totale(int(i + 1), int(n), QStringLiteral("Installazione aggiornamenti %1/%2").arg(i + 1).arg(n));
+            fatto(i);
         }
         if (!patch.BackUpSelezionati(w, stato.cartellaInstallazione, QStringLiteral("_Updated.BAK")))
             return EsitoInstallazione::Interrotta;
