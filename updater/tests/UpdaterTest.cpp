@@ -12,6 +12,7 @@
 
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Versione.h"
 #include "maintenance/DataBaseAdmin.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -623,6 +624,19 @@ TEST_F(UpdaterTest, UnPacchettoVecchioORipetutoNonCambiaNulla)
         EXPECT_EQ(QFileInfo::exists(cartella), c.esito == EsitoInstallazione::Interrotta);
         QDir(cartella).removeRecursively();
     }
+    // A version file that cannot be read lets no package in; without one the installation is at
+    // the version the updater was built with.
+    scrivi(inst + QStringLiteral("/VERSIONE"), "versione?\n");
+    offri(QStringLiteral("1.0.4"), QStringLiteral("1.0.3"));
+    {
+        CPatch patch;
+        Righe w;
+        EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Interrotta);
+        EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamento 1.0.4 per la versione 1.0.3 non applicabile alla versione installata (sconosciuta)")));
+        EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho 1.0.3\n");
+    }
+    QFile::remove(inst + QStringLiteral("/VERSIONE"));
+    EXPECT_EQ(VersioneInstallataGet(inst), VersioneGet());
     nelleBasiDati(QStringLiteral("UPDATE Parametri SET Valore = '' WHERE IDParametro = 3"));
 }
 
