@@ -48,6 +48,7 @@ const QList<LarghezzaColonna> kColonne = {
     {"TipiDocumento", "GruppoInforiv", 10},
     {"TipiSoggetto", "IDTipoSoggetto", 10},
     {"VersioniDatabase", "Script", 100},
+    {"AggiornamentiApplicati", "Versione", 40},
     {"TipiOperazioniLog", "IDTipoOperazione", 50},
     {"Contatori", "Nome", 50},
     {"UtentiLivelli", "NomePermesso", 50},

@@ -20,8 +20,10 @@ void DataRoleGrant(Connection& cn, const QString& dataRole)
     const QString role = QuoteIdentifier(dataRole);
     ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
     ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
-    // A counter added later gets its sequence from this account: the program draws from it too.
+    // A counter added later gets its sequence from this account, a table made later (by hand,
+    // by an update) its rights: the program reads and writes them too.
     ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + role);
+    ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") + role);
     // Only the functions of the scripts: the extension's belong to the server's superuser,
     // which the administrator account is not, and PUBLIC may run them already.
     Query f(cn, QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
@@ -33,6 +35,32 @@ void DataRoleGrant(Connection& cn, const QString& dataRole)
         funzioni << f.value(0).toString();
     for (const QString& funzione : funzioni)
         ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION ") + funzione + QStringLiteral(" TO ") + role);
+}
+
+void DataRolesRegrant(Connection& cn, const QString& dataRole)
+{
+    // The accounts that an earlier DataRoleGrant recorded, whoever made the default privileges
+    // (the backup may come from a server whose administrator had another name).
+    Query q(cn, QStringLiteral("SELECT DISTINCT r.rolname FROM pg_default_acl d CROSS JOIN LATERAL aclexplode(d.defaclacl) a "
+                               "JOIN pg_roles r ON r.oid = a.grantee WHERE a.grantee <> d.defaclrole ORDER BY 1"));
+    q.execOrThrow();
+    QStringList ruoli;
+    while (q.next())
+        ruoli << q.value(0).toString();
+    if (!dataRole.isEmpty() && !ruoli.contains(dataRole))
+        ruoli << dataRole;
+    for (const QString& ruolo : ruoli)
+        DataRoleGrant(cn, ruolo);
+}
+
+void DataRolesRegrant(const ConnectionParams& database, const QString& dataRole)
+{
+    {
+        Connection cn;
+        cn.openOrThrow(database);
+        DataRolesRegrant(cn, dataRole);
+    }
+    ConnectionPool::closeIdle(database.database);
 }
 
 bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied, Failure* errore)

@@ -242,6 +242,7 @@ bool DataBaseRestore(const QString& server, const QString& login, const QString&
                       {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
                        QStringLiteral("--dbname=") + ToolConnInfo(target), backupFile},
                       source);
+        DataRolesRegrant(target);  // the data accounts' rights also on tables the backup left without
         DropDatabase(cn, database);
         ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" RENAME TO ") +
                             QuoteIdentifier(database));

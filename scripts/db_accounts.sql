@@ -2,7 +2,8 @@
 -- "postgres". The passwords arrive as psql variables set on standard input (admin_pw, data_pw),
 -- never on a command line. Safe to run again: it brings existing accounts to these rights.
 --
---   nevari_dati   logs in; gets its rights on each shop database's tables from NevariDb.
+--   nevari_dati   logs in; gets its rights on each shop database's tables from NevariDb (and
+--                 again from the updater, a restore and a clone).
 --   nevari_admin  logs in, creates databases (and so owns the shop databases it creates,
 --                 clones and restores), may end other sessions of non-superusers (dropping or
 --                 restoring a database in use), and creates logins only through

@@ -3,15 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
+#include <tuple>
 #include <vector>
 
 
 #include "core/ConnectionStrings.h"
+#include "core/DbScripts.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "core/Versione.h"
 #include "maintenance/DataBaseAdmin.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
@@ -30,12 +35,9 @@ QString testoFile(const QString& path, const char* fonte)
 }
 
 // Three whole numbers joined by "."; further parts are ignored.
-bool versioneLeggi(const pugi::xml_node& radice, const char* nome, qint32& a, qint32& b, qint32& c)
+bool versioneParti(const QString& testo, qint32& a, qint32& b, qint32& c)
 {
-    const pugi::xml_attribute attributo = radice.attribute(nome);
-    if (!attributo)
-        return false;
-    const QStringList parti = QString::fromUtf8(attributo.value()).split(QLatin1Char('.'));
+    const QStringList parti = testo.split(QLatin1Char('.'));
     if (parti.size() < 3)
         return false;
     qint32* valori[] = {&a, &b, &c};
@@ -47,6 +49,31 @@ bool versioneLeggi(const pugi::xml_node& radice, const char* nome, qint32& a, qi
     }
     return true;
 }
+
+bool versioneLeggi(const pugi::xml_node& radice, const char* nome, qint32& a, qint32& b, qint32& c)
+{
+    const pugi::xml_attribute attributo = radice.attribute(nome);
+    return attributo && versioneParti(QString::fromUtf8(attributo.value()), a, b, c);
+}
+
+using Versione = std::tuple<qint32, qint32, qint32>;
+
+// The installed version as numbers; nullopt when it is not three whole numbers.
+std::optional<Versione> versioneNumeri(const QString& testo)
+{
+    qint32 a = 0, b = 0, c = 0;
+    if (!versioneParti(testo, a, b, c))
+        return std::nullopt;
+    return Versione{a, b, c};
+}
+
+// What the updater keeps in each database: the packages applied to it. The same table as the
+// program's script 0067, made here for a database that has not had that script.
+const QString kAggiornamentiApplicati = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS AggiornamentiApplicati ("
+    "Versione text PRIMARY KEY CONSTRAINT AggiornamentiApplicati_Versione_larghezza CHECK (char_length(Versione) <= 40), "
+    "VersionePrecedente text NOT NULL, Pacchetto text NOT NULL, "
+    "DataApplicazione timestamp NOT NULL DEFAULT now())");
 
 QString attributoObbligatorio(const pugi::xml_node& nodo, const char* nome)
 {
@@ -212,6 +239,7 @@ bool CPatch::ConfigLoad(const QString& ConfigFilePathName)
     DBServerName = QString::fromUtf8(server.text().get()).trimmed();
     DBAdminUserName = QString::fromUtf8(utente.text().get()).trimmed();
     DBAdminPassword = QString::fromUtf8(password.text().get());
+    DBUserName = QString::fromUtf8(radice.child("DBUsername").text().get()).trimmed();
     if (!DataBaseList(DBServerName, DBAdminUserName, DBAdminPassword, DataBases)) {
         ErrorReport(QStringLiteral("Caricamento configurazione fallito"));
         return false;
@@ -227,6 +255,41 @@ QString CPatch::Version() const
 QString CPatch::ApplicableVersion() const
 {
     return QStringLiteral("%1.%2.%3").arg(PrevMajor).arg(PrevMinor).arg(PrevRevision);
+}
+
+bool CPatch::PatchIsNewer(const QString& installata) const
+{
+    const std::optional<Versione> v = versioneNumeri(installata);
+    return v && Versione{Major, Minor, Revision} > *v;
+}
+
+bool CPatch::PatchIsApplicable(const QString& installata) const
+{
+    const std::optional<Versione> v = versioneNumeri(installata);
+    return PatchIsNewer(installata) && Versione{PrevMajor, PrevMinor, PrevRevision} == *v;
+}
+
+QString VersioneInstallataGet(const QString& cartellaInstallazione)
+{
+    QFile f(cartellaInstallazione + QStringLiteral("/VERSIONE"));
+    if (!f.exists())
+        return VersioneGet();
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return VersioneNormale(QString::fromUtf8(f.readLine(100)).trimmed());
+}
+
+QString VersioneNormale(const QString& testo)
+{
+    const std::optional<Versione> v = versioneNumeri(testo);
+    return v ? QStringLiteral("%1.%2.%3").arg(std::get<0>(*v)).arg(std::get<1>(*v)).arg(std::get<2>(*v)) : QString();
+}
+
+void VersioneInstallataSet(const QString& cartellaInstallazione, const QString& versione)
+{
+    QSaveFile f(cartellaInstallazione + QStringLiteral("/VERSIONE"));
+    if (!f.open(QIODevice::WriteOnly) || f.write((versione + QLatin1Char('\n')).toUtf8()) < 0 || !f.commit())
+        throw Fallimento(QStringLiteral("Impossibile scrivere il file ") + f.fileName(), QStringLiteral("Execute"));
 }
 
 QString CPatch::ReadmeGet() const
@@ -288,14 +351,17 @@ bool CPatch::Execute(StatoAggiornamento& stato)
             }
         }
         if (flgSQLScripts) {
+            if (DBUserName.isEmpty() && !SQLScripts.isEmpty())
+                throw Fallimento(QStringLiteral("Account dati (DBUsername) mancante nel file di configurazione"), QStringLiteral("Execute"));
             bool visitato = false;
+            std::vector<QString> nomi;
             for (const CDataBaseItem& db : DataBases) {
                 if (!db.Selected)
                     continue;
                 ConnectionParams params = ConnectionStringGet(DBServerName, DBAdminUserName, DBAdminPassword);
                 params.database = db.nomeReale;
-                aperte.push_back(std::make_unique<Connection>());
-                Connection& cn = *aperte.back();
+                auto aperta = std::make_unique<Connection>();
+                Connection& cn = *aperta;
                 cn.openOrThrow(params);
                 cn.beginOrThrow();
                 // What the scripts make belongs to the database's owner, as the rest of it.
@@ -303,6 +369,16 @@ bool CPatch::Execute(StatoAggiornamento& stato)
                                                                        "WHERE datname = current_database()"))
                                           .toString();
                 ExecOrThrow(cn, QStringLiteral("SET LOCAL ROLE ") + QuoteIdentifier(owner));
+                ExecOrThrow(cn, kAggiornamentiApplicati);
+                // A database that committed this package in a run that stopped before its files.
+                if (!ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM AggiornamentiApplicati WHERE Versione = ?"), {Version()}).isNull()) {
+                    cn.rollback();
+                    w.MsgAdd(QStringLiteral("DATABASE ") + db.DBName + QStringLiteral(": aggiornamento ") + Version() +
+                             QStringLiteral(" già applicato"));
+                    continue;
+                }
+                aperte.push_back(std::move(aperta));
+                nomi.push_back(db.DBName);
                 const int totale = int(SQLScripts.size());
                 for (int i = 0; i < totale; ++i) {
                     const CSQLSCript& s = SQLScripts.at(i);
@@ -329,10 +405,17 @@ bool CPatch::Execute(StatoAggiornamento& stato)
                     if (visitato)
                         w.MsgAdd(QStringLiteral("EXECUTE SQLScript: ") + s.Src + QStringLiteral(" completato"));
                 }
+                // A table the scripts made is the program's too, and the backups' (made with the
+                // data account): the same rights as the program's own scripts give.
+                DataRolesRegrant(cn, DBUserName);
+                ExecOrThrow(cn, QStringLiteral("INSERT INTO AggiornamentiApplicati (Versione, VersionePrecedente, Pacchetto) VALUES (?, ?, ?)"),
+                            {Version(), ApplicableVersion(), QFileInfo(cartellaPacchetto()).fileName()});
             }
             // Every script ran on every database: only now does any of them keep its work.
-            for (auto& cn : aperte)
-                cn->commitOrThrow();
+            for (size_t i = 0; i < aperte.size(); ++i) {
+                aperte[i]->commitOrThrow();
+                w.DatabaseConfermato(nomi[i]);
+            }
         }
         for (const Scritto& s : scritti)
             FileRinomina(s.temporaneo, s.destinazione);
@@ -346,6 +429,8 @@ bool CPatch::Execute(StatoAggiornamento& stato)
             CartellaCopia(help, BasePath + QStringLiteral("/HELP"));
             w.MsgAdd(QStringLiteral("Copia Help completato"));
         }
+        w.FileAlPosto();
+        VersioneInstallataSet(stato.cartellaInstallazione, Version());
         return true;
     });
 }

@@ -17,6 +17,13 @@
 //
 // Every path it names stays inside the installation folder: a name with "..", an absolute path
 // or "$WINDIR$" refuses the package. "activeX" files are plain files here.
+//
+// A package is applied only on the installation of its "applicableOn" and only when it brings
+// a newer version: an archive signed long ago cannot take the installation back. Each database
+// records, in AggiornamentiApplicati, the packages applied to it in the package's own
+// transaction, and the installation its version in the file VERSIONE once the package's files
+// are in place: a run stopped anywhere is completed by the next one from the kept package,
+// without running a script twice.
 
 class FinestraAggiornamento;
 
@@ -77,6 +84,7 @@ public:
     QList<CSQLSCript> SQLScripts;
     QList<CVBSCript> VBScripts;
     QString DBServerName, DBAdminUserName, DBAdminPassword;
+    QString DBUserName;  // the data account, which gets its rights on what the scripts make
     QList<CDataBaseItem> DataBases;
 
     // Prepares the object for the package of that description; the result of Load.
@@ -85,7 +93,10 @@ public:
     // The main program's path; BasePath becomes its folder. Throws a Failure when the file is
     // not the main program.
     void EXEFilePathName(const QString& path);
-    bool PatchIsApplicable() const { return true; }
+    // Whether the package brings a version above the installed one ("1.0.2").
+    bool PatchIsNewer(const QString& installata) const;
+    // Whether it is newer and made for the installed version (its "applicableOn").
+    bool PatchIsApplicable(const QString& installata) const;
     // The configuration, the databases and the package's elements.
     bool LoadElements(StatoAggiornamento& stato);
     bool ConfigLoad(const QString& ConfigFilePathName);
@@ -96,10 +107,12 @@ public:
 
     // Applies the loaded package: the databases' backup before the first package of a run, then
     // the files beside the old ones under temporary names, the scripts on every selected
-    // database each in one open transaction, the commits once every script has run, and only
-    // then the files put in place and the help pages copied. A failure undoes what it can
-    // (the transactions, the temporary files): the installation and the databases stay as
-    // they were before the package.
+    // database that does not have the package yet, each in one open transaction that also
+    // gives the data account its rights and records the package, the commits once every script
+    // has run, and only then the files put in place, the help pages copied and the installed
+    // version recorded. A failure before the commits undoes what it can (the transactions, the
+    // temporary files): the installation and the databases stay as they were before the
+    // package. After the commits only the file step is left, which the next run completes.
     bool Execute(StatoAggiornamento& stato);
 
     // Backs up every selected database into <cartellaInstallazione>/BackUp/ as its name followed
@@ -130,4 +143,19 @@ public:
     virtual void Totale(int valore, int massimo, const QString& testo) { (void)valore, (void)massimo, (void)testo; }
     // After each file written under its temporary name (tests stop the run there).
     virtual void FileScritto(const QString& temporaneo) { (void)temporaneo; }
+    // After each database's commit, and after the files are in place before the version is
+    // recorded (tests stop the run there too).
+    virtual void DatabaseConfermato(const QString& nome) { (void)nome; }
+    virtual void FileAlPosto() {}
 };
+
+// The installed version: the first line of VERSIONE in the installation folder ("1.0.2"), which
+// the build writes beside the program and the updater after each package; without the file, the
+// version this updater was built with (the program's, built with it). Empty when the file does
+// not hold three whole numbers.
+QString VersioneInstallataGet(const QString& cartellaInstallazione);
+// A version as three whole numbers without leading zeros ("1.29.0018" gives "1.29.18"); empty
+// when the text does not begin with three.
+QString VersioneNormale(const QString& testo);
+// Writes VERSIONE whole or not at all (a new file renamed over the old). Throws a Failure.
+void VersioneInstallataSet(const QString& cartellaInstallazione, const QString& versione);

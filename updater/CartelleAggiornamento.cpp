@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -24,6 +25,17 @@ QString FileTemporaneoAccanto(const QString& file)
     const QFileInfo fi(file);
     return fi.path() + QStringLiteral("/.") + fi.fileName() +
            QStringLiteral(".%1.nuovo").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+void FileTemporaneiRimuovi(const QString& cartella)
+{
+    static const QRegularExpression nome(QStringLiteral("^\\..+\\.[0-9a-f]{16}\\.nuovo$"));
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        if (!fi.isSymLink() && nome.match(fi.fileName()).hasMatch())
+            QFile::remove(fi.filePath());
+    }
 }
 
 void FileRinomina(const QString& da, const QString& a)

@@ -10,6 +10,9 @@ void CartellaScrivibile(const QString& path);
 
 // A name beside the file for its new content, hidden, that no other run takes.
 QString FileTemporaneoAccanto(const QString& file);
+// Removes, below the folder, the temporary files of a run that stopped before putting them in
+// place.
+void FileTemporaneiRimuovi(const QString& cartella);
 // Puts the temporary file in the place of the other in one step.
 void FileRinomina(const QString& temporaneo, const QString& destinazione);
 

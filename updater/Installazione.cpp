@@ -38,12 +38,15 @@ void UpdaterErrorReport(const QString&, const QString& line, const QString& deta
 
 namespace {
 
-bool GetEseguibile(StatoAggiornamento& stato, CPatch& patch)
+bool GetEseguibile(StatoAggiornamento& stato, CPatch& patch, FinestraAggiornamento& w, const QString& installata)
 {
     return Procedura("GetEseguibile", false, [&] {
         patch.EXEFilePathName(stato.eseguibile);
-        if (!patch.PatchIsApplicable())
+        if (!patch.PatchIsApplicable(installata)) {
+            w.MsgAdd(QStringLiteral("Aggiornamento %1 per la versione %2 non applicabile alla versione installata %3")
+                         .arg(patch.Version(), patch.ApplicableVersion(), installata.isEmpty() ? QStringLiteral("(sconosciuta)") : installata));
             return false;
+        }
         if (!patch.LoadElements(stato)) {
             MsgBox(QStringLiteral("Impossibile completare l'operazione"), vbExclamation, QStringLiteral("Caricamento elementi Patch"));
             return false;
@@ -78,30 +81,47 @@ EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch,
         const QString nuovo = stato.radice + QLatin1Char('/') + cartelle.last() + QStringLiteral("/Nevari");
         if (QFileInfo(nuovo).isFile()) {
             FileSostituisci(nuovo, stato.eseguibile);
+            // That folder is named after the program's version.
+            if (const QString versione = VersioneNormale(cartelle.last()); !versione.isEmpty())
+                VersioneInstallataSet(stato.cartellaInstallazione, versione);
             w.MsgAdd(QStringLiteral("Procedura Completata Correttamente"));
             return EsitoInstallazione::Completata;
         }
         const qsizetype n = cartelle.size();
+        // What a stopped run wrote and never put in place.
+        FileTemporaneiRimuovi(stato.cartellaInstallazione);
         w.MsgAdd(QStringLiteral("Backup Cartella Nevari in corso..."));
         CartellaCopia(stato.cartellaInstallazione, stato.cartellaBackup);
         w.MsgAdd(QStringLiteral("Backup Cartella Nevari Completata"));
         stato.applicato = false;
         w.Totale(0, int(n), QStringLiteral("Installazione aggiornamenti 1/%1").arg(n));
+        // A package done with: its folder goes.
+        auto fatto = [&](qsizetype i) {
+            if (!QDir(stato.radice + QLatin1Char('/') + cartelle.at(i)).removeRecursively())
+                throw Fallimento(QStringLiteral("Impossibile eliminare la cartella ") + cartelle.at(i), QStringLiteral("cmdInstalla_Click"));
+            w.Totale(int(i + 1), int(n), QStringLiteral("Installazione aggiornamenti %1/%2").arg(i + 1).arg(n));
+        };
         for (qsizetype i = 0; i < n; ++i) {
             const QString& nome = cartelle.at(i);
             if (!patch.Initialize(stato.riga_comando, stato.radice + QLatin1Char('/') + nome + QStringLiteral("/DATA/NevariPATCH.XML"), &w)) {
                 interrompi(w, cartelle, i);
                 return EsitoInstallazione::Interrotta;
             }
+            // A package the installation already has, or an older one (an archive signed long
+            // ago, offered again): nothing of it runs, and its folder goes.
+            const QString installata = VersioneInstallataGet(stato.cartellaInstallazione);
+            if (!installata.isEmpty() && !patch.PatchIsNewer(installata)) {
+                w.MsgAdd(QStringLiteral("Aggiornamento %1 non applicato: la versione installata %2 non è precedente").arg(patch.Version(), installata));
+                fatto(i);
+                continue;
+            }
             patch.flgDataBaseBackUp = patch.flgFiles = patch.flgSQLScripts = true;
-            if (!GetEseguibile(stato, patch) || !patch.Execute(stato)) {
+            if (!GetEseguibile(stato, patch, w, installata) || !patch.Execute(stato)) {
                 interrompi(w, cartelle, i);
                 return EsitoInstallazione::Interrotta;
             }
             stato.applicato = true;
-            if (!QDir(stato.radice + QLatin1Char('/') + nome).removeRecursively())
-                throw Fallimento(QStringLiteral("Impossibile eliminare la cartella ") + nome, QStringLiteral("cmdInstalla_Click"));
-            w.Totale(int(i + 1), int(n), QStringLiteral("Installazione aggiornamenti %1/%2").arg(i + 1).arg(n));
+            fatto(i);
         }
         if (!patch.BackUpSelezionati(w, stato.cartellaInstallazione, QStringLiteral("_Updated.BAK")))
             return EsitoInstallazione::Interrotta;

@@ -18,8 +18,9 @@ void StatoEseguibileImposta(StatoAggiornamento& stato, const QString& eseguibile
 void UpdaterErrorReport(const QString& procedure, const QString& line, const QString& detail, const Failure* failure);
 
 // The install run: the package folders below "Aggiornamenti" in version order, each applied
-// whole or not at all, each applied one removed; the run stops at the first package that
-// cannot be applied, naming it and the ones left. Then the databases' "Updated" backups and
-// the copy of the installation removed.
+// whole or not at all, each applied one removed; one whose version is not above the installed
+// one is left out and removed, with a line naming both versions. The run stops at the first
+// package that cannot be applied (one made for another version among them), naming it and the
+// ones left. Then the databases' "Updated" backups and the copy of the installation removed.
 enum class EsitoInstallazione { Completata, Interrotta };
 EsitoInstallazione InstallazioneEsegui(StatoAggiornamento& stato, CPatch& patch, FinestraAggiornamento& w);

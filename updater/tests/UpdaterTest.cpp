@@ -12,6 +12,8 @@
 
 #include "core/Globals.h"
 #include "core/Logs.h"
+#include "core/Versione.h"
+#include "maintenance/DataBaseAdmin.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
@@ -34,11 +36,23 @@ const QStringList kDatabases = {QStringLiteral("NEV2003"), QStringLiteral("nevda
 struct Righe : FinestraAggiornamento {
     QStringList righe;
     std::function<void(const QString&)> dopoFile;
+    std::function<void(const QString&)> dopoCommit;
+    std::function<void()> dopoFileAlPosto;
     void MsgAdd(const QString& t) override { righe << t; }
     void FileScritto(const QString& t) override
     {
         if (dopoFile)
             dopoFile(t);
+    }
+    void DatabaseConfermato(const QString& nome) override
+    {
+        if (dopoCommit)
+            dopoCommit(nome);
+    }
+    void FileAlPosto() override
+    {
+        if (dopoFileAlPosto)
+            dopoFileAlPosto();
     }
 };
 
@@ -69,6 +83,18 @@ ConnectionParams verso(const QString& db)
     return p;
 }
 
+ConnectionParams comeDati(const QString& db)
+{
+    return {TestServer::server(), db, TestServer::dataUser(), TestServer::dataPassword()};
+}
+
+QVariant valore(const ConnectionParams& p, const QString& sql)
+{
+    Connection cn;
+    cn.openOrThrow(p);
+    return ScalarOrThrow(cn, sql);
+}
+
 bool esiste(const QString& db, const QString& tabella)
 {
     Connection cn;
@@ -95,6 +121,13 @@ protected:
         inst = folder() + QStringLiteral("/negozio/Nevari");
         scrivi(inst + QStringLiteral("/Nevari"), "#!/bin/sh\necho vecchio\n", kEseguibile);
         WriteTestConfig(inst + QStringLiteral("/Nevari.XML"));
+        scrivi(inst + QStringLiteral("/VERSIONE"), "1.29.18\n");
+        // The databases are the suite's: each test starts with no package recorded in them.
+        for (const QString& db : kDatabases) {
+            Connection cn;
+            cn.openOrThrow(verso(db));
+            ExecOrThrow(cn, QStringLiteral("DELETE FROM AggiornamentiApplicati"));
+        }
         stato = StatoIniziale(QString());
         StatoEseguibileImposta(stato, inst + QStringLiteral("/Nevari"));
     }
@@ -115,6 +148,23 @@ protected:
         for (auto it = file.begin(); it != file.end(); ++it)
             scrivi(p + QStringLiteral("/DATA/") + it.key(), it.value());
         return p + QStringLiteral("/DATA/NevariPATCH.XML");
+    }
+
+    // The install run in a child process, without the databases' backup, with the hooks that
+    // prepara sets on its window; the child's pid.
+    pid_t corsaInFiglio(const std::function<void(Righe&)>& prepara)
+    {
+        ConnectionPool::closeIdle();
+        const pid_t figlio = fork();
+        if (figlio == 0) {
+            stato.riga_comando = QStringLiteral("VBIDE");
+            CPatch patch;
+            Righe w;
+            prepara(w);
+            InstallazioneEsegui(stato, patch, w);
+            _exit(3);
+        }
+        return figlio;
     }
 
     QString inst;
@@ -245,9 +295,12 @@ TEST_F(UpdaterTest, DuePacchettiSuOgniDatabase)
     EXPECT_TRUE(QDir(inst + QStringLiteral("/Aggiornamenti")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/negozio/NEVARI_TEMP")));
     EXPECT_EQ(w.righe.last(), QStringLiteral("Procedura Completata Correttamente"));
+    EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.30.1\n");
     for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
         Connection cn;
         cn.openOrThrow(verso(db));
+        EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(Versione, ',' ORDER BY Versione) FROM AggiornamentiApplicati")).toString(),
+                  QStringLiteral("1.29.19,1.30.1"));
         ExecOrThrow(cn, QStringLiteral("DROP TABLE agg_a, agg_b"));
     }
 }
@@ -260,6 +313,8 @@ TEST_F(UpdaterTest, CartellaDellaCondivisioneInstallaIlProgramma)
     Righe w;
     EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata);
     EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho condiviso\n");
+    // The share's folder is named after the program's version.
+    EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "2.0.0\n");
     QProcess p;
     p.start(inst + QStringLiteral("/Nevari"), {});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -284,6 +339,7 @@ TEST_F(UpdaterTest, UnoScriptFallitoLasciaTuttoComePrima)
     EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("NEV2003"))), primaA);
     EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("nevdati"))), primaB);
     EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho vecchio\n");
+    EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.29.18\n");
     EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamento 1.29.0019 non applicato: installazione interrotta")));
     EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamenti non installati: 1.30.0001")));
     EXPECT_FALSE(w.righe.contains(QStringLiteral("Procedura Completata Correttamente")));
@@ -304,22 +360,15 @@ TEST_F(UpdaterTest, UccisoDuranteLaCopiaDeiFile)
                           QStringLiteral(R"(<f src="grande.dat" activeX="0" dst=""/><f src="Nevari" activeX="0" dst=""/>)"), QString()),
               {{QStringLiteral("FILES/grande.dat"), grande}, {QStringLiteral("FILES/Nevari"), "#!/bin/sh\necho nuovo\n"}});
     const QString segno = folder() + QStringLiteral("/scritto");
-    ConnectionPool::closeIdle();
-    const pid_t figlio = fork();
-    ASSERT_GE(figlio, 0);
-    if (figlio == 0) {
-        // No database backup in this run: the child only copies and waits to be killed.
-        stato.riga_comando = QStringLiteral("VBIDE");
-        CPatch patch;
-        Righe w;
+    // The child only copies and waits to be killed.
+    const pid_t figlio = corsaInFiglio([&](Righe& w) {
         w.dopoFile = [&](const QString&) {
             QFile(segno).open(QIODevice::WriteOnly);
             for (;;)
                 pause();
         };
-        InstallazioneEsegui(stato, patch, w);
-        _exit(3);
-    }
+    });
+    ASSERT_GE(figlio, 0);
     for (int i = 0; i < 1200 && !QFileInfo::exists(segno); ++i)
         usleep(100000);
     EXPECT_TRUE(QFileInfo::exists(segno));
@@ -382,6 +431,213 @@ TEST_F(UpdaterTest, DueErroriDelGiornoInUnSoloLog)
     EXPECT_EQ(MsgBoxScript::shown().last().title, QStringLiteral("Error"));
     EXPECT_EQ(MsgBoxScript::shown().last().text, QStringLiteral("copia rotta"));
     EXPECT_EQ(MsgBoxScript::shown().last().icon, int(vbCritical));
+}
+
+// The sessions a stopped run left open end before the next run looks at their databases.
+void sessioniChiudi()
+{
+    ConnectionPool::closeIdle();
+    Connection cn;
+    cn.openOrThrow(TestServer::master());
+    ExecOrThrow(cn, QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                                   "WHERE datname IN ('NEV2003', 'nevdati') AND pid <> pg_backend_pid()"));
+}
+
+void nelleBasiDati(const QString& sql)
+{
+    for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
+        Connection cn;
+        cn.openOrThrow(verso(db));
+        ExecOrThrow(cn, sql);
+    }
+}
+
+TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
+{
+    // NEV2003 is an older database: a table made in it later gets no rights by itself.
+    {
+        Connection cn;
+        cn.openOrThrow(verso(QStringLiteral("NEV2003")));
+        ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM ") +
+                            QuoteIdentifier(TestServer::dataUser()));
+    }
+    pacchetto(QStringLiteral("1.29.0019"),
+              descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"), QString(), QStringLiteral(R"(<s src="1.sql"/>)")),
+              {{QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_letta (x int)\r\nGO\r\nINSERT INTO agg_letta VALUES (3)"}});
+    stato.riga_comando = QStringLiteral("VBIDE");
+    CPatch patch;
+    Righe w;
+    ASSERT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata) << w.righe.join('\n').toStdString();
+
+    const QString cartella = folder() + QStringLiteral("/BACKUP");
+    QDir().mkpath(cartella);
+    Connection master;
+    master.openOrThrow(TestServer::master());
+    for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
+        SCOPED_TRACE(db.toStdString());
+        EXPECT_EQ(valore(comeDati(db), QStringLiteral("SELECT x FROM agg_letta")).toInt(), 3);
+        // The program's backup (the data account's), then a restore of it and a copy.
+        const QString file = cartella + QLatin1Char('/') + db + QStringLiteral(".BAK");
+        ASSERT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), db, file));
+        const QString ripristinato = QStringLiteral("ripristinato_") + db.toLower(), copia = QStringLiteral("copia_") + db.toLower();
+        ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file, ripristinato));
+        ConnectionPool::closeIdle(db);
+        ASSERT_EQ(DataBaseClone(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), db, copia,
+                                cartella + QStringLiteral("/TMP.BAK"), TestServer::dataUser(), TestServer::dataPassword()),
+                  EsitoClone::Riuscito);
+        for (const QString& nuovo : {ripristinato, copia}) {
+            SCOPED_TRACE(nuovo.toStdString());
+            EXPECT_EQ(valore(comeDati(nuovo), QStringLiteral("SELECT x FROM agg_letta")).toInt(), 3);
+            EXPECT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), nuovo,
+                                       cartella + QLatin1Char('/') + nuovo + QStringLiteral(".BAK")));
+            ConnectionPool::closeIdle(nuovo);
+            ExecOrThrow(master, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" WITH (FORCE)"));
+        }
+    }
+    nelleBasiDati(QStringLiteral("DROP TABLE agg_letta"));
+    nelleBasiDati(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") +
+                  QuoteIdentifier(TestServer::dataUser()));
+}
+
+TEST_F(UpdaterTest, UnaCorsaFermataDopoICommitSiCompletaAllaSuccessiva)
+{
+    enum class Dove { PrimoCommit, UltimoCommit, FileAlPosto };
+    struct Caso {
+        const char* nome;
+        Dove dove;
+        int confermati;  // databases that have the package when the run stops
+        const char* programma;
+    };
+    const Caso casi[] = {
+        {"dopo il commit del primo database", Dove::PrimoCommit, 1, "vecchio"},
+        {"tra i commit e i file", Dove::UltimoCommit, 2, "vecchio"},
+        {"con i file al posto, prima della versione", Dove::FileAlPosto, 2, "nuovo"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        scrivi(inst + QStringLiteral("/Nevari"), "#!/bin/sh\necho vecchio\n", kEseguibile);
+        scrivi(inst + QStringLiteral("/VERSIONE"), "1.29.18\n");
+        nelleBasiDati(QStringLiteral("DELETE FROM AggiornamentiApplicati; DROP TABLE IF EXISTS agg_k"));
+        pacchetto(QStringLiteral("1.29.0019"),
+                  descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"), QStringLiteral(R"(<f src="Nevari" activeX="0" dst=""/>)"),
+                              QStringLiteral(R"(<s src="1.sql"/>)")),
+                  {{QStringLiteral("FILES/Nevari"), "#!/bin/sh\necho nuovo\n"},
+                   {QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_k (x int); INSERT INTO agg_k VALUES (1)"}});
+        int commit = 0;
+        const pid_t figlio = corsaInFiglio([&](Righe& w) {
+            w.dopoCommit = [&](const QString&) {
+                if (++commit == (c.dove == Dove::PrimoCommit ? 1 : 2) && c.dove != Dove::FileAlPosto)
+                    _exit(7);
+            };
+            w.dopoFileAlPosto = [&] {
+                if (c.dove == Dove::FileAlPosto)
+                    _exit(7);
+            };
+        });
+        ASSERT_GE(figlio, 0);
+        int come = 0;
+        ASSERT_EQ(waitpid(figlio, &come, 0), figlio);
+        ASSERT_TRUE(WIFEXITED(come));
+        ASSERT_EQ(WEXITSTATUS(come), 7);
+        sessioniChiudi();
+        int confermati = 0;
+        for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")})
+            confermati += valore(verso(db), QStringLiteral("SELECT count(*) FROM AggiornamentiApplicati")).toInt();
+        EXPECT_EQ(confermati, c.confermati);
+        EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), QByteArray("#!/bin/sh\necho ") + c.programma + '\n');
+        EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.29.18\n");
+
+        // The next run finishes the package from its kept folder, running no script twice.
+        stato.riga_comando = QStringLiteral("VBIDE");
+        CPatch patch;
+        Righe w;
+        EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata) << w.righe.join('\n').toStdString();
+        EXPECT_EQ(w.righe.filter(QStringLiteral(": aggiornamento 1.29.19 già applicato")).size(), c.confermati);
+        for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
+            SCOPED_TRACE(db.toStdString());
+            EXPECT_EQ(valore(comeDati(db), QStringLiteral("SELECT count(*) FROM agg_k")).toInt(), 1);
+            EXPECT_EQ(valore(verso(db), QStringLiteral("SELECT string_agg(Versione || ' ' || VersionePrecedente || ' ' || Pacchetto, ',') "
+                                                       "FROM AggiornamentiApplicati"))
+                          .toString(),
+                      QStringLiteral("1.29.19 1.29.18 1.29.0019"));
+        }
+        EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho nuovo\n");
+        EXPECT_TRUE(QFileInfo(inst + QStringLiteral("/Nevari")).isExecutable());
+        EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.29.19\n");
+        EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/Aggiornamenti/1.29.0019")));
+        EXPECT_EQ(QDir(inst).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".nuovo")), QStringList());
+    }
+    nelleBasiDati(QStringLiteral("DROP TABLE IF EXISTS agg_k"));
+}
+
+TEST_F(UpdaterTest, UnPacchettoVecchioORipetutoNonCambiaNulla)
+{
+    auto offri = [&](const QString& versione, const QString& applicabile) {
+        pacchetto(versione,
+                  descrizione(versione, applicabile, QStringLiteral(R"(<f src="Nevari" activeX="0" dst=""/>)"), QStringLiteral(R"(<s src="1.sql"/>)")),
+                  {{QStringLiteral("FILES/Nevari"), ("#!/bin/sh\necho " + versione + "\n").toUtf8()},
+                   {QStringLiteral("SQLSCRIPTS/1.sql"), ("UPDATE Parametri SET Valore = '" + versione + "' WHERE IDParametro = 3").toUtf8()}});
+    };
+    stato.riga_comando = QStringLiteral("VBIDE");
+    scrivi(inst + QStringLiteral("/VERSIONE"), "1.0.2\n");
+    // An archive of an old version, signed long ago and offered again, comes first in version
+    // order: it is left out and the new package after it goes in.
+    offri(QStringLiteral("0.8.1"), QStringLiteral("0.8.0"));
+    offri(QStringLiteral("1.0.3"), QStringLiteral("1.0.2"));
+    {
+        CPatch patch;
+        Righe w;
+        ASSERT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata) << w.righe.join('\n').toStdString();
+        EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamento 0.8.1 non applicato: la versione installata 1.0.2 non è precedente")));
+        EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho 1.0.3\n");
+        EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.0.3\n");
+        EXPECT_EQ(valore(verso(QStringLiteral("nevdati")), QStringLiteral("SELECT Valore FROM Parametri WHERE IDParametro = 3")).toString(),
+                  QStringLiteral("1.0.3"));
+    }
+    struct Caso {
+        const char* versione;
+        const char* applicabile;
+        EsitoInstallazione esito;
+        const char* riga;
+    };
+    const Caso casi[] = {
+        {"0.8.1", "0.8.0", EsitoInstallazione::Completata, "Aggiornamento 0.8.1 non applicato: la versione installata 1.0.3 non è precedente"},
+        {"1.0.3", "1.0.2", EsitoInstallazione::Completata, "Aggiornamento 1.0.3 non applicato: la versione installata 1.0.3 non è precedente"},
+        {"1.1.0", "1.0.1", EsitoInstallazione::Interrotta, "Aggiornamento 1.1.0 per la versione 1.0.1 non applicabile alla versione installata 1.0.3"},
+        {"1.1.0", "1.0.4", EsitoInstallazione::Interrotta, "Aggiornamento 1.1.0 per la versione 1.0.4 non applicabile alla versione installata 1.0.3"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.riga);
+        const auto primaA = DatiProva::Impronta(verso(QStringLiteral("NEV2003")));
+        const auto primaB = DatiProva::Impronta(verso(QStringLiteral("nevdati")));
+        offri(QString::fromUtf8(c.versione), QString::fromUtf8(c.applicabile));
+        CPatch patch;
+        Righe w;
+        EXPECT_EQ(InstallazioneEsegui(stato, patch, w), c.esito) << w.righe.join('\n').toStdString();
+        EXPECT_TRUE(w.righe.contains(QString::fromUtf8(c.riga))) << w.righe.join('\n').toStdString();
+        EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("NEV2003"))), primaA);
+        EXPECT_EQ(DatiProva::Impronta(verso(QStringLiteral("nevdati"))), primaB);
+        EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho 1.0.3\n");
+        EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "1.0.3\n");
+        // One that cannot come yet waits for the packages before it; an old one goes.
+        const QString cartella = inst + QStringLiteral("/Aggiornamenti/") + QString::fromUtf8(c.versione);
+        EXPECT_EQ(QFileInfo::exists(cartella), c.esito == EsitoInstallazione::Interrotta);
+        QDir(cartella).removeRecursively();
+    }
+    // A version file that cannot be read lets no package in; without one the installation is at
+    // the version the updater was built with.
+    scrivi(inst + QStringLiteral("/VERSIONE"), "versione?\n");
+    offri(QStringLiteral("1.0.4"), QStringLiteral("1.0.3"));
+    {
+        CPatch patch;
+        Righe w;
+        EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Interrotta);
+        EXPECT_TRUE(w.righe.contains(QStringLiteral("Aggiornamento 1.0.4 per la versione 1.0.3 non applicabile alla versione installata (sconosciuta)")));
+        EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho 1.0.3\n");
+    }
+    QFile::remove(inst + QStringLiteral("/VERSIONE"));
+    EXPECT_EQ(VersioneInstallataGet(inst), VersioneGet());
+    nelleBasiDati(QStringLiteral("UPDATE Parametri SET Valore = '' WHERE IDParametro = 3"));
 }
 
 }  // namespace
