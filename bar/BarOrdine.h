@@ -39,6 +39,7 @@ BloccoBar BloccoLeggi(Connection& cn, int IdBlocco);
 
 // A stored line of an order, with its issue's title.
 struct RigaOrdine {
+    qint64 IDRiga = 0;  // the line's own key
     int NumeroRiga = 0;
     int IDUscita = 0;
     QString Testata;
@@ -77,5 +78,15 @@ struct NuovaRiga {
 // Failure with an Italian message.
 QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& descrizione, const QString& qtaTesto,
                                   const QString& prezzoTesto);
-// Stores the lines as NumeroRiga primaRiga, primaRiga + 1, ... of the place, all or none.
-void RigheOrdineSalva(Connection& cn, int IDTavolo, int primaRiga, const QList<NuovaRiga>& righe, const QTime& ora);
+// A line as stored: its key and its number in the place's order.
+struct RigaSalvata {
+    qint64 IDRiga = 0;
+    int NumeroRiga = 0;
+};
+// Stores the lines after the place's last one, numbered on from its highest NumeroRiga under the
+// place's lock, all or none, in one round trip; their keys and numbers in order. What another
+// workstation stored meanwhile is never numbered again.
+QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora);
+// The place's turn, held until the caller's transaction ends: every writer of a place's lines
+// takes it first.
+void TavoloBlocca(Connection& cn, int IDTavolo);

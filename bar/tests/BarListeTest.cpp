@@ -83,7 +83,7 @@ TEST_F(BarListeTest, ListsTakeTheNextKeyAndAListHoldsAtMostFiftyProducts)
     EXPECT_EQ(valore("SELECT count(*) FROM BarListeRighe WHERE IDLista = 0").toInt(), 50);
     EXPECT_EQ(testo("SELECT string_agg(IDPosizione || ':' || IDProdotto || ':' || Descrizione || '|' || ColoreRiga || ':' || Sfondoriga, ' ' "
                     "ORDER BY IDPosizione) FROM BarListeRighe WHERE IDLista = 0 AND IDPosizione >= 48"),
-              "48:200:Acqua Minerale Frizz|16777088:12648447 49:201:Amaro               |16777088:12648447");
+              "48:200:Acqua Minerale Frizz|0:12648447 49:201:Amaro               |0:12648447");
     EXPECT_EQ(e->TextprodottiLista->text(), "50");
     // The products added have left the offer.
     EXPECT_EQ(e->Listone->count(), 5);
@@ -160,7 +160,8 @@ TEST_F(BarListeTest, ColoursSavedForOneButtonOrForSeveralReadBackAlike)
                                                   {"coloreriga", QString::number(kColoreTestoLista)}});
     EXPECT_EQ(c->TxtProdotto->text(), "Cornetto");
     EXPECT_EQ(c->TxtColorSfondo->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
-    EXPECT_EQ(c->LbColorTesto->palette().color(QPalette::WindowText), QColor(0x80, 0xFF, 0xFF));
+    // A new button's text is dark on its pale background.
+    EXPECT_EQ(c->LbColorTesto->palette().color(QPalette::WindowText), QColor(Qt::black));
     // An invalid colour is a cancelled dialog.
     c->SfondoScelto(QColor());
     c->SfondoScelto(QColor(255, 0, 0));
