@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "bar/BarConto.h"
@@ -534,6 +535,83 @@ TEST_F(BarContoTest, APlacesLinesAreRewrittenWholeAndOneWorkstationAtATime)
     EXPECT_EQ(errore, "");
     EXPECT_FALSE(eliminata);
     EXPECT_EQ(righe(0), "0:1010:1:2.5 1:1030:1:1.6 2:1000:1:0");
+}
+
+// The quantity a button or a scan proposes is replaced by the first keypad digit, as a selection
+// would be; the digits after it are appended.
+TEST_F(BarContoTest, TheKeypadReplacesTheProposedQuantityAfterAButtonOrAScan)
+{
+    apri();
+    bar->primavolta = true;
+    const struct {
+        const char* nome;
+        std::function<void()> scegli;
+        QList<int> cifre;
+        const char* riga;  // the stored line after "Invio"
+    } casi[] = {
+        {"lettura, 2", [&] { scansiona("977000000000100012"); }, {2}, "1030:2:3.2"},
+        {"lettura, 2 e 5", [&] { scansiona("977000000000100012"); }, {2, 5}, "1030:25:40"},
+        {"pulsante, 2", [&] { premi(0, 1); }, {2}, "1010:2:5"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui("DELETE FROM BarTavoliOrdine");
+        bar->Caricaliste();
+        c.scegli();
+        ASSERT_EQ(bar->TextPz->text(), "1");
+        for (int cifra : c.cifre)
+            bar->CmdNum[cifra]->click();
+        bar->cmdINVIO_Click();
+        EXPECT_EQ(righe(), "0:" + QString(c.riga));
+    }
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+// A price typed at the till is what the sale records: its rows, its totals and the receipt agree
+// with the amount charged, not with the list prices.
+TEST_F(BarContoTest, ATypedPriceIsWhatTheSaleDocumentTotals)
+{
+    registratore("OLIVETTIELA");
+    esegui("INSERT INTO ParametriRegistratore (IDParametroRegistratore, Descrizione, Valore, TipoRegistratore) VALUES (5, 'RegCassaPath', '1', ?)",
+           {cartella->filePath("Scontrini")});
+    esegui("UPDATE Uscite SET PrezzoNetto = 2.0492 WHERE IDUscita = 1010");
+    apri();
+    const struct {
+        const char* codice;
+        int pulsante;
+        const char* qta;
+        QList<int> prezzo;  // keypad digits, -1 the comma
+    } righeConto[] = {
+        {"977000000000100012", -1, "3", {2, -1, 6, 5}},  // 1,60 listed, 2,65 charged, no VAT
+        {nullptr, 1, "2", {3, -1, 0, 5}},                  // 2,50 listed, 3,05 charged, VAT 22%
+    };
+    bar->primavolta = true;
+    for (const auto& r : righeConto) {
+        if (r.codice)
+            scansiona(r.codice);
+        else
+            premi(0, r.pulsante);
+        bar->TextPz->setText(r.qta);
+        bar->CmdPrezzo_Click();
+        for (int k : r.prezzo)
+            (k < 0 ? bar->CmdVirgola : bar->CmdNum[k])->click();
+        bar->cmdINVIO_Click();
+    }
+    EXPECT_EQ(griglia(), (QStringList{"1030 7,95", "1010 6,10"}));
+    EXPECT_EQ(bar->TextTOT->text(), "14,05");
+    bar->CmdScontrino_Click();
+    EXPECT_EQ(vendite(), QStringList{"7 CASSA 1:1=1030x3@2.65/0 2=1010x2@3.05/22"});
+    // The net of the taxed line is that of what was charged: 3,05 is 2,50 and its 22%.
+    EXPECT_EQ(testo("SELECT trim_scale(TotaleBolla) || ' ' || trim_scale(TotaleImponibile) || ' ' || trim_scale(TotaleIVA) || ' ' || "
+                    "(SELECT trim_scale(SUM(Qta * PrezzoCopertina)) FROM DocumentiRighe r WHERE r.IDDocumento = d.IDDocumento) "
+                    "FROM Documenti d WHERE Descrizione = 'CASSA'"),
+              "14.05 5 1.1 14.05");
+    QFile f(cartella->filePath("Scontrini/scontrino.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray scontrino = f.readAll();
+    for (const char* importo : {";7,95;", ";6,10;", ";14,05"})
+        EXPECT_TRUE(scontrino.contains(importo)) << importo << scontrino.toStdString();
+    EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 }
 
 }  // namespace
