@@ -111,7 +111,7 @@ int UscitaAltriScegli(Connection& cn, int IDProd, const QDate& oggi)
 }
 
 QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& descrizione, const QString& qtaTesto,
-                                  const QString& prezzoTesto)
+                                  const QString& prezzoTesto, const QString* guida)
 {
     NuovaRiga prima;
     prima.IDUscita = IDUscita;
@@ -121,6 +121,10 @@ QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& d
     prima.PrezzoUnitario = numeroDigitato(prezzoTesto, false);
     prima.PrezzoRiga = prima.PrezzoUnitario * prima.Qta;
     QList<NuovaRiga> righe{prima};
+    if (guida && (guida->isEmpty() || *guida == QLatin1String("00000000000000"))) {
+        gUsciteAbbinateCount = 0;
+        return righe;
+    }
 
     getFascicoloGuida(cn, IDUscita);
     const QStringList abbinate = gUsciteAbbinate.mid(0, gUsciteAbbinateCount + 1);
@@ -146,7 +150,30 @@ void TavoloBlocca(Connection& cn, int IDTavolo)
     ScalarOrThrow(cn, QString::fromLatin1(kTurnoSql), {IDTavolo});
 }
 
-QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora)
+struct RigheOrdineInvio::Stato {
+    Stato(Connection& cn, int IDTavolo, const QVariantList& valori)
+        : turno(cn, QString::fromLatin1(kTurnoSql), Comando::PerConnessione),
+          inserisci(cn,
+                    QStringLiteral("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, "
+                                   "OraOrdinazione, IDOperatore, BancoTavolo) "
+                                   "SELECT CAST(? AS integer), v.uscita, b.prima + CAST(v.n AS integer) - 1, v.qta, v.unitario, v.importo, "
+                                   "CAST(? AS time), 1, 1 "
+                                   "FROM unnest(CAST(? AS integer[]), CAST(? AS numeric[]), CAST(? AS numeric[]), CAST(? AS numeric[])) "
+                                   "WITH ORDINALITY AS v(uscita, qta, unitario, importo, n), "
+                                   "(SELECT COALESCE(MAX(NumeroRiga) + 1, 0) AS prima FROM BarTavoliOrdine WHERE IDTavolo = ?) b "
+                                   "ORDER BY v.n RETURNING IDRiga, NumeroRiga"),
+                    Comando::PerConnessione),
+          transazione(cn, {{&turno, {IDTavolo}}, {&inserisci, valori}})
+    {
+    }
+    Comando turno;
+    Comando inserisci;
+    Comando::Transazione transazione;  // last: it goes before the statements it reads
+};
+
+// The numbers follow the place's highest, read after its lock: a line stored meanwhile by another
+// workstation is never given the same number.
+RigheOrdineInvio::RigheOrdineInvio(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora)
 {
     QStringList uscite, qta, unitari, importi;
     for (const NuovaRiga& r : righe) {
@@ -156,24 +183,22 @@ QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<Nu
         importi << r.PrezzoRiga.toSql();
     }
     const auto lista = [](const QStringList& l) { return QStringLiteral("{") + l.join(QLatin1Char(',')) + QStringLiteral("}"); };
-    // The numbers follow the place's highest, read after its lock: a line stored meanwhile by
-    // another workstation is never given the same number.
-    Comando turno(cn, QString::fromLatin1(kTurnoSql), Comando::PerConnessione);
-    Comando inserisci(cn,
-                      QStringLiteral("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, "
-                                     "OraOrdinazione, IDOperatore, BancoTavolo) "
-                                     "SELECT CAST(? AS integer), v.uscita, b.prima + CAST(v.n AS integer) - 1, v.qta, v.unitario, v.importo, "
-                                     "CAST(? AS time), 1, 1 "
-                                     "FROM unnest(CAST(? AS integer[]), CAST(? AS numeric[]), CAST(? AS numeric[]), CAST(? AS numeric[])) "
-                                     "WITH ORDINALITY AS v(uscita, qta, unitario, importo, n), "
-                                     "(SELECT COALESCE(MAX(NumeroRiga) + 1, 0) AS prima FROM BarTavoliOrdine WHERE IDTavolo = ?) b "
-                                     "ORDER BY v.n RETURNING IDRiga, NumeroRiga"),
-                      Comando::PerConnessione);
-    Comando::inUnaTransazione(cn, {{&turno, {IDTavolo}},
-                                   {&inserisci, {IDTavolo, ora, lista(uscite), lista(qta), lista(unitari), lista(importi), IDTavolo}}});
+    s_ = std::make_unique<Stato>(cn, IDTavolo, QVariantList{IDTavolo, ora, lista(uscite), lista(qta), lista(unitari), lista(importi), IDTavolo});
+}
+
+RigheOrdineInvio::~RigheOrdineInvio() = default;
+
+QList<RigaSalvata> RigheOrdineInvio::raccogli()
+{
+    s_->transazione.raccogli();
     QList<RigaSalvata> salvate;
-    while (inserisci.next())
-        salvate.append({inserisci.value(0).toLongLong(), inserisci.value(1).toInt()});
+    while (s_->inserisci.next())
+        salvate.append({s_->inserisci.value(0).toLongLong(), s_->inserisci.value(1).toInt()});
     std::sort(salvate.begin(), salvate.end(), [](const RigaSalvata& a, const RigaSalvata& b) { return a.NumeroRiga < b.NumeroRiga; });
     return salvate;
+}
+
+QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora)
+{
+    return RigheOrdineInvio(cn, IDTavolo, righe, ora).raccogli();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <memory>
 
 #include "platform/Currency.h"
 
@@ -75,9 +76,10 @@ struct NuovaRiga {
 };
 // The line of an issue, with the quantity and price as typed ("1", "1,50"), followed by a line
 // for each issue banded with it at its cover price. A quantity or price that is no number is a
-// Failure with an Italian message.
+// Failure with an Italian message. guida, when given, is the issue's band code as just read: an
+// issue without one reads nothing more.
 QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& descrizione, const QString& qtaTesto,
-                                  const QString& prezzoTesto);
+                                  const QString& prezzoTesto, const QString* guida = nullptr);
 // A line as stored: its key and its number in the place's order.
 struct RigaSalvata {
     qint64 IDRiga = 0;
@@ -87,6 +89,19 @@ struct RigaSalvata {
 // place's lock, all or none, in one round trip; their keys and numbers in order. What another
 // workstation stored meanwhile is never numbered again.
 QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora);
+// The same, sent without waiting: the server stores the lines while the caller shows them;
+// raccogli gives their keys and numbers, or throws the failure, with nothing stored. Nothing else
+// may run on the connection in between.
+class RigheOrdineInvio {
+public:
+    RigheOrdineInvio(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora);
+    ~RigheOrdineInvio();
+    QList<RigaSalvata> raccogli();
+
+private:
+    struct Stato;
+    std::unique_ptr<Stato> s_;
+};
 // The place's turn, held until the caller's transaction ends: every writer of a place's lines
 // takes it first.
 void TavoloBlocca(Connection& cn, int IDTavolo);

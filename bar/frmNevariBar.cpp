@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSerialPort>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -579,9 +580,25 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
     Connection cn;
     cn.openOrThrow(DataConnectionString());
     const int tavolo = tavoloCorrente();
-    const QList<RigaSalvata> salvate = RigheOrdineSalva(cn, tavolo, righe, Clock::now().time());
+    // The lines go to the server, which stores them while the grid shows them.
+    RigheOrdineInvio invio(cn, tavolo, righe, Clock::now().time());
     const int prima = MSFlexGrid1->rowCount();
-    const bool allineata = !salvate.isEmpty() && salvate.first().NumeroRiga == prima;
+    for (const NuovaRiga& r : righe) {
+        const int n = MSFlexGrid1->rowCount();
+        MSFlexGrid1->insertRow(n);
+        MSFlexGrid1->setItem(n, 0, cella(r.Descrizione));
+        MSFlexGrid1->setItem(n, 1, cella(r.QtaTesto));
+        MSFlexGrid1->setItem(n, 2, cella(FormatImporto(r.PrezzoRiga)));
+        MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
+    }
+    QList<RigaSalvata> salvate;
+    try {
+        salvate = invio.raccogli();
+    } catch (...) {
+        MSFlexGrid1->setRowCount(prima);
+        throw;
+    }
+    const bool allineata = salvate.size() == righe.size() && salvate.first().NumeroRiga == prima;
     if (riletto)
         *riletto = !allineata;
     if (!allineata) {
@@ -589,16 +606,8 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
         ordineMostra(cn, tavolo, true);
         return salvate.isEmpty() ? MSFlexGrid1->rowCount() - 1 : salvate.first().NumeroRiga;
     }
-    for (int k = 0; k < righe.size(); ++k) {
-        const NuovaRiga& r = righe[k];
-        const int n = MSFlexGrid1->rowCount();
-        MSFlexGrid1->insertRow(n);
-        MSFlexGrid1->setItem(n, 0, cella(r.Descrizione));
-        MSFlexGrid1->setItem(n, 1, cella(r.QtaTesto));
-        MSFlexGrid1->setItem(n, 2, cella(FormatImporto(r.PrezzoRiga)));
-        MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
-        salvataSegna(n, k < salvate.size() ? salvate[k].IDRiga : 0, r.Qta, r.PrezzoRiga);
-    }
+    for (int k = 0; k < righe.size(); ++k)
+        salvataSegna(prima + k, salvate[k].IDRiga, righe[k].Qta, righe[k].PrezzoRiga);
     return prima;
 }
 
@@ -673,6 +682,10 @@ void frmNevariBar::txtBarcode_KeyPress(int tasto)
             txtBarcode->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // The band code as the lookup read it, when it did.
+        std::optional<QString> guida;
+        if (mPronta && mPronta->IDUscita == IDUscita)
+            guida = mPronta->FascicoloGuidaPaccotti;
         if (!CaricaProdotto(IDUscita)) {
             txtBarcode->clear();
             return;
@@ -681,7 +694,8 @@ void frmNevariBar::txtBarcode_KeyPress(int tasto)
         TextPz->selectAll();
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        const QList<NuovaRiga> righe = RigheConAbbinate(cn, IDUscita, txtComboBox->text(), TextPz->text(), TextPrezzo->text());
+        const QList<NuovaRiga> righe =
+            RigheConAbbinate(cn, IDUscita, txtComboBox->text(), TextPz->text(), TextPrezzo->text(), guida ? &*guida : nullptr);
         righeRegistra(righe);
         TextPz->setReadOnly(false);
         // The first keypad digit replaces the proposed quantity, as it would its selection.
@@ -825,6 +839,21 @@ bool frmNevariBar::CaricaProdotto(int IDUscita)
 {
     const bool caricato = ProceduraCon(NomeDettaglio{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")}, [&] {
         UscitaMaschera u;
+        if (mPronta && mPronta->IDUscita == IDUscita) {
+            // The lookup read the issue: the list holds it alone, and choosing it reads nothing.
+            u = *mPronta;
+            txtComboBox->setText(u.Testata);
+            {
+                const QSignalBlocker b(cboUscite);
+                cboUscite->clear();
+                cboUscite->addItem(u.NumeroCopertina.trimmed() + QStringLiteral(" - ") +
+                                       ColonnaData(u.DataUscita).date().toString(QStringLiteral("dd/MM/yyyy")),
+                                   u.IDUscita);
+                cboUscite->setCurrentIndex(-1);
+            }
+            cboUscite->setCurrentIndex(0);
+            return true;
+        }
         {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
