@@ -1,5 +1,7 @@
 #include "bar/BarConto.h"
 
+#include "bar/BarOrdine.h"
+
 #include "core/NumeriDigitati.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
@@ -17,14 +19,41 @@ namespace {
 const QString kSorgente = QStringLiteral("BarConto");
 constexpr int kCausaleVendita = 21;
 
-// The place's turn: held until the transaction ends.
-void tavoloBlocca(Connection& cn, int IDTavolo)
+// Under the place's lock: the stored lines are the ones shown, the same keys in the same order
+// with the quantities and amounts the screen holds.
+bool ordineCombacia(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate)
 {
-    ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM (SELECT pg_advisory_xact_lock(hashtext('BarTavolo'), ?::integer)) AS turno"),
-                  {IDTavolo});
+    Query q(cn, QStringLiteral("SELECT IDRiga, Qta, PrezzoRiga FROM BarTavoliOrdine WHERE IDTavolo = ? ORDER BY NumeroRiga, IDRiga"),
+            {IDTavolo});
+    q.execOrThrow();
+    int n = 0;
+    while (q.next()) {
+        if (n >= mostrate.size())
+            return false;
+        const RigaConto& r = mostrate[n++];
+        if (q.value(0).toLongLong() != r.IDRiga || ColonnaImporto(q.value(1)) != r.QtaSalvata ||
+            ColonnaImporto(q.value(2)) != r.ImportoSalvato)
+            return false;
+    }
+    return n == mostrate.size();
+}
+
+// The lines left numbered 0 to n-1 in their order.
+void ordineRinumera(Connection& cn, int IDTavolo)
+{
+    ExecOrThrow(cn,
+                QStringLiteral("UPDATE BarTavoliOrdine o SET NumeroRiga = n.nuovo FROM "
+                               "(SELECT IDRiga, row_number() OVER (ORDER BY NumeroRiga, IDRiga) - 1 AS nuovo "
+                               " FROM BarTavoliOrdine WHERE IDTavolo = ?) n WHERE o.IDRiga = n.IDRiga AND o.NumeroRiga <> n.nuovo"),
+                {IDTavolo});
 }
 
 }  // namespace
+
+QString ContoCambiatoMessaggio()
+{
+    return QStringLiteral("Il conto è stato cambiato su un'altra postazione: ricontrollarlo");
+}
 
 QString ContoImportoTesto(const Currency& c)
 {
@@ -66,43 +95,49 @@ Currency PezziConto(const QList<RigaConto>& righe)
     return pezzi;
 }
 
-void OrdineRiscrivi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, const QTime& ora)
+bool OrdineConferma(Connection& cn, int IDTavolo, QList<RigaConto>& righe, const QTime& ora)
 {
-    // Read before anything is deleted: a refused line leaves the stored order as it was.
+    // Read before anything is written: a refused line leaves the stored order as it was.
     QList<Currency> qta, importi;
     for (const RigaConto& r : righe) {
         qta << QuantitaContoLeggi(r.Qta);
         importi << ImportoContoLeggi(r.Importo);
     }
-    InTransazione(cn, [&] {
-        tavoloBlocca(cn, IDTavolo);
-        ExecOrThrow(cn, QStringLiteral("DELETE FROM BarTavoliOrdine WHERE IDTavolo = ?"), {IDTavolo});
+    const bool fatto = InTransazione(cn, [&] {
+        TavoloBlocca(cn, IDTavolo);
+        if (!ordineCombacia(cn, IDTavolo, righe))
+            return false;
         for (int n = 0; n < righe.size(); ++n)
             ExecOrThrow(cn,
-                        QStringLiteral("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, "
-                                       "OraOrdinazione, IDOperatore, BancoTavolo) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1)"),
-                        {IDTavolo, righe[n].IDUscita, n, qta[n].toSql(), (importi[n] / qta[n]).toSql(), importi[n].toSql(), ora});
+                        QStringLiteral("UPDATE BarTavoliOrdine SET NumeroRiga = ?, Qta = ?::numeric, PrezzoUnitario = ?::numeric, "
+                                       "PrezzoRiga = ?::numeric, OraOrdinazione = ? WHERE IDRiga = ?"),
+                        {n, qta[n].toSql(), (importi[n] / qta[n]).toSql(), importi[n].toSql(), ora, righe[n].IDRiga});
+        return true;
     });
+    if (fatto)
+        for (int n = 0; n < righe.size(); ++n) {
+            righe[n].QtaSalvata = qta[n];
+            righe[n].ImportoSalvato = importi[n];
+        }
+    return fatto;
 }
 
-void OrdineRigaElimina(Connection& cn, int IDTavolo, int NumeroRiga)
+bool OrdineRigaElimina(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, qint64 IDRiga)
 {
-    InTransazione(cn, [&] {
-        tavoloBlocca(cn, IDTavolo);
-        ExecOrThrow(cn, QStringLiteral("DELETE FROM BarTavoliOrdine WHERE IDTavolo = ? AND NumeroRiga = ?"), {IDTavolo, NumeroRiga});
-        // The lines have no key of their own: each is its row.
-        ExecOrThrow(cn,
-                    QStringLiteral("UPDATE BarTavoliOrdine o SET NumeroRiga = n.nuovo FROM "
-                                   "(SELECT ctid AS riga, row_number() OVER (ORDER BY NumeroRiga) - 1 AS nuovo "
-                                   " FROM BarTavoliOrdine WHERE IDTavolo = ?) n WHERE o.ctid = n.riga AND o.NumeroRiga <> n.nuovo"),
-                    {IDTavolo});
+    return InTransazione(cn, [&] {
+        TavoloBlocca(cn, IDTavolo);
+        if (!ordineCombacia(cn, IDTavolo, mostrate))
+            return false;
+        ExecOrThrow(cn, QStringLiteral("DELETE FROM BarTavoliOrdine WHERE IDRiga = ?"), {IDRiga});
+        ordineRinumera(cn, IDTavolo);
+        return true;
     });
 }
 
 void OrdineElimina(Connection& cn, int IDTavolo)
 {
     InTransazione(cn, [&] {
-        tavoloBlocca(cn, IDTavolo);
+        TavoloBlocca(cn, IDTavolo);
         ExecOrThrow(cn, QStringLiteral("DELETE FROM BarTavoliOrdine WHERE IDTavolo = ?"), {IDTavolo});
     });
 }
@@ -116,21 +151,14 @@ int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int
         importi << ImportoContoLeggi(r.Importo);
     }
     return InTransazione(cn, [&] {
-        tavoloBlocca(cn, IDTavolo);
+        TavoloBlocca(cn, IDTavolo);
         // The bill on screen must be the one stored: otherwise it was closed or changed on another
-        // workstation, and recording it would sell it twice or drop the other's lines.
-        Query q(cn, QStringLiteral("SELECT IDProdotto FROM BarTavoliOrdine WHERE IDTavolo = ? ORDER BY NumeroRiga"), {IDTavolo});
-        q.execOrThrow();
-        QList<int> salvate;
-        while (q.next())
-            salvate << ColonnaIntero(q.value(0));
-        QList<int> mostrate;
-        for (const RigaConto& r : righe)
-            mostrate << r.IDUscita;
-        if (salvate.isEmpty() || salvate != mostrate)
+        // workstation, and recording it would sell it twice, or sell what is no longer ordered.
+        if (righe.isEmpty() || !ordineCombacia(cn, IDTavolo, righe))
             return 0;
         const int IDDocumento = DocumentoVenditaCreate(cn, IDOperatore, adesso.date());
         const DocumentoAperto d = DocumentoApri(cn, IDDocumento, QStringLiteral("DocumentoRigaInsert"));
+        Currency bolla, imponibile, lordo;
         for (int n = 0; n < righe.size(); ++n) {
             const int IDUscita = righe[n].IDUscita;
             if (ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM Uscite WHERE IDUscita = ?"), {IDUscita}).isNull())
@@ -144,22 +172,55 @@ int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int
             riga.Descrizione = getUscitaDescrizioneEstesa(cn, IDUscita);
             riga.IDUscita = IDUscita;
             riga.Qta = Currency(qta[n]);
-            riga.PrezzoNetto = Currency::fromString(UscitaPrezzoNettoGet(cn, IDUscita)).toSql();
             const int chiaveIva = getIvaProdotto(cn, IDUscita);
-            riga.IVA = Currency(chiaveIva == 1 ? 0 : getIVA(cn, chiaveIva));
-            riga.PrezzoCopertina = (importi[n] / qta[n]).toSql();
+            const int iva = chiaveIva == 1 ? 0 : getIVA(cn, chiaveIva);
+            riga.IVA = Currency(iva);
+            const Currency unitario = importi[n] / qta[n];
+            riga.PrezzoCopertina = unitario.toSql();
+            // A price typed at the till is what was charged: its net is taken from it, so that the
+            // tax is that of the amount charged.
+            Currency netto = Currency::fromString(UscitaPrezzoNettoGet(cn, IDUscita));
+            if (iva > 0 && unitario != Currency::fromString(UscitaPrezzoCopertinaGet(cn, IDUscita)))
+                netto = (unitario * Currency(100) / Currency(100 + iva)).roundedHalfUp(4);
+            riga.PrezzoNetto = netto.toSql();
+            bolla += importi[n];
+            if (iva > 0) {
+                imponibile += netto * Currency(qta[n]);
+                lordo += importi[n];
+            }
             riga.Provenienza = QStringLiteral("V");
             riga.IDCliente = 0;
             DocumentoRigaAddConTotali(cn, d, riga);
         }
+        // The totals are those of the amounts charged, as the receipt and the register count them,
+        // not of the list prices.
+        imponibile = imponibile.roundedHalfUp(2);
+        DocumentoTotaliSet(cn, IDDocumento, imponibile.toSql(), (lordo - imponibile).toSql(), bolla.toSql());
         ExecOrThrow(cn, QStringLiteral("DELETE FROM BarTavoliOrdine WHERE IDTavolo = ?"), {IDTavolo});
         return IDDocumento;
     });
 }
 
-void ContoTesseraAddebita(Connection& cn, const BadgeLetto& card, const Currency& totale, int IDOperatore, const QDate& oggi)
+bool ContoAddebitato(Connection& cn, int IDTavolo)
 {
-    InTransazione(cn, [&] { TesseraAddebitaSenzaRighe(cn, card, totale, IDOperatore, oggi); });
+    return !ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM BarTavoliOrdine WHERE IDTavolo = ? AND IDDocumentoTessera IS NOT NULL LIMIT 1"),
+                          {IDTavolo})
+                .isNull();
+}
+
+EsitoTessera ContoTesseraAddebita(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, const BadgeLetto& card,
+                                  const Currency& totale, int IDOperatore, const QDate& oggi, bool ancheSeAddebitato)
+{
+    return InTransazione(cn, [&] {
+        TavoloBlocca(cn, IDTavolo);
+        if (mostrate.isEmpty() || !ordineCombacia(cn, IDTavolo, mostrate))
+            return EsitoTessera::Cambiato;
+        if (!ancheSeAddebitato && ContoAddebitato(cn, IDTavolo))
+            return EsitoTessera::GiaAddebitato;
+        const DocumentoCreato d = TesseraAddebitaSenzaRighe(cn, card, totale, IDOperatore, oggi);
+        ExecOrThrow(cn, QStringLiteral("UPDATE BarTavoliOrdine SET IDDocumentoTessera = ? WHERE IDTavolo = ?"), {d.IDDocumento, IDTavolo});
+        return EsitoTessera::Addebitato;
+    });
 }
 
 bool PrezzoTastoPassa(const QString& testo, int cursore, bool tuttoSelezionato, QChar tasto, bool backspace)

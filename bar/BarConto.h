@@ -17,12 +17,19 @@ struct BadgeLetto;
 // its own on the caller's connection, under a lock on the place, so that two workstations acting
 // on one place take turns and a failure leaves the stored order as it was; failures are thrown.
 
-// A bill line as the grid shows it: the issue, the quantity text and the amount text.
+// A bill line as the grid shows it: the issue, the quantity text and the amount text; the line's
+// stored key, and the quantity and amount stored when the screen last read or wrote it.
 struct RigaConto {
     int IDUscita = 0;
     QString Qta;
     QString Importo;
+    qint64 IDRiga = 0;
+    Currency QtaSalvata;
+    Currency ImportoSalvato;
 };
+
+// What the bar says when a workstation acts on lines that another one changed meanwhile.
+QString ContoCambiatoMessaggio();
 
 // "########0.00": two decimals, a decimal comma, no grouping.
 QString ContoImportoTesto(const Currency& c);
@@ -38,25 +45,35 @@ QString PrezzoContoNormalizza(const QString& testo);
 // ("2,5" counts 2).
 Currency PezziConto(const QList<RigaConto>& righe);
 
-// Replaces the stored lines of the place with the bill's lines, numbered 0 to n-1 in grid order,
-// all dated ora. Nothing is stored when a line's quantity or amount is refused.
-void OrdineRiscrivi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, const QTime& ora);
-// Deletes the place's line numbered NumeroRiga and renumbers the others 0 to n-1 in their order,
-// every other value kept.
-void OrdineRigaElimina(Connection& cn, int IDTavolo, int NumeroRiga);
+// Confirms the bill: under the place's lock, when the stored lines are the ones shown (the same
+// keys in the same order, with the quantities and amounts the screen holds), each takes its
+// quantity and amount from the grid, the number of its grid row and the time ora, and the
+// screen's copy of what is stored follows; false, with nothing written, when they are not.
+// Nothing is stored when a line's quantity or amount is refused.
+bool OrdineConferma(Connection& cn, int IDTavolo, QList<RigaConto>& righe, const QTime& ora);
+// Deletes the line of key IDRiga and renumbers the others 0 to n-1 in their order, every other
+// value kept; false, with nothing written, when the stored lines are not the ones shown.
+bool OrdineRigaElimina(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, qint64 IDRiga);
 // Deletes the place's lines.
 void OrdineElimina(Connection& cn, int IDTavolo);
 
 // The bill recorded as a sale: one sales document of type 7 "CASSA" of the counter's customer,
 // numbered by "NumeroVendita", with a row per bill line (its whole quantity, halves to even,
-// the amount divided by it as unit price), the stock lowered by the engine, the totals stored,
-// and the place's stored lines deleted; all or nothing. 0, with nothing recorded, when the place's
-// stored lines are not the bill's: it was closed already, or changed, on another workstation.
+// the amount divided by it as unit price), the stock lowered by the engine, the totals those of
+// the amounts charged (a typed price included), and the place's stored lines deleted; all or
+// nothing. 0, with nothing recorded, when the place's stored lines are not the ones shown: it was
+// closed already, or changed, on another workstation.
 int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int IDOperatore, const QDateTime& adesso);
 
+// Whether a card has paid the place's open bill already.
+bool ContoAddebitato(Connection& cn, int IDTavolo);
 // The bill's total charged to the card: its movement and the holder's document without rows, in
-// one transaction; the bill's rows are recorded when it is closed.
-void ContoTesseraAddebita(Connection& cn, const BadgeLetto& card, const Currency& totale, int IDOperatore, const QDate& oggi);
+// one transaction under the place's lock, and the bill's lines marked as paid by that document;
+// the bill's rows are recorded when it is closed. Nothing is written when the stored lines are not
+// the ones shown, nor, unless ancheSeAddebitato, when a card has paid the bill already.
+enum class EsitoTessera { Addebitato, GiaAddebitato, Cambiato };
+EsitoTessera ContoTesseraAddebita(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, const BadgeLetto& card,
+                                  const Currency& totale, int IDOperatore, const QDate& oggi, bool ancheSeAddebitato);
 
 // The price box's key filter: true when the key typed at cursore (from 0) into testo passes.
 // At most six characters when a digit is typed, one separator (only "." from the keyboard), two

@@ -13,8 +13,9 @@ class Connection;
 // Failures are thrown.
 
 constexpr int kMaxProdottiLista = 50;
-// The colours of a new button, and what the editor shows for an empty one.
-constexpr int kColoreTestoLista = 16777088;
+// The colours of a new button, and what the editor shows for an empty one: dark text on the pale
+// yellow, which a light cyan text on it could not be read.
+constexpr int kColoreTestoLista = 0;
 constexpr int kColoreSfondoLista = 12648447;
 
 struct ListaBar {

@@ -1,5 +1,8 @@
 #include "bar/BarOrdine.h"
 
+#include <algorithm>
+
+#include "core/Comando.h"
 #include "core/NumeriDigitati.h"
 #include "core/lookups/Lookups.h"
 #include "platform/Colonna.h"
@@ -10,6 +13,7 @@
 namespace {
 
 const QString kSorgente = QStringLiteral("BarOrdine");
+constexpr const char* kTurnoSql = "SELECT count(*) FROM (SELECT pg_advisory_xact_lock(hashtext('BarTavolo'), CAST(? AS integer))) AS turno";
 
 int colore(const QVariant& v, int seVuoto)
 {
@@ -68,8 +72,8 @@ void OrdineLeggi(Connection& cn, int IDTavolo, OrdineBar* ordine)
             QStringLiteral("SELECT o.NumeroRiga, o.IDProdotto, o.Qta, o.PrezzoUnitario, o.PrezzoRiga, "
                            "(SELECT p.Testata FROM Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd WHERE u.IDUscita = o.IDProdotto "
                            " ORDER BY p.IDProd LIMIT 1), "
-                           "EXISTS (SELECT 1 FROM Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd WHERE u.IDUscita = o.IDProdotto) "
-                           "FROM BarTavoliOrdine o WHERE o.IDTavolo = ? ORDER BY o.NumeroRiga"),
+                           "EXISTS (SELECT 1 FROM Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd WHERE u.IDUscita = o.IDProdotto), "
+                           "o.IDRiga FROM BarTavoliOrdine o WHERE o.IDTavolo = ? ORDER BY o.NumeroRiga, o.IDRiga"),
             {IDTavolo});
     q.execOrThrow();
     while (q.next()) {
@@ -82,6 +86,7 @@ void OrdineLeggi(Connection& cn, int IDTavolo, OrdineBar* ordine)
         r.PrezzoUnitario = ColonnaImporto(q.value(3));
         r.PrezzoRiga = ColonnaImporto(q.value(4));
         r.Testata = ColonnaTesto(q.value(5));
+        r.IDRiga = q.value(7).toLongLong();
         ordine->righe.append(r);
         ordine->Pezzi += r.Qta;
         ordine->Totale += r.PrezzoUnitario * r.Qta;
@@ -106,7 +111,7 @@ int UscitaAltriScegli(Connection& cn, int IDProd, const QDate& oggi)
 }
 
 QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& descrizione, const QString& qtaTesto,
-                                  const QString& prezzoTesto)
+                                  const QString& prezzoTesto, const QString* guida)
 {
     NuovaRiga prima;
     prima.IDUscita = IDUscita;
@@ -116,6 +121,10 @@ QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& d
     prima.PrezzoUnitario = numeroDigitato(prezzoTesto, false);
     prima.PrezzoRiga = prima.PrezzoUnitario * prima.Qta;
     QList<NuovaRiga> righe{prima};
+    if (guida && (guida->isEmpty() || *guida == QLatin1String("00000000000000"))) {
+        gUsciteAbbinateCount = 0;
+        return righe;
+    }
 
     getFascicoloGuida(cn, IDUscita);
     const QStringList abbinate = gUsciteAbbinate.mid(0, gUsciteAbbinateCount + 1);
@@ -136,19 +145,60 @@ QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& d
     return righe;
 }
 
-void RigheOrdineSalva(Connection& cn, int IDTavolo, int primaRiga, const QList<NuovaRiga>& righe, const QTime& ora)
+void TavoloBlocca(Connection& cn, int IDTavolo)
 {
-    const auto salva = [&] {
-        int numero = primaRiga;
-        for (const NuovaRiga& r : righe)
-            ExecOrThrow(cn,
-                        QStringLiteral("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, "
-                                       "OraOrdinazione, IDOperatore, BancoTavolo) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1)"),
-                        {IDTavolo, r.IDUscita, numero++, r.Qta.toSql(), r.PrezzoUnitario.toSql(), r.PrezzoRiga.toSql(), ora});
-    };
-    // One line is one statement: a transaction would only add its two round trips.
-    if (righe.size() == 1)
-        salva();
-    else
-        InTransazione(cn, salva);
+    ScalarOrThrow(cn, QString::fromLatin1(kTurnoSql), {IDTavolo});
+}
+
+struct RigheOrdineInvio::Stato {
+    Stato(Connection& cn, int IDTavolo, const QVariantList& valori)
+        : turno(cn, QString::fromLatin1(kTurnoSql), Comando::PerConnessione),
+          inserisci(cn,
+                    QStringLiteral("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, "
+                                   "OraOrdinazione, IDOperatore, BancoTavolo) "
+                                   "SELECT CAST(? AS integer), v.uscita, b.prima + CAST(v.n AS integer) - 1, v.qta, v.unitario, v.importo, "
+                                   "CAST(? AS time), 1, 1 "
+                                   "FROM unnest(CAST(? AS integer[]), CAST(? AS numeric[]), CAST(? AS numeric[]), CAST(? AS numeric[])) "
+                                   "WITH ORDINALITY AS v(uscita, qta, unitario, importo, n), "
+                                   "(SELECT COALESCE(MAX(NumeroRiga) + 1, 0) AS prima FROM BarTavoliOrdine WHERE IDTavolo = ?) b "
+                                   "ORDER BY v.n RETURNING IDRiga, NumeroRiga"),
+                    Comando::PerConnessione),
+          transazione(cn, {{&turno, {IDTavolo}}, {&inserisci, valori}})
+    {
+    }
+    Comando turno;
+    Comando inserisci;
+    Comando::Transazione transazione;  // last: it goes before the statements it reads
+};
+
+// The numbers follow the place's highest, read after its lock: a line stored meanwhile by another
+// workstation is never given the same number.
+RigheOrdineInvio::RigheOrdineInvio(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora)
+{
+    QStringList uscite, qta, unitari, importi;
+    for (const NuovaRiga& r : righe) {
+        uscite << QString::number(r.IDUscita);
+        qta << r.Qta.toSql();
+        unitari << r.PrezzoUnitario.toSql();
+        importi << r.PrezzoRiga.toSql();
+    }
+    const auto lista = [](const QStringList& l) { return QStringLiteral("{") + l.join(QLatin1Char(',')) + QStringLiteral("}"); };
+    s_ = std::make_unique<Stato>(cn, IDTavolo, QVariantList{IDTavolo, ora, lista(uscite), lista(qta), lista(unitari), lista(importi), IDTavolo});
+}
+
+RigheOrdineInvio::~RigheOrdineInvio() = default;
+
+QList<RigaSalvata> RigheOrdineInvio::raccogli()
+{
+    s_->transazione.raccogli();
+    QList<RigaSalvata> salvate;
+    while (s_->inserisci.next())
+        salvate.append({s_->inserisci.value(0).toLongLong(), s_->inserisci.value(1).toInt()});
+    std::sort(salvate.begin(), salvate.end(), [](const RigaSalvata& a, const RigaSalvata& b) { return a.NumeroRiga < b.NumeroRiga; });
+    return salvate;
+}
+
+QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora)
+{
+    return RigheOrdineInvio(cn, IDTavolo, righe, ora).raccogli();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <memory>
 
 #include "platform/Currency.h"
 
@@ -39,6 +40,7 @@ BloccoBar BloccoLeggi(Connection& cn, int IdBlocco);
 
 // A stored line of an order, with its issue's title.
 struct RigaOrdine {
+    qint64 IDRiga = 0;  // the line's own key
     int NumeroRiga = 0;
     int IDUscita = 0;
     QString Testata;
@@ -74,8 +76,32 @@ struct NuovaRiga {
 };
 // The line of an issue, with the quantity and price as typed ("1", "1,50"), followed by a line
 // for each issue banded with it at its cover price. A quantity or price that is no number is a
-// Failure with an Italian message.
+// Failure with an Italian message. guida, when given, is the issue's band code as just read: an
+// issue without one reads nothing more.
 QList<NuovaRiga> RigheConAbbinate(Connection& cn, int IDUscita, const QString& descrizione, const QString& qtaTesto,
-                                  const QString& prezzoTesto);
-// Stores the lines as NumeroRiga primaRiga, primaRiga + 1, ... of the place, all or none.
-void RigheOrdineSalva(Connection& cn, int IDTavolo, int primaRiga, const QList<NuovaRiga>& righe, const QTime& ora);
+                                  const QString& prezzoTesto, const QString* guida = nullptr);
+// A line as stored: its key and its number in the place's order.
+struct RigaSalvata {
+    qint64 IDRiga = 0;
+    int NumeroRiga = 0;
+};
+// Stores the lines after the place's last one, numbered on from its highest NumeroRiga under the
+// place's lock, all or none, in one round trip; their keys and numbers in order. What another
+// workstation stored meanwhile is never numbered again.
+QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora);
+// The same, sent without waiting: the server stores the lines while the caller shows them;
+// raccogli gives their keys and numbers, or throws the failure, with nothing stored. Nothing else
+// may run on the connection in between.
+class RigheOrdineInvio {
+public:
+    RigheOrdineInvio(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora);
+    ~RigheOrdineInvio();
+    QList<RigaSalvata> raccogli();
+
+private:
+    struct Stato;
+    std::unique_ptr<Stato> s_;
+};
+// The place's turn, held until the caller's transaction ends: every writer of a place's lines
+// takes it first.
+void TavoloBlocca(Connection& cn, int IDTavolo);

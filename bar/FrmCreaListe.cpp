@@ -1,6 +1,7 @@
 #include "bar/FrmCreaListe.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,7 +57,8 @@ FrmCreaListe::FrmCreaListe(QWidget* parent) : FinestraDialogo(parent)
         l->addWidget(CmdIiserisci0[k]);
         // Blocks 0-5 above, 6-11 below.
         blocchi->addWidget(Frame1[k], k / 6, k % 6);
-        connect(MSFlexGrid1[k], &QTableWidget::cellClicked, this, [this, k] { MSFlexGrid1_Click(k); });
+        // A click anywhere on the grid marks the block, also when it has no list yet and so no cell.
+        MSFlexGrid1[k]->viewport()->installEventFilter(this);
     }
     auto* destra = new QVBoxLayout;
     radice->addLayout(destra, 1);
@@ -73,6 +75,15 @@ FrmCreaListe::FrmCreaListe(QWidget* parent) : FinestraDialogo(parent)
     connect(CmdEliminaLista, &QPushButton::clicked, this, &FrmCreaListe::CmdEliminaLista_Click);
     connect(cmdEnd, &QPushButton::clicked, this, &QDialog::accept);
     resize(1000, 660);
+}
+
+bool FrmCreaListe::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::MouseButtonRelease)
+        for (int k = 0; k < kBlocchiBar; ++k)
+            if (oggetto == MSFlexGrid1[k]->viewport())
+                MSFlexGrid1_Click(k);
+    return FinestraDialogo::eventFilter(oggetto, evento);
 }
 
 void FrmCreaListe::Caricamento()

@@ -31,6 +31,7 @@ public:
 
 protected:
     void Caricamento() override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
     int mSegnato = -1;

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSerialPort>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -53,6 +54,11 @@ constexpr int kGiacenzaPositiva = 0xC0FFC0;
 constexpr int kGiallo = 65535;
 constexpr int kGiacenzaNulla = 0x8080FF;
 const int kPosti[] = {0, 1, 2, 3, 4, 5, 6, 100};
+// A bill row's stored line, kept on its issue cell: the key, and the quantity and amount stored
+// when the screen last read or wrote it.
+constexpr int kRuoloRiga = Qt::UserRole;
+constexpr int kRuoloQta = Qt::UserRole + 1;
+constexpr int kRuoloImporto = Qt::UserRole + 2;
 
 
 void sfondo(QWidget* w, int colore)
@@ -165,6 +171,11 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     MSFlexGrid1->setColumnWidth(1, 37);
     MSFlexGrid1->setColumnWidth(2, 53);
     MSFlexGrid1->setColumnHidden(3, true);
+    // The title gives way, so that the amount is whole however narrow the bill's frame.
+    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(20);
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     TextPezzi = new QLineEdit(Frame8);
     TextPezzi->setReadOnly(true);
     TextTOT = new QLineEdit(Frame8);
@@ -349,8 +360,9 @@ void frmNevariBar::Caricamento()
     gTipoPagamentoScontrino = 0;
     CambiaBlocchi->setChecked(false);
     CambiaBlocchi->setText(QStringLiteral(" 1 - 6"));
-    for (QGroupBox* f : Frame1)
-        f->setVisible(true);
+    // The first page in view, the second under it until the toggle is ticked.
+    for (int k = 0; k < kBlocchiBar; ++k)
+        Frame1[k]->setVisible(k < 6);
     Frame2->setVisible(true);
     PulisciArticolo(true);
     Caricaliste();
@@ -428,6 +440,7 @@ void frmNevariBar::ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato)
         MSFlexGrid1->setItem(n, 1, cella(quantitaTesto(r.Qta)));
         MSFlexGrid1->setItem(n, 2, cella(ricalcolato ? dueDecimali(r.PrezzoUnitario * r.Qta) : FormatImporto(r.PrezzoRiga)));
         MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
+        salvataSegna(n, r.IDRiga, r.Qta, r.PrezzoRiga);
     }
     TextPezzi->setText(quantitaTesto(o.Pezzi));
     TextTOT->setText(FormatImporto(o.Totale));
@@ -486,8 +499,8 @@ void frmNevariBar::Grid1_Click(int indice)
         TextPz->setReadOnly(false);
         TextPz->setText(QStringLiteral("1"));
         const QList<NuovaRiga> righe = RigheConAbbinate(cn, IDUscita, testoCella(g, riga, 1), TextPz->text(), TextPrezzo->text());
-        righeSalva(MSFlexGrid1->rowCount(), righe);
-        righeAggiungi(righe);
+        righeRegistra(righe);
+        mQtaProposta = true;
         txtBarcode->setFocus(Qt::OtherFocusReason);
         PulisciBarcode();
         totaleRicalcola();
@@ -527,14 +540,17 @@ void frmNevariBar::SalvaVenditaBarInTABBarTavoliOrdini(int IDProd)
         r.Qta = Currency(1);
         r.PrezzoUnitario = Currency::fromVariant(u.PrezzoCopertina);
         r.PrezzoRiga = r.PrezzoUnitario;
-        righeSalva(MSFlexGrid1->rowCount(), {r});
-        const int n = righeAggiungi({r});
-        Currency totale;
-        Currency::parse(TextTOT->text(), &totale);
-        TextTOT->setText(FormatImporto(totale + r.PrezzoRiga));
+        bool riletto = false;
+        const int n = righeRegistra({r}, &riletto);
+        if (!riletto) {
+            Currency totale;
+            Currency::parse(TextTOT->text(), &totale);
+            TextTOT->setText(FormatImporto(totale + r.PrezzoRiga));
+        }
         MSFlexGrid1->setCurrentCell(n, 0);
         TextPz->setReadOnly(false);
         TextPz->setText(QStringLiteral("1"));
+        mQtaProposta = true;
         TextPz->setFocus(Qt::OtherFocusReason);
         TextPz->selectAll();
     });
@@ -548,8 +564,24 @@ void frmNevariBar::DESELEZIONATUTTI()
             g->setCurrentCell(0, g->currentColumn());
 }
 
-int frmNevariBar::righeAggiungi(const QList<NuovaRiga>& righe)
+void frmNevariBar::salvataSegna(int riga, qint64 IDRiga, const Currency& qta, const Currency& importo)
 {
+    QTableWidgetItem* i = MSFlexGrid1->item(riga, 3);
+    i->setData(kRuoloRiga, IDRiga);
+    i->setData(kRuoloQta, qta.toSql());
+    i->setData(kRuoloImporto, importo.toSql());
+}
+
+// Stored before they are shown: the grid never holds a line that the order lacks. When another
+// workstation has changed the place's lines meanwhile, the bill is read again, so that the grid
+// shows what is stored. The grid row of the first new line.
+int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
+{
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    const int tavolo = tavoloCorrente();
+    // The lines go to the server, which stores them while the grid shows them.
+    RigheOrdineInvio invio(cn, tavolo, righe, Clock::now().time());
     const int prima = MSFlexGrid1->rowCount();
     for (const NuovaRiga& r : righe) {
         const int n = MSFlexGrid1->rowCount();
@@ -559,15 +591,36 @@ int frmNevariBar::righeAggiungi(const QList<NuovaRiga>& righe)
         MSFlexGrid1->setItem(n, 2, cella(FormatImporto(r.PrezzoRiga)));
         MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
     }
+    QList<RigaSalvata> salvate;
+    try {
+        salvate = invio.raccogli();
+    } catch (...) {
+        MSFlexGrid1->setRowCount(prima);
+        throw;
+    }
+    const bool allineata = salvate.size() == righe.size() && salvate.first().NumeroRiga == prima;
+    if (riletto)
+        *riletto = !allineata;
+    if (!allineata) {
+        MSFlexGrid1->setRowCount(0);
+        ordineMostra(cn, tavolo, true);
+        return salvate.isEmpty() ? MSFlexGrid1->rowCount() - 1 : salvate.first().NumeroRiga;
+    }
+    for (int k = 0; k < righe.size(); ++k)
+        salvataSegna(prima + k, salvate[k].IDRiga, righe[k].Qta, righe[k].PrezzoRiga);
     return prima;
 }
 
-// Stored before they are shown: the grid never holds a line that the order lacks.
-void frmNevariBar::righeSalva(int primaRiga, const QList<NuovaRiga>& righe)
+// Another workstation changed the lines: nothing was done, and the bill shows what is stored.
+void frmNevariBar::contoCambiato()
 {
-    Connection cn;
-    cn.openOrThrow(DataConnectionString());
-    RigheOrdineSalva(cn, tavoloCorrente(), primaRiga, righe, Clock::now().time());
+    MsgBox(ContoCambiatoMessaggio(), vbExclamation | vbOKOnly);
+    MSFlexGrid1->setRowCount(0);
+    Procedura("Caricaliste", [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        ordineMostra(cn, tavolopos, true);
+    });
 }
 
 void frmNevariBar::totaleRicalcola()
@@ -629,6 +682,10 @@ void frmNevariBar::txtBarcode_KeyPress(int tasto)
             txtBarcode->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // The band code as the lookup read it, when it did.
+        std::optional<QString> guida;
+        if (mPronta && mPronta->IDUscita == IDUscita)
+            guida = mPronta->FascicoloGuidaPaccotti;
         if (!CaricaProdotto(IDUscita)) {
             txtBarcode->clear();
             return;
@@ -637,10 +694,12 @@ void frmNevariBar::txtBarcode_KeyPress(int tasto)
         TextPz->selectAll();
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        const QList<NuovaRiga> righe = RigheConAbbinate(cn, IDUscita, txtComboBox->text(), TextPz->text(), TextPrezzo->text());
-        righeSalva(MSFlexGrid1->rowCount(), righe);
-        righeAggiungi(righe);
+        const QList<NuovaRiga> righe =
+            RigheConAbbinate(cn, IDUscita, txtComboBox->text(), TextPz->text(), TextPrezzo->text(), guida ? &*guida : nullptr);
+        righeRegistra(righe);
         TextPz->setReadOnly(false);
+        // The first keypad digit replaces the proposed quantity, as it would its selection.
+        mQtaProposta = true;
         txtBarcode->setEnabled(true);
         txtBarcode->setFocus(Qt::OtherFocusReason);
         PulisciBarcode();
@@ -663,6 +722,7 @@ void frmNevariBar::PulisciBarcode()
 
 void frmNevariBar::PulisciArticolo(bool ricerca)
 {
+    mQtaProposta = false;
     txtComboBox->clear();
     cboUscite->clear();
     txtGiacenza->clear();
@@ -779,6 +839,21 @@ bool frmNevariBar::CaricaProdotto(int IDUscita)
 {
     const bool caricato = ProceduraCon(NomeDettaglio{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")}, [&] {
         UscitaMaschera u;
+        if (mPronta && mPronta->IDUscita == IDUscita) {
+            // The lookup read the issue: the list holds it alone, and choosing it reads nothing.
+            u = *mPronta;
+            txtComboBox->setText(u.Testata);
+            {
+                const QSignalBlocker b(cboUscite);
+                cboUscite->clear();
+                cboUscite->addItem(u.NumeroCopertina.trimmed() + QStringLiteral(" - ") +
+                                       ColonnaData(u.DataUscita).date().toString(QStringLiteral("dd/MM/yyyy")),
+                                   u.IDUscita);
+                cboUscite->setCurrentIndex(-1);
+            }
+            cboUscite->setCurrentIndex(0);
+            return true;
+        }
         {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
@@ -815,6 +890,8 @@ void frmNevariBar::Grid1_MouseMove(int indice, int y)
     txttesto->setPalette(p);
     // The block's index closes the text, past what the label shows.
     txttesto->setText(g->item(riga, 1)->text() + QString(100, QLatin1Char(' ')) + QString::number(indice));
+    // The caption in view, not the index past it.
+    txttesto->setCursorPosition(0);
     txttesto->setCursor(Qt::ArrowCursor);
     txttesto->show();
     txttesto->raise();
@@ -936,7 +1013,11 @@ void frmNevariBar::calcolatrice(const QString& tasto)
     QLineEdit* campo = !TextPz->isReadOnly() ? TextPz : !TextPrezzo->isReadOnly() ? TextPrezzo : nullptr;
     if (!campo)
         return;
-    campo->setText(campo->hasSelectedText() ? tasto : campo->text() + tasto);
+    // The quantity proposed by a button, a scan or the picker is replaced as a selection is: the
+    // focus has moved on since, and with it the selection.
+    const bool proposta = campo == TextPz && mQtaProposta;
+    mQtaProposta = false;
+    campo->setText(campo->hasSelectedText() || proposta ? tasto : campo->text() + tasto);
 }
 
 void frmNevariBar::CmdCancTesto_Click()
@@ -964,6 +1045,7 @@ void frmNevariBar::CmdPrezzo_Click()
 
 void frmNevariBar::TextPz_Click()
 {
+    mQtaProposta = false;
     TextPz_GotFocus();
     TextPz->clear();
 }
@@ -999,8 +1081,15 @@ bool frmNevariBar::TextPrezzo_KeyPress(QChar tasto, bool backspace)
 QList<RigaConto> frmNevariBar::righeConto() const
 {
     QList<RigaConto> righe;
-    for (int n = 0; n < MSFlexGrid1->rowCount(); ++n)
-        righe.append({testoCella(MSFlexGrid1, n, 3).toInt(), testoCella(MSFlexGrid1, n, 1), testoCella(MSFlexGrid1, n, 2)});
+    for (int n = 0; n < MSFlexGrid1->rowCount(); ++n) {
+        RigaConto r{testoCella(MSFlexGrid1, n, 3).toInt(), testoCella(MSFlexGrid1, n, 1), testoCella(MSFlexGrid1, n, 2)};
+        if (const QTableWidgetItem* i = MSFlexGrid1->item(n, 3)) {
+            r.IDRiga = i->data(kRuoloRiga).toLongLong();
+            r.QtaSalvata = Currency::fromString(i->data(kRuoloQta).toString());
+            r.ImportoSalvato = Currency::fromString(i->data(kRuoloImporto).toString());
+        }
+        righe.append(r);
+    }
     return righe;
 }
 
@@ -1049,14 +1138,22 @@ void frmNevariBar::cmdINVIO_Click()
         });
         if (!valido)
             return;
-        const bool salvato = Procedura("TastoInvio", false, [&] {
+        const int salvato = Procedura("TastoInvio", -1, [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
-            OrdineRiscrivi(cn, tavolopos, righe, Clock::now().time());
-            return true;
+            return OrdineConferma(cn, tavolopos, righe, Clock::now().time()) ? 1 : 0;
         });
-        if (!salvato)
+        if (salvato < 0)
             return;
+        if (salvato == 0) {
+            contoCambiato();
+            PulisciArticolo(true);
+            TextPz->setReadOnly(true);
+            TextPrezzo->setReadOnly(true);
+            return;
+        }
+        for (int n = 0; n < righe.size(); ++n)
+            salvataSegna(n, righe[n].IDRiga, righe[n].QtaSalvata, righe[n].ImportoSalvato);
         TextPz->setText(qta);
         if (!prezzo.isEmpty())
             TextPrezzo->setText(prezzo);
@@ -1079,14 +1176,21 @@ void frmNevariBar::CmdElimina_Click()
     Cursore c;
     // A bill whose line nobody chose loses its last one, where every operation leaves the grid.
     const int riga = MSFlexGrid1->currentRow() >= 0 ? MSFlexGrid1->currentRow() : MSFlexGrid1->rowCount() - 1;
-    const bool eliminata = Procedura("Elimina  Riga Vendita", false, [&] {
+    const QList<RigaConto> mostrate = righeConto();
+    const int eliminata = Procedura("Elimina  Riga Vendita", -1, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        OrdineRigaElimina(cn, tavolopos, riga);
-        return true;
+        return OrdineRigaElimina(cn, tavolopos, mostrate, mostrate[riga].IDRiga) ? 1 : 0;
     });
-    if (!eliminata)
+    if (eliminata < 0)
         return;
+    if (eliminata == 0) {
+        contoCambiato();
+        TextPz->clear();
+        TextPz->setReadOnly(true);
+        PulisciArticolo(true);
+        return;
+    }
     if (MSFlexGrid1->rowCount() > 1)
         MSFlexGrid1->removeRow(riga);
     else
@@ -1094,7 +1198,6 @@ void frmNevariBar::CmdElimina_Click()
     if (MSFlexGrid1->rowCount() == 0) {
         TextTOT->setText(FormatImporto(Currency()));
         TextPezzi->setText(QStringLiteral("0"));
-        mPagatiConTessera.remove(tavolopos);
     } else {
         contoMostraTotali();
         TextPrezzo->clear();
@@ -1152,15 +1255,9 @@ void frmNevariBar::contoChiudi(bool scontrino)
     }
     if (IDDocumento < 0)
         return;
-    mPagatiConTessera.remove(tavolo);
     if (IDDocumento == 0) {
-        // Closed or changed elsewhere: the bill shows what is stored now.
-        MSFlexGrid1->setRowCount(0);
-        Procedura("Caricaliste", [&] {
-            Connection cn;
-            cn.openOrThrow(DataConnectionString());
-            ordineMostra(cn, tavolo, true);
-        });
+        // Closed or changed elsewhere: the barman hears of it and sees what is stored now.
+        contoCambiato();
         return;
     }
     if (scontrino) {
@@ -1244,24 +1341,50 @@ void frmNevariBar::controllofydelity(const QString& codice)
         return;
     }
     const int tavolo = tavolopos;
-    // The bill stays open after a card payment: a second entry would debit it again.
-    if (mPagatiConTessera.contains(tavolo) &&
-        MsgBox(QStringLiteral("Il conto è già stato addebitato su una tessera. Addebitarlo di nuovo?"), vbYesNo | vbQuestion,
-               QStringLiteral("Credito")) != vbYes)
+    const QList<RigaConto> mostrate = righeConto();
+    // The bill stays open after a card payment: a second entry, here or on another workstation,
+    // would debit it again, so it asks first.
+    const auto ancora = [] {
+        return MsgBox(QStringLiteral("Il conto è già stato addebitato su una tessera. Addebitarlo di nuovo?"), vbYesNo | vbQuestion,
+                      QStringLiteral("Credito")) == vbYes;
+    };
+    const int addebitato = Procedura("controllofydelity", -1, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return ContoAddebitato(cn, tavolo) ? 1 : 0;
+    });
+    if (addebitato < 0)
+        return;
+    bool ancheSeAddebitato = addebitato == 1;
+    if (ancheSeAddebitato && !ancora())
         return;
     Currency totale;
     Currency::parse(TextTOT->text(), &totale);
     if (totale > card.Saldo &&
         MsgBox(credito + QStringLiteral(" Vuoi accreditare la vendita,Comunque?"), vbYesNo | vbExclamation, QStringLiteral("Credito")) == vbNo)
         return;
-    const bool pagato = Procedura("controllofydelity", false, [&] {
-        Connection cn;
-        cn.openOrThrow(DataConnectionString());
-        ContoTesseraAddebita(cn, card, totale, operatore(), Clock::today());
-        return true;
-    });
-    if (pagato)
-        mPagatiConTessera.insert(tavolo);
+    for (;;) {
+        const std::optional<EsitoTessera> esito = Procedura("controllofydelity", std::optional<EsitoTessera>(), [&] {
+            Connection cn;
+            cn.openOrThrow(DataConnectionString());
+            return std::optional<EsitoTessera>(
+                ContoTesseraAddebita(cn, tavolo, mostrate, card, totale, operatore(), Clock::today(), ancheSeAddebitato));
+        });
+        if (!esito)
+            return;
+        if (*esito == EsitoTessera::Cambiato) {
+            contoCambiato();
+            return;
+        }
+        // Paid meanwhile on another workstation: asked now.
+        if (*esito == EsitoTessera::GiaAddebitato) {
+            if (!ancora())
+                return;
+            ancheSeAddebitato = true;
+            continue;
+        }
+        break;
+    }
     QCoreApplication::processEvents();
     txtBarcode->setFocus(Qt::OtherFocusReason);
 }

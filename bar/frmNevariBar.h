@@ -21,6 +21,7 @@ class QSerialPort;
 class QStatusBar;
 class QTableWidget;
 class Connection;
+class Currency;
 struct NuovaRiga;
 struct RigaConto;
 struct UscitaMaschera;
@@ -141,8 +142,9 @@ protected:
 private:
     void txtComboBox_KeyUp(int tasto);
     void titoloScelto(bool taglia);
-    int righeAggiungi(const QList<NuovaRiga>& righe);
-    void righeSalva(int primaRiga, const QList<NuovaRiga>& righe);
+    int righeRegistra(const QList<NuovaRiga>& righe, bool* riletto = nullptr);
+    void salvataSegna(int riga, qint64 IDRiga, const Currency& qta, const Currency& importo);
+    void contoCambiato();
     void totaleRicalcola();
     void ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato);
     void UscitaInfoRefresh(const UscitaMaschera& u);
@@ -160,6 +162,6 @@ private:
     void impostazioneApri(const QString& finestra);
     // The register's serial line, set up for each receipt.
     QSerialPort* mPortaRegistratore;
-    // The places whose open bill a card has paid: a second card entry asks first.
-    QSet<int> mPagatiConTessera;
+    // The quantity field holds the quantity a button, a scan or the picker proposed, untouched.
+    bool mQtaProposta = false;
 };

@@ -71,6 +71,8 @@ BENCHMARK(BM_FloorLookupInsert)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The bill starts again every 20 lines, outside the timed steps, as a closed bill would.
 static void BM_BarScan18(benchmark::State& state)
 {
+    // A run starts from an empty counter: the bill shows every stored line of its place.
+    svuota();
     frmNevariBar bar;
     QElapsedTimer t;
     qint64 nsFloor = 0;

@@ -6,9 +6,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "bar/BarConto.h"
+#include "bar/BarOrdine.h"
 #include "bar/frmBarResto.h"
 #include "core/ConnectionStrings.h"
 #include "bar/tests/BarProva.h"
@@ -81,6 +83,16 @@ protected:
         gRegistratorePorta = 1;
         gRegistratoreSettings = QStringLiteral("9600,n,8,1");
         gRegistratoreHandshaking = 0;
+    }
+    // The place's stored lines as a screen that has just read them holds them.
+    QList<RigaConto> mostrate(int tavolo)
+    {
+        OrdineBar o;
+        OrdineLeggi(*admin, tavolo, &o);
+        QList<RigaConto> r;
+        for (const RigaOrdine& l : o.righe)
+            r.append({l.IDUscita, l.Qta.toSql(), l.PrezzoRiga.toSql(), l.IDRiga, l.Qta, l.PrezzoRiga});
+        return r;
     }
     std::unique_ptr<QTemporaryDir> cartella;
 };
@@ -276,16 +288,19 @@ TEST_F(BarContoTest, AReceiptRecordsTheBillOnceAndSendsItToTheRegister)
     EXPECT_TRUE(bar->OptTipoPagamento[0]->isChecked());
     EXPECT_EQ(gTipoPagamentoScontrino, 0);
 
-    // A bill changed meanwhile on another workstation is not recorded: the bar shows it again.
+    // A bill changed meanwhile on another workstation is not recorded: the barman is told, and the
+    // bar shows it again.
     bar->Option1_Click(3);
     riga(3, 1030, 1, "1", "3");
     bar->CmdScontrino_Click();
     EXPECT_EQ(vendite().size(), 1);
+    EXPECT_EQ(messaggi(), QStringList{ContoCambiatoMessaggio()});
     EXPECT_EQ(griglia(), (QStringList{"1010 2,50", "1030 3,00"}));
     // Nor one closed there.
     esegui("DELETE FROM BarTavoliOrdine WHERE IDTavolo = 3");
     bar->CmdScontrino_Click();
     EXPECT_EQ(vendite().size(), 1);
+    EXPECT_EQ(messaggi(), QStringList{ContoCambiatoMessaggio()});
     EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 0);
 
     // A line that counts no copy: nothing is recorded and the bill stays open.
@@ -398,7 +413,6 @@ TEST_F(BarContoTest, TheChangeWindowShowsTheChangeAndClosesTheBillByReceipt)
 TEST_F(BarContoTest, TheCardPaysTheBillAndAsksBeforeAnyChargeBeyondWhatItCovers)
 {
     DatiProva::Soggetto(*admin, 30, "CL", "Mario Rossi");
-    esegui("INSERT INTO TipiPagamento (IDTipoPagamento, Descrizione, finemese, giorni) VALUES (20, 'Tessera prepagata', false, 0)");
     esegui("INSERT INTO Badge (codbadge, idcliente, saldo) VALUES (?, 30, 12.5)", {kCard});
     apri();
     const auto documenti = [&] {
@@ -473,30 +487,36 @@ TEST_F(BarContoTest, APlacesLinesAreRewrittenWholeAndOneWorkstationAtATime)
     Connection cn;
     cn.openOrThrow(DataConnectionString());
     esegui("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'rifiutato'; END $$");
-    esegui("CREATE TRIGGER rifiuta BEFORE INSERT ON BarTavoliOrdine FOR EACH ROW WHEN (NEW.IDProdotto = 1030) EXECUTE FUNCTION rifiuta()");
-    EXPECT_THROW(OrdineRiscrivi(cn, 0, {{1010, "2", "5,00"}, {1030, "1", "1,60"}}, QTime(11, 0)), Failure);
+    esegui("CREATE TRIGGER rifiuta BEFORE UPDATE ON BarTavoliOrdine FOR EACH ROW WHEN (NEW.IDProdotto = 1030) EXECUTE FUNCTION rifiuta()");
+    QList<RigaConto> conto = mostrate(0);
+    conto[0].Qta = "2";
+    conto[0].Importo = "5,00";
+    EXPECT_THROW(OrdineConferma(cn, 0, conto, QTime(11, 0)), Failure);
     EXPECT_EQ(righe(0), prima);
     esegui("DROP TRIGGER rifiuta ON BarTavoliOrdine");
     // An issue gone from the catalogue: nothing is sold, nothing leaves stock, the lines stay.
     riga(4, 1010, 0, "1", "2.5");
     riga(4, 5555, 1, "1", "1.6");
-    EXPECT_THROW(ContoChiudi(cn, 4, {{1010, "1", "2,50"}, {5555, "1", "1,60"}}, 1, adesso), Failure);
+    EXPECT_THROW(ContoChiudi(cn, 4, mostrate(4), 1, adesso), Failure);
     EXPECT_EQ(righe(4), "0:1010:1:2.5 1:5555:1:1.6");
     EXPECT_TRUE(vendite().isEmpty());
     EXPECT_EQ(giacenze(), "10 10");
 
-    // Another workstation holds the place: the deletion waits for it, then renumbers what it finds.
+    // Another workstation holds the place: the deletion waits for it, then finds the lines changed
+    // and deletes nothing.
+    const QList<RigaConto> viste = mostrate(0);
     Connection altra;
     altra.openOrThrow(DataConnectionString());
     altra.beginOrThrow();
     ScalarOrThrow(altra, "SELECT count(*) FROM (SELECT pg_advisory_xact_lock(hashtext('BarTavolo'), 0)) AS turno");
     std::atomic<bool> finito = false;
     std::string errore;
+    bool eliminata = true;
     std::thread elimina([&] {
         try {
             Connection c;
             c.openOrThrow(DataConnectionString());
-            OrdineRigaElimina(c, 0, 0);
+            eliminata = OrdineRigaElimina(c, 0, viste, viste[0].IDRiga);
         } catch (const Failure& f) {
             errore = f.descrizione.toStdString();
         }
@@ -513,7 +533,85 @@ TEST_F(BarContoTest, APlacesLinesAreRewrittenWholeAndOneWorkstationAtATime)
     altra.commitOrThrow();
     elimina.join();
     EXPECT_EQ(errore, "");
-    EXPECT_EQ(righe(0), "0:1030:1:1.6 1:1000:1:0");
+    EXPECT_FALSE(eliminata);
+    EXPECT_EQ(righe(0), "0:1010:1:2.5 1:1030:1:1.6 2:1000:1:0");
+}
+
+// The quantity a button or a scan proposes is replaced by the first keypad digit, as a selection
+// would be; the digits after it are appended.
+TEST_F(BarContoTest, TheKeypadReplacesTheProposedQuantityAfterAButtonOrAScan)
+{
+    apri();
+    bar->primavolta = true;
+    const struct {
+        const char* nome;
+        std::function<void()> scegli;
+        QList<int> cifre;
+        const char* riga;  // the stored line after "Invio"
+    } casi[] = {
+        {"lettura, 2", [&] { scansiona("977000000000100012"); }, {2}, "1030:2:3.2"},
+        {"lettura, 2 e 5", [&] { scansiona("977000000000100012"); }, {2, 5}, "1030:25:40"},
+        {"pulsante, 2", [&] { premi(0, 1); }, {2}, "1010:2:5"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui("DELETE FROM BarTavoliOrdine");
+        bar->Caricaliste();
+        c.scegli();
+        ASSERT_EQ(bar->TextPz->text(), "1");
+        for (int cifra : c.cifre)
+            bar->CmdNum[cifra]->click();
+        bar->cmdINVIO_Click();
+        EXPECT_EQ(righe(), "0:" + QString(c.riga));
+    }
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+// A price typed at the till is what the sale records: its rows, its totals and the receipt agree
+// with the amount charged, not with the list prices.
+TEST_F(BarContoTest, ATypedPriceIsWhatTheSaleDocumentTotals)
+{
+    registratore("OLIVETTIELA");
+    esegui("INSERT INTO ParametriRegistratore (IDParametroRegistratore, Descrizione, Valore, TipoRegistratore) VALUES (5, 'RegCassaPath', '1', ?)",
+           {cartella->filePath("Scontrini")});
+    esegui("UPDATE Uscite SET PrezzoNetto = 2.0492 WHERE IDUscita = 1010");
+    apri();
+    const struct {
+        const char* codice;
+        int pulsante;
+        const char* qta;
+        QList<int> prezzo;  // keypad digits, -1 the comma
+    } righeConto[] = {
+        {"977000000000100012", -1, "3", {2, -1, 6, 5}},  // 1,60 listed, 2,65 charged, no VAT
+        {nullptr, 1, "2", {3, -1, 0, 5}},                  // 2,50 listed, 3,05 charged, VAT 22%
+    };
+    bar->primavolta = true;
+    for (const auto& r : righeConto) {
+        if (r.codice)
+            scansiona(r.codice);
+        else
+            premi(0, r.pulsante);
+        bar->TextPz->setText(r.qta);
+        bar->CmdPrezzo_Click();
+        for (int k : r.prezzo)
+            (k < 0 ? bar->CmdVirgola : bar->CmdNum[k])->click();
+        bar->cmdINVIO_Click();
+    }
+    EXPECT_EQ(griglia(), (QStringList{"1030 7,95", "1010 6,10"}));
+    EXPECT_EQ(bar->TextTOT->text(), "14,05");
+    bar->CmdScontrino_Click();
+    EXPECT_EQ(vendite(), QStringList{"7 CASSA 1:1=1030x3@2.65/0 2=1010x2@3.05/22"});
+    // The net of the taxed line is that of what was charged: 3,05 is 2,50 and its 22%.
+    EXPECT_EQ(testo("SELECT trim_scale(TotaleBolla) || ' ' || trim_scale(TotaleImponibile) || ' ' || trim_scale(TotaleIVA) || ' ' || "
+                    "(SELECT trim_scale(SUM(Qta * PrezzoCopertina)) FROM DocumentiRighe r WHERE r.IDDocumento = d.IDDocumento) "
+                    "FROM Documenti d WHERE Descrizione = 'CASSA'"),
+              "14.05 5 1.1 14.05");
+    QFile f(cartella->filePath("Scontrini/scontrino.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray scontrino = f.readAll();
+    for (const char* importo : {";7,95;", ";6,10;", ";14,05"})
+        EXPECT_TRUE(scontrino.contains(importo)) << importo << scontrino.toStdString();
+    EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "bar/BarListe.h"
 #include "bar/FrmCreaListe.h"
@@ -83,7 +84,7 @@ TEST_F(BarListeTest, ListsTakeTheNextKeyAndAListHoldsAtMostFiftyProducts)
     EXPECT_EQ(valore("SELECT count(*) FROM BarListeRighe WHERE IDLista = 0").toInt(), 50);
     EXPECT_EQ(testo("SELECT string_agg(IDPosizione || ':' || IDProdotto || ':' || Descrizione || '|' || ColoreRiga || ':' || Sfondoriga, ' ' "
                     "ORDER BY IDPosizione) FROM BarListeRighe WHERE IDLista = 0 AND IDPosizione >= 48"),
-              "48:200:Acqua Minerale Frizz|16777088:12648447 49:201:Amaro               |16777088:12648447");
+              "48:200:Acqua Minerale Frizz|0:12648447 49:201:Amaro               |0:12648447");
     EXPECT_EQ(e->TextprodottiLista->text(), "50");
     // The products added have left the offer.
     EXPECT_EQ(e->Listone->count(), 5);
@@ -160,7 +161,8 @@ TEST_F(BarListeTest, ColoursSavedForOneButtonOrForSeveralReadBackAlike)
                                                   {"coloreriga", QString::number(kColoreTestoLista)}});
     EXPECT_EQ(c->TxtProdotto->text(), "Cornetto");
     EXPECT_EQ(c->TxtColorSfondo->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
-    EXPECT_EQ(c->LbColorTesto->palette().color(QPalette::WindowText), QColor(0x80, 0xFF, 0xFF));
+    // A new button's text is dark on its pale background.
+    EXPECT_EQ(c->LbColorTesto->palette().color(QPalette::WindowText), QColor(Qt::black));
     // An invalid colour is a cancelled dialog.
     c->SfondoScelto(QColor());
     c->SfondoScelto(QColor(255, 0, 0));
@@ -238,6 +240,75 @@ TEST_F(BarListeTest, TheBarShowsTheChangedListsOnceTheEditorCloses)
     });
     bar->mnuCreaLista->trigger();
     EXPECT_EQ(bar->Grid1[0]->rowCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A shop whose bar has no list yet: lists made in the editor, put on blocks of both pages in the
+// assignment window, and sold from the bar, all through the bar's own windows.
+TEST_F(BarListeTest, ANewShopSetsUpItsBlocksThroughTheWindowsAlone)
+{
+    esegui("DELETE FROM BarBlocchi");
+    esegui("DELETE FROM BarListeRighe");
+    esegui("DELETE FROM BarListe");
+    apri();
+    inAttesa(bar, [&] {
+        auto* e = qobject_cast<frmListeBlocchi*>(WindowRegistry::existing("frmListeBlocchi"));
+        ASSERT_NE(e, nullptr);
+        MsgBoxScript::installInput({"Colazione"});
+        e->CmdNuovalista->click();
+        scegli(e->CboListe, 0);
+        e->CboListe_Click();
+        scegli(e->CboTipologia, 8);
+        e->CboTipologia_Click();
+        ASSERT_EQ(e->Listone->count(), 2);
+        for (int i = 0; i < 2; ++i)
+            e->Listone->item(i)->setCheckState(Qt::Checked);
+        e->CmdInserisciProdotti->click();
+        e->Command5->click();
+    });
+    bar->mnuCreaLista->trigger();
+    const struct {
+        int blocco;
+        const char* titolo;
+    } casi[] = {{1, "Colazione [2]"}, {8, "Colazione [9]"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.blocco);
+        inAttesa(bar, [&] {
+            auto* b = qobject_cast<FrmCreaListe*>(WindowRegistry::existing("FrmCreaListe"));
+            ASSERT_NE(b, nullptr);
+            // The block has no list, so its grid no cell: a click on it marks it all the same.
+            ASSERT_EQ(b->MSFlexGrid1[c.blocco]->rowCount(), 0);
+            QTest::mouseClick(b->MSFlexGrid1[c.blocco]->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+            EXPECT_EQ(b->BloccoSegnato(), c.blocco);
+            ASSERT_EQ(b->List2->count(), 1);
+            const QPoint voce = b->List2->visualItemRect(b->List2->item(0)).center();
+            QTest::mouseClick(b->List2->viewport(), Qt::LeftButton, {}, voce);
+            QTest::mouseDClick(b->List2->viewport(), Qt::LeftButton, {}, voce);
+            EXPECT_EQ(b->MSFlexGrid1[c.blocco]->rowCount(), 2);
+            b->cmdEnd->click();
+        });
+        bar->mnuNevariBar->trigger();
+        ASSERT_EQ(bar->Grid1[c.blocco]->rowCount(), 2);
+        EXPECT_EQ(bar->Frame1[c.blocco]->title(), c.titolo);
+        EXPECT_EQ(bar->Grid1[c.blocco]->item(1, 1)->text().trimmed(), "Cornetto");
+        // Dark text on the pale button.
+        EXPECT_EQ(bar->Grid1[c.blocco]->item(1, 1)->foreground().color(), QColor(Qt::black));
+    }
+    EXPECT_EQ(blocchi(), "1:0:1 8:0:1");
+    // Block 9 lies on the second page, in view once the toggle is ticked.
+    EXPECT_TRUE(bar->Frame1[1]->isVisible());
+    EXPECT_FALSE(bar->Frame1[8]->isVisible());
+    bar->CambiaBlocchi->click();
+    EXPECT_TRUE(bar->Frame1[8]->isVisible());
+    EXPECT_FALSE(bar->Frame1[1]->isVisible());
+    bar->primavolta = true;
+    bar->Grid1[8]->setCurrentCell(1, 1);
+    bar->Grid1_Click(8);
+    EXPECT_EQ(righe(), "0:1010:1:2.5");
+    EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 }
 
 }  // namespace

@@ -144,7 +144,10 @@ TEST_F(BarOrdineTest, AnIssueAddsItsBandedIssuesAsConsecutiveLines)
             EXPECT_EQ(righe[i].Descrizione, QStringLiteral("Rivista N.%1").arg(1001 + i));
             EXPECT_EQ(righe[i].PrezzoRiga, Currency(1));
         }
-        RigheOrdineSalva(*cn, tavolo, 1, righe, QTime(10, 30));
+        const QList<RigaSalvata> salvate = RigheOrdineSalva(*cn, tavolo, righe, QTime(10, 30));
+        ASSERT_EQ(salvate.size(), c.righe);
+        for (int i = 0; i < salvate.size(); ++i)
+            EXPECT_EQ(salvate[i].NumeroRiga, i + 1);
         EXPECT_EQ(testo("SELECT string_agg(NumeroRiga::text || ':' || IDProdotto || ':' || Qta::float8 || ':' || PrezzoRiga::float8, ' ' "
                         "ORDER BY NumeroRiga) FROM BarTavoliOrdine WHERE IDTavolo = ?", {tavolo}),
                   c.righe == 3 ? "0:1001:1:3 1:1001:2:6 2:1002:2:1 3:1003:2:1" : "0:1001:1:3 1:1001:2:6");

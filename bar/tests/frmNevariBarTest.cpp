@@ -196,6 +196,8 @@ TEST_F(frmNevariBarTest, TheHoverLabelRepeatsTheButtonAndPressesIt)
     ASSERT_TRUE(bar->txttesto->isVisible());
     EXPECT_TRUE(bar->txttesto->text().startsWith("Cornetto"));
     EXPECT_TRUE(bar->txttesto->text().endsWith(QString(100, ' ') + "0"));
+    // What is in view is the caption, not the block's index past it.
+    EXPECT_EQ(bar->txttesto->cursorPosition(), 0);
     QTest::mouseClick(bar->txttesto, Qt::LeftButton);
     EXPECT_EQ(righe(), "0:1010:1:2.5");
 
@@ -418,6 +420,35 @@ TEST_F(frmNevariBarTest, EachScannedCodeBecomesOneRowAndOneStoredLine)
     bar->txtBarcode->clear();
     QTest::keyClick(bar->txtBarcode, Qt::Key_Return);
     EXPECT_EQ(bar->TextTOT->text(), testo("SELECT replace(to_char(SUM(PrezzoRiga), 'FM999990.00'), '.', ',') FROM BarTavoliOrdine"));
+}
+
+// On a 1024 x 768 screen the first page of blocks is in view at every opening, and the bill's
+// amounts are whole beside long titles.
+TEST_F(frmNevariBarTest, AtEveryOpeningTheFirstPageShowsAndTheBillsAmountsFit)
+{
+    DatiProva::Titolo(*admin, 110, "Un titolo molto lungo per la colonna del conto", 8);
+    DatiProva::Uscita(*admin, 1100, 110, "1", giorno(1));
+    riga(0, 1100, 0, "12", "123.45");
+    riga(0, 1010, 1, "1", "2.5");
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        bar->resize(1024, 768);
+        apri();
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(bar->Frame1[k]->isVisible(), k < 6) << k;
+        EXPECT_FALSE(bar->CambiaBlocchi->isChecked());
+        QTableWidget* g = bar->MSFlexGrid1;
+        ASSERT_EQ(g->item(0, 2)->text(), "1481,40");
+        QCoreApplication::processEvents();
+        const int destra = g->columnViewportPosition(2) + g->columnWidth(2);
+        EXPECT_LE(destra, g->viewport()->width());
+        EXPECT_GE(g->columnWidth(2), g->fontMetrics().horizontalAdvance(g->item(0, 2)->text()));
+        EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(g->item(0, 1)->text()));
+        // The second page, then closed with it in view: the next opening shows the first again.
+        bar->CambiaBlocchi->click();
+        EXPECT_TRUE(bar->Frame1[6]->isVisible());
+        bar->close();
+    }
 }
 
 }  // namespace

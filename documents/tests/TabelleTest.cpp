@@ -201,7 +201,7 @@ TEST_F(TabelleTest, PaymentTerms)
     auto* lista = WindowRegistry::get<frmTipiPagamento>("frmTipiPagamento");
     auto* editor = WindowRegistry::get<frmTipoPagamento>("frmTipoPagamento");
     lista->show();
-    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 4"));
+    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 5"));
     EXPECT_EQ(lista->Selezionato(), 1);
 
     // Days are saved as typed, or refused with the reason and nothing saved.
@@ -209,7 +209,8 @@ TEST_F(TabelleTest, PaymentTerms)
     const Caso casi[] = {{"Solo descrizione", "0", false, 0},  {"Virgola", "30,5", true, {}},     {"Punto", "30.5", false, {}},
                          {"Lettera in mezzo", "9x0", false, {}}, {"Negativo", "-5", false, -5},    {"Lettere", "abc", false, {}},
                          {"Troppi", "99999999999", false, {}},   {"   ", "10", false, 10},        {"Vuoto", "", false, 0}};
-    int chiave = 4;
+    // New terms are numbered after the prepaid card's (20).
+    int chiave = 20;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.descrizione);
         MsgBoxScript::clearShown();
@@ -234,7 +235,7 @@ TEST_F(TabelleTest, PaymentTerms)
         EXPECT_EQ(scalare("SELECT giorni FROM TipiPagamento WHERE IDTipoPagamento = ?", {chiave}).toInt(), *c.salvati);
         EXPECT_EQ(scalare("SELECT finemese FROM TipiPagamento WHERE IDTipoPagamento = ?", {chiave}).toBool(), c.fineMese);
     }
-    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 8"));
+    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 9"));
 
     // New, then Chiudi: no key used, the list not refilled.
     nellEditor(editor, [] {}, editor->cmdChiudi);
@@ -269,7 +270,7 @@ TEST_F(TabelleTest, PaymentTerms)
     EXPECT_EQ(MsgBoxScript::shown()[0].text, "Sei sicuro di voler procedre con l'operazione?");
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Elimina TipoPagamento");
     EXPECT_EQ(scalare("SELECT count(*) FROM TipiPagamento WHERE IDTipoPagamento = 1").toInt(), 0);
-    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 7"));
+    EXPECT_EQ(lista->LblCount->text(), QStringLiteral("Totale Records : 8"));
 }
 
 TEST_F(TabelleTest, AnEmptyPaymentTermsTable)

@@ -38,7 +38,6 @@ protected:
             "UPDATE Uscite SET BarcodeAddon = '8001', IDIva = 2, PrezzoCopertinaEuroDistributore = 1.22, PrezzoNetto = 1, "
             "Giacenza = 10 WHERE IDUscita = 2000",
             "INSERT INTO Badge (codbadge, idcliente, saldo) VALUES ('4790000000017', 30, 12.5)",
-            "INSERT INTO TipiPagamento (IDTipoPagamento, Descrizione, finemese, giorni) VALUES (20, 'Tessera prepagata', false, 0)",
         };
         for (const char* sql : dati)
             esegui(sql);

@@ -89,7 +89,7 @@ TEST_F(ListFillersTest, EachFillerListsItsRowsWithTheirKeysAndSelectsAsItSays)
         {"EstrattiContoLoad senza chiave", [](QComboBox* c) { EstrattiContoLoad(c, false, 21); }, {"12/03/2007   N° 7"}, {4}, -1},
         {"EstrattiContoLoad nessun estratto", [](QComboBox* c) { EstrattiContoLoad(c, false, 99); }, {}, {}, -1},
         {"TipiPagamentoLoad", [](QComboBox* c) { TipiPagamentoLoad(c); },
-         {"30 giorni data fattura", "30 giorni fine mese", "60 giorni fine mese", "Rimessa diretta"}, {2, 3, 4, 1}, 0},
+         {"30 giorni data fattura", "30 giorni fine mese", "60 giorni fine mese", "Rimessa diretta", "Tessera prepagata"}, {2, 3, 4, 1, 20}, 0},
         {"TipiPagamentoLoad con chiave", [](QComboBox* c) { TipiPagamentoLoad(c, 1); }, {}, {}, 3},
         {"TipiProdottoLoad propri, Tutti dato false", [](QComboBox* c) { TipiProdottoLoad(c, false, std::nullopt, QVariant(false)); },
          {"Tutti", "Altri prodotti", "Pubblicazioni locali", "Tabacchi"}, {0, 8, 9, 10}, -1},
