@@ -30,7 +30,7 @@ QString testoSemplice(const Currency& c)
 // "########0.00": no grouping, two decimals, a decimal comma.
 QString dueDecimali(const Currency& c)
 {
-    return c.roundedHalfUp(2).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return c.centesimi().toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // A lookup's number in the regional general form ("22,5") as exact SQL text.

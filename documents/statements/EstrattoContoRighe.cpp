@@ -19,7 +19,7 @@ QString dataTesto(const QDateTime& d)
 // The sums add the amounts as the list shows them: to the cent, halves away from zero.
 Currency mostrato(const Currency& c)
 {
-    return c.roundedHalfUp(2);
+    return c.centesimi();
 }
 
 Currency assoluto(const Currency& c)
