@@ -2,6 +2,11 @@
 
 #include <QTreeWidget>
 
+#include "core/ConnectionStrings.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/Transazione.h"
+#include "sales/VenditaRegole.h"
 #include "sales/tests/VenditaExtraProva.h"
 #include "tests/support/ErrorLog.h"
 
@@ -87,6 +92,39 @@ TEST_F(VenditaTestataTest, ASaleWithoutARowLeavesNothing)
     EXPECT_EQ(numero(), prima);
     vendi(1201);
     EXPECT_EQ(conta("SELECT Numero FROM Documenti WHERE IDDocumento = ?", {p->IDDocumento}), prima + 1);
+}
+
+// The header goes once: a row in its caller's transaction writes it, a later row sent in one
+// round trip with the header's insert finds it there and takes no second number.
+TEST_F(VenditaTestataTest, TheHeaderIsWrittenOnceWhicheverRoadItsRowsTake)
+{
+    const int prima = numero();
+    Connection cn;
+    cn.openOrThrow(DataConnectionString());
+    const int vendita = DocumentoVenditaChiave(cn, 1, Clock::today());
+    EXPECT_EQ(conta("SELECT count(*) FROM Documenti WHERE IDDocumento = ?", {vendita}), 0);
+    RigaVendita r;
+    r.IDDocumento = vendita;
+    r.IDUscita = 1001;
+    r.Qta = 1;
+    r.LblEuro = QStringLiteral("1,60");
+    r.IDOperatore = 1;
+    InTransazione(cn, [&] { DocumentoRigaInsert(cn, r); });
+    EXPECT_EQ(numero(), prima + 1);
+    // The mask's issue goes in one round trip with the header's insert: the header is there,
+    // nothing more is taken; the next row goes without it.
+    const RicercaUscita trovata = UscitaFind2(cn, QStringLiteral("977112345678900012"), ImpostazioniVendita::Correnti());
+    ASSERT_EQ(trovata.IDUscita, 1001);
+    r.Uscita = &trovata.Maschera;
+    ASSERT_TRUE(RigaVenditaInviata::Possibile(r));
+    EXPECT_TRUE(DocumentoRigaVendi(cn, r).Elenco);
+    EXPECT_TRUE(DocumentoRigaVendi(cn, r).Elenco);
+    EXPECT_EQ(numero(), prima + 1);
+    EXPECT_EQ(conta("SELECT count(*) FROM Documenti WHERE IDDocumento = ?", {vendita}), 1);
+    EXPECT_EQ(conta("SELECT Numero FROM Documenti WHERE IDDocumento = ?", {vendita}), prima + 1);
+    EXPECT_EQ(righe(vendita), (QStringList{"1 1001 1", "2 1001 1", "3 1001 1"}));
+    EXPECT_EQ(testo("SELECT Descrizione || ' ' || IDTipoDocumento || ' ' || IDOperatore FROM Documenti WHERE IDDocumento = ?", {vendita}),
+              "CASSA 7 1");
 }
 
 }  // namespace
