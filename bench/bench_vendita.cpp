@@ -311,7 +311,7 @@ static void BM_RulesRoadPaired(benchmark::State& state)
             Connection cn(DataConnectionString());
             const RicercaUscita r = UscitaFind2(cn, codiceCompleto(nextId(1, kUscite)), impostazioni(false));
             if (documento == 0)
-                documento = DocumentoVenditaCreateSubito(cn, 1, QDate::currentDate());
+                documento = DocumentoVenditaChiave(cn, 1, QDate::currentDate());
             RigaVendita riga;
             riga.IDDocumento = documento;
             riga.IDUscita = r.IDUscita;

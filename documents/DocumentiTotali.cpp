@@ -64,7 +64,7 @@ bool DocumentiTotaliCalcolati(int IDDocumento, const EtichetteTotali& etichette,
         mostra(etichette.LblImpo, imponibile);
         mostra(etichette.LblIva, iva);
         // The total adds the two amounts as the labels show them.
-        const Currency totale = imponibile.roundedHalfUp(2) + iva.roundedHalfUp(2);
+        const Currency totale = imponibile.centesimi() + iva.centesimi();
         mostra(etichette.LblTotivato, totale);
         mostra(etichette.lblTotale, totale);
         if (totali)

@@ -198,8 +198,10 @@ bool righeLeggi(Connection& cn, BollaControllo& b, bool tutteLeRighe, int IDResa
     // With every row read, each row's share of the note's totals comes with it, summed here.
     sql = sql.arg(b.Regola999 ? QStringLiteral("vDettaglioRigaDocumento999") : QStringLiteral("vDettaglioRigaDocumento"),
                   tutteLeRighe ? QString() : QStringLiteral(" AND v.Spunta = false"),
-                  tutteLeRighe ? QStringLiteral(", CASE WHEN %1 THEN (v.QTA + v.Copie) * v.PrezzoNetto END, CASE WHEN %1 THEN v.QTA + v.Copie END")
-                                     .arg(QStringLiteral("(v.ContoDepositoNonFatturato IS NULL OR v.ContoDepositoNonFatturato <> 'S')"))
+                  // The view's Copie is the row's claim, which the statement has joined already.
+                  tutteLeRighe ? QStringLiteral(", CASE WHEN %1 THEN (v.QTA + %2) * v.PrezzoNetto END, CASE WHEN %1 THEN v.QTA + %2 END")
+                                     .arg(QStringLiteral("(v.ContoDepositoNonFatturato IS NULL OR v.ContoDepositoNonFatturato <> 'S')"),
+                                          QStringLiteral("COALESCE(CASE WHEN me.TipoRichiesta = 'M' THEN -me.CopieRichieste ELSE me.CopieRichieste END, 0)"))
                                : QString());
     // Kept on the connection: the window reads its note again after every change.
     Comando q(cn, sql, Comando::PerConnessione);

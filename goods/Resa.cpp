@@ -170,7 +170,7 @@ Currency TotCopieBollaResa(const QList<RigaResa>& righe)
     Currency t;
     for (const RigaResa& r : righe)
         t += Currency(r.Rese);
-    return t.roundedEven(2);
+    return t.centesimi();
 }
 
 Currency TotBollaResaCalcolato(const QList<RigaResa>& righe)
@@ -178,7 +178,7 @@ Currency TotBollaResaCalcolato(const QList<RigaResa>& righe)
     Currency t;
     for (const RigaResa& r : righe)
         t += r.Sviluppo();
-    return t.roundedEven(2);
+    return t.centesimi();
 }
 
 bool IsResaExtra(int IDCausaleMovimento)

@@ -35,6 +35,10 @@ public:
     // Rounded to the given decimals (0..4), half to even or half away from zero.
     Currency roundedEven(int decimals) const;
     Currency roundedHalfUp(int decimals) const;
+    // To the cent as the money format ("#,##0.00") rounds: halves away from zero (1.125 gives
+    // 1.13, -1.125 gives -1.13). The one rounding of an amount to cents, wherever an amount is
+    // written so and read back; halves go to the even cent only where a rule says so.
+    Currency centesimi() const { return roundedHalfUp(2); }
     // Whole number, half to even.
     int64_t toIntegerEven() const;
 

@@ -402,7 +402,7 @@ QString prezzoSql(const QString& regionale)
 
 Currency cent(const Currency& c)
 {
-    return c.roundedHalfUp(2);
+    return c.centesimi();
 }
 
 // The customer's document with its rows; 0 when none of its reserved issues is still open.

@@ -115,7 +115,12 @@ DocumentoCreato VenditaTesseraAddebita(Connection& cn, int IDDocumentoVendita, c
 {
     BadgeAddebita(cn, card.Codice, totale, oggi);
     const DocumentoAperto vendita = DocumentoApri(cn, IDDocumentoVendita, QStringLiteral("controllofydelity"));
-    return DocumentoCreate(cn, &vendita, righeDi(cn, IDDocumentoVendita, Righe::Tutte), datiTessera(card, IDOperatore, oggi), false);
+    const DocumentoCreato creato =
+        DocumentoCreate(cn, &vendita, righeDi(cn, IDDocumentoVendita, Righe::Tutte), datiTessera(card, IDOperatore, oggi), false);
+    // The sale's first document keeps its header without rows: its totals go with the rows, or
+    // a total over the day's documents would count the sale twice.
+    DocumentoTotaliSet(cn, IDDocumentoVendita, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    return creato;
 }
 
 DocumentoCreato TesseraAddebitaSenzaRighe(Connection& cn, const BadgeLetto& card, const Currency& totale, int IDOperatore, const QDate& oggi)

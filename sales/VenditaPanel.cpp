@@ -917,7 +917,8 @@ bool VenditaPanel::DocumentoVenditaCreate(int& documento)
     if (documento != 0)
         return true;
     return Procedura("DocumentoVenditaCreate", false, [&] {
-        documento = sullaConnessione(mScansione, [&](Connection& cn) { return DocumentoVenditaCreateSubito(cn, operatore(), Clock::today()); });
+        // Only the key: the header is written with the sale's first row.
+        documento = sullaConnessione(mScansione, [&](Connection& cn) { return DocumentoVenditaChiave(cn, operatore(), Clock::today()); });
         return true;
     });
 }

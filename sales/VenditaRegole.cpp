@@ -1,5 +1,7 @@
 #include "sales/VenditaRegole.h"
 
+#include <QHash>
+#include <QMutex>
 #include <optional>
 
 
@@ -30,7 +32,7 @@ QString testoSemplice(const Currency& c)
 // "########0.00": no grouping, two decimals, a decimal comma.
 QString dueDecimali(const Currency& c)
 {
-    return c.roundedHalfUp(2).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return c.centesimi().toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // A lookup's number in the regional general form ("22,5") as exact SQL text.
@@ -366,6 +368,51 @@ int DocumentoVenditaCreateSubito(Connection& cn, int IDOperatore, const QDate& o
 
 namespace {
 
+// The sales whose key is taken and whose header is not known to be written yet.
+struct TestataInAttesa {
+    int IDOperatore = 0;
+    QDate oggi;
+};
+QMutex gInAttesaMutex;
+QHash<int, TestataInAttesa> gInAttesa;
+
+std::optional<TestataDaScrivere> testataInAttesa(int IDDocumento)
+{
+    const QMutexLocker l(&gInAttesaMutex);
+    const auto it = gInAttesa.constFind(IDDocumento);
+    if (it == gInAttesa.cend())
+        return std::nullopt;
+    return TestataDaScrivere{IDDocumento, testataVendita(it->IDOperatore, it->oggi), QStringLiteral("NumeroVendita"), ClienteBancoSql()};
+}
+
+// Written with a row whose transaction committed: later rows need not ask again.
+void testataScritta(int IDDocumento)
+{
+    const QMutexLocker l(&gInAttesaMutex);
+    gInAttesa.remove(IDDocumento);
+}
+
+// In the rows' transaction, before the header is locked.
+void testataAssicura(Connection& cn, int IDDocumento)
+{
+    if (const std::optional<TestataDaScrivere> t = testataInAttesa(IDDocumento))
+        DocumentoTestataScriviSeManca(cn, *t);
+}
+
+}  // namespace
+
+int DocumentoVenditaChiave(Connection& cn, int IDOperatore, const QDate& oggi)
+{
+    const int chiave = ContatoreNextOrThrow(cn, QStringLiteral("IDDocumento"));
+    if (chiave == 0)
+        throw Fallimento(QStringLiteral("Documento non scritto"), QStringLiteral("DocumentoVenditaCreate"));
+    const QMutexLocker l(&gInAttesaMutex);
+    gInAttesa.insert(chiave, {IDOperatore, oggi});
+    return chiave;
+}
+
+namespace {
+
 // VAT and price of a sale row by the issue's VAT key and its rate: key 1 carries no VAT.
 void ivaPrezzo(int chiave, int aliquota, const QString& prezzo, bool prezzoObbligatorio, DocumentoRiga& riga)
 {
@@ -431,6 +478,7 @@ namespace {
 // The rows of the sale step by step: the lookups read the issue, its paired issues follow it.
 QList<int> righeVendute(Connection& cn, const RigaVendita& r)
 {
+    testataAssicura(cn, r.IDDocumento);
     const DocumentoAperto d = DocumentoApri(cn, r.IDDocumento, QStringLiteral("DocumentoRigaInsert"));
     DocumentoRiga riga = rigaVendita(r);
     riga.UM = UscitaUMVenditaGet(cn, r.IDUscita);
@@ -521,16 +569,27 @@ RigheVendute DocumentoRigaVendi(Connection& cn, const RigaVendita& r)
     if (!u) {
         RigheVendute esito;
         // Without a transaction of the caller's, the rows have one of their own.
-        esito.chiavi = cn.inTransaction() ? righeVendute(cn, r) : InTransazione(cn, [&] { return righeVendute(cn, r); });
+        if (cn.inTransaction()) {
+            esito.chiavi = righeVendute(cn, r);
+        } else {
+            esito.chiavi = InTransazione(cn, [&] { return righeVendute(cn, r); });
+            testataScritta(r.IDDocumento);
+        }
         return esito;
     }
     // Inside the caller's transaction the header is locked first, as every writer does.
     if (cn.inTransaction()) {
+        testataAssicura(cn, r.IDDocumento);
         const DocumentoAperto d = DocumentoApri(cn, r.IDDocumento, kProceduraRiga);
         return venduteDi(DocumentoRigaAddConTotali(cn, d, rigaDallaMaschera(r, *u)));
     }
-    // Otherwise the lock, the row, its stock and the totals go in one round trip.
-    return venduteDi(DocumentoRigaAddConTotaliSubito(cn, r.IDDocumento, rigaDallaMaschera(r, *u), kProceduraRiga));
+    // Otherwise the header when still missing, the lock, the row, its stock and the totals go in
+    // one round trip.
+    const std::optional<TestataDaScrivere> t = testataInAttesa(r.IDDocumento);
+    const RigheVendute esito =
+        venduteDi(DocumentoRigaAddConTotaliSubito(cn, r.IDDocumento, rigaDallaMaschera(r, *u), kProceduraRiga, t ? &*t : nullptr));
+    testataScritta(r.IDDocumento);
+    return esito;
 }
 
 bool RigaVenditaInviata::Possibile(const RigaVendita& r)
@@ -545,18 +604,23 @@ RigaVenditaInviata::RigaVenditaInviata(Connection& cn, const RigaVendita& r)
         throw Fallimento(QStringLiteral("Riga non inviabile da sola"), kProceduraRiga);
     const DocumentoRiga riga = rigaDallaMaschera(r, *u);
     elenco_ = elencoDi(riga);
-    inviata_ = std::make_unique<RigaConTotaliInviata>(cn, r.IDDocumento, riga, kProceduraRiga);
+    IDDocumento_ = r.IDDocumento;
+    const std::optional<TestataDaScrivere> t = testataInAttesa(r.IDDocumento);
+    inviata_ = std::make_unique<RigaConTotaliInviata>(cn, r.IDDocumento, riga, kProceduraRiga, t ? &*t : nullptr);
 }
 
 RigaVenditaInviata::~RigaVenditaInviata() = default;
 
 RigheVendute RigaVenditaInviata::Raccogli()
 {
-    return venduteDi(inviata_->raccogli());
+    RigheVendute esito = venduteDi(inviata_->raccogli());
+    testataScritta(IDDocumento_);
+    return esito;
 }
 
 int PrenotazioniRigheInsert(Connection& cn, int IDDocumento, const QList<int>& scelte, int IDOperatore, const QDateTime& adesso)
 {
+    testataAssicura(cn, IDDocumento);
     const DocumentoAperto d = DocumentoApri(cn, IDDocumento, QStringLiteral("PrenotazioniRigheInsert"));
     int aggiunte = 0;
     for (int scelta : scelte) {

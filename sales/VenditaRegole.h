@@ -114,6 +114,12 @@ bool QuantitaRiga(const QString& testo, int* qta);
 int DocumentoVenditaCreate(Connection& cn, int IDOperatore, const QDate& oggi);
 // The same for a caller with no transaction open: one round trip that is its own transaction.
 int DocumentoVenditaCreateSubito(Connection& cn, int IDOperatore, const QDate& oggi);
+// The key of a new sale whose header, as DocumentoVenditaCreate writes it, goes in the
+// transaction of the sale's first row: the rows written below write it first while it is
+// missing, so a stop between the two never leaves a sale's header without rows, and the number
+// is taken only with the header. Nothing is written here; a sale closed before its first row
+// leaves nothing behind.
+int DocumentoVenditaChiave(Connection& cn, int IDOperatore, const QDate& oggi);
 
 // The row of the mask's issue and the rows of its paired issues, each taking its copies out of
 // stock. The caller's transaction holds them all. The keys of the rows, the mask's first.
@@ -197,6 +203,7 @@ public:
 
 private:
     RigaElenco elenco_;
+    int IDDocumento_ = 0;
     std::unique_ptr<RigaConTotaliInviata> inviata_;
 };
 

@@ -159,6 +159,13 @@ ProdottoEsito ProdottoScrivi(Connection& cn, ProdottoDati& d, bool copia, bool* 
         const Currency quanto = Currency::fromVariant(ScalarOrThrow(cn, QStringLiteral("SELECT CopieFornite FROM Uscite WHERE IDUscita = ?"), {IDUscita}));
         if (quanto != Currency() && !GiacenzaUpdate(cn, IDUscita, quanto))
             throw Fallimento(QStringLiteral("Giacenza non aggiornata"), kSorgente);
+        // The window shows the stock as stored, another workstation's changes included.
+        Query q(cn, QStringLiteral("SELECT Giacenza, CopieFornite FROM Uscite WHERE IDUscita = ?"), {IDUscita});
+        q.execOrThrow();
+        if (q.next()) {
+            d.Giacenza = NumeroTestoRegionale(q.value(0));
+            d.UltimoCarico = NumeroTestoRegionale(q.value(1));
+        }
     });
     d.IDProd = IDProd;
     d.IDUscita = IDUscita;

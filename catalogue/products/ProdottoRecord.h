@@ -54,7 +54,7 @@ ProdottoControllo ProdottoControlla(const ProdottoDati& d, bool ivaScelta);
 enum class ProdottoEsito { Salvato, NettoVuoto, IvatoVuoto };
 // Writes the product: new rows (keys from the counters) when d has no rows yet, or in copy mode.
 // On Salvato d holds the keys of the rows written and *nuovo tells whether the product was new;
-// the stock rises by the converted load. NettoVuoto and IvatoVuoto write nothing.
+// the stock rises by the converted load, and Giacenza and UltimoCarico are as stored. NettoVuoto and IvatoVuoto write nothing.
 ProdottoEsito ProdottoScrivi(Connection& cn, ProdottoDati& d, bool copia, bool* nuovo);
 
 // True when a document row of a sale with VAT names the product's issue.

@@ -366,6 +366,8 @@ bool frmProdotto::ProdottoSave()
         }
         mIDProd = d.IDProd;
         IDUscita = d.IDUscita;
+        txtGiacenza->setText(d.Giacenza);
+        txtUltimoCarico->setText(d.UltimoCarico);
         if (!d.Barcode.isEmpty())
             BarCode.clear();
         LastIDUscita = IDUscita;

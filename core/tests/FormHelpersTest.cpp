@@ -952,3 +952,42 @@ TEST(NumeriDigitatiTest, AQuantityOrPriceIsReadWithinItsBoundOrRefusedWithTheRea
     EXPECT_FALSE(PrezzoDigitatoLeggi("123456789012345", &v, &messaggio));
     EXPECT_EQ(messaggio, "Valore del prezzo non valido: \"123456789012345\".\nIl valore non può superare 999.999.");
 }
+
+// One rounding to the cent: an amount written with the money format and read back, whether it
+// comes as an exact amount or as a double that cannot hold it exactly. Halves go away from zero;
+// the even neighbour is taken only by the roundings that say so.
+TEST(Formats, CentsAsTheMoneyFormatRounds)
+{
+    struct Case {
+        const char* testo;
+        double numero;
+        const char* centesimi;
+        const char* mostrato;
+    };
+    const Case cases[] = {
+        {"1.125", 1.125, "1.1300", "1,13"},       {"-1.125", -1.125, "-1.1300", "-1,13"},
+        {"2.675", 2.675, "2.6800", "2,68"},       {"-2.675", -2.675, "-2.6800", "-2,68"},
+        {"0.005", 0.005, "0.0100", "0,01"},       {"-0.005", -0.005, "-0.0100", "-0,01"},
+        {"1.115", 1.115, "1.1200", "1,12"},       {"0.285", 0.285, "0.2900", "0,29"},
+        {"1.0049", 1.0049, "1.0000", "1,00"},     {"1234.565", 1234.565, "1234.5700", "1.234,57"},
+        {"0.1", 0.1, "0.1000", "0,10"},           {"-1.0051", -1.0051, "-1.0100", "-1,01"},
+    };
+    for (const Case& c : cases) {
+        const Currency esatto = Currency::fromString(QString::fromLatin1(c.testo));
+        EXPECT_EQ(esatto.centesimi().toSql(), c.centesimi) << c.testo;
+        EXPECT_EQ(Currency::fromDouble(c.numero).centesimi().toSql(), c.centesimi) << c.testo;
+        EXPECT_EQ(FormatImporto(esatto), c.mostrato) << c.testo;
+        EXPECT_EQ(FormatImporto(c.numero), c.mostrato) << c.testo;
+        // The cents are what the money format shows, read back.
+        Currency letto;
+        ASSERT_TRUE(Currency::parse(FormatImporto(esatto), &letto)) << c.testo;
+        EXPECT_EQ(letto, esatto.centesimi()) << c.testo;
+    }
+    // Whole numbers, and the roundings said to go to the even neighbour, keep doing so.
+    const std::pair<const char*, int64_t> interi[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"-3.5", -4}, {"0.5", 0}};
+    for (const auto& [testo, atteso] : interi)
+        EXPECT_EQ(Currency::fromString(QString::fromLatin1(testo)).toIntegerEven(), atteso) << testo;
+    EXPECT_EQ(Currency::fromString("1.125").roundedEven(2).toSql(), "1.1200");
+    EXPECT_EQ(Currency::fromString("-1.125").roundedEven(2).toSql(), "-1.1200");
+    EXPECT_EQ(Currency::fromString("2.675").roundedEven(2).toSql(), "2.6800");
+}

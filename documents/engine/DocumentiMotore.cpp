@@ -262,6 +262,26 @@ QVariantList testataNumerataValori(const Documento& d, const QString& contatore)
     return v;
 }
 
+// The header of a key taken beforehand, unless a document has it: then the number is 0 and the
+// insert does nothing, so the counter is neither advanced nor locked.
+QString testataSeMancaSql(const QString& soggettoSql)
+{
+    return QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore, "
+                          "IDOperatore, Scadenza, CondizionePagamento, Note1, Note2, NumScontrino, DataScontrino) "
+                          "VALUES (?, ?, CASE WHEN EXISTS (SELECT 1 FROM Documenti WHERE IDDocumento = ?) THEN 0 ELSE %1 END, "
+                          "?, ?, %2, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (IDDocumento) DO NOTHING RETURNING IDDocumento")
+        .arg(ContatoreNextSql(), soggettoSql);
+}
+
+QVariantList testataSeMancaValori(const TestataDaScrivere& t)
+{
+    QVariantList v = testataNumerataValori(t.documento, t.contatore);
+    // The key given, then the type; the key again for the check, before the counter's name.
+    v[0] = t.IDDocumento;
+    v.insert(2, t.IDDocumento);
+    return v;
+}
+
 int chiaveTestata(const QVariant& v)
 {
     const int chiave = v.toInt();
@@ -292,6 +312,13 @@ int DocumentoTestataAddNumerataSubito(Connection& cn, const Documento& d, const 
     Comando c(cn, testataNumerataSql(soggettoSql), Comando::PerConnessione);
     Comando::inUnaTransazione(cn, {{&c, testataNumerataValori(d, contatore)}});
     return chiaveTestata(c.next() ? c.value(0) : QVariant());
+}
+
+bool DocumentoTestataScriviSeManca(Connection& cn, const TestataDaScrivere& t)
+{
+    Comando c(cn, testataSeMancaSql(t.soggettoSql), Comando::PerConnessione);
+    c.esegui(testataSeMancaValori(t));
+    return c.next();
 }
 
 void DocumentoTrasportoSet(Connection& cn, int IDDocumento, const TrasportoDocumento& t)
@@ -426,21 +453,34 @@ RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d
     return rigaConTotaliLeggi(c);
 }
 
-RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& r, const QString& procedura)
+RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& r, const QString& procedura,
+                                              const TestataDaScrivere* testata)
 {
-    return RigaConTotaliInviata(cn, IDDocumento, r, procedura).raccogli();
+    return RigaConTotaliInviata(cn, IDDocumento, r, procedura, testata).raccogli();
 }
 
-// The header's lock and the row with its totals, one round trip in flight.
+// The header's lock and the row with its totals, one round trip in flight; the header itself
+// first when it is to be written with its first row.
 struct RigaConTotaliInviata::Stato {
-    Stato(Connection& cn, int documento, const DocumentoRiga& r, const QString& p)
-        : blocco(cn, bloccoSql(), Comando::PerConnessione),
+    Stato(Connection& cn, int documento, const DocumentoRiga& r, const QString& p, const TestataDaScrivere* t)
+        : testata(t ? std::make_unique<Comando>(cn, testataSeMancaSql(t->soggettoSql), Comando::PerConnessione) : nullptr),
+          blocco(cn, bloccoSql(), Comando::PerConnessione),
           riga(cn, rigaConTotaliSql(), Comando::PerConnessione),
           IDDocumento(documento),
           procedura(p),
-          transazione(cn, {{&blocco, {documento}}, {&riga, rigaConTotaliValori(documento, r)}})
+          transazione(cn, passi(t, r))
     {
     }
+    QList<Comando::Passo> passi(const TestataDaScrivere* t, const DocumentoRiga& r)
+    {
+        QList<Comando::Passo> l;
+        if (t)
+            l.append({testata.get(), testataSeMancaValori(*t)});
+        l.append({&blocco, {IDDocumento}});
+        l.append({&riga, rigaConTotaliValori(IDDocumento, r)});
+        return l;
+    }
+    std::unique_ptr<Comando> testata;
     Comando blocco;
     Comando riga;
     int IDDocumento;
@@ -448,8 +488,9 @@ struct RigaConTotaliInviata::Stato {
     Comando::Transazione transazione;  // last: it goes before the statements it reads
 };
 
-RigaConTotaliInviata::RigaConTotaliInviata(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura)
-    : s_(std::make_unique<Stato>(cn, IDDocumento, riga, procedura))
+RigaConTotaliInviata::RigaConTotaliInviata(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura,
+                                           const TestataDaScrivere* testata)
+    : s_(std::make_unique<Stato>(cn, IDDocumento, riga, procedura, testata))
 {
 }
 

@@ -47,6 +47,20 @@ int DocumentoTestataAddNumerata(Connection& cn, const Documento& documento, cons
 // The same for a caller with no transaction open, in one round trip that is its own transaction.
 int DocumentoTestataAddNumerataSubito(Connection& cn, const Documento& documento, const QString& contatore, const QString& soggettoSql);
 
+// A numbered header whose key is taken beforehand and which is written in the transaction of the
+// document's first row, so that no stop between the two leaves a header without rows. Written
+// only when no document has the key yet: a row sent again after an answer lost on the way writes
+// no second header and takes no second number (the number is the counter's, in the transaction
+// that writes the header: a rollback gives it back).
+struct TestataDaScrivere {
+    int IDDocumento = 0;  // taken with ContatoreNext "IDDocumento"
+    Documento documento;
+    QString contatore;    // the numbering counter
+    QString soggettoSql;  // the party as the code's own SQL expression
+};
+// In the caller's transaction; true when it wrote the header.
+bool DocumentoTestataScriviSeManca(Connection& cn, const TestataDaScrivere& t);
+
 // The transport data of a delivery note to a customer.
 struct TrasportoDocumento {
     int Vettore = 0;
@@ -103,14 +117,17 @@ RigaConTotali DocumentoRigaAddConTotali(Connection& cn, const DocumentoAperto& d
 // The same for a caller with no transaction open, in one round trip that is its own transaction:
 // the header locked and checked as DocumentoApri does (its failures under procedura), then the
 // row, its stock and the totals. The one procedure here that commits: nothing else is in it.
-RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura);
+// With a header given, that header is written first in the same transaction when missing.
+RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura,
+                                              const TestataDaScrivere* testata = nullptr);
 // The same round trip sent at once and answered when raccogli is called: the server writes the
 // row while the caller does what needs nothing of this connection (nothing else may run on it
 // meanwhile). raccogli gives what DocumentoRigaAddConTotaliSubito gives, or throws its failures.
 // The transaction ends on the server whether or not the answer is read.
 class RigaConTotaliInviata {
 public:
-    RigaConTotaliInviata(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura);
+    RigaConTotaliInviata(Connection& cn, int IDDocumento, const DocumentoRiga& riga, const QString& procedura,
+                         const TestataDaScrivere* testata = nullptr);
     ~RigaConTotaliInviata();
     RigaConTotaliInviata(const RigaConTotaliInviata&) = delete;
     RigaConTotaliInviata& operator=(const RigaConTotaliInviata&) = delete;

@@ -10,7 +10,7 @@
 
 QString FormatImportoSemplice(const Currency& valore)
 {
-    return valore.roundedHalfUp(2).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return valore.centesimi().toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 bool LoadEstrattoContoEdicola(const EstrattoContoEdicolaRicerca& r, QList<MovimentoEdicola>& movimenti, EstrattoContoEdicolaTotali& totali)
@@ -50,7 +50,7 @@ bool LoadEstrattoContoEdicola(const EstrattoContoEdicolaRicerca& r, QList<Movime
         totali.totDare = FormatImportoSemplice(dare);
         totali.totAvere = FormatImportoSemplice(avere);
         // The balance of the totals as shown.
-        totali.saldo = FormatImportoSemplice(dare.roundedHalfUp(2) - avere.roundedHalfUp(2));
+        totali.saldo = FormatImportoSemplice(dare.centesimi() - avere.centesimi());
         return true;
     });
 }

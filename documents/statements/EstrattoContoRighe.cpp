@@ -19,7 +19,7 @@ QString dataTesto(const QDateTime& d)
 // The sums add the amounts as the list shows them: to the cent, halves away from zero.
 Currency mostrato(const Currency& c)
 {
-    return c.roundedHalfUp(2);
+    return c.centesimi();
 }
 
 Currency assoluto(const Currency& c)
@@ -80,12 +80,14 @@ bool EstrattoContoLeggi(int IDEstrattoConto, EstrattoContoMostrato& m)
                 r.testo = ColonnaTesto(q, QStringLiteral("Causale")).trimmed();
                 r.data = dataTesto(ColonnaData(q, QStringLiteral("DataMovimentoContabile")));
                 const Currency valore = ColonnaImporto(q, QStringLiteral("Importo"));
+                // A line's amount is signed as the statement's balance adds it: what is owed above
+                // zero, a credit below. Dare adds the amounts, Avere the credits (minus the amounts).
                 if (ColonnaTesto(q, QStringLiteral("Tipo")).toUpper() == QLatin1String("FC")) {
                     r.dare = FormatImporto(valore);
                     sommaDare += mostrato(valore);
                 } else {
                     r.avere = FormatImporto(assoluto(valore));
-                    sommaAvere += mostrato(assoluto(valore));
+                    sommaAvere -= mostrato(valore);
                 }
                 m.righe.append(r);
             }
@@ -119,16 +121,17 @@ bool EstrattoContoLeggi(int IDEstrattoConto, EstrattoContoMostrato& m)
             r.data = dataTesto(ColonnaData(q, QStringLiteral("DataMovimentoContabile")));
             if (dare) {
                 r.dare = FormatImporto(valore);
-                extraDare += valore;
+                extraDare += mostrato(valore);
             } else {
                 r.avere = FormatImporto(tipo == QLatin1String("VP") ? assoluto(valore) : valore);
-                extraAvere += valore;
+                extraAvere -= mostrato(valore);
             }
         }
         m.totali.append(EstrattoContoRigaMostrata());
 
-        const Currency totaleDare = mostrato(sommaDare + extraDare);
-        const Currency totaleAvere = mostrato(assoluto(sommaAvere + extraAvere));
+        // Signed both, each line to the cent: Dare - Avere is the balance of the lines.
+        const Currency totaleDare = sommaDare + extraDare;
+        const Currency totaleAvere = sommaAvere + extraAvere;
         m.totaleDare = totaleDare.toDouble();
         m.totaleAvere = totaleAvere.toDouble();
         m.totali.append({QStringLiteral("TOTALI"), QString(), FormatImporto(totaleDare), FormatImporto(totaleAvere)});

@@ -95,7 +95,7 @@ bool PagamentiSave(const NuovoPagamento& p)
             const int IDPagamento = ContatoreNextOrThrow(cn, QStringLiteral("IDPagamento"));
             Query q(cn, QStringLiteral("INSERT INTO Pagamenti (IDPagamento, IDDL, IDEstrattoConto, DataPagamento, TipoPagamento, Importo, "
                                        "FlagAccontoSaldo, DescPagamento, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {IDPagamento, p.IDDL, p.IDEstrattoConto, p.DataPagamento, p.TipoPagamento, importo.roundedHalfUp(2).toVariant(),
+                    {IDPagamento, p.IDDL, p.IDEstrattoConto, p.DataPagamento, p.TipoPagamento, importo.centesimi().toVariant(),
                      p.acconto ? QStringLiteral("A") : QStringLiteral("S"), p.DescPagamento, p.Note});
             q.execOrThrow();
         });

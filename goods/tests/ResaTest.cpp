@@ -253,6 +253,29 @@ TEST_F(ResaTest, ClosingFilesEachReasonIntoItsIssueColumns)
     EXPECT_EQ(estratto().size(), 1);
 }
 
+// The note's value goes to the cent as the money format rounds it, halves away from zero: what
+// the note stores, the ledger enters and the outgoing record carries.
+TEST_F(ResaTest, TheValueOfAClosedNoteGoesToTheCentHalvesAwayFromZero)
+{
+    struct Caso { const char* netto; int rese; const char* totale; };
+    const Caso casi[] = {{"1.125", 1, "1.13"}, {"0.0025", 2, "0.01"}, {"0.8925", 3, "2.68"}, {"1.115", 1, "1.12"}};
+    QStringList attesi;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(casi[i].netto);
+        const int nota = 600 + i;
+        resa(nota, 20, QDate(2024, 6, 10), 80 + i);
+        uscita(10 + i, QStringLiteral("M%1").arg(i), 10, 12);
+        rigaResa(700 + i, nota, 1, 10 + i, casi[i].rese, 5, 9, true, QString::fromLatin1(casi[i].netto));
+        Connection cn = apri();
+        const ChiusuraResa e = BollaResoClose(cn, nota, false);
+        ASSERT_TRUE(e.chiusa);
+        EXPECT_EQ(e.TotaleValore.toSql(), Currency::fromString(QString::fromLatin1(casi[i].totale)).toSql());
+        EXPECT_EQ(testo("SELECT trim_scale(TotaleBolla)::text FROM Documenti WHERE IDDocumento = ?", {nota}), casi[i].totale);
+        attesi << QStringLiteral("RR %1 %2 0 20").arg(nota).arg(QString::fromLatin1(casi[i].totale));
+    }
+    EXPECT_EQ(estratto(), attesi);
+}
+
 TEST_F(ResaTest, AnIssueOnTwoNotesAddsUnlessTheSecondIsANormalReturn)
 {
     for (int causale : {16, 9}) {

@@ -201,9 +201,9 @@ TEST_F(frmControlloBollaTest, LoadingShowsCellsColoursPicturesAndTotals)
     EXPECT_EQ(w->LblTot->text(), "100,50");
     EXPECT_EQ(w->LblTotFieg->text(), "60,00");
     EXPECT_EQ(w->LblTotAltri->text(), "40,50");
-    // The deposit row is out: 13 copies at 0,80.
-    EXPECT_EQ(w->LblTotcalc->text(), "10,4");
-    EXPECT_EQ(w->LblTotCopie->text(), "13");
+    // The deposit row is out and the shortage of 2 counts: 11 copies at 0,80.
+    EXPECT_EQ(w->LblTotcalc->text(), "8,8");
+    EXPECT_EQ(w->LblTotCopie->text(), "11");
     EXPECT_EQ(w->lblTotRighe->text(), "Totale righe: 3");
     EXPECT_EQ(w->RigaCorrente, 1);
     EXPECT_EQ(w->IDDocumentoRiga, 1);
@@ -289,6 +289,40 @@ TEST_F(frmControlloBollaTest, CountingByBarcodeWritesTheClaimAndCancelChangesNot
     w->reject();
 }
 
+// The computed total is the value of the copies counted, after every count, and closing enters
+// that value in the ledger. 10 copies at 1,50 and 12 at 2,05: 15 + 24,60 = 39,60 on the note;
+// 8 counted of the 10 gives 12 + 24,60 = 36,60; then 13 of the 12 gives 12 + 26,65 = 38,65.
+TEST_F(frmControlloBollaTest, TheComputedTotalFollowsTheCountsIntoTheLedger)
+{
+    bolla(11, 20, 78, QDate(2024, 6, 12));
+    uscita(510, "Corriere", 10, 10, 0, "977011");
+    uscita(511, "Gazzetta", 12, 12, 0, "977012");
+    riga(11, 11, 1, 510, 10, "FO", 66, QVariant(), false, "1.50");
+    riga(12, 11, 2, 511, 12, "FO", 66, QVariant(), false, "2.05");
+    frmControlloBolla* w = apri(11);
+    EXPECT_EQ(w->LblTotcalc->text(), "39,6");
+    EXPECT_EQ(w->LblTotCopie->text(), "22");
+
+    ASSERT_TRUE(scansiona(w, "977011", "8"));
+    EXPECT_EQ(richieste(11), "M2");
+    EXPECT_EQ(w->LblTotcalc->text(), "36,6");
+    EXPECT_EQ(w->LblTotCopie->text(), "20");
+    ASSERT_TRUE(scansiona(w, "977012", "13"));
+    EXPECT_EQ(richieste(12), "E1");
+    EXPECT_EQ(w->LblTotcalc->text(), "38,65");
+    EXPECT_EQ(w->LblTotCopie->text(), "21");
+
+    // Loaded again, the note shows the same.
+    w->reject();
+    w = apri(11);
+    EXPECT_EQ(w->LblTotcalc->text(), "38,65");
+    ASSERT_TRUE(w->cmdRec->isEnabled());
+    risposte({vbYes});
+    QTest::mouseClick(w->cmdRec, Qt::LeftButton);
+    EXPECT_EQ(estratto(), QStringList{"BC 11 38.65 100.5 20"});
+    w->reject();
+}
+
 TEST_F(frmControlloBollaTest, TheQuestionAsksAboveAThousandAndRefusesWhatIsNoCount)
 {
     bolla(10, 20, 1, QDate(2024, 6, 11));
@@ -370,9 +404,9 @@ TEST_F(frmControlloBollaTest, TickingEveryRowAndClosingStoreTheFlagAndTheLedgerR
     EXPECT_FALSE(valore("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = 10").toBool());
     QTest::mouseClick(w->cmdRec, Qt::LeftButton);  // Yes
     EXPECT_TRUE(valore("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = 10").toBool());
-    EXPECT_EQ(calcolato, "10,4");
+    EXPECT_EQ(calcolato, "8,8");
     EXPECT_EQ(dichiarato, "100,50");
-    EXPECT_EQ(estratto(), QStringList{"BC 10 10.4 100.5 20"});
+    EXPECT_EQ(estratto(), QStringList{"BC 10 8.8 100.5 20"});
     EXPECT_TRUE(w->BollaRegistrata);
     EXPECT_FALSE(w->cmdRec->isVisible());
     EXPECT_EQ(messaggi().at(1).left(45), "Questa operazione conferma la chiusura della ");

@@ -239,7 +239,8 @@ bool TotaliDocumentoGet(Connection& cn, qint32 IDDocumento, Decimale& TotDocumen
             }
             if (!righe)
                 return false;
-            TotDocumento = totale.arrotondato(2);
+            // An amount to the cent, as every total of money is.
+            TotDocumento = totale.centesimi();
             TotCopie = qint32(copie);
             return true;
         });

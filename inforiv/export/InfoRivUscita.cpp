@@ -185,6 +185,22 @@ Decimale Decimale::arrotondato(int decimali) const
     return r;
 }
 
+Decimale Decimale::centesimi() const
+{
+    if (scala_ <= 2)
+        return *this;
+    const Int128 div = Pow10(scala_ - 2);
+    const bool neg = mant_ < 0;
+    const Int128 a = neg ? -mant_ : mant_;
+    Int128 q = a / div;
+    if ((a % div) * 2 >= div)
+        ++q;
+    Decimale r;
+    r.mant_ = neg ? -q : q;
+    r.scala_ = 2;
+    return r;
+}
+
 QString Decimale::interi() const
 {
     const Int128 a = mant_ < 0 ? -mant_ : mant_;

@@ -32,6 +32,8 @@ public:
     Decimale operator*(const Decimale& o) const;
     // Half to even at the given decimals (0 and up).
     Decimale arrotondato(int decimali) const;
+    // To the cent as the money format rounds an amount: halves away from zero.
+    Decimale centesimi() const;
     // The whole part of the absolute value, and the digits after the point without trailing zeros.
     QString interi() const;
     QString decimali() const;

@@ -92,9 +92,9 @@ QString ComandoRchPagamento(const QString& contante)
     Currency c;
     const QString t = contante.trimmed();
     // A fraction of a cent would reach the register as digits it takes for cents.
-    if (t.isEmpty() || !Currency::parse(t, &c) || c.roundedHalfUp(2).isZero())
+    if (t.isEmpty() || !Currency::parse(t, &c) || c.centesimi().isZero())
         return QStringLiteral("=T1/$Contanti");
-    return QStringLiteral("=T3/$") + (c.roundedHalfUp(2) * 100).toString(0);
+    return QStringLiteral("=T3/$") + (c.centesimi() * 100).toString(0);
 }
 
 ScontrinoFile::ScontrinoFile(ModelloRegistratore modello, int tipoPagamento)

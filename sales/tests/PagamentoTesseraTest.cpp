@@ -82,6 +82,13 @@ TEST_F(PagamentoTesseraTest, ASaleChargedToTheCardMovesItsRowsToTheHoldersDocume
     // The sale's own document stays, without rows; the stock was taken once.
     EXPECT_TRUE(righe(vendita).isEmpty());
     EXPECT_EQ(conta("SELECT count(*) FROM Documenti WHERE IDDocumento = ?", {vendita}), 1);
+    // Its totals went with the rows: the day's documents add up to what was sold, once.
+    EXPECT_EQ(testo("SELECT trim_scale(TotaleImponibile) || ' ' || trim_scale(TotaleIVA) || ' ' || trim_scale(TotaleBolla) "
+                    "FROM Documenti WHERE IDDocumento = ?", {vendita}),
+              "0 0 0");
+    EXPECT_EQ(testo("SELECT trim_scale(SUM(TotaleBolla))::text FROM Documenti WHERE IDTipoDocumento = 7 AND Data = ?",
+                    {QDateTime(Clock::today(), QTime(0, 0))}),
+              "4.42");
     EXPECT_EQ(giacenza(1001), "18");
     EXPECT_EQ(p->IDDocumento, 0);
     EXPECT_EQ(p->lvwVendite->topLevelItemCount(), 0);

@@ -100,6 +100,9 @@ TEST_F(ProdottoTest, NewThenModifyThenCopy)
     EXPECT_EQ(valore("SELECT count(*) FROM Uscite WHERE IDProd = ?", {prod}).toInt(), 1);
     EXPECT_EQ(uscita(id, "Giacenza").toDouble(), 10);
     EXPECT_EQ(uscita(id, "CopieFornite").toDouble(), 10);
+    // The window shows what the save stored.
+    EXPECT_EQ(p->txtGiacenza->text(), "10");
+    EXPECT_EQ(p->txtUltimoCarico->text(), "10");
     EXPECT_EQ(uscita(id, "IDIva").toInt(), 2);
     EXPECT_EQ(uscita(id, "IDEditore").toInt(), 40);
     EXPECT_EQ(uscita(id, "PrezzoNetto").toDouble(), 10);
@@ -116,6 +119,8 @@ TEST_F(ProdottoTest, NewThenModifyThenCopy)
     p->cmdSave->click();
     EXPECT_EQ(uscita(id, "Giacenza").toDouble(), 15);
     EXPECT_EQ(uscita(id, "CopieFornite").toDouble(), 5);
+    EXPECT_EQ(p->txtGiacenza->text(), "15");
+    EXPECT_EQ(p->txtUltimoCarico->text(), "5");
     EXPECT_EQ(log("USCITE_UPD"), 1);
     p->cmdCancel->click();
     EXPECT_TRUE(p->ret);
@@ -151,6 +156,7 @@ TEST_F(ProdottoTest, NewThenModifyThenCopy)
     EXPECT_TRUE(uscita(copia, "BarcodeAddon").isNull());
     EXPECT_EQ(uscita(copia, "CodiceInfoRete").toString(), "");
     EXPECT_EQ(uscita(copia, "Giacenza").toDouble(), 2);
+    EXPECT_EQ(p->txtGiacenza->text(), "2");
     EXPECT_EQ(uscita(id, "Giacenza").toDouble(), 15);
     EXPECT_EQ(uscita(id, "CodiceInfoRete").toString(), "CAR-1");
     EXPECT_EQ(log("USCITE_INS"), 2);

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "core/WindowRegistry.h"
+#include "documents/statements/EstrattoContoRighe.h"
 #include "documents/statements/StatementsWindows.h"
 #include "documents/statements/frmEstrattiConto.h"
 #include "documents/statements/frmEstrattoContoEdicola.h"
@@ -21,6 +22,7 @@
 #include "documents/statements/tests/EstrattiProva.h"
 #include "exchange/messaggi/MessaggiWindows.h"
 #include "exchange/messaggi/frmMessaggi.h"
+#include "platform/Currency.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPages.h"
@@ -101,7 +103,7 @@ TEST_F(frmEstrattiTest, TheStatementShowsItsLinesTotalsAndStatedBalance)
     EXPECT_EQ(righe(w->GrigliaTotali),
               (QStringList{"TOTALI||160,26|40,25", "SALDO SETTIMANALE||120,01|", "|||", "Spese Trasporto|08/03/2007|5,50|",
                            "Addebito Vario|09/03/2007|2,00|", "Accredito Vario|09/03/2007||-3,00", "Versamento Cassa|10/03/2007||10,00",
-                           "Pagamento Banca|11/03/2007||20,00", "|||", "|||", "TOTALI||167,76|27,25", "SALDO  AL 12/03/2007||1.234,50|"}));
+                           "Pagamento Banca|11/03/2007||20,00", "|||", "|||", "TOTALI||167,76|53,25", "SALDO  AL 12/03/2007||1.234,50|"}));
     QTreeWidgetItem* saldo = w->GrigliaTotali->topLevelItem(w->GrigliaTotali->topLevelItemCount() - 1);
     EXPECT_EQ(saldo->foreground(0).color(), QColor(255, 0, 0));
     EXPECT_EQ(w->GrigliaTotali->topLevelItem(0)->foreground(0).color(), w->GrigliaTotali->topLevelItem(0)->foreground(1).color());
@@ -135,6 +137,35 @@ TEST_F(frmEstrattiTest, TheStatementShowsItsLinesTotalsAndStatedBalance)
     w->reject();
 }
 
+// Lines of both signs in both columns: a credit note among the deliveries, a charged return, a
+// debit and a credit among the others. Dare 120,10 - 15,05 + 4,50 = 109,55; Avere 30,40 - 2,00
+// + 6,00 - 1,25 + 50,00 = 83,15; their difference 26,40 is the statement's balance.
+TEST_F(frmEstrattiTest, TheTotalsAddTheSignedAmountsSoThatDareLessAvereIsTheBalance)
+{
+    esegui("INSERT INTO EstrattiConto (IDEstrattoConto, IDDL, Numero, Data, Importo) VALUES (4, 20, 46, '2007-03-19', 26.40)");
+    riga(401, 4, "FC", "Bolla", "2007-03-13", "120.10");
+    riga(402, 4, "FC", "Nota di credito", "2007-03-14", "-15.05");
+    riga(403, 4, "TE", "Resa", "2007-03-15", "-30.40");
+    riga(404, 4, "TE", "Resa addebitata", "2007-03-15", "2");
+    riga(405, 4, "SP", "Spese", "2007-03-16", "4.5");
+    riga(406, 4, "XC", "Accredito", "2007-03-16", "-6");
+    riga(407, 4, "VE", "Storno versamento", "2007-03-17", "1.25");
+    riga(408, 4, "VP", "Pagamento", "2007-03-18", "-50");
+    auto* w = apri<frmEstrattiConto>("frmEstrattiConto");
+    w->cboEstrattiConto->setCurrentIndex(0);
+    ASSERT_EQ(w->cboEstrattiConto->currentText(), "N. 46 del 19/03/2007");
+    const QStringList t = righe(w->GrigliaTotali);
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(t.first(), "TOTALI||105,05|28,40");
+    EXPECT_EQ(t.at(t.size() - 2), "TOTALI||109,55|83,15");
+    EXPECT_EQ(t.last(), "SALDO  AL 19/03/2007||26,40|");
+
+    EstrattoContoMostrato m;
+    ASSERT_TRUE(EstrattoContoLeggi(4, m));
+    EXPECT_EQ(Currency::fromDouble(m.totaleDare) - Currency::fromDouble(m.totaleAvere), Currency::fromDouble(m.saldo));
+    w->reject();
+}
+
 TEST_F(frmEstrattiTest, ThePrintHoldsTheLinesTheComputedRowsAndTheFormulas)
 {
     auto* w = apri<frmEstrattiConto>("frmEstrattiConto");
@@ -151,7 +182,7 @@ TEST_F(frmEstrattiTest, ThePrintHoldsTheLinesTheComputedRowsAndTheFormulas)
     }
     EXPECT_TRUE(std::is_sorted(posizioni.begin(), posizioni.end())) << testo.toStdString();
     // The computed rows over the view's lines, the formulas of the statement shown.
-    for (const char* atteso : {"160,26", "40,25", "120,01", "167,76", "27,25", "1.234,50", "N. 45 DEL 12/03/2007", "Alfa Distribuzioni",
+    for (const char* atteso : {"160,26", "40,25", "120,01", "167,76", "53,25", "1.234,50", "N. 45 DEL 12/03/2007", "Alfa Distribuzioni",
                                "Via Po 3", "Edicola Centrale", "SALDO AL 12/03/2007"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     EXPECT_FALSE(testo.contains("Tipo Ignoto"));
@@ -175,7 +206,7 @@ TEST_F(frmEstrattiTest, ThePrintHoldsTheLinesTheComputedRowsAndTheFormulas)
     const QString terzo = pdfTesto(*w->Stampa());
     EXPECT_TRUE(terzo.contains("Solo Spese")) << terzo.toStdString();
     EXPECT_FALSE(terzo.contains("167,76")) << terzo.toStdString();
-    EXPECT_FALSE(terzo.contains("27,25")) << terzo.toStdString();
+    EXPECT_FALSE(terzo.contains("53,25")) << terzo.toStdString();
     EXPECT_TRUE(terzo.contains("SALDO AL 26/02/2007")) << terzo.toStdString();
     EXPECT_TRUE(terzo.contains("9,00")) << terzo.toStdString();
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());

@@ -173,3 +173,18 @@ TEST(FormatiUscita, TheLineIsWindows1252EndedByCrLf)
 }
 
 }  // namespace
+
+// A note's value from its rows goes to the cent as the money format rounds, halves away from
+// zero; the record then writes the cents as they stand.
+TEST(FormatiUscita, TheValueOfANoteToTheCent)
+{
+    const std::pair<const char*, const char*> casi[] = {
+        {"1.125", "00000113"}, {"-1.125", "00000113-"}, {"2.675", "00000268"}, {"0.005", "00000001"},
+        {"1.1149", "00000111"}, {"12.5", "00001250"}, {"7", "00000700"},
+    };
+    for (const auto& [valore, atteso] : casi) {
+        const Decimale d = Decimale::fromVariant(QString::fromLatin1(valore)).centesimi();
+        const bool segno = QByteArray(atteso).endsWith('-');
+        EXPECT_EQ(xFormatNumber(d, 6, 2, segno), QString::fromLatin1(atteso)) << valore;
+    }
+}
