@@ -22,6 +22,7 @@ declare -A seeds=(
   [core_config_fuzz]="$top/core/tests/data/config"
   [report_template_fuzz]="$top/Rpt $top/platform/report/tests/data"
   [sms_risposta_fuzz]="$top/sms/tests/data/risposte"
+  [tabacchi_listino_fuzz]="$top/catalogue/products/tests/data/letture $top/catalogue/products/tests/data/listino_a.xls $top/catalogue/products/tests/data/listino_guasto.xls"
 )
 for name in "${!seeds[@]}"; do
   fuzzer="$build/fuzz/$name"
