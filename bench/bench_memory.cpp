@@ -11,7 +11,9 @@
 //                                     end (refused)
 //   bench_memory distinte MB          the check of a received file of MB megabytes of 65-byte
 //                                     lines that all differ (what the check must remember)
-// The aim for bomba, righe and senzafine: a peak under 64 MB, whatever the size.
+//   bench_memory diverse [MB]         the check of a received file of MB (400) megabytes of lines
+//                                     of 20 to 120 bytes that all differ, under 64 MB
+// The aim for bomba, righe, senzafine, distinte and diverse: a peak under 64 MB, whatever the size.
 // Prints the resident memory before the work and the peak of the whole process, in MB.
 #include <QApplication>
 #include <QFile>
@@ -48,6 +50,34 @@ double currentMb()
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
 }
+// The check of a file of distinct lines of many lengths, the most the check must remember: the
+// lines it compares are bounded, so the peak is too.
+int righeDiverse(const QTemporaryDir& dir, qint64 mb)
+{
+    const QString path = dir.filePath(QStringLiteral("24061202.DAT"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    QByteArray blocco;
+    quint64 n = 0;
+    for (qint64 scritti = 0; scritti < (mb << 20); scritti += blocco.size()) {
+        blocco.clear();
+        for (; blocco.size() < (1 << 20); ++n)
+            blocco += "BC123" + QByteArray::number(n) + QByteArray(qsizetype(12 + (n * 7919) % 100), 'Z') + "\r\n";
+        if (f.write(blocco) != blocco.size())
+            return 1;
+    }
+    f.close();
+    const double prima = currentMb();
+    QElapsedTimer t;
+    t.start();
+    const bool ok = FlussoCaratteriCheck(path);
+    const double picco = peakMb();
+    std::printf("diverse mb=%lld lines=%llu ok=%d ms=%lld before_mb=%.1f peak_mb=%.1f (aim: under 64) %s\n", static_cast<long long>(mb),
+                static_cast<unsigned long long>(n), ok, static_cast<long long>(t.elapsed()), prima, picco, picco < 64 ? "met" : "MISSED");
+    return ok && picco < 64 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,9 +231,11 @@ int main(int argc, char** argv)
                         QFile e(dir.filePath(QStringLiteral("LOGS/")) + l.first());
                         return e.open(QIODevice::ReadOnly) ? e.readAll().count('\n') : qsizetype(0);
                     }()),
-                    before, peakMb(), what == QLatin1String("distinte") ? "16 to 48 bytes a distinct line" : "under 64");
+                    before, peakMb(), "under 64");
         return ok == (what != QLatin1String("senzafine")) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB | distinte MB\n");
+    if (what == QLatin1String("diverse"))
+        return righeDiverse(dir, args.value(2, QStringLiteral("400")).toLongLong());
+    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB | distinte MB | diverse [MB]\n");
     return 2;
 }

@@ -21,6 +21,8 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 declare -A seeds=(
   [core_config_fuzz]="$top/core/tests/data/config"
   [report_template_fuzz]="$top/Rpt $top/platform/report/tests/data"
+  [sms_risposta_fuzz]="$top/sms/tests/data/risposte"
+  [tabacchi_listino_fuzz]="$top/catalogue/products/tests/data/letture $top/catalogue/products/tests/data/listino_a.xls $top/catalogue/products/tests/data/listino_guasto.xls"
 )
 for name in "${!seeds[@]}"; do
   fuzzer="$build/fuzz/$name"

@@ -38,6 +38,8 @@ frmInvioSMS::frmInvioSMS(const QString& host, int porta, int timeOutMs)
     resize(260, 80);
 
     ws = new QTcpSocket(this);
+    // What the socket holds for a reply is bounded like the reply itself.
+    ws->setReadBufferSize(RispostaGateway::kMassimo);
     connect(ws, &QTcpSocket::connected, this, &frmInvioSMS::connesso);
     connect(ws, &QTcpSocket::bytesWritten, this, &frmInvioSMS::inviato);
     connect(ws, &QTcpSocket::readyRead, this, &frmInvioSMS::arrivati);
@@ -59,7 +61,7 @@ void frmInvioSMS::inviaSMS()
 {
     StatoScambio& s = statoScambio();
     s.finito = false;
-    risposta_.clear();
+    risposta_ = RispostaGateway();
     stato(QStringLiteral("Connessione in corso"));
     timeOut->start(timeOutMs_);
     ws->connectToHost(host_, quint16(porta_));
@@ -100,63 +102,17 @@ void frmInvioSMS::inviato()
         stato(QStringLiteral("Richiesta effettuata"));
 }
 
-namespace {
-// The number that starts the text: blanks skipped, an optional sign, the digits up to the
-// first other character. False when there is none or it does not fit.
-bool numeroIniziale(QByteArrayView testo, short* valore)
-{
-    qsizetype i = 0;
-    while (i < testo.size() && testo[i] == ' ')
-        ++i;
-    bool negativo = false;
-    if (i < testo.size() && (testo[i] == '-' || testo[i] == '+'))
-        negativo = testo[i++] == '-';
-    long n = 0;
-    qsizetype cifre = 0;
-    for (; i < testo.size() && testo[i] >= '0' && testo[i] <= '9'; ++i, ++cifre) {
-        n = n * 10 + (testo[i] - '0');
-        if (n > 32768)
-            return false;
-    }
-    if (negativo)
-        n = -n;
-    if (cifre == 0 || n > 32767 || n < -32768)
-        return false;
-    *valore = short(n);
-    return true;
-}
-}  // namespace
-
 void frmInvioSMS::arrivati()
 {
     StatoScambio& s = statoScambio();
     stato(QStringLiteral("Risposta arrivata"));
-    // The whole reply so far: a marker split over two arrivals is still found.
-    risposta_ += ws->readAll();
-    if (s.finito)
+    const QByteArray arrivo = ws->readAll();
+    if (s.finito || !risposta_.aggiungi(arrivo))
         return;
-    // Each marker tested in turn: the last one present in this order decides.
-    short codice = 0;
-    if (risposta_.contains("501#"))
-        codice = kAccountErrato;
-    if (risposta_.contains("502#"))
-        codice = kErroreServer;
-    if (risposta_.contains("503#"))
-        codice = kAccountDisabilitato;
-    if (risposta_.contains("600#")) {
-        codice = kAccettato;
-        // The credit stays as it was when the reply does not carry it readably.
-        const qsizetype inizio = risposta_.indexOf("601#");
-        const qsizetype chiocciola = inizio < 0 ? -1 : risposta_.indexOf('@', inizio + 4);
-        short credito = 0;
-        if (chiocciola >= 0
-            && numeroIniziale(QByteArrayView(risposta_).sliced(inizio + 4, chiocciola - inizio - 4), &credito))
-            s.nSms = credito;
-    }
-    if (codice != 0) {
-        ws->close();
-        fine(codice);
-    }
+    if (risposta_.codice() == kAccettato && risposta_.credito())
+        s.nSms = *risposta_.credito();
+    ws->close();
+    fine(risposta_.codice());
 }
 
 void frmInvioSMS::errore()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "sms/RispostaGateway.h"
+
 class QLabel;
 class QTcpSocket;
 class QTimer;
@@ -27,8 +29,8 @@ struct StatoScambio {
 StatoScambio& statoScambio();
 
 // The exchange with the gateway, which doubles as the progress window of a send: one
-// connection, one request, the reply gathered until a marker decides, a socket error or the
-// time-out.
+// connection, one request, the reply read (within its bound) until a marker decides, a socket
+// error or the time-out.
 class frmInvioSMS : public QWidget {
     Q_OBJECT
 public:
@@ -55,7 +57,7 @@ private:
     QTimer* timeOut = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblstatus = nullptr;
-    QByteArray risposta_;
+    RispostaGateway risposta_;
 };
 
 }  // namespace VelmoSMS

@@ -3,13 +3,15 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <array>
 #include <functional>
+
+#include "catalogue/products/ListinoRighe.h"
 
 // The tobacco price list as files: the download of the dated workbooks from the price-list
 // service into the program folder's "tabacchi" folder, the choice of the newest file there, and
 // the reading of its first worksheet. No database and no widget; the window shows what these
-// answer. The workbooks are Excel 97-2003 files, read with FreeXL: nothing in them is run.
+// answer. The workbooks are Excel 97-2003 files, read with FreeXL in a process of its own:
+// nothing in them is run.
 
 namespace TabacchiListino {
 
@@ -35,18 +37,19 @@ int Scarica(const QString& base, const QList<QDate>& date, const QString& cartel
 // one whose name, trimmed and in capitals, is greatest; empty when there is none.
 QString FileScegli(const QString& cartella);
 
-using Record = std::array<QString, 6>;  // columns A to F as text
-
-struct Lettura {
-    bool letta = false;
-    bool senzaFogli = false;  // the workbook opened and has no worksheet
-    QString errore;           // why it could not be read, for the user
-    QList<Record> righe;
-};
-
 // The records of the first worksheet from row 5 on: each row's columns A to F as text (numbers
 // in the workstation's format, "4,5"), trimmed; after each row, the read stops when the next
-// one has A, B and C empty (blanks only). Row 5 is always read. stato runs between rows.
+// one has A, B and C empty (blanks only). Row 5 is always read. The workbook is read by the
+// reader program in a process of its own (LettoreListino.h), so that a damaged file cannot take
+// the program down; stato runs once per record read.
 Lettura Leggi(const QString& file, const std::function<void()>& stato);
+
+// The most a read may take before it counts as failed.
+inline constexpr int kAttesaLetturaMs = 60000;
+
+// Sets aside a workbook that could not be read: its last three characters become "ERR"
+// ("completo_20240612.xls" becomes "completo_20240612.ERR", replacing an older one), so that
+// the next read takes the newest of the others. The new path, or empty when it kept its name.
+QString MettiDaParte(const QString& file);
 
 }  // namespace TabacchiListino

@@ -281,8 +281,16 @@ void frmTabacchiCarica::cmdApplicazioneconai_Click()
     if (!letta.letta) {
         // Told, not only ended: the user would otherwise wait for a load that never comes.
         ErrorReport(QStringLiteral("cmdApplicazioneconai_Click"), QString(), Fallimento(letta.errore, file));
-        MsgBox(QStringLiteral("Il file %1 non si può leggere: %2.").arg(QFileInfo(file).fileName(), letta.errore), vbExclamation | vbOKOnly,
-               QStringLiteral("File Errato"));
+        QString testo = QStringLiteral("Il file %1 non si può leggere: %2.").arg(QFileInfo(file).fileName(), letta.errore);
+        // A damaged list set aside: the next read takes the newest of the others instead of
+        // failing on this one again and again.
+        if (letta.difettoso) {
+            const QString messo = TabacchiListino::MettiDaParte(file);
+            if (!messo.isEmpty())
+                testo += QStringLiteral("\nIl file è stato rinominato in %1: il prossimo caricamento userà il listino precedente.")
+                             .arg(QFileInfo(messo).fileName());
+        }
+        MsgBox(testo, vbExclamation | vbOKOnly, QStringLiteral("File Errato"));
         lblInfo->clear();
         Abilita();
         return;

@@ -112,9 +112,14 @@ namespace {
 
 // The distinct lines met so far, without holding them all: each is known by a 64-bit hash and
 // where its bytes are, in memory while a budget lasts, then in the file itself, read back when
-// a hash matches. A repeat is always confirmed byte for byte.
+// a hash matches. A repeat is always confirmed byte for byte. The table has a bound: once it is
+// full, a line not met before is no longer remembered, so that its own repeats further on are
+// kept rather than dropped (a line is never dropped unless it is known to repeat one).
 class RigheViste {
 public:
+    // The most slots: 16 bytes each, 16 MB in all; three quarters of them hold lines.
+    static constexpr size_t kSlotMassimi = size_t(1) << 20;
+
     // The file is kept open: once rewritten, its path names the new content.
     explicit RigheViste(const QString& path) : file_(path)
     {
@@ -130,35 +135,49 @@ public:
         slot_.resize(n);
     }
 
-    // The index of the equal line met before, or -1 after adding this one (at offset in the file).
-    qsizetype trova(const QByteArray& chiave, qint64 offset)
+    // Where the equal line met before is (its place, stable for the whole check), or 0 after
+    // adding this one (at offset in the file) or, with the table full, after leaving it out.
+    quint64 trova(const QByteArray& chiave, qint64 offset)
     {
-        if (usati_ * 4 >= slot_.size() * 3)
+        if (usati_ * 4 >= slot_.size() * 3 && slot_.size() < kSlotMassimi)
             cresci();
-        const quint64 h = qHashBits(chiave.constData(), size_t(chiave.size()), seme_);
+        const quint64 h = qHashBits(chiave.constData(), size_t(chiave.size()), seme_) & ~kScartata;
         const size_t maschera = slot_.size() - 1;
         for (size_t i = size_t(h) & maschera;; i = (i + 1) & maschera) {
             Slot& s = slot_[i];
             if (s.libero()) {
+                if (usati_ * 4 >= slot_.size() * 3) {
+                    ++fuori_;
+                    return 0;
+                }
                 const bool inMemoria = arena_.size() + chiave.size() < kArena;
                 s.h = h;
                 s.dove = (quint64(inMemoria ? arena_.size() : offset) << 24) | quint64(chiave.size() + 1) | (inMemoria ? 0 : kNelFile);
                 if (inMemoria)
                     arena_.append(chiave);
                 ++usati_;
-                return -1;
+                return 0;
             }
-            if (s.h == h && s.lunghezza() == chiave.size() && uguale(s, chiave))
-                return qsizetype(i);
+            if ((s.h & ~kScartata) == h && s.lunghezza() == chiave.size() && uguale(s, chiave)) {
+                primaVolta_ = !(s.h & kScartata);
+                s.h |= kScartata;
+                return s.dove;
+            }
         }
     }
 
+    // Whether the line trova last found had been dropped before.
+    bool giaScartata() const { return !primaVolta_; }
+    // The lines not remembered since the table filled up.
+    qint64 fuori() const { return fuori_; }
+
     // The bytes of a line found by trova.
-    QByteArray testo(qsizetype indice) { return leggi(slot_[size_t(indice)]); }
+    QByteArray testo(quint64 dove) { return leggi(Slot{0, dove}); }
 
 private:
     static constexpr qsizetype kArena = qsizetype(1) << 20;
     static constexpr quint64 kNelFile = quint64(1) << 63;
+    static constexpr quint64 kScartata = quint64(1) << 63;  // in h: the line has repeated
     // 16 bytes: the table is most of what a file of distinct lines costs. dove packs the place
     // (39 bits, in the arena or, with kNelFile, in the file) and the length plus one (24 bits,
     // far more than a line may have; 0 marks a free slot).
@@ -209,8 +228,14 @@ private:
     const size_t seme_ = QHashSeed::globalSeed();
     std::vector<Slot> slot_;
     size_t usati_ = 0;
+    qint64 fuori_ = 0;
+    bool primaVolta_ = false;
     QByteArray arena_;
 };
+
+// The dropped lines told one by one, in the order first dropped: a bounded list too. Beyond it
+// the dropped lines are counted, and told in one line.
+constexpr qsizetype kScartiMassimi = qsizetype(1) << 16;
 
 }  // namespace
 
@@ -228,11 +253,13 @@ bool FlussoCaratteriCheck(const QString& FilePath, QString* perche)
     RigheViste viste(FilePath);
     // Each dropped line is told once, with how many times it was dropped, in the order first met.
     struct Scarto {
-        qsizetype indice;  // among the lines seen; -1: the blank line
+        quint64 dove;  // the line's place among those seen; 0: the blank line
         qint64 volte;
     };
     QList<Scarto> scarti;
-    QHash<qsizetype, qsizetype> scartoDi;  // line seen -> its entry in scarti
+    QHash<quint64, qsizetype> scartoDi;  // line seen -> its entry in scarti
+    qint64 altriScarti = 0;  // dropped lines beyond the list, and how many of them differ
+    qint64 altreDiverse = 0;
     QByteArray riga;
     qint64 inizioRiga = 0;  // where the line being read starts in the file
     qint64 numero = 0;
@@ -250,14 +277,17 @@ bool FlussoCaratteriCheck(const QString& FilePath, QString* perche)
         while (fine > inizio && riga.at(fine - 1) == ' ')
             --fine;
         const QByteArray chiave = inizio == 0 && fine == riga.size() ? riga : riga.mid(inizio, fine - inizio);
-        const qsizetype vista = chiave.isEmpty() ? -1 : viste.trova(chiave, inizioRiga + inizio);
-        if (chiave.isEmpty() || vista >= 0) {
+        const quint64 vista = chiave.isEmpty() ? 0 : viste.trova(chiave, inizioRiga + inizio);
+        if (chiave.isEmpty() || vista != 0) {
             const auto it = scartoDi.constFind(vista);
-            if (it == scartoDi.constEnd()) {
+            if (it != scartoDi.constEnd()) {
+                ++scarti[*it].volte;
+            } else if (scarti.size() < kScartiMassimi && (chiave.isEmpty() || !viste.giaScartata())) {
                 scartoDi.insert(vista, scarti.size());
                 scarti.append({vista, 1});
             } else {
-                ++scarti[*it].volte;
+                ++altriScarti;
+                altreDiverse += chiave.isEmpty() || viste.giaScartata() ? 0 : 1;
             }
         } else {
             scritto = scritto && out.write(riga) == riga.size() && out.write("\r\n", 2) == 2;
@@ -318,12 +348,30 @@ bool FlussoCaratteriCheck(const QString& FilePath, QString* perche)
         throw Fallimento(QStringLiteral("Impossibile riscrivere ") + FilePath + QStringLiteral(": ") + out.errorString(),
                          QStringLiteral("FlussoCaratteriCheck"));
     for (const Scarto& s : scarti) {
-        const QByteArray testo = s.indice < 0 ? QByteArray() : viste.testo(s.indice);
+        const QByteArray testo = s.dove == 0 ? QByteArray() : viste.testo(s.dove);
         ErrorReport(QStringLiteral("Controllo Bolla"), QStringLiteral("Presenza caratteri particolari non ammessi ") + FilePath +
                                                            QStringLiteral(" record ") + Cp1252::ToUnicode(testo) + QStringLiteral("'") +
                                                            (s.volte > 1 ? QStringLiteral(" (%1 volte)").arg(s.volte) : QString()));
     }
+    if (altriScarti > 0)
+        ErrorReport(QStringLiteral("Controllo Bolla"), QStringLiteral("Presenza caratteri particolari non ammessi ") + FilePath +
+                                                           QStringLiteral(": altre %1 righe scartate (%2 diverse)").arg(altriScarti).arg(altreDiverse));
+    if (viste.fuori() > 0)
+        ErrorReport(QStringLiteral("Controllo Bolla"), QStringLiteral("Controllo delle righe ripetute parziale in ") + FilePath +
+                                                           QStringLiteral(": %1 righe dopo le prime %2 diverse non sono state confrontate tra loro")
+                                                               .arg(viste.fuori())
+                                                               .arg(FlussoRigheDiverseMassime()));
     return true;
+}
+
+qsizetype FlussoRigheDiverseMassime()
+{
+    return qsizetype(RigheViste::kSlotMassimi / 4 * 3);
+}
+
+qsizetype FlussoScartiMassimi()
+{
+    return kScartiMassimi;
 }
 
 bool FlussoCodiceFIEGCheck(qint32 IDDLCorrente, const QString& FilePath, const QString& FileName, const MsgAddFn& MsgAdd,

@@ -17,7 +17,15 @@
 // The file is read a block at a time and no line is held longer than FlussoRigaMassima(): a
 // longer line (a file that is no flow, or has no line ends) refuses the file, which is left as
 // it was; the result is then false and perche, when given, says why.
+//
+// The memory stays bounded whatever the file: the lines compared are the first
+// FlussoRigheDiverseMassime() distinct ones; a line first met after them is kept without being
+// compared with the later ones (its own repeats stay), and one error-log line says how many were
+// left so. Only the first FlussoScartiMassimi() distinct dropped lines have a line of their own;
+// the others are counted in one line.
 bool FlussoCaratteriCheck(const QString& FilePath, QString* perche = nullptr);
+qsizetype FlussoRigheDiverseMassime();
+qsizetype FlussoScartiMassimi();
 
 // The longest line a received flow may have: the longest record layout and a margin.
 qsizetype FlussoRigaMassima();

@@ -129,7 +129,6 @@ struct cFTP::Impl {
     // The failure of the last call: the failure being handled when an operation reports.
     bool failurePending = false;
     Failure failure;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Server replies of the current call, one reply being one or more lines.
     QStringList reply;
@@ -240,8 +239,6 @@ struct cFTP::Impl {
     void prepare()
     {
         curl_easy_reset(curl);
-        errorBuffer[0] = '\0';
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROXY, "");  // direct connection, whatever the environment says
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");  // active mode
@@ -265,14 +262,6 @@ struct cFTP::Impl {
         const CURLcode rc = curl_easy_perform(curl);
         if (rc == CURLE_OK)
             return true;
-        // The server's refusal says what went wrong; libcurl's text is only its reading of it.
-        QString description = localError;
-        if (description.isEmpty())
-            description = refusal;
-        if (description.isEmpty())
-            description = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
-        failurePending = true;
-        failure = Failure(QString::number(static_cast<int>(rc)), description, QStringLiteral("libcurl"));
         long code = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         // A refusal before the failed step may not be the reply to it.
@@ -282,6 +271,16 @@ struct cFTP::Impl {
         static const QString discoPieno = QString::fromLocal8Bit(std::strerror(ENOSPC));
         if (!localError.isEmpty() && localError.contains(discoPieno))
             causa = FtpCausa::DiscoPieno;
+        // The server's refusal says what went wrong. libcurl's own text is no reading for a shop
+        // (on a cut connection it is some socket call of its own that failed on the way out):
+        // without a reply the cause stands in its place.
+        QString description = localError;
+        if (description.isEmpty())
+            description = refusal;
+        if (description.isEmpty())
+            description = FtpCausaTesto(causa == FtpCausa::Nessuna ? FtpCausa::Altro : causa);
+        failurePending = true;
+        failure = Failure(QString::number(static_cast<int>(rc)), description, QStringLiteral("cFTP"));
         return false;
     }
 
@@ -743,8 +742,8 @@ FtpGuasto cFTP::UltimoGuasto() const
         return {};
     FtpGuasto g;
     g.causa = d->causa == FtpCausa::Nessuna ? FtpCausa::Altro : d->causa;
-    // Without a reply (a connection refused or cut) the network's account stands in for it.
-    g.risposta = d->refusal.isEmpty() ? QStringLiteral("nessuna risposta (") + d->failure.descrizione + QLatin1Char(')') : d->refusal;
+    // A connection refused or cut has no reply; a local failure (the disk) is told as it is.
+    g.risposta = !d->refusal.isEmpty() ? d->refusal : d->localError.isEmpty() ? QStringLiteral("nessuna risposta") : d->localError;
     g.risposta = g.risposta.replace(kCrLf, QStringLiteral(" ")).trimmed();
     return g;
 }
@@ -815,8 +814,8 @@ FtpProva cFTP::ConnectionTest(const QString& Host, const QString& User, const QS
     return prova;
 }
 
-// The server's own answer to the failed call when it gave one, otherwise libcurl's account of
-// the failure (a refused connection has no answer); each after a CR LF.
+// The server's own answer to the failed call when it gave one, otherwise the failure as it was
+// recorded (a refused connection has no answer); each after a CR LF.
 QString cFTP::LastResponseGet() const
 {
     if (!d->failurePending)

@@ -14,6 +14,14 @@ void GatewayProva::rispondi(QList<QByteArray> parti, int pausaMs)
 {
     parti_ = std::move(parti);
     pausaMs_ = pausaMs;
+    pezzo_.clear();
+}
+
+void GatewayProva::scorri(QByteArray testa, QByteArray pezzo)
+{
+    parti_.clear();
+    testa_ = std::move(testa);
+    pezzo_ = std::move(pezzo);
 }
 
 QByteArray GatewayProva::ultimoCorpo() const
@@ -55,6 +63,17 @@ void GatewayProva::nuova()
             // A copy: the callback may replace itself.
             if (auto f = allaRichiesta)
                 f();
+            if (!pezzo_.isEmpty()) {
+                // Another piece whenever the last ones have gone out; the client's close ends it.
+                const QByteArray pezzo = pezzo_;
+                connect(s, &QTcpSocket::bytesWritten, this, [this, s, pezzo] {
+                    if (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0)
+                        scritti_ += s->write(pezzo);
+                });
+                connect(s, &QTcpSocket::disconnected, this, [this] { ++chiuse_; });
+                scritti_ += s->write(testa_ + pezzo);
+                return;
+            }
             if (parti_.isEmpty())
                 return;
             QPointer<QTcpSocket> p(s);

@@ -17,6 +17,12 @@ public:
 
     quint16 porta() const { return server_.serverPort(); }
     void rispondi(QList<QByteArray> parti, int pausaMs = 0);
+    // Answers with testa and then pezzo again and again, as fast as the client takes them,
+    // until the client closes the connection.
+    void scorri(QByteArray testa, QByteArray pezzo);
+    qint64 scritti() const { return scritti_; }
+    // Connections the client closed while the gateway was still streaming.
+    int chiuseDalClient() const { return chiuse_; }
     int connessioni() const { return connessioni_; }
     const QList<QByteArray>& richieste() const { return richieste_; }
     QByteArray ultimoCorpo() const;
@@ -29,6 +35,10 @@ private:
     QTcpServer server_;
     QList<QByteArray> parti_;
     int pausaMs_ = 0;
+    QByteArray testa_;
+    QByteArray pezzo_;
+    qint64 scritti_ = 0;
+    int chiuse_ = 0;
     int connessioni_ = 0;
     QList<QByteArray> richieste_;
 };

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTcpServer>
@@ -74,6 +76,20 @@ TEST(VelmoSMS, RisposteDelGateway)
         {{kRisposta + "600#"}, 0, 600, 42},
         {{kRisposta + "600#601#99999@"}, 0, 600, 42},
         {{}, 0, 502, 42},
+        // A credit field that reads as no number is 0; blanks and tabs around it do not count.
+        {{kRisposta + "600#601#abc@"}, 0, 600, 0},
+        {{kRisposta + "600#601#\t8@"}, 0, 600, 8},
+        {{kRisposta + "600#601# 8\t @"}, 0, 600, 8},
+        {{kRisposta + "600#601#@"}, 0, 600, 0},
+        // Only a reply that succeeded is read: an error page holding the markers is a server error.
+        {{"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n\r\n<p>600#601#25@</p>"}, 0, 502, 42},
+        {{"HTTP/1.1 404 Not Found\r\n\r\n600#601#25@"}, 0, 502, 42},
+        {{"600#601#25@\r\n"}, 0, 502, 42},
+        {{"HTTP/1.0 200 OK\r\n\r\n600#601#5@"}, 0, 600, 5},
+        {{"HTTP/1.1 2", "00 OK\r\n\r\n600#601#3@"}, 200, 600, 3},
+        // A marker beyond what is read is not looked for.
+        {{kRisposta + QByteArray(9000, 'x') + "600#601#5@"}, 0, 502, 42},
+        {{kRisposta + QByteArray(4000, 'x'), QByteArray(4000, 'y') + "501#"}, 200, 501, 42},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.parti.isEmpty() ? QByteArray("silenzio").toStdString() : c.parti.join('|').toStdString());
@@ -87,6 +103,22 @@ TEST(VelmoSMS, RisposteDelGateway)
         EXPECT_EQ(sms.nSms(), c.credito);
         EXPECT_EQ(sms.codiceErrore(), QString::number(c.codice));
     }
+}
+
+TEST(VelmoSMS, UnGatewayCheNonSmetteDiScrivereELettoFinoAlSuoLimite)
+{
+    GatewayProva g;
+    g.scorri(kRisposta, QByteArray(4096, 'x'));
+    // The time-out is far away: what ends the exchange is the bound of the reply.
+    usa(g, 3600 * 1000);
+    VelmoSMS_CORE sms = account();
+    EXPECT_EQ(sms.checkUtente(), 502);
+    EXPECT_EQ(sms.codiceErrore(), "502");
+    // The library closed the connection itself while the gateway was still writing.
+    while (g.chiuseDalClient() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(g.chiuseDalClient(), 1);
+    EXPECT_GT(g.scritti(), 8 * 1024);
 }
 
 TEST(VelmoSMS, PortaChiusaSenzaAttendereIlTimeOut)

@@ -291,6 +291,62 @@ TEST_F(TabacchiTest, TheReadTakesTheGreatestNameAndStopsBeforeTheFirstRowEmptyIn
     EXPECT_TRUE(prodotti().isEmpty());
 }
 
+// A workbook whose worksheet claims 65536 rows by 256 columns: FreeXL would take some 270 MB for
+// its cells, far more than a price list needs.
+QByteArray listinoSmisurato()
+{
+    QByteArray b = listino("listino_a.xls");
+    const qsizetype dimensioni = b.indexOf(QByteArray::fromHex("00020e00"));
+    if (dimensioni < 0)
+        return {};
+    const quint32 righe = 65536;
+    const quint16 colonne = 256;
+    b.replace(dimensioni + 8, 4, reinterpret_cast<const char*>(&righe), 4);
+    b.replace(dimensioni + 14, 2, reinterpret_cast<const char*>(&colonne), 2);
+    return b;
+}
+
+TEST_F(TabacchiTest, AWorkbookTheReaderCannotReadIsSetAsideAndTheNextReadTakesThePreviousList)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray byte;
+        const char* perche;  // part of what the user is told
+    } casi[] = {
+        // FreeXL ends the process reading it (SIGSEGV): the reader's process, not the program's.
+        {"the spreadsheet library crashes", listino("listino_guasto.xls"), "il file è danneggiato: la sua lettura si è interrotta"},
+        {"the reader reaches its memory limit", listinoSmisurato(), "non è un file Excel 97-2003 leggibile"},
+        {"no workbook at all", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(700, 'x'), "non è un file Excel 97-2003 leggibile"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_FALSE(c.byte.isEmpty());
+        QDir(cartella()).removeRecursively();
+        file("completo_20240611.xls", listino("listino_a.xls"));
+        file("completo_20240612.xls", c.byte);
+        frmTabacchiCarica* w = apri();
+        risposte();
+        w->cmdApplicazioneconai->click();
+        ASSERT_EQ(messaggi().size(), 1);
+        EXPECT_TRUE(messaggi()[0].startsWith("File Errato: Il file completo_20240612.xls non si può leggere: ")) << messaggi()[0].toStdString();
+        EXPECT_TRUE(messaggi()[0].contains(QString::fromUtf8(c.perche))) << messaggi()[0].toStdString();
+        EXPECT_TRUE(messaggi()[0].endsWith("Il file è stato rinominato in completo_20240612.ERR: il prossimo caricamento userà il listino precedente."))
+            << messaggi()[0].toStdString();
+        EXPECT_EQ(QDir(cartella()).entryList(QDir::Files, QDir::Name), (QStringList{"completo_20240611.xls", "completo_20240612.ERR"}));
+        EXPECT_EQ(w->grdRighe->rowCount(), 0);
+        EXPECT_TRUE(w->Frame1->isEnabled());
+        EXPECT_TRUE(w->cmdApplicazioneconai->isEnabled());
+
+        // The next read takes the list before it.
+        risposte({vbNo});
+        w->cmdApplicazioneconai->click();
+        EXPECT_EQ(messaggi(), QStringList{"Soggetto: Sei sicuro di voler procedere con l'operazione ?"});
+        EXPECT_EQ(w->grdRighe->rowCount(), 6);
+        EXPECT_EQ(prodotti(), QStringList());
+        w->CmdClose->click();
+    }
+}
+
 TEST_F(TabacchiTest, TheReadTellsItsConditionsInTheirOrder)
 {
     struct Caso {

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 #include "FlussiProva.h"
@@ -180,6 +181,52 @@ TEST_F(FlussiTest, MillionsOfRepeatedLinesGiveOneLineWithTheCount)
     ASSERT_EQ(righe.size(), 2) << righe.join('\n').toStdString();
     EXPECT_TRUE(righe.at(0).endsWith(prefisso(path) + "BC123 sempre la stessa riga' (1999999 volte)")) << righe.at(0).toStdString();
     EXPECT_TRUE(righe.at(1).endsWith(prefisso(path) + "' (2 volte)")) << righe.at(1).toStdString();
+}
+
+TEST_F(FlussiTest, TheLinesRememberedAreBoundedAndWhatWasNotComparedIsTold)
+{
+    struct Caso {
+        const char* nome;
+        std::function<QByteArray()> contenuto;
+        std::function<QByteArray(const QByteArray&)> atteso;  // the file rewritten, from its content
+        qsizetype righeLog;                                     // new error lines
+        QStringList fine;                                       // how the first and the last end
+    };
+    const QString path = input() + "/14121501.DAT";
+    auto diverse = [](qsizetype n, const char* prefisso) {
+        QByteArray b;
+        for (qsizetype i = 0; i < n; ++i)
+            b += prefisso + QByteArray::number(qlonglong(i)) + "\r\n";
+        return b;
+    };
+    const qsizetype massime = FlussoRigheDiverseMassime();
+    const qsizetype scarti = FlussoScartiMassimi();
+    const QList<Caso> casi = {
+        // The table grows between the repeats of a line: still one line, counted whole.
+        {"a repeat before and after the table grows", [&] { return "A\r\nA\r\n" + diverse(5000, "R") + "A\r\n"; },
+         [&](const QByteArray&) { return "A\r\n" + diverse(5000, "R"); }, 1, {prefisso(path) + "A' (2 volte)"}},
+        // Full: the lines after it are kept, their repeats too; the lines it holds still drop.
+        {"the table full",
+         [&] { return "PRIMA\r\n" + diverse(massime - 1, "R") + "X\r\nX\r\nPRIMA\r\n"; },
+         [&](const QByteArray& c) { return c.chopped(7); }, 2,
+         {prefisso(path) + "PRIMA'",
+          QStringLiteral(": 2 righe dopo le prime %1 diverse non sono state confrontate tra loro").arg(massime)}},
+        {"more dropped lines than are told one by one", [&] { return diverse(scarti + 1, "D") + diverse(scarti + 1, "D") + "D0\r\n"; },
+         [&](const QByteArray&) { return diverse(scarti + 1, "D"); }, scarti + 1,
+         {prefisso(path) + "D0' (2 volte)", QStringLiteral(": altre 1 righe scartate (1 diverse)")}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray prima = c.contenuto();
+        scrivi(path, prima);
+        const int errori = ErrorLogCount();
+        ASSERT_TRUE(FlussoCaratteriCheck(path));
+        EXPECT_TRUE(leggi(path) == c.atteso(prima));
+        const QStringList righe = ErrorLogLines().mid(errori);
+        ASSERT_EQ(righe.size(), c.righeLog);
+        EXPECT_TRUE(righe.first().endsWith(c.fine.first())) << righe.first().toStdString();
+        EXPECT_TRUE(righe.last().endsWith(c.fine.last())) << righe.last().toStdString();
+    }
 }
 
 TEST_F(FlussiTest, ALineLongerThanAnyRecordRefusesTheFileAsItIs)

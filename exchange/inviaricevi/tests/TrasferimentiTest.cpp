@@ -296,8 +296,12 @@ TEST_F(TrasferimentiTest, EachTransferFailureTellsItsCauseWithTheServersReplyInT
         EXPECT_EQ(righe.count("Causa: " + c.causa), 1) << righe.join("\n").toStdString();
         const QString log = ErrorLogLines().mid(errori).join("\n");
         EXPECT_TRUE(log.contains(c.causa + " - risposta del server: " + c.risposta)) << log.toStdString();
-        // The shop reads the cause, not libcurl's own reading of a cut connection.
+        // The shop reads the cause, not libcurl's own reading of a cut connection: one Italian
+        // line for it in the activity list and in the log, with the server's reply beside it.
         EXPECT_FALSE(righe.join("\n").contains("inet_ntop")) << righe.join("\n").toStdString();
+        EXPECT_EQ(log.count(" - risposta del server: "), 1) << log.toStdString();
+        for (const char* libreria : {"inet_ntop", "errno", "Failed to", "Couldn't connect", "partial file", "Recv failure", "Send failure"})
+            EXPECT_FALSE(log.contains(QLatin1String(libreria))) << libreria << "\n" << log.toStdString();
         QDir(output()).removeRecursively();
         QDir().mkpath(output());
     }
@@ -314,6 +318,9 @@ TEST_F(TrasferimentiTest, AnUploadCutHalfWayNeverLeavesAPartUnderItsNameAndTheNe
     EXPECT_FALSE(invia());
     EXPECT_TRUE(righe.contains("Trasmissione del flusso 1 di 1 File: 24061201TAGLIO.DAT fallita"));
     EXPECT_TRUE(righe.contains("Causa: Trasferimento interrotto")) << righe.join("\n").toStdString();
+    EXPECT_EQ(righe.count("Causa: Trasferimento interrotto"), 1) << righe.join("\n").toStdString();
+    EXPECT_TRUE(ErrorLogText().contains("Trasferimento interrotto - risposta del server: ")) << ErrorLogText().toStdString();
+    EXPECT_FALSE(ErrorLogText().contains("inet_ntop")) << ErrorLogText().toStdString();
     EXPECT_FALSE(server->exists("dl20/INPUT/24061201TAGLIO.DAT"));
     // The server still lets the part it holds be removed, on a new connection.
     EXPECT_FALSE(server->exists("dl20/INPUT/24061201TAGLIO.DAT.part"));

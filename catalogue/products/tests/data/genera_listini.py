@@ -6,7 +6,9 @@ listino_a.xls: a heading, two cigarettes (one with a name over 28 characters, on
 second heading, a tobacco with "€ -" per kilogram, a "NEW" row; row 11 is empty in A, B and C,
 and row 12 is filled but comes after the end.
 listino_b.xls: the same products later: 1001 dearer, the others as before.
-listino_errore.xls: a good row, then "€ -" as the pack price, then another good row."""
+listino_errore.xls: a good row, then "€ -" as the pack price, then another good row.
+listino_guasto.xls (not written here): listino_a.xls with the 4 bytes at offset 1978 (0-based) set
+to D5 E3 20 16, a damaged workbook on which FreeXL 1.0.6 ends its process with SIGSEGV."""
 import os
 
 import xlwt
