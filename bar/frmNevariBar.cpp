@@ -69,7 +69,8 @@ void sfondo(QWidget* w, int colore)
 }
 
 // "########0.00"
-QString dueDecimali(const Currency& c) { return c.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+// Money to the cent as the money format rounds it: halves away from zero.
+QString dueDecimali(const Currency& c) { return c.centesimi().toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 // A quantity as typed: no trailing zeros, a decimal comma.
 QString quantitaTesto(const Currency& c)
