@@ -107,7 +107,7 @@ TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlF
     // go, while one that a failed restore of this test left would stay.
     auto databasesDelRestore = [] {
         Connection cn(TestServer::master());
-        Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'nevari\\_restore\\_%'"));
+        Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'ripristino\\_%'"));
         q.execOrThrow();
         QSet<QString> nomi;
         while (q.next())
