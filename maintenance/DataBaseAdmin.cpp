@@ -418,6 +418,14 @@ void Scambia(Connection& cn, const QString& nuovo, const QString& database, cons
     }
 }
 
+void ResiduoTogli(Connection& cn, const QString& nome, const QString& di)
+{
+    ExecOrThrow(cn, QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdentifier(nome) + QStringLiteral(" WITH (FORCE)"));
+    LogAppWrite(nome.startsWith(kLavoroVecchio)
+                    ? QStringLiteral("Eliminato il database %1: era il database %2, sostituito da un ripristino.").arg(nome, di)
+                    : QStringLiteral("Eliminato il database %1, lasciato da un ripristino interrotto.").arg(nome));
+}
+
 QStringList ResiduiPulisci(Connection& cn, int attesaMs)
 {
     cn.markUnclean();
@@ -444,17 +452,12 @@ QStringList ResiduiPulisci(Connection& cn, int attesaMs)
         }
         if (!preso)
             continue;
-        Confine(
-            [&] {
-                ExecOrThrow(cn, QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdentifier(nome) + QStringLiteral(" WITH (FORCE)"));
-                tolti << nome;
-                LogAppWrite(nome.startsWith(kLavoroVecchio)
-                                ? QStringLiteral("Eliminato il database %1: era il database %2, sostituito da un ripristino.").arg(nome, di)
-                                : QStringLiteral("Eliminato il database %1, lasciato da un ripristino interrotto.").arg(nome));
-            },
-            [&](const Failure& f) {
-                LogAppWrite(QStringLiteral("Impossibile eliminare il database %1 lasciato da un ripristino: %2").arg(nome, f.descrizione));
-            });
+        // A restore that was running while we waited has ended: nothing of it is left.
+        if (ScalarOrThrow(cn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname = ?)"), {nome}).toBool())
+            Confine([&] { ResiduoTogli(cn, nome, di); tolti << nome; },
+                    [&](const Failure& f) {
+                        LogAppWrite(QStringLiteral("Impossibile eliminare il database %1 lasciato da un ripristino: %2").arg(nome, f.descrizione));
+                    });
         ScalarOrThrow(cn, QStringLiteral("SELECT pg_advisory_unlock(?::bigint)"), {chiave});
     }
     return tolti;

@@ -32,9 +32,9 @@ using OsservatorePassi = std::function<void(const PassoAmministrazione&)>;
 
 // What killed restores left on the server: a copy half made, or a replaced database not yet
 // dropped. Each that no running restore holds is dropped and named in the log; a running restore
-// is waited for up to attesaMs (0: not at all). The names dropped; none, silently, when the
-// server cannot be asked.
-QStringList RestoreResiduiPulisci(const QString& server, const QString& login, const QString& password, int attesaMs = 0);
+// (or the server's end of a killed one, still going) is waited for up to attesaMs (0: not at
+// all). The names dropped; none, silently, when the server cannot be asked.
+QStringList RestoreResiduiPulisci(const QString& server, const QString& login, const QString& password, int attesaMs = 3000);
 
 // Fills the box with the system's databases of the server: each entry shows the name
 // upper-cased and keeps the real name as its data (a database is opened by its real name).

@@ -199,7 +199,14 @@ TEST_F(InterruzioniTest, UnRestoreUccisoInOgniPassoLasciaIlDatabaseVecchioONuovo
                     EXPECT_NE(d.nomeReale, lasciato);
             }
         }
-        // The next restore takes away what this one left, and puts the old data back for the next kill.
+        // The next start of the program or of the tool takes away what the run left...
+        if (passo == QLatin1String("chiuso") || passo == QLatin1String("scambiato")) {
+            const QStringList lasciati = DatabasesDelLavoro(nuovo);
+            EXPECT_EQ(lasciati.size(), 1);
+            EXPECT_EQ(RestoreResiduiPulisci(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword()), lasciati);
+            EXPECT_TRUE(DatabasesDelLavoro(nuovo).isEmpty());
+        }
+        // ...and so does the next restore, which also puts the old data back for the next kill.
         ASSERT_TRUE(Ripristina(prima, copia));
         EXPECT_EQ(TestataDi(copia), QStringLiteral("PRIMA"));
         if (!nuovo.isEmpty()) {
