@@ -341,3 +341,24 @@ TEST_F(InterruzioniTest, OgniFileDiBackUpÈDelSoloProprietario)
     }
     EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 }
+
+TEST_F(InterruzioniTest, IDatabaseDiUnRestoreInCorsoNonSonoResidui)
+{
+    const QString libero = QStringLiteral("ripristino_nuovo_%1").arg(QCoreApplication::applicationPid(), 16, 16, QLatin1Char('0')),
+                  tenuto = QStringLiteral("ripristino_nuovo_%1").arg(QCoreApplication::applicationPid() + 0x10000000LL, 16, 16, QLatin1Char('0'));
+    Connection cn(TestServer::master());
+    for (const QString& nome : {libero, tenuto})
+        ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + nome);
+    // Another workstation's restore still running holds its key.
+    Connection altra(TestServer::master());
+    altra.markUnclean();
+    ScalarOrThrow(altra, QStringLiteral("SELECT pg_advisory_lock(?::bigint)"), {tenuto.right(16).toLongLong(nullptr, 16)});
+    EXPECT_EQ(RestoreResiduiPulisci(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), 0), QStringList{libero});
+    EXPECT_EQ(DatabasesDelLavoro(tenuto), QStringList{tenuto});
+    EXPECT_TRUE(DatabasesDelLavoro(libero).isEmpty());
+    altra.close();
+    EXPECT_EQ(RestoreResiduiPulisci(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword()), QStringList{tenuto});
+    // A server out of reach: nothing, and no error of its own.
+    EXPECT_TRUE(RestoreResiduiPulisci(TestServer::server(), TestServer::adminUser(), QStringLiteral("sbagliata")).isEmpty());
+    EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
+}

@@ -278,7 +278,18 @@ TEST_F(KambrelTest, LaConfigurazioneMostraIlServerOSegnalaCiòCheManca)
 
 TEST_F(KambrelTest, UnServerSenzaDatabaseDaListeVuoteEUnNomeMinuscoloSiMostraMaiuscoloNelleListe)
 {
+    // What a killed restore left goes when the tool starts, each named in its log.
+    const QString nuovo = QStringLiteral("ripristino_nuovo_00000000000000a1"), vecchio = QStringLiteral("ripristino_vecchio_00000000000000a2");
+    {
+        Connection cn(s.master());
+        for (const QString& nome : {nuovo, vecchio})
+            ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + nome);
+        ExecOrThrow(cn, QStringLiteral("COMMENT ON DATABASE ") + vecchio + QStringLiteral(" IS 'negozio'"));
+    }
     Apri();
+    EXPECT_FALSE(Esiste(nuovo) || Esiste(vecchio));
+    EXPECT_TRUE(NelLog(QStringLiteral("Eliminato il database %1, lasciato da un ripristino interrotto.").arg(nuovo)));
+    EXPECT_TRUE(NelLog(QStringLiteral("Eliminato il database %1: era il database negozio, sostituito da un ripristino.").arg(vecchio)));
     EXPECT_TRUE(Voci("cboDBBackupName").isEmpty());
     EXPECT_TRUE(Voci("cboDBRestoreName").isEmpty());
     QTreeWidget* albero = c<QTreeWidget>("TreeViewDB");
