@@ -51,8 +51,8 @@ bool IsValidDatabaseName(const QString& name);
 
 // The weekly rotating copy of a backup file: the name without its last four characters, "_",
 // the weekday (1 Sunday .. 7 Saturday) and ".bak". The date and time of a proposed name
-// (NEVARI_2005_3_7_9_5_0.BAK) are left out, so that the copies of one week rotate: NEVARI_2.bak.
-
+// (NEVARI_2005_3_7_9_5_0.BAK) are left out, so that the copies of one week rotate: on a Wednesday
+// NEVARI_4.bak.
 QString BackUpRotatingName(const QString& backupFile, const QDate& day);
 
 // Whether the server holds a database of this name in any letter case.
