@@ -25,8 +25,11 @@ QString BackUpFileNameError(const QString& name)
 {
     const bool controllo = std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || controllo ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.toUtf8().size() > 255)
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return QStringLiteral("Il nome del file di BackUp non è valido: indicare solo il nome del file, senza cartelle.");
+    if (name.toUtf8().size() > kNomeBackUpMassimo)
+        return QStringLiteral("Il nome del file di BackUp è troppo lungo: al massimo %1 caratteri (una lettera accentata ne conta due).")
+            .arg(kNomeBackUpMassimo);
     return QString();
 }
 

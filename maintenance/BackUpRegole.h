@@ -11,8 +11,11 @@ class QDateTime;
 QString BackUpFileNameProposed(const QString& database, const QDateTime& when);
 
 // A backup file name is a bare name inside the backup folder: no folder of its own, no "." or
-// "..", no control character. Empty when it may be used, else the message to show.
+// "..", no control character, and short enough that its temporary file and its weekly copy's
+// (23 bytes longer) still fit the 255 bytes of a file name. Empty when it may be used, else the
+// message to show.
 QString BackUpFileNameError(const QString& name);
+constexpr int kNomeBackUpMassimo = 232;
 
 // The database a restore makes from a typed name: "Nevari_" is put before a name that does not
 // already hold "Nevari" in any letter case.

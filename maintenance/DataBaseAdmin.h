@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/Procedura.h"
 
@@ -10,6 +11,30 @@ class QDate;
 
 // The system's databases are those whose name, upper-cased, starts with "NEV" or "KAMB".
 bool IsSystemDatabaseName(const QString& name);
+
+// The databases a restore works with: "ripristino_nuovo_<key>" while the new copy is made,
+// "ripristino_vecchio_<key>" for the replaced one between the switch and its drop (16 hex
+// digits of key). No list of the program, the tool or the updater shows them, and no typed name
+// may take that form.
+bool IsRestoreWorkName(const QString& name);
+
+// A step of a backup or a restore, told to whoever must stop the run at a chosen point (the tests
+// of an interrupted run). The server's tools are told as "pg_dump" / "pg_restore": once started
+// (pid set) and then once per line of their progress (riga from 1). A step that makes something
+// names it (the temporary file of a backup, the new database of a restore).
+struct PassoAmministrazione {
+    QString nome;
+    int riga = 0;
+    qint64 pid = 0;
+    QString oggetto;
+};
+using OsservatorePassi = std::function<void(const PassoAmministrazione&)>;
+
+// What killed restores left on the server: a copy half made, or a replaced database not yet
+// dropped. Each that no running restore holds is dropped and named in the log; a running restore
+// (or the server's end of a killed one, still going) is waited for up to attesaMs (0: not at
+// all). The names dropped; none, silently, when the server cannot be asked.
+QStringList RestoreResiduiPulisci(const QString& server, const QString& login, const QString& password, int attesaMs = 3000);
 
 // Fills the box with the system's databases of the server: each entry shows the name
 // upper-cased and keeps the real name as its data (a database is opened by its real name).
@@ -25,8 +50,9 @@ bool DataBaseCompact(const QString& server, const QString& login, const QString&
 bool IsValidDatabaseName(const QString& name);
 
 // The weekly rotating copy of a backup file: the name without its last four characters, "_",
-// the weekday (1 Sunday .. 7 Saturday) and ".bak".
-
+// the weekday (1 Sunday .. 7 Saturday) and ".bak". The date and time of a proposed name
+// (NEVARI_2005_3_7_9_5_0.BAK) are left out, so that the copies of one week rotate: on a Wednesday
+// NEVARI_4.bak.
 QString BackUpRotatingName(const QString& backupFile, const QDate& day);
 
 // Whether the server holds a database of this name in any letter case.
@@ -36,16 +62,21 @@ bool DataBaseExists(const QString& server, const QString& login, const QString& 
 bool DataBaseSize(const QString& server, const QString& login, const QString& password, const QString& database,
                   QString& size);
 
-// Backs the database up into the file by pg_dump, custom format. The file is replaced only
-// when the dump is complete; then the rotating copy of today is written beside it.
+// Backs the database up into the file by pg_dump, custom format. The dump goes to a temporary
+// file beside it, made owner-only (0600) before any byte is written and replaced over the file
+// only when the dump is complete; then the rotating copy of today is put beside it. Temporary
+// files that killed backups left in the folder are removed first.
 bool DataBaseBackUp(const QString& server, const QString& login, const QString& password, const QString& database,
-                    const QString& backupFile);
+                    const QString& backupFile, const OsservatorePassi& passi = {});
 
 // Restores the file into the database of that name. The file is first checked with pg_restore's
-// listing, restored into a new database, and only then an old database of that name is dropped
-// and the new one takes its name: a failed restore leaves the server as it was.
+// listing and restored whole into a new database of a work name; then, in one transaction, an
+// old database of that name is renamed aside and the new one takes its name; only after that is
+// the old one dropped. A failure at any step, or the program killed at any moment, leaves the
+// database of that name with either its old or its new data; what a killed run leaves under a
+// work name is dropped by the next restore (RestoreResiduiPulisci).
 bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
-                     const QString& database);
+                     const QString& database, const OsservatorePassi& passi = {});
 
 // Creates an empty database of that name with the server's defaults, connected to the database in
 // use. The name must be a plain one (IsValidDatabaseName).
@@ -88,7 +119,7 @@ bool UserDatabaseNames(const NomeDettaglio& procedure, const QString& server, co
 
 // DataBaseBackUp without the rotating copy (reported under "DataBaseBackUp" as well).
 bool DataBaseBackUpFile(const QString& server, const QString& login, const QString& password, const QString& database,
-                        const QString& backupFile);
+                        const QString& backupFile, const OsservatorePassi& passi = {});
 
 // Drops the database from the maintenance database, only when no session uses it: the server
 // refuses a database in use. Reported under "DataBaseDelete".

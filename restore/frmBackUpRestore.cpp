@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,7 +181,12 @@ void frmBackUpRestore::showEvent(QShowEvent* event)
 void frmBackUpRestore::Form_Load()
 {
     // An empty server is no failure: the lists stay empty and the tree shows its root alone.
-    Evento("Form_Load", [&] { DBListLoadInContainer(); });
+    Evento("Form_Load", [&] {
+        // What a restore killed last time left on the server: dropped, each named in the log.
+        if (!mImpostazioni.server.isEmpty())
+            RestoreResiduiPulisci(mImpostazioni.server, mImpostazioni.login, mImpostazioni.password);
+        DBListLoadInContainer();
+    });
 }
 
 bool frmBackUpRestore::DataBaseList(QComboBox* list)
@@ -256,8 +262,8 @@ void frmBackUpRestore::cmdBackUp_Click()
             if (MsgBox(QStringLiteral("Inserire Automaticalente Il Nome del File di Backup?"), vbYesNo | vbExclamation,
                        QStringLiteral("Backup")) != vbYes)
                 return;
-        } else if (const QString errore = BackUpFileNameError(typed); !errore.isEmpty()) {
-            // The typed name stays inside the chosen folder.
+        } else if (const QString errore = BackUpFileNameError(BackUpFileName(typed, Clock::today())); !errore.isEmpty()) {
+            // The typed name stays inside the chosen folder, and fits with the extension added.
             MsgBox(errore, vbExclamation, QStringLiteral("Backup"));
             return;
         }
@@ -310,13 +316,19 @@ void frmBackUpRestore::cmdRestore_Click()
         for (int i = 0; i < cboDBRestoreName->count(); ++i)
             stored << cboDBRestoreName->itemData(i).toString();
         const QString database = RestoreTarget(typed, stored);
+        const QString file = txtDBRestoreFilePathName->text();
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            MsgBox(file.isEmpty() ? QStringLiteral("Selezionare il File di BackUp da ripristinare !")
+                                  : QStringLiteral("Il File di BackUp da ripristinare non esiste: ") + file,
+                   vbExclamation, QStringLiteral("Restore"));
+            return;
+        }
         bool ok;
         {
             Occupato occupato;
             LogAppWrite(QStringLiteral("Restore Avviato"));
             // The existing database of that name is replaced only once the new one is complete.
-            ok = DataBaseRestore(mImpostazioni.server, mImpostazioni.login, mImpostazioni.password,
-                                 txtDBRestoreFilePathName->text(), database);
+            ok = DataBaseRestore(mImpostazioni.server, mImpostazioni.login, mImpostazioni.password, file, database);
             if (ok)
                 DBListLoadInContainer();
         }

@@ -14,6 +14,7 @@
 #include "shell/frmNevariMain.h"
 #include "shell/Impostazioni.h"
 #include "core/Traduzione.h"
+#include "maintenance/DataBaseAdmin.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "platform/MsgBox.h"
 
@@ -51,6 +52,8 @@ int Main(const QString& commandLine)
         MsgBox(QStringLiteral("Impossibile effettuare connessione al database server."), vbExclamation | vbOKOnly, ProgramTitle());
         return 1;
     }
+    // What a restore killed last time left on the server: dropped, each named in the log.
+    RestoreResiduiPulisci(gDBServerName, gDBAdminUsername, gDBAdminPassword);
 
     auto* login = WindowRegistry::get<frmLogin>(QStringLiteral("frmLogin"));
     login->exec();

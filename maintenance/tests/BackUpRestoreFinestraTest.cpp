@@ -147,6 +147,10 @@ TEST_F(BackUpRestoreFinestraTest, UnBackUpDellaFinestraRipristinatoComeProvaDaNe
     });
     EXPECT_EQ(ultimo(), std::string("BackUp DataBase: Operazione completata correttamente"));
     EXPECT_EQ(fileDelBackUp(), (QStringList{QStringLiteral("DB1.BAK"), QStringLiteral("DB1_4.bak")}));
+    for (const QString& nome : fileDelBackUp())
+        EXPECT_EQ(QFileInfo(cartella + QLatin1Char('/') + nome).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+            << nome.toStdString();
     EXPECT_EQ(logOperazione(QStringLiteral("BACKUP")), QStringLiteral("Backup Database ") + db->name() + QStringLiteral(" su file ") + file);
 
     apri(restore(), [&](frmBackUpRestore* w) {
@@ -319,21 +323,30 @@ TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
 TEST_F(BackUpRestoreFinestraTest, IlBackUpProgrammatoPartePocoDopoLApertura)
 {
     const QString proposto = BackUpFileNameProposed(db->name().toUpper(), adesso);
+    // The weekly copy of a proposed name leaves out its date and time, so that it rotates.
+    const QString lungo = QString(kNomeBackUpMassimo - 3, QLatin1Char('L')) + QStringLiteral(".BAK"),
+                  massimo = lungo.mid(1);
     const struct {
-        const char* parametri;
-        QString file, messaggio;
+        QString parametri;
+        QString file, settimanale, messaggio;
     } casi[] = {
-        {"n:SERALE.BAK", QStringLiteral("SERALE.BAK"), QStringLiteral("BackUp DataBase: Operazione completata correttamente")},
-        {"", proposto, QStringLiteral("BackUp DataBase: Operazione completata correttamente")},
-        {"n:../FUORI.BAK", QString(), QStringLiteral("BackUp DataBase: ") + BackUpFileNameError(QStringLiteral("../FUORI.BAK"))},
+        {QStringLiteral("n:SERALE.BAK"), QStringLiteral("SERALE.BAK"), QStringLiteral("SERALE_4.bak"),
+         QStringLiteral("BackUp DataBase: Operazione completata correttamente")},
+        {QString(), proposto, db->name().toUpper() + QStringLiteral("_4.bak"), QStringLiteral("BackUp DataBase: Operazione completata correttamente")},
+        {QStringLiteral("n:../FUORI.BAK"), QString(), QString(),
+         QStringLiteral("BackUp DataBase: ") + BackUpFileNameError(QStringLiteral("../FUORI.BAK"))},
+        // The longest name fits with its temporary files; one byte more is refused before anything runs.
+        {QStringLiteral("n:") + massimo, massimo, massimo.left(massimo.size() - 4) + QStringLiteral("_4.bak"),
+         QStringLiteral("BackUp DataBase: Operazione completata correttamente")},
+        {QStringLiteral("n:") + lungo, QString(), QString(), QStringLiteral("BackUp DataBase: ") + BackUpFileNameError(lungo)},
     };
     for (const auto& c : casi) {
-        SCOPED_TRACE(c.parametri);
+        SCOPED_TRACE(c.parametri.toStdString());
         MsgBoxScript::clearShown();
         QDir(cartella).removeRecursively();
         // Nobody is at the window: it backs up, tells the log, and closes by itself.
         QWidget* finestra = Finestre::Prepara(QStringLiteral("frmBackUpRestore"),
-                                              {{"flgInteractive", false}, {"flgBackUp", true}, {"Parameters", QString::fromUtf8(c.parametri)}});
+                                              {{"flgInteractive", false}, {"flgBackUp", true}, {"Parameters", c.parametri}});
         auto* w = qobject_cast<frmBackUpRestore*>(finestra);
         ASSERT_NE(w, nullptr);
         bool partito = false;
@@ -353,9 +366,14 @@ TEST_F(BackUpRestoreFinestraTest, IlBackUpProgrammatoPartePocoDopoLApertura)
         const QStringList righe = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(righe.isEmpty());
         EXPECT_TRUE(righe.last().endsWith(c.messaggio)) << righe.last().toStdString();
-        const QStringList attesi = c.file.isEmpty() ? QStringList()
-                                                    : QStringList{c.file, c.file.left(c.file.size() - 4) + QStringLiteral("_4.bak")};
+        QStringList attesi = c.file.isEmpty() ? QStringList() : QStringList{c.file, c.settimanale};
+        attesi.sort();
         EXPECT_EQ(fileDelBackUp(), attesi);
+        // A shop's backup holds its passwords: the owner alone reads it.
+        for (const QString& nome : attesi)
+            EXPECT_EQ(QFileInfo(cartella + QLatin1Char('/') + nome).permissions(),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+                << nome.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/FUORI.BAK")));
 

@@ -107,7 +107,7 @@ TEST_F(DataBaseBackUpTest, UnRestoreFallitoNonCreaNullaEUnBackUpFallitoLasciaIlF
     // go, while one that a failed restore of this test left would stay.
     auto databasesDelRestore = [] {
         Connection cn(TestServer::master());
-        Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'nevari\\_restore\\_%'"));
+        Query q(cn, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'ripristino\\_%'"));
         q.execOrThrow();
         QSet<QString> nomi;
         while (q.next())
@@ -217,6 +217,11 @@ TEST(DataBaseNomi, RotazioneENomiAmmessi)
         {QDate(2026, 12, 16), "/x/BACKUP/DB1.BAK", "/x/BACKUP/DB1_4.bak"},
         {QDate(2026, 12, 13), "/x/BACKUP/DB1.BAK", "/x/BACKUP/DB1_1.bak"},
         {QDate(2026, 12, 19), "/x/BACKUP/NEVARI.BAK", "/x/BACKUP/NEVARI_7.bak"},
+        // The date and time of a proposed name are left out: one copy a weekday.
+        {QDate(2026, 12, 16), "/x/BACKUP/NEVARI_2005_2005_3_7_9_5_0.BAK", "/x/BACKUP/NEVARI_2005_4.bak"},
+        {QDate(2026, 12, 16), "/x/BACKUP/NEVARI_2026_12_16_23_59_59.BAK", "/x/BACKUP/NEVARI_4.bak"},
+        {QDate(2026, 12, 16), "/x/BACKUP/2026_12_16_23_59_59.BAK", "/x/BACKUP/2026_12_16_23_59_59_4.bak"},
+        {QDate(2026, 12, 16), "/x/BACKUP/NEVARI_2026_12_16.BAK", "/x/BACKUP/NEVARI_2026_12_16_4.bak"},
     };
     for (const auto& r : rotazioni)
         EXPECT_EQ(BackUpRotatingName(QString::fromUtf8(r.file), r.giorno), QString::fromUtf8(r.copia)) << r.file;
@@ -234,6 +239,10 @@ TEST(DataBaseNomi, RotazioneENomiAmmessi)
         {QStringLiteral("Nevari_città"), false},
         {QStringLiteral("Nevari\";--"), false},
         {QStringLiteral("../Nevari"), false},
+        // The names of a restore's own databases.
+        {QStringLiteral("ripristino_nuovo_0123456789abcdef"), false},
+        {QStringLiteral("RIPRISTINO_VECCHIO_0123456789ABCDEF"), false},
+        {QStringLiteral("ripristino_nuovo_0123456789abcde"), true},
     };
     for (const auto& n : nomi)
         EXPECT_EQ(IsValidDatabaseName(n.nome), n.ammesso) << n.nome.toStdString();
@@ -254,6 +263,10 @@ TEST(RegoleBackUp, NomiProposteSpazioEDestinazioni)
         {".", false},      {"..", false},                 {"../DB1.BAK", false}, {"/tmp/DB1.BAK", false},
         {"X\\DB1.BAK", false}, {"DB1\n.BAK", false},
     };
+    // The longest name, in bytes: its temporary file and its weekly copy's must fit too.
+    EXPECT_TRUE(BackUpFileNameError(QString(kNomeBackUpMassimo - 4, QLatin1Char('x')) + QStringLiteral(".BAK")).isEmpty());
+    EXPECT_FALSE(BackUpFileNameError(QString(kNomeBackUpMassimo - 3, QLatin1Char('x')) + QStringLiteral(".BAK")).isEmpty());
+    EXPECT_FALSE(BackUpFileNameError(QString(kNomeBackUpMassimo / 2 - 1, QChar(0xE0)) + QStringLiteral(".BAK")).isEmpty());
     for (const auto& f : file)
         EXPECT_EQ(BackUpFileNameError(QString::fromUtf8(f.nome)).isEmpty(), f.ammesso) << f.nome;
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "core/Logs.h"
+#include "maintenance/BackUpRegole.h"
 #include "platform/MsgBox.h"
 #include "restore/Kambrel.h"
 #include "restore/frmBackUpRestore.h"
@@ -276,7 +278,18 @@ TEST_F(KambrelTest, LaConfigurazioneMostraIlServerOSegnalaCiòCheManca)
 
 TEST_F(KambrelTest, UnServerSenzaDatabaseDaListeVuoteEUnNomeMinuscoloSiMostraMaiuscoloNelleListe)
 {
+    // What a killed restore left goes when the tool starts, each named in its log.
+    const QString nuovo = QStringLiteral("ripristino_nuovo_00000000000000a1"), vecchio = QStringLiteral("ripristino_vecchio_00000000000000a2");
+    {
+        Connection cn(s.master());
+        for (const QString& nome : {nuovo, vecchio})
+            ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + nome);
+        ExecOrThrow(cn, QStringLiteral("COMMENT ON DATABASE ") + vecchio + QStringLiteral(" IS 'negozio'"));
+    }
     Apri();
+    EXPECT_FALSE(Esiste(nuovo) || Esiste(vecchio));
+    EXPECT_TRUE(NelLog(QStringLiteral("Eliminato il database %1, lasciato da un ripristino interrotto.").arg(nuovo)));
+    EXPECT_TRUE(NelLog(QStringLiteral("Eliminato il database %1: era il database negozio, sostituito da un ripristino.").arg(vecchio)));
     EXPECT_TRUE(Voci("cboDBBackupName").isEmpty());
     EXPECT_TRUE(Voci("cboDBRestoreName").isEmpty());
     QTreeWidget* albero = c<QTreeWidget>("TreeViewDB");
@@ -350,6 +363,11 @@ TEST_F(KambrelTest, IlBackUpDaIlNomeAlFileOChiedeCiòCheManca)
         {"nessuna cartella", negozio, QString(), QStringLiteral("x"), {}, QString(),
          QStringLiteral("Selezionare Il percorso del File di Backup !")},
         {"nome fuori dalla cartella", negozio, cartella, QStringLiteral("../fuori"), {}, QString(), QString()},
+        // With ".BAK" added the name must still leave room for its temporary file.
+        {"nome lungo al massimo", negozio, cartella, QString(kNomeBackUpMassimo - 4, QLatin1Char('L')), {},
+         QString(kNomeBackUpMassimo - 4, QLatin1Char('L')) + QStringLiteral(".BAK"), QStringLiteral("Operazione Completata !")},
+        {"nome troppo lungo", negozio, cartella, QString(kNomeBackUpMassimo - 3, QLatin1Char('L')), {}, QString(),
+         BackUpFileNameError(QString(kNomeBackUpMassimo - 3, QLatin1Char('L')) + QStringLiteral(".BAK"))},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -370,6 +388,11 @@ TEST_F(KambrelTest, IlBackUpDaIlNomeAlFileOChiedeCiòCheManca)
         EXPECT_EQ(c<QLineEdit>("txtDBBackUpFileName")->text(), caso.digitato);
         // No rotating copy beside the file.
         EXPECT_EQ(QDir(cartella).entryList(QDir::Files), caso.file.isEmpty() ? QStringList() : QStringList{caso.file});
+        if (!caso.file.isEmpty()) {
+            // A shop's backup holds its passwords: the owner alone reads it.
+            EXPECT_EQ(QFileInfo(cartella + QLatin1Char('/') + caso.file).permissions(),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        }
         EXPECT_EQ(NelLog(QStringLiteral("Backup Avviato")), !caso.file.isEmpty());
         EXPECT_EQ(NelLog(QStringLiteral("Backup Completato Correttamente")), !caso.file.isEmpty());
         EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/fuori.BAK")));
@@ -439,6 +462,22 @@ TEST_F(KambrelTest, UnDatabaseSalvatoERipristinatoSottoAltroNomeHaLeStesseRigheE
     for (const QString& riga : AppLogErrorLines())
         segnalato = segnalato || riga.contains(QLatin1String("Sorgente:DataBaseRestore"));
     EXPECT_TRUE(segnalato);
+
+    // Without a file, or with one that is not there, the message says so and nothing runs.
+    const struct {
+        QString file, messaggio;
+    } mancanti[] = {
+        {QString(), QStringLiteral("Selezionare il File di BackUp da ripristinare !")},
+        {cartella + QStringLiteral("/NESSUNO.BAK"),
+         QStringLiteral("Il File di BackUp da ripristinare non esiste: ") + cartella + QStringLiteral("/NESSUNO.BAK")},
+    };
+    for (const auto& m : mancanti) {
+        SCOPED_TRACE(m.file.toStdString());
+        QFile::remove(LogAppPathGet());
+        EXPECT_EQ(ripristina(m.file, copia), m.messaggio);
+        EXPECT_FALSE(NelLog(QStringLiteral("Restore Avviato")));
+    }
+    EXPECT_EQ(DatiProva::Impronta(Di(copia)), prima);
 
     // A name the server would change is refused before anything runs.
     MsgBoxScript::clearShown();

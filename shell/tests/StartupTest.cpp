@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -72,12 +73,20 @@ TEST_F(StartupTest, WrongAdministratorAccountEndsWithTheServerMessage)
 TEST_F(StartupTest, RightAccountPassesTheServerCheckFromTheNamedFile)
 {
     WriteTestConfig(folder() + "/Cassa2.xml", "dataBaseName=\"NEVARI\"");
+    // A database a killed restore left (no running restore holds its key) goes before the login.
+    const QString lasciato = QStringLiteral("ripristino_nuovo_%1").arg(QCoreApplication::applicationPid(), 16, 16, QLatin1Char('0'));
+    {
+        Connection cn(TestServer::master());
+        ExecOrThrow(cn, "CREATE DATABASE " + lasciato);
+    }
     // The server answered: the login opens; cancelling it ends the program.
     QTimer::singleShot(0, [] { WindowRegistry::get<frmLogin>("frmLogin")->cmdCancel->click(); });
     EXPECT_EQ(modNevari::Main("Cassa2.xml"), 0);
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
     EXPECT_EQ(gCommandLine, "Cassa2.xml");
     EXPECT_EQ(gDataBaseName, "NEVARI");
+    Connection cn(TestServer::master());
+    EXPECT_FALSE(ScalarOrThrow(cn, "SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname = ?)", {lasciato}).toBool());
 }
 
 TEST_F(StartupTest, PendingSetUpShowsTheWizardInstead)
