@@ -10,7 +10,7 @@ packages=(
   postgresql postgresql-contrib libpq-dev
   libpugixml-dev libcrypt-dev libcurl4-openssl-dev libzip-dev libzint-dev fonts-dejavu-core
   libsodium-dev libfreexl-dev
-  python3 xvfb xauth xdg-utils
+  python3 xvfb xauth
 )
 case "$what" in
 run) ;;

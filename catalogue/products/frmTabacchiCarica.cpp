@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -391,8 +392,19 @@ bool frmTabacchiCarica::AggiornaCaricoNelDatabase()
 
 void frmTabacchiCarica::CmdControllo_Click()
 {
-    Clessidra clessidra;
-    ShellExecuteOpen(TabacchiListino::Cartella() + QLatin1Char('/'), QStringLiteral("open"), QString(), QString(), 1);
+    const QString cartella = TabacchiListino::Cartella();
+    bool aperta = false;
+    {
+        Clessidra clessidra;
+        aperta = ShellExecuteOpen(cartella + QLatin1Char('/'), QStringLiteral("open"), QString(), QString(), 1);
+    }
+    if (aperta)
+        return;
+    // Where no file browser opens the folder the user is still shown which lists are there.
+    const QStringList listini = QDir(cartella).entryList({QStringLiteral("*.xls"), QStringLiteral("*.XLS")}, QDir::Files, QDir::Name);
+    MsgBox(listini.isEmpty() ? QStringLiteral("Nessun listino prezzi presente in ") + cartella
+                             : QStringLiteral("Listini prezzi presenti in ") + cartella + QStringLiteral(":\n") + listini.join(QLatin1Char('\n')),
+           vbInformation, windowTitle());
 }
 
 void frmTabacchiCarica::Label1_Click()

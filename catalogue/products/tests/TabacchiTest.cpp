@@ -375,6 +375,17 @@ TEST_F(TabacchiTest, TheReadTellsItsConditionsInTheirOrder)
     }
 }
 
+TEST_F(TabacchiTest, TheFolderCheckSaysWhatListsThereAreWhenNoBrowserOpensTheFolder)
+{
+    // No folder to open: the user is told there is no list, not left with nothing on screen.
+    QDir(cartella()).removeRecursively();
+    frmTabacchiCarica* w = apri();
+    risposte();
+    w->CmdControllo->click();
+    EXPECT_EQ(messaggi(), QStringList{w->windowTitle() + ": Nessun listino prezzi presente in " + cartella()});
+    w->CmdClose->click();
+}
+
 TEST_F(TabacchiTest, TheInsertionAddsTheMissingProductsOnceWithTheirTypes)
 {
     tabacco(800, "2001", "6.2", "5.63636363636364");
