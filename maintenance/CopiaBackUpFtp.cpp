@@ -1,5 +1,8 @@
 #include "maintenance/CopiaBackUpFtp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +41,13 @@ bool Comprimi(const QString& file, const QString& base, const QString& zipPath, 
     zip.ClearFileSpecs();
     zip.AddFileSpec(file);
     zip.setZipFile(zipPath);
+    // The archive holds the whole backup: it exists owner-only before its first byte, and the
+    // archive writer keeps the mode of the file it replaces.
+    QFile::remove(zipPath);
+    const int fd = ::open(QFile::encodeName(zipPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
     zip.Zip();
     DebugLog(QStringLiteral("** ZIP success: ") + (zip.Success() ? QStringLiteral("True") : QStringLiteral("False")));
     DebugLog(QStringLiteral("** Fine Parametri ZIP"));
