@@ -18,6 +18,10 @@ class Connection;
 // Market segments, periodicities, associations: true when the row is stored.
 bool SegmentoMercatoUpdate(Connection& cn, qint32 IDSegmentoMercato, const QString& Descrizione);
 bool Periodicita(Connection& cn, qint32 IDPeriodicita, const QString& Descrizione);
+// Their statements, for a writer that sends many at once and knows which calls would change
+// nothing: values the key and the description (never null).
+QString SegmentoMercatoUpdateSql();
+QString PeriodicitaUpdateSql();
 bool AssociazioneUpdate(Connection& cn, const QString& IDAssociazione, const QString& Descrizione);
 
 // The publisher (party of type "ET") or sub-publisher ("SE") with the trade code, added with a
