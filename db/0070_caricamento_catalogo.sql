@@ -10,54 +10,47 @@ CREATE TABLE IF NOT EXISTS CaricamentiCatalogo (
 
 -- A title's collection code is two characters as the record has them ("02" is not 2). The
 -- numbers stored so far by the catalogue loads and imports come back with their two digits;
--- those typed by hand stay as they were typed. The views that read the column (directly or
--- through other views) are set aside and made again unchanged, the dependent ones after those
--- they read.
+-- those typed by hand stay as they were typed. Every view of the schema is kept aside; the views
+-- that read the column go (with those built on them), and whatever went is made again unchanged,
+-- each once the views it reads are back.
 DO $$
 DECLARE
     v record;
+    fatte integer;
 BEGIN
     IF (SELECT data_type FROM information_schema.columns
         WHERE table_schema = current_schema() AND table_name = 'prodotti' AND column_name = 'codicecollezione') = 'text' THEN
         RETURN;
     END IF;
-    CREATE TEMP TABLE viste_prodotti ON COMMIT DROP AS
-    WITH RECURSIVE dipendenti(oid, livello) AS (
-        SELECT r.ev_class, 1
-        FROM pg_depend d
-        JOIN pg_rewrite r ON r.oid = d.objid
-        WHERE d.classid = 'pg_rewrite'::regclass
-          AND d.refclassid = 'pg_class'::regclass
-          AND d.refobjid = 'prodotti'::regclass
-          AND d.refobjsubid = (SELECT attnum FROM pg_attribute
-                               WHERE attrelid = 'prodotti'::regclass AND attname = 'codicecollezione')
-          AND r.ev_class <> 'prodotti'::regclass
-      UNION
-        SELECT r.ev_class, x.livello + 1
-        FROM dipendenti x
-        JOIN pg_depend d ON d.refobjid = x.oid AND d.refclassid = 'pg_class'::regclass
-                        AND d.classid = 'pg_rewrite'::regclass
-        JOIN pg_rewrite r ON r.oid = d.objid
-        WHERE r.ev_class <> x.oid
-    )
-    SELECT n.nspname AS schema, c.relname AS nome, max(x.livello) AS livello,
-           pg_get_viewdef(c.oid) AS definizione
-    FROM dipendenti x
-    JOIN pg_class c ON c.oid = x.oid
-    JOIN pg_namespace n ON n.oid = c.relnamespace
-    WHERE c.relkind = 'v'
-    GROUP BY n.nspname, c.relname, c.oid;
-
-    FOR v IN SELECT * FROM viste_prodotti ORDER BY livello DESC, nome LOOP
-        EXECUTE format('DROP VIEW %I.%I', v.schema, v.nome);
+    CREATE TEMP TABLE viste_schema ON COMMIT DROP AS
+        SELECT c.relname AS nome, pg_get_viewdef(c.oid) AS definizione
+        FROM pg_class c WHERE c.relkind = 'v' AND c.relnamespace = current_schema()::regnamespace;
+    FOR v IN SELECT DISTINCT c.relname AS nome
+             FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid JOIN pg_class c ON c.oid = r.ev_class
+             WHERE d.classid = 'pg_rewrite'::regclass AND d.refobjid = 'prodotti'::regclass
+               AND d.refobjsubid = (SELECT attnum FROM pg_attribute WHERE attrelid = 'prodotti'::regclass AND attname = 'codicecollezione')
+               AND c.relkind = 'v' LOOP
+        EXECUTE format('DROP VIEW IF EXISTS %I CASCADE', v.nome);
     END LOOP;
 
     ALTER TABLE Prodotti ALTER COLUMN CodiceCollezione TYPE text
         USING CASE WHEN InfoRiv AND CodiceCollezione BETWEEN 0 AND 99 THEN lpad(CodiceCollezione::text, 2, '0')
                    ELSE CodiceCollezione::text END;
 
-    FOR v IN SELECT * FROM viste_prodotti ORDER BY livello, nome LOOP
-        EXECUTE format('CREATE VIEW %I.%I AS %s', v.schema, v.nome, v.definizione);
+    LOOP
+        fatte := 0;
+        FOR v IN SELECT * FROM viste_schema WHERE to_regclass(quote_ident(nome)) IS NULL ORDER BY nome LOOP
+            BEGIN
+                EXECUTE format('CREATE VIEW %I AS %s', v.nome, v.definizione);
+                fatte := fatte + 1;
+            EXCEPTION WHEN undefined_table THEN
+                NULL;  -- it reads a view not made again yet
+            END;
+        END LOOP;
+        EXIT WHEN fatte = 0;
     END LOOP;
+    IF EXISTS (SELECT 1 FROM viste_schema WHERE to_regclass(quote_ident(nome)) IS NULL) THEN
+        RAISE EXCEPTION 'viste non ricreate: %', (SELECT string_agg(nome, ', ') FROM viste_schema WHERE to_regclass(quote_ident(nome)) IS NULL);
+    END IF;
 END
 $$;
