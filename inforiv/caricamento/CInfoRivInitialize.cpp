@@ -521,13 +521,23 @@ qint32 CInfoRivInitialize::CopyFileInTable()
         Righe file(path_);
         c.cn.beginOrThrow();
         ExecOrThrow(c.cn, QStringLiteral("DELETE FROM Appoggio"));
-        Comando ins(c.cn, QStringLiteral("INSERT INTO Appoggio (TipoRecord, IDProdotto, Buffer) VALUES (?, ?, ?)"));
+        // The lines go by COPY a block at a time, in file order: the server adds one block while
+        // the next is read.
+        Comando::Copia copia(c.cn, QStringLiteral("Appoggio"), {QStringLiteral("TipoRecord"), QStringLiteral("IDProdotto"), QStringLiteral("Buffer")});
+        QList<QVariantList> blocco;
         QByteArray l;
         while (!annulla_ && file.leggi(l)) {
             c.riga(l);
-            ins.esegui({c.tipo, Cp1252::ToUnicode(l.mid(9, 18)), Cp1252::ToUnicode(l)});
+            blocco.append({c.tipo, Cp1252::ToUnicode(l.mid(9, 18)), Cp1252::ToUnicode(l)});
+            if (blocco.size() == 1000) {
+                copia.invia(blocco);
+                blocco.clear();
+            }
             eventi();
         }
+        if (!blocco.isEmpty())
+            copia.invia(blocco);
+        copia.raccogli();
         c.cn.commitOrThrow();
         return true;
     }, [&](const Failure& f) {

@@ -110,6 +110,7 @@ struct CaricamentoCatalogo::Voce {
     qint32 n = 0;
     // A statement whose failure is recorded with this message and the load goes on.
     QString seFallisce, procedura;
+    bool fatale = false;  // ... and the load ends
 };
 
 CaricamentoCatalogo::CaricamentoCatalogo(Connection& cn, qint32 IDDL, Opzioni opzioni) : cn_(cn), IDDL_(IDDL), opz_(std::move(opzioni))
@@ -148,6 +149,7 @@ CaricamentoCatalogo::~CaricamentoCatalogo()
 void CaricamentoCatalogo::TitoliLeggi()
 {
     Invia();
+    editori_ = std::make_unique<EditoriInMemoria>(cn_);
     for (auto [tabella, chiave, dove] : {std::tuple{"SegmentiMercato", "IDSegmentoMercato", &segmenti_},
                                          std::tuple{"Periodicita", "IDPeriodicita", &periodi_}}) {
         Query r(cn_, QStringLiteral("SELECT %1, Descrizione FROM %2").arg(QLatin1String(chiave), QLatin1String(tabella)));
@@ -187,22 +189,20 @@ qint32 CaricamentoCatalogo::chiave(const QString& nome, QList<int>& scorta, int 
     return scorta.takeFirst();
 }
 
-// The upkeep calls give the same answer when called again with the same values, and a name that
-// is not blank settles a publisher's name: each call that could still change something runs once.
-qint32 CaricamentoCatalogo::editore(const QString& codice, const QString& nome)
+// The publishers come from memory (EditoriInMemoria, read at the start); the write a call needs
+// goes with the rows, and a failure of it ends the load as a publisher that cannot be made does.
+qint32 CaricamentoCatalogo::editore(const QString& codice, const QString& nome, const QString& errore)
 {
-    const bool nominato = !vuoto(nome);
-    const QString fatto = QStringLiteral("E") + codice + QChar(0x1f) + nome;
-    if (const auto it = editori_.constFind(codice); it != editori_.cend() && (it->nominato || fatti_.contains(fatto)))
-        return it->id;
-    Invia();
-    const qint32 id = EditoreUpdate(cn_, codice, nome);
-    if (id != 0) {
-        Editore& e = editori_[codice];
-        e.id = id;
-        e.nominato = e.nominato || nominato;
-        if (!nominato)
-            fatti_.insert(fatto);
+    std::optional<EditoriInMemoria::Scrittura> w;
+    const qint32 id = editori_->EditoreUpdate(codice, nome, [&] { return chiave(QStringLiteral("IDSoggetto"), chiaviSoggetti_, 100); }, &w);
+    if (w) {
+        std::unique_ptr<Comando>& c = scritture_[w->sql];
+        if (!c)
+            c = std::make_unique<Comando>(cn_, w->sql);
+        accoda(*c, w->valori);
+        voci_.last().seFallisce = errore;
+        voci_.last().procedura = QStringLiteral("EditoreUpdate");
+        voci_.last().fatale = true;
     }
     return id;
 }
@@ -304,6 +304,8 @@ void CaricamentoCatalogo::Invia()
     righeUscite_.clear();
     if (!errore && !dopo_.isEmpty()) {
         for (const qsizetype i : std::as_const(dopo_))
+            voci_[i].comando->prepara();
+        for (const qsizetype i : std::as_const(dopo_))
             insUscita_->accoda(*voci_[i].comando, voci_[i].valori);
         errore = insUscita_->raccogli().errore;
     }
@@ -353,6 +355,12 @@ void CaricamentoCatalogo::rigioca()
             ErrorReport(v.procedura, QString(), *f);
             InfoRivErroreAdd(IDDL_, v.seFallisce, v.tipo, v.riga, QStringLiteral("0"));
             ErrorReport(v.seFallisce);
+            if (v.fatale) {
+                tipo_ = v.tipo;
+                line_ = v.riga;
+                n_ = v.n;
+                throw Failure(QString::fromLatin1(kAnagrafica), v.seFallisce, v.procedura);
+            }
             continue;
         }
         if (opz_.suErrore == SuErrore::Ferma) {
@@ -481,9 +489,7 @@ void CaricamentoCatalogo::nuovoProdotto()
     prodottoInMano_ = true;
     prodottoCambiato_ = true;
     const QString editore = testo(143, 7);
-    const qint32 idEditore = this->editore(editore, QStringLiteral("SCONOSCIUTO"));
-    if (idEditore == 0)
-        manca(QStringLiteral("Impossibile creare Editore ") + editore, QStringLiteral("EditoreUpdate"));
+    const qint32 idEditore = this->editore(editore, QStringLiteral("SCONOSCIUTO"), QStringLiteral("Impossibile creare Editore ") + editore);
     editore_ = idEditore;
     prodotto_[pIDEditore] = idEditore;
     if (sottoEditoreZero_ == 0) {
@@ -624,9 +630,7 @@ void CaricamentoCatalogo::FO()
     if (!uscitaInMano_)
         return;
     const QString editore = testo(38, 3);
-    const qint32 id = this->editore(editore, QString());
-    if (id == 0)
-        manca(QStringLiteral("Impossibile creare Editore ") + editore, QStringLiteral("EditoreUpdate"));
+    const qint32 id = this->editore(editore, QString(), QStringLiteral("Impossibile creare Editore ") + editore);
     uscita_[uIDEditore] = id;
     uscita_[uIDIva] = 1;
     uscita_[uScorporoIVA] = numero(41, 3, 2, false);
@@ -660,9 +664,7 @@ Esito CaricamentoCatalogo::APEstensione()
     if (mio)
         prodotto_[pSottotitolo] = testo(38, 80).trimmed();
     const QString editore = testo(118, 3);
-    const qint32 id = this->editore(editore, testo(121, 30));
-    if (id == 0)
-        manca(QStringLiteral("Impossibile creare Editore: ") + editore, QStringLiteral("EditoreUpdate"));
+    const qint32 id = this->editore(editore, testo(121, 30), QStringLiteral("Impossibile creare Editore: ") + editore);
     if (mio)
         prodotto_[pIDEditore] = id;
     const qint32 segmento = qint32(intero(225, 3));

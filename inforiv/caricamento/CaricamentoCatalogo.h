@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "platform/Failure.h"
 
 class Connection;
+class EditoriInMemoria;
 
 // The record steps of a distributor's catalogue load: the AP record (a title's issue), the FS
 // record (its supply history) and the extension records @FO (issue) and @AP (title), turned into
@@ -119,7 +121,7 @@ private:
         QVariant editore, sottoEditore;
     };
 
-    qint32 editore(const QString& codice, const QString& nome);
+    qint32 editore(const QString& codice, const QString& nome, const QString& errore);
     std::optional<qint32> tipoProdotto(const QString& lettera);
     bool riferimento(const QString& tabella, const QString& chiave, const QString& descrizione,
                      const std::function<bool()>& chiama);
@@ -158,18 +160,15 @@ private:
     bool uscitaInMano_ = false;
     QVariantList uscita_;
     QVariant editore_, sottoEditore_;
-    struct Editore {
-        qint32 id = 0;
-        bool nominato = false;  // called with a name that is not blank: the stored one is not blank either
-    };
-    QHash<QString, Editore> editori_;
+    std::unique_ptr<EditoriInMemoria> editori_;
+    std::map<QString, std::unique_ptr<Comando>> scritture_;  // the statements of the publishers' writes
     QHash<QString, qint32> tipi_;
     QSet<QString> fatti_;
     qint32 sottoEditoreZero_ = 0;
     QHash<QString, Titolo> titoli_;
     QHash<qint32, QVariant> segmenti_, periodi_;  // key and description of the rows
     QHash<QString, Emessa> emesse_;
-    QList<int> chiaviProdotti_, chiaviUscite_;
+    QList<int> chiaviProdotti_, chiaviUscite_, chiaviSoggetti_;
     int inLotto_ = 0;
     bool puntoAperto_ = false;
     QList<Voce> voci_;

@@ -137,6 +137,46 @@ qint32 SottoEditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QStri
         .value_or(0);
 }
 
+EditoriInMemoria::EditoriInMemoria(Connection& cn)
+{
+    Query q(cn, QStringLiteral("SELECT IDSoggetto, CodiceFIEG::text, RagioneSociale FROM Soggetti WHERE IDTipoSoggetto = 'ET' "
+                               "AND CodiceFIEG IS NOT NULL ORDER BY IDSoggetto"));
+    q.execOrThrow();
+    while (q.next()) {
+        const QString codice = q.value(1).toString();
+        const QString k = codice.toLower();
+        if (!editori_.contains(k))
+            editori_.insert(k, Editore{Chiave(q.value(0), "IDSoggetto"), codice, q.value(2)});
+    }
+}
+
+qint32 EditoriInMemoria::EditoreUpdate(const QString& CodiceFIEG, const QString& RagioneSociale,
+                                       const std::function<qint32()>& nuovaChiave, std::optional<Scrittura>* scrittura)
+{
+    const QString codice = Codice(CodiceFIEG);
+    const QString nome = Testo(RagioneSociale);
+    scrittura->reset();
+    const auto it = editori_.find(codice.toLower());
+    if (it == editori_.end()) {
+        const qint32 id = nuovaChiave();
+        const QVariant n = nome.isEmpty() ? QVariant() : QVariant(nome);
+        editori_.insert(codice.toLower(), Editore{id, codice, n});
+        *scrittura = Scrittura{QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, CodiceFIEG, RagioneSociale) VALUES (?, 'ET', ?, ?)"),
+                               {id, codice, n}};
+        return id;
+    }
+    const bool riempi = it->nome.isNull() ? !nome.isEmpty() : (soloSpazi(it->nome.toString()) && it->nome.toString() != nome);
+    if (riempi) {
+        it->nome = nome;
+        it->codice = codice;
+        *scrittura = Scrittura{QStringLiteral("UPDATE Soggetti SET CodiceFIEG = ?, RagioneSociale = ? WHERE IDSoggetto = ?"), {codice, nome, it->id}};
+    } else if (it->codice != codice) {
+        it->codice = codice;
+        *scrittura = Scrittura{QStringLiteral("UPDATE Soggetti SET CodiceFIEG = ? WHERE IDSoggetto = ?"), {codice, it->id}};
+    }
+    return it->id;
+}
+
 qint32 EditoreNomeImposta(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale)
 {
     const QString codice = Codice(CodiceFIEG);
