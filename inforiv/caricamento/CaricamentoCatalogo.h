@@ -26,13 +26,16 @@ class EditoriInMemoria;
 // count bytes. Everything runs on the caller's connection, inside its transaction, which this
 // unit commits every `lotto` records (Passo) and at the end (Completa).
 //
-// Speed: keys come in blocks; the rows saved are sent through one pipeline and answered together
-// when a batch is full or before any statement that needs an answer now (a look-up of master
-// data, which is kept for the run). Each sent stretch runs under one savepoint: when a statement
-// of it fails, the stretch is rolled back and sent again a statement at a time, and the failing
-// one is handled by the rule of the route: recorded and passed over (Prosegui), or the end of the
-// load with what was saved before it (Ferma, thrown). The error records of the rejected records
-// are written in their place among the rows, once.
+// Speed: keys come in blocks; publishers, market segments, periodicities, product types and
+// titles are read once and answered from memory, and a call that would change nothing sends
+// nothing. The issue rows go by COPY as they come, the other writes (titles, publishers, FS
+// updates, stock moves) in one pipeline after them, answered when a batch is full or before a
+// statement that needs an answer now. Each stretch sent runs under one savepoint: when a
+// statement of it fails, the stretch is rolled back and sent again a statement at a time, and the
+// failing one is handled by the rule of the route: recorded and passed over (Prosegui), or the
+// end of the load with what was saved before it (Ferma, thrown); a publisher, segment or
+// periodicity that cannot be written is recorded as its own step records it. The error records of
+// the rejected records are written in their place among the rows, once.
 //
 // A title already stored is reused, untouched, instead of adding it again: of any distributor
 // (Titoli::Tutti) or of this one only (Titoli::DelDistributore: the one title a distributor has

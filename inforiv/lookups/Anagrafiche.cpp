@@ -214,10 +214,23 @@ bool DLProdottiUsciteClear(Connection& cn, qint32 IDDL)
         "DELETE FROM Prodotti p WHERE p.IDDL = ? AND NOT EXISTS "
         "(SELECT 1 FROM Uscite u WHERE u.IDProd = p.IDProd AND u.IDDL IS DISTINCT FROM p.IDDL)");
     static const QString sqlUscite = QStringLiteral("DELETE FROM Uscite WHERE IDDL = ?");
+    // Right after a large load the statistics still see the tables small, and a nested loop over
+    // every issue for every title would take hours: the titles' check goes by a hash of the issues.
+    static const QString sqlPiano = QStringLiteral("SELECT set_config('enable_nestloop', ?, true)");
     // Each deletion on its own: the first stays when the second fails.
-    for (const QString& sql : {sqlProdotti, sqlUscite}) {
+    for (const bool titoli : {true, false}) {
+        const QString& sql = titoli ? sqlProdotti : sqlUscite;
         const auto fatto = Confine("DLProdottiUsciteClear", [&] {
-            SulChiamante(cn, [&] { return ExecOrThrow(cn, sql, {IDDL}); });
+            SulChiamante(cn, [&] {
+                const bool inTransazione = titoli && cn.inTransaction();
+                const QVariant prima = inTransazione ? ScalarOrThrow(cn, QStringLiteral("SELECT current_setting('enable_nestloop')")) : QVariant();
+                if (inTransazione)
+                    ScalarOrThrow(cn, sqlPiano, {QStringLiteral("off")});
+                const int n = ExecOrThrow(cn, sql, {IDDL});
+                if (inTransazione)
+                    ScalarOrThrow(cn, sqlPiano, {prima.toString()});
+                return n;
+            });
             return true;
         }, Descrivi(sql, {IDDL}));
         if (!fatto)
