@@ -271,6 +271,8 @@ TEST_F(CaricamentoTest, UnAnnullamentoTieneLeRigheSalvate)
     EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), 3);
     EXPECT_EQ(conta("SELECT count(*) FROM Prodotti WHERE IDDL = 5010"), 2);
     EXPECT_EQ(conta("SELECT count(*) FROM OperazioniLog WHERE Messaggio = 'Inizializzazione interrotta dall''utente'"), 1);
+    // The catalogue is partial: it stays marked until a load completes.
+    EXPECT_EQ(conta("SELECT count(*) FROM CaricamentiCatalogo WHERE IDDL = 5010"), 1);
 }
 
 TEST_F(CaricamentoTest, UnGuastoDelDatabase)
