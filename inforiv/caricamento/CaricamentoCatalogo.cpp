@@ -194,7 +194,7 @@ qint32 CaricamentoCatalogo::chiave(const QString& nome, QList<int>& scorta, int 
 qint32 CaricamentoCatalogo::editore(const QString& codice, const QString& nome, const QString& errore)
 {
     std::optional<EditoriInMemoria::Scrittura> w;
-    const qint32 id = editori_->EditoreUpdate(codice, nome, [&] { return chiave(QStringLiteral("IDSoggetto"), chiaviSoggetti_, 100); }, &w);
+    const qint32 id = editori_->EditoreUpdate(codice, nome, [&] { return chiave(QStringLiteral("IDSoggetto"), chiaviSoggetti_, 1000); }, &w);
     if (w) {
         std::unique_ptr<Comando>& c = scritture_[w->sql];
         if (!c)
