@@ -420,3 +420,23 @@ TEST_F(CaricamentoTest, IlCodiceCollezioneRestaComeLetto)
     ASSERT_TRUE(t.TitoloLoad());
     EXPECT_EQ(t.CodiceCollezione, QStringLiteral("02"));
 }
+
+TEST_F(CaricamentoTest, ISegmentiDiMercatoSonoTenutiComeLiTieneLaLoroRegola)
+{
+    esegui("INSERT INTO SegmentiMercato (IDSegmentoMercato, Descrizione) VALUES (12, '  '), (13, 'Tenuta'), (14, NULL)");
+    QList<Riga> righe = InfoRivGen::Catalogo(parametri(5, 1), Ordine::APFS, true, true);
+    const int chiavi[] = {11, 12, 13, 14, 11};
+    const char* descrizioni[] = {"Nuova", "Riempita", "Altra", "Altra", "Seconda"};
+    for (int i = 0; i < 5; ++i) {
+        InfoRivGen::Imposta(righe[i * 4 + 3], QStringLiteral("IDSegmentoMercato"), 225, QStringLiteral("%1").arg(chiavi[i], 3, 10, QLatin1Char('0')));
+        InfoRivGen::Imposta(righe[i * 4 + 3], QStringLiteral("DescrizioneSegmentoMercato"), 151,
+                            QString::fromLatin1(descrizioni[i]).leftJustified(30, QLatin1Char(' ')));
+    }
+    CInfoRivInitialize c;
+    ASSERT_TRUE(c.Initialize(scrivi(righe)));
+    EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+    EXPECT_TRUE(errori().isEmpty()) << errori().join(u'\n').toStdString();
+    EXPECT_EQ(testo("SELECT string_agg(IDSegmentoMercato || ':' || coalesce(rtrim(Descrizione), '<null>'), ',' ORDER BY IDSegmentoMercato) "
+                    "FROM SegmentiMercato WHERE IDSegmentoMercato BETWEEN 11 AND 14"),
+              "11:Nuova,12:Riempita,13:Tenuta,14:<null>");
+}
