@@ -608,6 +608,10 @@ void Comando::Copia::invia(const QList<QVariantList>& righe)
     pg_conn* c = cn_.pgConn();
     if (!c)
         throw Failure(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"), QStringLiteral("Query"));
+    // A result the driver left unread (a read of rows one at a time) goes first.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(c))
+            PQclear(r);
     QByteArray dati;
     for (const QVariantList& riga : righe) {
         for (qsizetype i = 0; i < riga.size(); ++i) {
