@@ -28,7 +28,12 @@ QString scrivi(const QString& folder, const QString& nome, int uscite, InfoRivGe
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
-    for (const InfoRivGen::Riga& r : InfoRivGen::Catalogo(p, o, estensioni, estensioni))
+    QList<InfoRivGen::Riga> righe = InfoRivGen::Catalogo(p, o, estensioni, estensioni);
+    // Every AP line, then every FS line, the last one second: an AP and an FS of different
+    // issues first, so that the unordered route runs alone.
+    if (o == InfoRivGen::Ordine::APPoiFS)
+        righe.move(righe.size() - 1, 1);
+    for (const InfoRivGen::Riga& r : righe)
         f.write(r.bytes + "\r\n");
     return path;
 }
@@ -124,8 +129,8 @@ int main(int argc, char** argv)
                 const char *percorso, *pavimento, *nome;
                 int uscite;
             } righe[] = {{"Ordinato", "PavimentoOrdinato", "ordinato (obiettivo 3)", gUscite},
-                         {"NonOrdinato", "PavimentoNonOrdinato", "non ordinato", gUscite / 10},
-                         {"Tabella", "PavimentoTabella", "FS prima, tabella e file", gUscite / 10}};
+                         {"NonOrdinato", "PavimentoNonOrdinato", "non ordinato (file)", gUscite / 10},
+                         {"Tabella", "PavimentoTabella", "FS prima (tabella, poi file)", gUscite / 10}};
             for (const auto& riga : righe) {
                 const double carico = r.tempo(riga.percorso), pavimento = r.tempo(riga.pavimento);
                 if (carico > 0 && pavimento > 0)
