@@ -1,8 +1,9 @@
-// A distributor's whole catalogue loaded by its three routes, against the floor of a COPY of the
-// same Prodotti and Uscite rows in the same run.
+// A distributor's whole catalogue loaded by its three routes, each against its own floor: a COPY
+// of the same Prodotti and Uscite rows that the route stored, in the same run.
 //   bench_caricamento [--benchmark_filter=...]
 // The ordered route loads 200,000 issues in AP, FS, @FO, @AP groups (NEVARI_BENCH_CARICAMENTO to
-// change the count); the other two routes load a tenth of them. The ratio is printed at the end.
+// change the count: CI runs it small); the other two routes load a tenth of them. The ratios are
+// printed at the end.
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -27,7 +28,12 @@ QString scrivi(const QString& folder, const QString& nome, int uscite, InfoRivGe
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
-    for (const InfoRivGen::Riga& r : InfoRivGen::Catalogo(p, o, estensioni, estensioni))
+    QList<InfoRivGen::Riga> righe = InfoRivGen::Catalogo(p, o, estensioni, estensioni);
+    // Every AP line, then every FS line, the last one second: an AP and an FS of different
+    // issues first, so that the unordered route runs alone.
+    if (o == InfoRivGen::Ordine::APPoiFS)
+        righe.move(righe.size() - 1, 1);
+    for (const InfoRivGen::Riga& r : righe)
         f.write(r.bytes + "\r\n");
     return path;
 }
@@ -49,8 +55,8 @@ void Ordinato(benchmark::State& state) { carica(state, gOrdinato, gUscite); }
 void NonOrdinato(benchmark::State& state) { carica(state, gNonOrdinato, gUscite / 10); }
 void Tabella(benchmark::State& state) { carica(state, gTabella, gUscite / 10); }
 
-// The rows the ordered route stored, copied out once and copied back in on each run.
-void Pavimento(benchmark::State& state)
+// The rows the route before stored, copied out once and copied back in on each run.
+void Pavimento(benchmark::State& state, int quante)
 {
     Pq pq;
     auto fuori = [&](const char* sql) {
@@ -87,15 +93,21 @@ void Pavimento(benchmark::State& state)
             state.SkipWithError("COPY non riuscita");
         pq.command("COMMIT");
     }
-    state.SetItemsProcessed(state.iterations() * gUscite);
+    state.SetItemsProcessed(state.iterations() * quante);
 }
+
+void PavimentoOrdinato(benchmark::State& state) { Pavimento(state, gUscite); }
+void PavimentoNonOrdinato(benchmark::State& state) { Pavimento(state, gUscite / 10); }
+void PavimentoTabella(benchmark::State& state) { Pavimento(state, gUscite / 10); }
 
 }  // namespace
 
 BENCHMARK(Ordinato)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PavimentoOrdinato)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(NonOrdinato)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PavimentoNonOrdinato)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Tabella)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PavimentoTabella)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
@@ -113,9 +125,17 @@ int main(int argc, char** argv)
             gTabella = scrivi(folder, QStringLiteral("tabella.dat"), gUscite / 10, InfoRivGen::Ordine::FSAP, false);
         },
         [](const BenchRiepilogo& r) {
-            const double carico = r.tempo("Ordinato"), pavimento = r.tempo("Pavimento");
-            if (carico > 0 && pavimento > 0)
-                std::printf("\n%d uscite: percorso ordinato %.0f ms, COPY %.0f ms, rapporto %.2f (obiettivo 3)\n", gUscite, carico,
-                            pavimento, carico / pavimento);
+            struct {
+                const char *percorso, *pavimento, *nome;
+                int uscite;
+            } righe[] = {{"Ordinato", "PavimentoOrdinato", "ordinato (obiettivo 3)", gUscite},
+                         {"NonOrdinato", "PavimentoNonOrdinato", "non ordinato (file)", gUscite / 10},
+                         {"Tabella", "PavimentoTabella", "FS prima (tabella, poi file)", gUscite / 10}};
+            for (const auto& riga : righe) {
+                const double carico = r.tempo(riga.percorso), pavimento = r.tempo(riga.pavimento);
+                if (carico > 0 && pavimento > 0)
+                    std::printf("%d uscite, percorso %s: %.0f ms, COPY %.0f ms, rapporto %.2f\n", riga.uscite, riga.nome, carico,
+                                pavimento, carico / pavimento);
+            }
         });
 }

@@ -75,7 +75,7 @@ bool CTitolo::TitoloLoad()
         BarcodeTitolo = ColonnaTesto(q, QStringLiteral("BarcodeTitolo"));
         CodiceTestata = ColonnaTesto(q, QStringLiteral("CodiceTestata"));
         CodiceInfoRete = ColonnaTesto(q, QStringLiteral("CodiceInfoRete"));
-        CodiceCollezione = NumeroTestoRegionale(q.value(QStringLiteral("CodiceCollezione")));
+        CodiceCollezione = ColonnaTesto(q, QStringLiteral("CodiceCollezione"));
         CodiceBandedAssociato = ColonnaTesto(q, QStringLiteral("CodiceBandedAssociato"));
         CodiceMultiedizione = ColonnaTesto(q, QStringLiteral("CodiceMultiedizione"));
         GiorniScadenzaResa = NumeroTestoRegionale(q.value(QStringLiteral("GiorniScadenzaResa")));
@@ -118,7 +118,7 @@ bool CTitolo::TitoloSave()
                     {Testata, BarcodeTitolo, LocazioneScaffale, intero(GiorniScadenzaResa, QStringLiteral("GiorniScadenzaResa")),
                      decimale(Scortaminima, QStringLiteral("Scortaminima")), Sottotitolo,
                      intero(NumeroUsciteTotali, QStringLiteral("NumeroUsciteTotali")), codice(CodiceBandedAssociato),
-                     intero(CodiceCollezione, QStringLiteral("CodiceCollezione")), codice(CodiceInfoRete), codice(CodiceMultiedizione),
+                     codice(CodiceCollezione), codice(CodiceInfoRete), codice(CodiceMultiedizione),
                      codice(CodiceTestata), DescrizioneAggEdicola, IDEditore, IDSottoEditore.daSalvare(), IDSegmentoMercato.daSalvare(),
                      IDPeriodicita.daSalvare(), IDTipoProdotto.daSalvare(), IDDL.daSalvare(), chiave});
         cn.commitOrThrow();

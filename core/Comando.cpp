@@ -554,3 +554,104 @@ Comando::Esiti Comando::raccogli()
         cn_->noteSuccess();
     return esiti;
 }
+
+namespace {
+
+// A value in COPY's text form: \N for null; backslash, tab and line ends escaped.
+void copiaValore(QByteArray& out, const QVariant& v)
+{
+    bool nullo = false;
+    const QByteArray t = testo(v, nullo);
+    if (nullo) {
+        out += "\\N";
+        return;
+    }
+    for (const char ch : t) {
+        switch (ch) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += ch;
+        }
+    }
+}
+
+}  // namespace
+
+Comando::Copia::Copia(Connection& cn, const QString& tabella, const QStringList& colonne)
+    : cn_(cn), sql_(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(tabella, colonne.join(u',')).toUtf8())
+{
+}
+
+Comando::Copia::~Copia()
+{
+    if (inAttesa_) {
+        pg_conn* c = cn_.pgConn();
+        while (PGresult* r = c ? PQgetResult(c) : nullptr)
+            PQclear(r);
+    }
+}
+
+void Comando::Copia::invia(const QList<QVariantList>& righe)
+{
+    raccogli();
+    pg_conn* c = cn_.pgConn();
+    if (!c)
+        throw Failure(QStringLiteral("08003"), QStringLiteral("Connessione non aperta"), QStringLiteral("Query"));
+    // A result the driver left unread (a read of rows one at a time) goes first.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(c))
+            PQclear(r);
+    QByteArray dati;
+    for (const QVariantList& riga : righe) {
+        for (qsizetype i = 0; i < riga.size(); ++i) {
+            if (i > 0)
+                dati += '\t';
+            copiaValore(dati, riga.at(i));
+        }
+        dati += '\n';
+    }
+    PGresult* r = PQexec(c, sql_.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN) {
+        const Failure f = erroreDi(c, r);
+        PQclear(r);
+        cn_.setFailure(f);
+        throw f;
+    }
+    PQclear(r);
+    if (PQputCopyData(c, dati.constData(), int(dati.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) {
+        const Failure f = erroreDi(c, nullptr);
+        cn_.markUnclean();
+        cn_.setFailure(f);
+        throw f;
+    }
+    inAttesa_ = true;
+}
+
+void Comando::Copia::raccogli()
+{
+    if (!inAttesa_)
+        return;
+    inAttesa_ = false;
+    pg_conn* c = cn_.pgConn();
+    std::optional<Failure> errore;
+    while (PGresult* r = c ? PQgetResult(c) : nullptr) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && !errore)
+            errore = erroreDi(c, r);
+        PQclear(r);
+    }
+    if (errore) {
+        cn_.setFailure(*errore);
+        throw *errore;
+    }
+}

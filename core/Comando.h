@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
@@ -98,6 +99,28 @@ public:
     // Prepares the statement on the server now, when it is not already.
     void prepara();
     Esiti raccogli();
+
+    // Rows added to a table by COPY, the least the server does per row, for a writer of many rows
+    // inside its transaction. invia sends the rows and does not wait: the server works on them
+    // while the caller does what needs nothing of this connection; raccogli reads the answer and
+    // throws the failure (the transaction is then spoiled: the caller rolls back to its
+    // savepoint). Nothing else may run on the connection in between; a new invia reads the
+    // answer of the one before first. Values as esegui takes them.
+    class Copia {
+    public:
+        Copia(Connection& cn, const QString& tabella, const QStringList& colonne);
+        ~Copia();
+        Copia(const Copia&) = delete;
+        Copia& operator=(const Copia&) = delete;
+        void invia(const QList<QVariantList>& righe);
+        void raccogli();
+        bool inAttesa() const { return inAttesa_; }
+
+    private:
+        Connection& cn_;
+        QByteArray sql_;
+        bool inAttesa_ = false;
+    };
 
 private:
     [[noreturn]] void fallisce(const QString& codice, const QString& testo);

@@ -137,7 +137,7 @@ ProdottoEsito ProdottoScrivi(Connection& cn, ProdottoDati& d, bool copia, bool* 
         ExecOrThrow(cn,
                     QStringLiteral("UPDATE Prodotti SET InfoRiv = false, Testata = ?, IDTipoProdotto = ?, UMAcquisto = ?, UMVendita = ?, "
                                    "CoeffConv = ?::numeric, Sottotitolo = '', DescrizioneAggEdicola = '', IDPeriodicita = 0, "
-                                   "CodiceCollezione = 0, CodiceBandedAssociato = '', Pubblicazione50 = '', LocazioneScaffale = '', "
+                                   "CodiceCollezione = '0', CodiceBandedAssociato = '', Pubblicazione50 = '', LocazioneScaffale = '', "
                                    "BarcodeTitolo = '', NumeroUsciteTotali = 0, GiorniScadenzaResa = 0, IDDL = 0, IDEditore = 0, "
                                    "IDSegmentoMercato = 0, IDSottoEditore = 0, Scortaminima = ?::numeric, CodiceMultiedizione = ?, "
                                    "agio = ? WHERE IDProd = ?"),

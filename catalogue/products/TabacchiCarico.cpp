@@ -86,7 +86,7 @@ void Inserisci(Connection& cn, QList<Riga>& righe, int IDFornitore, const Avanza
         "DescrizioneAggEdicola, Scortaminima, IDPeriodicita, NumeroUsciteTotali, CodiceCollezione, CodiceBandedAssociato, "
         "Pubblicazione50, GiorniScadenzaResa, LocazioneScaffale, BarcodeTitolo, CodiceMultiedizione, IDDL, IDEditore, "
         "IDSegmentoMercato, IDSottoEditore, agio) "
-        "VALUES (?, false, ?, 'KG', 'NR', 0.02, ?, '', '', 1, 0, 0, 0, '', '', 0, '', '', '', 0, ?, 0, 0, 0)"));
+        "VALUES (?, false, ?, 'KG', 'NR', 0.02, ?, '', '', 1, 0, 0, '', '', '', 0, '', '', '', 0, ?, 0, 0, 0)"));
     for (int i = 0; i < righe.size(); ++i) {
         esito.riga = i + 1;
         if (av.riga)

@@ -319,3 +319,38 @@ TEST_F(ComandoTest, ARoundTripReadLaterGivesTheSameAnswers)
     ASSERT_TRUE(conta.next());
     EXPECT_EQ(conta.value(0).toInt(), 3);
 }
+
+// Rows by COPY: values stored as the statements would store them (escapes, null, numbers, dates),
+// the caller free while the server adds them; a refused row fails the whole lot at raccogli.
+TEST_F(ComandoTest, RowsByCopyAreStoredAsTheyAreAndARefusedOneFailsTheLot)
+{
+    Connection cn(db->admin());
+    ExecOrThrow(cn, QStringLiteral("CREATE TABLE copiati (n integer PRIMARY KEY, t text, d numeric, q timestamp, b boolean)"));
+    ASSERT_TRUE(cn.beginTransaction());
+    Comando::Copia copia(cn, QStringLiteral("copiati"), {QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("d"), QStringLiteral("q"),
+                                                         QStringLiteral("b")});
+    const QString strano = QStringLiteral("a\\b\tc\r\nd \\N è");
+    copia.invia({{1, strano, QStringLiteral("12.3400"), QDateTime(QDate(2024, 3, 31), QTime(2, 30)), true},
+                 {2, QVariant(), QVariant(), QVariant(), false}});
+    EXPECT_TRUE(copia.inAttesa());
+    copia.invia({{3, QString(), QStringLiteral("-1"), QStringLiteral("1900-01-01 00:00:00"), QVariant()}});
+    copia.raccogli();
+    EXPECT_FALSE(copia.inAttesa());
+    ASSERT_TRUE(cn.commit());
+    EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT t FROM copiati WHERE n = 1")).toString(), strano);
+    EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT string_agg(concat_ws('|', n, coalesce(t, '<null>'), d, q, b), ',' ORDER BY n) FROM copiati"))
+                  .toString()
+                  .toStdString(),
+              QStringLiteral("1|a\\b\tc\r\nd \\N è|12.3400|2024-03-31 02:30:00|t,2|<null>|f,3||-1|1900-01-01 00:00:00").toStdString());
+
+    ASSERT_TRUE(cn.beginTransaction());
+    copia.invia({{4, QStringLiteral("x"), QVariant(), QVariant(), QVariant()}, {1, QStringLiteral("doppia"), QVariant(), QVariant(), QVariant()}});
+    try {
+        copia.raccogli();
+        ADD_FAILURE() << "a row with a key already stored";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.numero, QStringLiteral("23505"));
+    }
+    cn.rollback();
+    EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM copiati")).toInt(), 3);
+}

@@ -155,10 +155,14 @@ MovimentoGiacenza MovimentoDi(const QString& IDTipiSoggetto, bool AggiornaGiacen
     return IDTipiSoggetto == QLatin1String("CL") ? MovimentoGiacenza::PerRiga : MovimentoGiacenza::AllaChiusura;
 }
 
+QString GiacenzaMuoviSql()
+{
+    return QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(Giacenza + ?::numeric) WHERE IDUscita = ?");
+}
+
 bool GiacenzaMuovi(Connection& cn, int IDUscita, const QString& piu)
 {
-    return ExecOrThrow(cn, QStringLiteral("UPDATE Uscite SET Giacenza = trim_scale(Giacenza + ?::numeric) WHERE IDUscita = ?"),
-                       {decimale(piu), IDUscita}) > 0;
+    return ExecOrThrow(cn, GiacenzaMuoviSql(), {decimale(piu), IDUscita}) > 0;
 }
 
 bool GiacenzaValoriImposta(Connection& cn, int IDUscita, const QString& valore)

@@ -20,5 +20,8 @@ MovimentoGiacenza MovimentoDi(const QString& IDTipiSoggetto, bool AggiornaGiacen
 // Adds piu (exact decimal text; negative lowers) to the issue's stock by one relative update.
 // False when the issue has no row.
 bool GiacenzaMuovi(Connection& cn, int IDUscita, const QString& piu);
+// The same move as a statement for a writer that sends many at once (a catalogue load): its
+// values are the exact decimal text to add and the issue's key.
+QString GiacenzaMuoviSql();
 // Sets the issue's stock, supplied and returned copies all to the value (exact decimal text).
 bool GiacenzaValoriImposta(Connection& cn, int IDUscita, const QString& valore);

@@ -13,6 +13,7 @@
 #include "core/Procedura.h"
 #include "inforiv/InfoRivFormat.h"
 #include "inforiv/caricamento/CaricamentoCatalogo.h"
+#include "inforiv/caricamento/CaricamentoIncompleto.h"
 #include "inforiv/lookups/Anagrafiche.h"
 #include "inforiv/lookups/Distributori.h"
 #include "platform/Clock.h"
@@ -27,6 +28,7 @@ using Giacenza = CaricamentoCatalogo::Giacenza;
 void CInfoRivInitializeSink::Progress(qint32, qint32, const QString&, const QString&) {}
 void CInfoRivInitializeSink::MsgAdd(const QString&) {}
 void CInfoRivInitializeSink::Eventi() { QCoreApplication::processEvents(); }
+void CInfoRivInitializeSink::LottoChiude(qint32) {}
 
 namespace {
 
@@ -84,17 +86,16 @@ bool edicolaGiusta(const QByteArray& line, qint64 edicola)
 
 }  // namespace
 
-// One run of a route: its connection, its batch and the record in hand.
+// One run of a route: its connection, its loader and the record in hand.
 struct CInfoRivInitialize::Corsa {
     Connection cn;
     qint32 IDDL = 0;
     std::unique_ptr<CaricamentoCatalogo> cat;
     qint32 n = 0;
+    qint32 lotti = 0;  // batches committed
     QString inizio;
     QByteArray line;
     QString tipo;
-    int lotto = 500;
-    int inLotto = 0;
     Failure ultimo;  // the last failure, for the failure path's error record
 
     void riga(const QByteArray& l)
@@ -103,51 +104,27 @@ struct CInfoRivInitialize::Corsa {
         tipo = tipoDi(l);
         ++n;
         if (cat)
-            cat->Riga(line, tipo);
+            cat->Riga(line, tipo, n);
     }
-    // An operation under its own savepoint: a failure undoes only it and is given back.
     template <class F>
-    std::optional<Failure> passo(F&& f)
+    bool prova(F&& f)
     {
-        if (!cn.savepoint(QStringLiteral("riga")))
-            return cn.lastFailure();
-        std::optional<Failure> errore = Confine([&] {
+        return Confine([&] {
             f();
-            return std::optional<Failure>();
-        }, [](const Failure& fl) { return std::optional<Failure>(fl); });
-        if (errore) {
-            ultimo = *errore;
-            cn.rollbackToSavepoint(QStringLiteral("riga"));
-            return errore;
-        }
-        cn.releaseSavepoint(QStringLiteral("riga"));
-        if (++inLotto >= lotto) {
-            cn.commitOrThrow();
-            cn.beginOrThrow();
-            inLotto = 0;
-        }
-        return std::nullopt;
-    }
-    // The group's savepoint released; a batch full is committed.
-    bool chiudiGruppo()
-    {
-        if (!cn.releaseSavepoint(QStringLiteral("gruppo"))) {
-            ultimo = cn.lastFailure();
+            return true;
+        }, [&](const Failure& fl) {
+            ultimo = fl;
             return false;
-        }
-        if (++inLotto >= lotto) {
-            if (!cn.commit() || !cn.beginTransaction()) {
-                ultimo = cn.lastFailure();
-                return false;
-            }
-            inLotto = 0;
-        }
-        return true;
+        });
     }
     void errore(const QString& messaggio)
     {
-        InfoRivErroreAdd(IDDL, messaggio, tipo, Cp1252::ToUnicode(line), QStringLiteral("0"));
+        if (cat)
+            cat->ErroreSubito(messaggio);
+        else
+            InfoRivErroreAdd(IDDL, messaggio, tipo, Cp1252::ToUnicode(line), QStringLiteral("0"));
     }
+    qint32 linea() const { return cat ? cat->Linea() : n; }
 };
 
 CInfoRivInitialize::CInfoRivInitialize(CInfoRivInitializeSink* sink) : sink_(sink) {}
@@ -280,9 +257,10 @@ bool CInfoRivInitialize::FSInitializeCheckFromTable(Connection& cn, const QStrin
 }
 
 // The load preparation: the distributor, the shop-code check, the deletion of its catalogue.
-bool CInfoRivInitialize::preparazione(Corsa& c, bool daTabella)
+// The mark of a load under way is written in the deletion's transaction: a catalogue that a
+// stopped load left partial is always marked, and the old one stays whole until then.
+bool CInfoRivInitialize::preparazione(Corsa& c, bool daTabella, CaricamentoCatalogo::Opzioni opzioni)
 {
-    c.lotto = lotto_;
     c.inizio = dataOra();
     return Confine([&] {
         c.cn.openOrThrow(DataConnectionString());
@@ -302,12 +280,20 @@ bool CInfoRivInitialize::preparazione(Corsa& c, bool daTabella)
             return false;
         }
         c.cn.beginOrThrow();
+        CaricamentoIncompletoSegna(c.cn, c.IDDL, path_);
         if (!DLProdottiUsciteClear(c.cn, c.IDDL)) {
             InfoRivLogInfo(QStringLiteral("Errore durante la cancellazione di Prodotti Uscite del DL ") + QString::number(c.IDDL));
             ErrorReport(QStringLiteral("Errore durante la cancellazione di Prodotti Uscite del DL ") + QString::number(c.IDDL));
             return false;
         }
-        c.cat = std::make_unique<CaricamentoCatalogo>(c.cn, c.IDDL);
+        opzioni.lotto = lotto_;
+        opzioni.primaDelCommit = [this, &c] {
+            if (sink_)
+                sink_->LottoChiude(c.lotti);
+            ++c.lotti;
+        };
+        c.cat = std::make_unique<CaricamentoCatalogo>(c.cn, c.IDDL, std::move(opzioni));
+        c.cat->TitoliLeggi();
         return true;
     }, [&](const Failure& f) {
         c.ultimo = f;
@@ -319,26 +305,49 @@ bool CInfoRivInitialize::preparazione(Corsa& c, bool daTabella)
 // The failure path: the rows saved so far stay, the two error records are written.
 qint32 CInfoRivInitialize::fallimento(Corsa& c, const QString& nome)
 {
-    c.errore(ErroreTestoGet(kFS, c.ultimo) + QStringLiteral(" alla linea: ") + QString::number(c.n));
+    if (c.cat)
+        c.prova([&] { c.cat->Invia(); });
+    c.errore(ErroreTestoGet(kFS, c.ultimo) + QStringLiteral(" alla linea: ") + QString::number(c.linea()));
     ErrorReport(nome);
     if (c.cn.inTransaction())
         c.cn.commit();
     c.cn.close();
-    c.errore(QStringLiteral("Errore nel caricamento di Inforiv alla riga ") + QString::number(c.n) + QStringLiteral(" --  FSInitialize"));
+    c.errore(QStringLiteral("Errore nel caricamento di Inforiv alla riga ") + QString::number(c.linea()) + QStringLiteral(" --  FSInitialize"));
+    c.cat.reset();
     return 1;
+}
+
+// The load completion: the product row in hand saved, and the last batch committed, with the
+// mark of the load taken away when the load ran to its end.
+bool CInfoRivInitialize::completamento(Corsa& c)
+{
+    if (!c.prova([&] {
+            c.cat->SalvaProdotto();
+            c.cat->Invia();
+            if (!annulla_)
+                CaricamentoIncompletoTogli(c.cn, c.IDDL);
+            c.cat->Completa();
+        }))
+        return false;
+    c.cat.reset();
+    c.cn.close();
+    InfoRivLogInfo(annulla_ ? QStringLiteral("Inizializzazione interrotta dall'utente") : QStringLiteral("Inizializzazione effettuata con successo"));
+    return true;
 }
 
 qint32 CInfoRivInitialize::FSInitialize()
 {
     Corsa c;
-    if (!preparazione(c, false))
+    CaricamentoCatalogo::Opzioni opzioni;
+    opzioni.titoli = CaricamentoCatalogo::Titoli::Tutti;
+    opzioni.suErrore = CaricamentoCatalogo::SuErrore::Prosegui;
+    if (!preparazione(c, false, std::move(opzioni)))
         return fallimento(c, kFS);
     std::optional<Righe> file;
-    if (auto f = c.passo([&] { file.emplace(path_); }))
+    if (!c.prova([&] { file.emplace(path_); }))
         return fallimento(c, kFS);
-    // Each group under one savepoint: an unexpected failure rolls the group back to it, saves
-    // again what the group had saved before, is recorded, and the group goes on; a master-data
-    // failure ends the run.
+    // An unexpected failure of an operation is recorded and the group goes on with the next
+    // operation; a master-data failure (or a lost connection) ends the run.
     bool finito = false;
     auto op = [&](auto&& f) {
         const std::optional<Failure> e = Confine([&] {
@@ -348,23 +357,11 @@ qint32 CInfoRivInitialize::FSInitialize()
         if (!e)
             return true;
         c.ultimo = *e;
-        if (!c.cn.rollbackToSavepoint(QStringLiteral("gruppo")) || !c.cn.savepoint(QStringLiteral("gruppo"))) {
+        if (e->numero == QLatin1String(CaricamentoCatalogo::kAnagrafica)) {
             finito = true;
             return false;
         }
-        const bool rifatto = Confine([&] {
-            c.cat->GruppoRipristina();
-            return true;
-        }, [&](const Failure& fl) {
-            c.ultimo = fl;
-            return false;
-        });
-        if (!rifatto || e->numero == QLatin1String(CaricamentoCatalogo::kAnagrafica)) {
-            finito = true;
-            return false;
-        }
-        c.errore(ErroreTestoGet(kFS, *e) + QStringLiteral(" alla linea: ") + QString::number(c.n));
-        ErrorReport(kFS, QString(), *e);
+        c.cat->ErroreInatteso(*e);
         return false;
     };
     auto leggi = [&] {
@@ -374,22 +371,17 @@ qint32 CInfoRivInitialize::FSInitialize()
         c.riga(l);
     };
     auto inatteso = [&] {
-        c.errore(QStringLiteral("Tipo record inatteso"));
+        c.cat->Errore(QStringLiteral("Tipo record inatteso"));
         ErrorReport(QStringLiteral("Tipo record inatteso"));
     };
     QByteArray l;
     while (!annulla_ && file->leggi(l)) {
         c.riga(l);
-        if (!c.cn.savepoint(QStringLiteral("gruppo"))) {
-            c.ultimo = c.cn.lastFailure();
-            return fallimento(c, kFS);
-        }
-        c.cat->GruppoInizia();
         [&] {
             if (c.tipo != u"AP")
                 return inatteso();
             Esito esito = Esito::Scartato;
-            op([&] { esito = c.cat->AP(true); });
+            op([&] { esito = c.cat->AP(); });
             if (finito || esito == Esito::Scartato)
                 return;
             leggi();
@@ -416,18 +408,16 @@ qint32 CInfoRivInitialize::FSInitialize()
             }
             op([&] { c.cat->SalvaUscita(); });
         }();
+        if (!finito)
+            op([&] { c.cat->Passo(); });
         if (finito)
-            return fallimento(c, kFS);
-        if (!c.chiudiGruppo())
             return fallimento(c, kFS);
         progresso(c);
         eventi();
     }
     c.cat->ScartaUscita();
-    if (c.passo([&] { c.cat->SalvaProdotto(); }) || !c.cn.commit())
+    if (!completamento(c))
         return fallimento(c, kFS);
-    c.cn.close();
-    InfoRivLogInfo(annulla_ ? QStringLiteral("Inizializzazione interrotta dall'utente") : QStringLiteral("Inizializzazione effettuata con successo"));
     return annulla_ ? 2 : 0;
 }
 
@@ -435,10 +425,12 @@ qint32 CInfoRivInitialize::FSInitializeNoOrderRecords()
 {
     const QString nome = QStringLiteral("FSInitializeNoOrderRecords");
     Corsa c;
-    if (!preparazione(c, false))
+    CaricamentoCatalogo::Opzioni opzioni;
+    opzioni.usciteInMemoria = true;
+    if (!preparazione(c, false, std::move(opzioni)))
         return fallimento(c, nome);
     std::optional<Righe> file;
-    if (c.passo([&] { file.emplace(path_); }))
+    if (!c.prova([&] { file.emplace(path_); }))
         return fallimento(c, nome);
     bool seconda = false;
     qint32 apCaricati = 0, fsApplicati = 0;
@@ -448,7 +440,7 @@ qint32 CInfoRivInitialize::FSInitializeNoOrderRecords()
             if (annulla_ || fsApplicati == TotFS || seconda)
                 break;
             file.reset();
-            if (c.passo([&] { file.emplace(path_); }))
+            if (!c.prova([&] { file.emplace(path_); }))
                 return fallimento(c, nome);
             c.n = 0;
             seconda = true;
@@ -461,10 +453,11 @@ qint32 CInfoRivInitialize::FSInitializeNoOrderRecords()
         if (c.tipo == u"AP") {
             if (!seconda) {
                 Esito esito = Esito::Scartato;
-                if (c.passo([&] {
-                        esito = c.cat->AP(false);
+                if (!c.prova([&] {
+                        esito = c.cat->AP();
                         if (esito == Esito::Fatto)
                             c.cat->SalvaUscita();
+                        c.cat->Passo();
                     }))
                     return fallimento(c, nome);
                 if (esito == Esito::Fatto)
@@ -479,11 +472,14 @@ qint32 CInfoRivInitialize::FSInitializeNoOrderRecords()
         }
         if (c.tipo == u"FS") {
             if (l.size() != 185) {
-                c.errore(QStringLiteral("FS Record lunghezza inesatta"));
+                c.cat->Errore(QStringLiteral("FS Record lunghezza inesatta"));
                 ErrorReport(QStringLiteral("FS Record lunghezza inesatta"));
             } else {
                 bool trovata = false;
-                if (c.passo([&] { trovata = c.cat->FSSuEsistente(Giacenza::Fornite); }))
+                if (!c.prova([&] {
+                        trovata = c.cat->FSSuEsistente(Giacenza::Fornite);
+                        c.cat->Passo();
+                    }))
                     return fallimento(c, nome);
                 if (trovata)
                     ++fsApplicati;
@@ -493,10 +489,8 @@ qint32 CInfoRivInitialize::FSInitializeNoOrderRecords()
         eventi();
     }
     file.reset();
-    if (c.passo([&] { c.cat->SalvaProdotto(); }) || !c.cn.commit())
+    if (!completamento(c))
         return fallimento(c, nome);
-    c.cn.close();
-    InfoRivLogInfo(annulla_ ? QStringLiteral("Inizializzazione interrotta dall'utente") : QStringLiteral("Inizializzazione effettuata con successo"));
     return annulla_ ? 2 : 0;
 }
 
@@ -509,7 +503,6 @@ qint32 CInfoRivInitialize::CopyFileInTable()
     msg(QStringLiteral("Inizio Lettura Dati ") + ora());
     msg(QStringLiteral("Lettura Dati In Corso..."));
     Corsa c;
-    c.lotto = lotto_;
     const auto copiaFallita = [&](const Failure& f) {
         c.errore(ErroreTestoGet(kFS, f) + QStringLiteral(" alla linea: ") + QString::number(c.n));
         ErrorReport(QStringLiteral("CopyFileInTable alle ore ") + dataOra(), QString(), f);
@@ -528,13 +521,23 @@ qint32 CInfoRivInitialize::CopyFileInTable()
         Righe file(path_);
         c.cn.beginOrThrow();
         ExecOrThrow(c.cn, QStringLiteral("DELETE FROM Appoggio"));
-        Comando ins(c.cn, QStringLiteral("INSERT INTO Appoggio (TipoRecord, IDProdotto, Buffer) VALUES (?, ?, ?)"));
+        // The lines go by COPY a block at a time, in file order: the server adds one block while
+        // the next is read.
+        Comando::Copia copia(c.cn, QStringLiteral("Appoggio"), {QStringLiteral("TipoRecord"), QStringLiteral("IDProdotto"), QStringLiteral("Buffer")});
+        QList<QVariantList> blocco;
         QByteArray l;
         while (!annulla_ && file.leggi(l)) {
             c.riga(l);
-            ins.esegui({c.tipo, Cp1252::ToUnicode(l.mid(9, 18)), Cp1252::ToUnicode(l)});
+            blocco.append({c.tipo, Cp1252::ToUnicode(l.mid(9, 18)), Cp1252::ToUnicode(l)});
+            if (blocco.size() == 1000) {
+                copia.invia(blocco);
+                blocco.clear();
+            }
             eventi();
         }
+        if (!blocco.isEmpty())
+            copia.invia(blocco);
+        copia.raccogli();
         c.cn.commitOrThrow();
         return true;
     }, [&](const Failure& f) {
@@ -569,12 +572,12 @@ bool CInfoRivInitialize::FSInitializeFromTable()
     if (sink_)
         sink_->MsgAdd(QStringLiteral("Inizio Elaborazione Dati. Ore ") + ora());
     Corsa c;
-    if (!preparazione(c, true)) {
+    if (!preparazione(c, true, {})) {
         fallimento(c, nome);
         return false;
     }
     QList<QByteArray> righe;
-    if (c.passo([&] {
+    if (!c.prova([&] {
             Query q(c.cn, QStringLiteral("SELECT Buffer FROM Appoggio ORDER BY IDProdotto, TipoRecord, Ordine"));
             q.execOrThrow();
             while (q.next())
@@ -584,7 +587,7 @@ bool CInfoRivInitialize::FSInitializeFromTable()
         return false;
     }
     const auto rifiuta = [&](const char* testo) {
-        c.errore(QString::fromLatin1(testo));
+        c.cat->Errore(QString::fromLatin1(testo));
         ErrorReport(QString::fromLatin1(testo));
     };
     for (qsizetype i = 0; i < righe.size(); ++i) {
@@ -596,7 +599,7 @@ bool CInfoRivInitialize::FSInitializeFromTable()
         } else if (righe[i].size() != 156) {
             rifiuta("AP Record lunghezza inesatta");
         } else {
-            if (c.passo([&] { c.cat->AP(false); })) {
+            if (!c.prova([&] { c.cat->AP(); })) {
                 fallimento(c, nome);
                 return false;
             }
@@ -607,23 +610,22 @@ bool CInfoRivInitialize::FSInitializeFromTable()
             c.riga(righe[i]);
             if (c.tipo != u"FS")
                 rifiuta("Tipo record inatteso");
-            else if (c.passo([&] { c.cat->FS(Giacenza::ForniteMenoRese, false); })) {
+            else if (!c.prova([&] { c.cat->FS(Giacenza::ForniteMenoRese, false); })) {
                 fallimento(c, nome);
                 return false;
             }
         }
+        if (!c.prova([&] { c.cat->Passo(); })) {
+            fallimento(c, nome);
+            return false;
+        }
         progresso(c);
         eventi();
     }
-    if (c.passo([&] {
-            c.cat->SalvaUscita();
-            c.cat->SalvaProdotto();
-        }) || !c.cn.commit()) {
+    if (!c.prova([&] { c.cat->SalvaUscita(); }) || !completamento(c)) {
         fallimento(c, nome);
         return false;
     }
-    c.cn.close();
-    InfoRivLogInfo(annulla_ ? QStringLiteral("Inizializzazione interrotta dall'utente") : QStringLiteral("Inizializzazione effettuata con successo"));
     if (sink_)
         sink_->MsgAdd(QStringLiteral("Elaborazione Completata. Ore ") + ora());
     return !annulla_;

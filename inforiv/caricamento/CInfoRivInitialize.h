@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "inforiv/caricamento/CaricamentoCatalogo.h"
+
 class Connection;
 
 // Where a catalogue load reports while it runs: its progress, the messages of the work-table
@@ -13,6 +15,9 @@ public:
     virtual void Progress(qint32 Percentage, qint32 Record, const QString& StartedAt, const QString& EstimatedMinutes);
     virtual void MsgAdd(const QString& testo);
     virtual void Eventi();
+    // Before the commit of a batch of the load: numero counts them from 0 (the first holds the
+    // deletion of the old catalogue). A test stops the process here.
+    virtual void LottoChiude(qint32 numero);
 };
 
 // One distributor's catalogue file: its counts by record type, the choice of the load route by
@@ -21,9 +26,12 @@ public:
 //
 // Before anything is deleted the FS records are checked against the shop's code at that
 // distributor: a file for another shop is refused and the catalogue stays. Rows are saved in
-// batches of transactions, each record under a savepoint, so that a failing record undoes only
-// itself and what was saved stays after a failure or a cancel. Keys come from the sequences and
-// are never given back.
+// batches of transactions (CaricamentoCatalogo), so that what was saved stays after a failure or
+// a cancel; the deletion of the old catalogue commits with the first batch and with a mark of
+// the load under way, which only a load that ran to its end takes away (CaricamentoIncompleto):
+// a load stopped in any way leaves the old catalogue whole, or a partial one that the window
+// tells about until the file is loaded again. Keys come from the sequences and are never given
+// back.
 class CInfoRivInitialize {
 public:
     explicit CInfoRivInitialize(CInfoRivInitializeSink* sink = nullptr);
@@ -58,7 +66,8 @@ public:
 
 private:
     struct Corsa;
-    bool preparazione(Corsa& c, bool daTabella);
+    bool preparazione(Corsa& c, bool daTabella, CaricamentoCatalogo::Opzioni opzioni);
+    bool completamento(Corsa& c);
     qint32 fallimento(Corsa& c, const QString& nome);
     void progresso(const Corsa& c);
     void eventi();
@@ -66,6 +75,6 @@ private:
     CInfoRivInitializeSink* sink_;
     QString path_;
     bool annulla_ = false;
-    int lotto_ = 500;
+    int lotto_ = 1000;
     QStringList percorsi_;
 };

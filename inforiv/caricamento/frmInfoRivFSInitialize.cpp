@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "core/CNevari.h"
 #include "core/FormHelpers.h"
@@ -17,6 +18,7 @@
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
+#include "inforiv/caricamento/CaricamentoIncompleto.h"
 #include "inforiv/caricamento/InversioneFSAP.h"
 #include "maintenance/DataBaseAdmin.h"
 #include "platform/Clock.h"
@@ -103,6 +105,15 @@ void frmInfoRivFSInitialize::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void frmInfoRivFSInitialize::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
+    for (const QString& m : CaricamentiIncompletiMessaggi())
+        MsgAdd(m);
 }
 
 void frmInfoRivFSInitialize::MsgAdd(const QString& testo)

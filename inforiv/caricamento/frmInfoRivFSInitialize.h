@@ -45,6 +45,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Each opening tells of the catalogues that a stopped load left partial.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void cmdFileBrowse_Click();

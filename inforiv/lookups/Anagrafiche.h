@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -18,6 +22,10 @@ class Connection;
 // Market segments, periodicities, associations: true when the row is stored.
 bool SegmentoMercatoUpdate(Connection& cn, qint32 IDSegmentoMercato, const QString& Descrizione);
 bool Periodicita(Connection& cn, qint32 IDPeriodicita, const QString& Descrizione);
+// Their statements, for a writer that sends many at once and knows which calls would change
+// nothing: values the key and the description (never null).
+QString SegmentoMercatoUpdateSql();
+QString PeriodicitaUpdateSql();
 bool AssociazioneUpdate(Connection& cn, const QString& IDAssociazione, const QString& Descrizione);
 
 // The publisher (party of type "ET") or sub-publisher ("SE") with the trade code, added with a
@@ -25,6 +33,30 @@ bool AssociazioneUpdate(Connection& cn, const QString& IDAssociazione, const QSt
 // blank name is filled with the given one; a sub-publisher's name is never changed.
 qint32 EditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale);
 qint32 SottoEditoreUpdate(Connection& cn, const QString& CodiceFIEG, const QString& RagioneSociale);
+
+// EditoreUpdate for a long run that sends its statements many at once (a catalogue load): the
+// publishers are read once, each call is answered from memory, and the write it needs, when it
+// needs one (a new party, a blank name filled, the code written again), is given back for the
+// caller to send in its transaction; the caller gives the new keys ("IDSoggetto"). What is
+// remembered is what those writes leave, so the caller sends every one of them, in order.
+class EditoriInMemoria {
+public:
+    explicit EditoriInMemoria(Connection& cn);  // reads the publishers; throws
+    struct Scrittura {
+        QString sql;
+        QVariantList valori;
+    };
+    qint32 EditoreUpdate(const QString& CodiceFIEG, const QString& RagioneSociale, const std::function<qint32()>& nuovaChiave,
+                         std::optional<Scrittura>* scrittura);
+
+private:
+    struct Editore {
+        qint32 id = 0;
+        QString codice;
+        QVariant nome;
+    };
+    QHash<QString, Editore> editori_;  // by the code in lower case, as the column compares
+};
 
 // The publisher with the trade code renamed, or added with that name and a key from the
 // counter "IDSoggetto" when there is none: its key. For a run that fails whole on any error:

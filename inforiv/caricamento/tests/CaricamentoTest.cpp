@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "InfoRivGen.h"
+#include "catalogue/CTitolo.h"
 #include "core/Contatori.h"
 #include "inforiv/caricamento/CInfoRivInitialize.h"
+#include "inforiv/caricamento/InversioneFSAP.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "tests/support/AlLavoro.h"
@@ -269,6 +271,8 @@ TEST_F(CaricamentoTest, UnAnnullamentoTieneLeRigheSalvate)
     EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), 3);
     EXPECT_EQ(conta("SELECT count(*) FROM Prodotti WHERE IDDL = 5010"), 2);
     EXPECT_EQ(conta("SELECT count(*) FROM OperazioniLog WHERE Messaggio = 'Inizializzazione interrotta dall''utente'"), 1);
+    // The catalogue is partial: it stays marked until a load completes.
+    EXPECT_EQ(conta("SELECT count(*) FROM CaricamentiCatalogo WHERE IDDL = 5010"), 1);
 }
 
 TEST_F(CaricamentoTest, UnGuastoDelDatabase)
@@ -305,4 +309,134 @@ TEST_F(CaricamentoTest, UnGruppoSenzaIlSuoFOScartaIlGruppoCheSegue)
     EXPECT_EQ(errori(), (QStringList{"Tipo record inatteso", "Tipo record inatteso", "Tipo record inatteso"}));
     EXPECT_EQ(testo("SELECT string_agg(IDProdotto, ',' ORDER BY IDUscita) FROM Uscite WHERE IDDL = 5010"),
               rtrim(atteso(righe[0], "IDProdotto").toString()) + QLatin1Char(',') + rtrim(atteso(righe[7], "IDProdotto").toString()));
+}
+
+namespace {
+
+// The AP lines' title codes set so that, in the order of the issues, the first two titles take
+// turns: T0, T1, T0, T1, T2, T2. Each of them comes in two separate runs in every order of the
+// file, also once the work table sorts the lines by product key.
+void Alterna(QList<Riga>& righe)
+{
+    static const int kTitoli[] = {0, 1, 0, 1, 2, 2};
+    int i = 0;
+    for (Riga& r : righe)
+        if (r.tipo == u"AP")
+            InfoRivGen::Imposta(r, QStringLiteral("CodiceTestata"), 28, QStringLiteral("T%1").arg(kTitoli[i++], 8, 10, QLatin1Char('0')));
+}
+
+}  // namespace
+
+TEST_F(CaricamentoTest, UnTitoloInPiuCorseDaUnSoloProdottoInOgniOrdineDelFile)
+{
+    DatiProva::Soggetto(*admin, 5011, QStringLiteral("DL"), QStringLiteral("Altro"), QStringLiteral("999"));
+    const auto p = parametri(3, 2);
+    QList<Riga> apfs = InfoRivGen::Catalogo(p, Ordine::APFS), fsap = InfoRivGen::Catalogo(p, Ordine::FSAP),
+                poi = InfoRivGen::Catalogo(p, Ordine::APPoiFS);
+    for (QList<Riga>* r : {&apfs, &fsap, &poi})
+        Alterna(*r);
+    // AP, then the FS of another issue: the unordered route alone.
+    QList<Riga> sparso = poi;
+    sparso.move(sparso.size() - 1, 1);
+    using Carica = qint32 (*)(CInfoRivInitialize&);
+    struct Caso {
+        const char* nome;
+        QList<Riga> righe;
+        Carica carica;
+        QStringList percorsi;
+        bool inverti = false;
+    } casi[] = {
+        {"coppie AP FS", apfs, [](CInfoRivInitialize& c) { return c.RouteFunctionsInitialize(); }, {"FSInitialize"}},
+        {"AP sparsi", sparso, [](CInfoRivInitialize& c) { return c.RouteFunctionsInitialize(); }, {"FSInitializeNoOrderRecords"}},
+        {"FS prima", fsap, [](CInfoRivInitialize& c) { return c.RouteFunctionsInitialize(); }, {"CopyFileInTable", "FSInitializeNoOrderRecords"}},
+        {"tabella sola", poi, [](CInfoRivInitialize& c) { return c.CopyFileInTable(); }, {}},
+        {"FS prima invertito", fsap, [](CInfoRivInitialize& c) { return c.RouteFunctionsInitialize(); }, {"FSInitialize"}, true},
+    };
+    // What every route stores of the same records (the stock follows each route's own rule).
+    const QString proiezione = QStringLiteral(
+        "SELECT string_agg(u.IDProdotto || ':' || p.CodiceTestata || ':' || p.Testata || ':' || u.NumeroCopertina || ':' || "
+        "u.CopieFornite::text || ':' || u.PrezzoNetto::text || ':' || (u.IDEditore = p.IDEditore)::text, ',' ORDER BY u.IDProdotto) "
+        "FROM Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd WHERE u.IDDL = 5010");
+    QString attesa;
+    for (const bool tenuto : {false, true}) {
+        for (const Caso& caso : casi) {
+            SCOPED_TRACE(std::string(caso.nome) + (tenuto ? ", titolo tenuto" : ""));
+            esegui("DELETE FROM Uscite");
+            esegui("DELETE FROM Prodotti");
+            esegui("DELETE FROM Errori");
+            if (tenuto) {
+                // A title of this distributor kept by the deletion: another distributor's issue names it.
+                esegui("INSERT INTO Prodotti (IDProd, Testata, CodiceTestata, IDDL, IDEditore) VALUES (800000, 'Tenuto', 'T00000000', 5010, 0)");
+                esegui("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto) VALUES (800000, 800000, 5011, 'ALTRO')");
+            }
+            const QString path = scrivi(caso.righe);
+            if (caso.inverti) {
+                ASSERT_TRUE(InversioneCopia(path, qint32(caso.righe.size()), nullptr));
+                ASSERT_TRUE(InversioneScrivi(path, nullptr));
+            }
+            CInfoRivInitialize c;
+            ASSERT_TRUE(c.Initialize(path));
+            EXPECT_EQ(caso.carica(c), 0);
+            EXPECT_EQ(c.Percorsi(), caso.percorsi);
+            EXPECT_TRUE(errori().isEmpty()) << errori().join(u'\n').toStdString();
+            EXPECT_EQ(conta("SELECT count(*) FROM Prodotti WHERE IDDL = 5010"), 3);
+            EXPECT_EQ(conta("SELECT count(DISTINCT CodiceTestata) FROM Prodotti WHERE IDDL = 5010"), 3);
+            EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), 6);
+            EXPECT_EQ(conta("SELECT count(DISTINCT IDProdotto) FROM Uscite WHERE IDDL = 5010"), 6);
+            EXPECT_EQ(conta("SELECT count(*) FROM Uscite u WHERE u.IDDL = 5010 AND NOT EXISTS "
+                            "(SELECT 1 FROM Prodotti p WHERE p.IDProd = u.IDProd)"), 0);
+            EXPECT_EQ(conta("SELECT count(*) FROM CaricamentiCatalogo"), 0);
+            if (tenuto) {
+                EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010 AND IDProd = 800000"), 2);
+                EXPECT_EQ(testo("SELECT Testata FROM Prodotti WHERE IDProd = 800000"), "Tenuto");
+            } else {
+                // The issues as their AP records name them, the same whichever route stored them.
+                const QString ora = testo(proiezione);
+                if (attesa.isEmpty())
+                    attesa = ora;
+                EXPECT_EQ(ora, attesa);
+                EXPECT_EQ(ora.count(QStringLiteral(":true")), 6) << ora.toStdString();
+            }
+        }
+    }
+    for (const Riga& r : apfs)
+        if (r.tipo == u"AP")
+            EXPECT_TRUE(attesa.contains(rtrim(atteso(r, "IDProdotto").toString()) + QLatin1Char(':') + atteso(r, "CodiceTestata").toString()))
+                << attesa.toStdString();
+}
+
+TEST_F(CaricamentoTest, IlCodiceCollezioneRestaComeLetto)
+{
+    QList<Riga> righe = InfoRivGen::Catalogo(parametri(2, 1), Ordine::APFS, true, true);
+    InfoRivGen::Imposta(righe[3], QStringLiteral("CodiceCollezione"), 211, QStringLiteral("02"));
+    InfoRivGen::Imposta(righe[7], QStringLiteral("CodiceCollezione"), 211, QStringLiteral("  "));
+    CInfoRivInitialize c;
+    ASSERT_TRUE(c.Initialize(scrivi(righe)));
+    EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+    EXPECT_EQ(testo("SELECT string_agg(coalesce(CodiceCollezione, 'NULL'), ',' ORDER BY CodiceTestata) FROM Prodotti WHERE IDDL = 5010"),
+              QStringLiteral("02,"));
+    CTitolo t;
+    t.IDProd = valore("SELECT IDProd FROM Prodotti WHERE IDDL = 5010 AND CodiceTestata = 'T00000000'").toInt();
+    ASSERT_TRUE(t.TitoloLoad());
+    EXPECT_EQ(t.CodiceCollezione, QStringLiteral("02"));
+}
+
+TEST_F(CaricamentoTest, ISegmentiDiMercatoSonoTenutiComeLiTieneLaLoroRegola)
+{
+    esegui("INSERT INTO SegmentiMercato (IDSegmentoMercato, Descrizione) VALUES (12, '  '), (13, 'Tenuta'), (14, NULL)");
+    QList<Riga> righe = InfoRivGen::Catalogo(parametri(5, 1), Ordine::APFS, true, true);
+    const int chiavi[] = {11, 12, 13, 14, 11};
+    const char* descrizioni[] = {"Nuova", "Riempita", "Altra", "Altra", "Seconda"};
+    for (int i = 0; i < 5; ++i) {
+        InfoRivGen::Imposta(righe[i * 4 + 3], QStringLiteral("IDSegmentoMercato"), 225, QStringLiteral("%1").arg(chiavi[i], 3, 10, QLatin1Char('0')));
+        InfoRivGen::Imposta(righe[i * 4 + 3], QStringLiteral("DescrizioneSegmentoMercato"), 151,
+                            QString::fromLatin1(descrizioni[i]).leftJustified(30, QLatin1Char(' ')));
+    }
+    CInfoRivInitialize c;
+    ASSERT_TRUE(c.Initialize(scrivi(righe)));
+    EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+    EXPECT_TRUE(errori().isEmpty()) << errori().join(u'\n').toStdString();
+    EXPECT_EQ(testo("SELECT string_agg(IDSegmentoMercato || ':' || coalesce(rtrim(Descrizione), '<null>'), ',' ORDER BY IDSegmentoMercato) "
+                    "FROM SegmentiMercato WHERE IDSegmentoMercato BETWEEN 11 AND 14"),
+              "11:Nuova,12:Riempita,13:Tenuta,14:<null>");
 }

@@ -5,24 +5,16 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "core/CNevari.h"
-#include "core/Globals.h"
 #include "inforiv/export/CInfoRivWriter.h"
 #include "platform/Failure.h"
+#include "tests/support/ProgrammaProva.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() != 9) {
-        std::fprintf(stderr, "uso: inforiv_scrivi_file SERVER DATABASE USER PASSWORD CODICEEDICOLA IDDL CODICEFIEG FILE\n");
+    if (!ProgrammaProvaCollega(a, 9, "inforiv_scrivi_file SERVER DATABASE USER PASSWORD CODICEEDICOLA IDDL CODICEFIEG FILE"))
         return 64;
-    }
-    gDBServerName = a[1];
-    gDBUsername = a[3];
-    gDBPassword = a[4];
-    gApp = new CNevari;
-    gApp->Name = a[2];
     CInfoRivWriter w;
     w.Initialize();
     try {

@@ -4,6 +4,7 @@
 
 #include "Prova.h"
 #include "core/ConnectionStrings.h"
+#include "core/Contatori.h"
 #include "inforiv/lookups/Anagrafiche.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/TestServer.h"
@@ -238,3 +239,50 @@ TEST_F(AnagraficheTest, WhenTheSecondDeletionFailsTheFirstStaysInTheCallersTrans
 }
 
 }  // namespace
+
+TEST_F(AnagraficheTest, ThePublishersInMemoryWriteWhatEditoreUpdateWrites)
+{
+    ExecOrThrow(*admin, "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, CodiceFIEG, RagioneSociale) VALUES "
+                        "(901, 'ET', 'AA', NULL), (902, 'ET', 'BB', '   '), (903, 'ET', 'CC', 'Nome'), (904, 'ET', 'dd', 'X'), "
+                        "(905, 'SE', 'EE', NULL)");
+    // Names null, blank and filled, a code of another case, a sub-publisher's code, new codes.
+    const QList<QPair<QString, QString>> chiamate = {
+        {"AA", ""}, {"AA", "Primo"}, {"AA", "Secondo"}, {"BB", ""}, {"BB", "Pieno"}, {"CC", "Altro"}, {"DD", "Y"},
+        {"EE ", ""}, {"NUOVO", ""}, {"NUOVO", "   "}, {"NUOVO", "Nuovo"}, {"ALTRO", "Altro"}, {"ALTRO", ""},
+    };
+    const QString righe = QStringLiteral("SELECT string_agg(IDTipoSoggetto || ':' || CodiceFIEG::text || ':' || coalesce(RagioneSociale, '<null>'), "
+                                         "',' ORDER BY CodiceFIEG::text, IDTipoSoggetto) FROM Soggetti WHERE IDTipoSoggetto IN ('ET', 'SE')");
+    Connection cn(DataConnectionString());
+    ASSERT_TRUE(cn.beginTransaction());
+    QList<qint32> attese;
+    for (const auto& [codice, nome] : chiamate)
+        attese << EditoreUpdate(cn, codice, nome);
+    const QString scritte = ScalarOrThrow(cn, righe).toString();
+    cn.rollback();
+
+    ASSERT_TRUE(cn.beginTransaction());
+    EditoriInMemoria editori(cn);
+    QList<qint32> date;
+    int scritture = 0;
+    for (const auto& [codice, nome] : chiamate) {
+        std::optional<EditoriInMemoria::Scrittura> w;
+        date << editori.EditoreUpdate(codice, nome, [&] { return ContatoreNextOrThrow(cn, QStringLiteral("IDSoggetto")); }, &w);
+        if (w) {
+            ExecOrThrow(cn, w->sql, w->valori);
+            ++scritture;
+        }
+    }
+    EXPECT_EQ(ScalarOrThrow(cn, righe).toString(), scritte);
+    cn.rollback();
+    // The same parties: the stored ones by key, each new code always the same one.
+    for (int i = 0; i < chiamate.size(); ++i) {
+        SCOPED_TRACE(chiamate[i].first.toStdString() + "/" + chiamate[i].second.toStdString());
+        if (attese[i] >= 901 && attese[i] <= 905)
+            EXPECT_EQ(date[i], attese[i]);
+        for (int j = 0; j < i; ++j)
+            EXPECT_EQ(date[i] == date[j], attese[i] == attese[j]);
+    }
+    // Only what changes a row is written: AA named, BB blanked then filled, dd recoded, a publisher EE and the two
+    // new ones added, NUOVO's name filled twice (null, then blank).
+    EXPECT_EQ(scritture, 9);
+}
