@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -174,6 +175,8 @@ void frmInfoRivFSInitialize::cmdLoad_Click()
         InfoRivInitialize->Cancel();
         return;
     }
+    if (!FileEsistente())
+        return;
     const QString domanda = QStringLiteral("ATTENZIONE\r\nLa procedura cancellerà tutti i dati delle tabelle Prodotti Uscite del "
                                            "Distributore dal database corrente.\r\nL'operazione non è reversibile.\r\n"
                                            "Vuoi proseguire con l'operazione ?");
@@ -230,12 +233,25 @@ void frmInfoRivFSInitialize::carica()
     CMDiNVERTI->setEnabled(true);
 }
 
+bool frmInfoRivFSInitialize::FileEsistente()
+{
+    // A path typed by hand that names no file would run nothing and leave the buttons off.
+    const QString path = txtFilePath->text().trimmed();
+    if (QFileInfo(path).isFile())
+        return true;
+    MsgAdd(QStringLiteral("Il file indicato non esiste: ") + path);
+    MsgBox(QStringLiteral("Il file indicato non esiste: ") + path, vbExclamation, ProgramTitle());
+    return false;
+}
+
 void frmInfoRivFSInitialize::CMDiNVERTI_Click()
 {
     if (txtFilePath->text().isEmpty()) {
         MsgBox(kStoria, vbOKOnly, ProgramTitle());
         return;
     }
+    if (!FileEsistente())
+        return;
     CMDiNVERTI->setEnabled(false);
     cmdLoad->setEnabled(false);
     cmdFileBrowse->setEnabled(false);

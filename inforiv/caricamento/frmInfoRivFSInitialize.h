@@ -52,6 +52,8 @@ private:
     void cmdFileBrowse_Click();
     void cmdLoad_Click();
     void CMDiNVERTI_Click();
+    // False, with a message, when the path box names no file.
+    bool FileEsistente();
     void carica();
     void mostraAvanzamento();
     bool inCorso_ = false;

@@ -136,6 +136,26 @@ TEST_F(FinestraTest, IlCaricamentoRiferisceCompattaERegistra)
     EXPECT_LT(valore("SELECT count(*) FROM Uscite WHERE IDDL = 5010").toInt(), 6);
 }
 
+TEST_F(FinestraTest, UnFileCheNonEsisteELoDiceELasciaIPulsanti)
+{
+    // A path typed by hand that names no file: both buttons say so and stay usable.
+    const QString manca = folder() + QStringLiteral("/manca.dat");
+    f->txtFilePath->setText(manca);
+    ASSERT_TRUE(f->cmdLoad->isEnabled());
+    for (QPushButton* b : {f->cmdLoad, f->CMDiNVERTI}) {
+        MsgBoxScript::install();
+        MsgBoxScript::clearShown();
+        b->click();
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1) << b->objectName().toStdString();
+        EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il file indicato non esiste: " + manca);
+        EXPECT_TRUE(f->cmdLoad->isEnabled());
+        EXPECT_TRUE(f->CMDiNVERTI->isEnabled());
+        EXPECT_TRUE(f->cmdFileBrowse->isEnabled());
+    }
+    EXPECT_EQ(messaggi().last(), "Il file indicato non esiste: " + manca);
+    EXPECT_EQ(caricaStor(), 0);
+}
+
 TEST_F(FinestraTest, LInversioneScambiaLeCoppieByteperByte)
 {
     InfoRivGen::Parametri p;
