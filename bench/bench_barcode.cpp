@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <zint.h>
 
+#include "BenchRiepilogo.h"
 #include "catalogue/products/BarcodeRegole.h"
 #include "catalogue/products/CBarcode.h"
 #include "catalogue/products/EtichetteBarcode.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-constexpr int kCodici = 2000;
-double gPavimento = 0, gFoglio = 0;
+const int kCodici = Breve::dimensione(2000, 40);  // twenty a page
 qint64 gPdf = 0;
 
 QList<EtichettaBarcode> etichette()
@@ -61,22 +61,8 @@ void Foglio(benchmark::State& state)
     gPdf = QFileInfo(pdf).size();
 }
 
-class Riepilogo : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.benchmark_name().rfind("Pavimento", 0) == 0)
-                gPavimento = r.GetAdjustedRealTime();
-            if (r.benchmark_name().rfind("Foglio", 0) == 0)
-                gFoglio = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Foglio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Foglio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
 
 }  // namespace
 
@@ -86,13 +72,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir cartella;
     ProgramFolderSet(cartella.path());
-    benchmark::Initialize(&argc, argv);
-    Riepilogo r;
-    benchmark::RunSpecifiedBenchmarks(&r);
-    benchmark::Shutdown();
-    if (gPavimento > 0 && gFoglio > 0)
-        std::printf("\nfoglio di %d barcode alternativi in PDF (%lld byte): %.1f ms, pavimento %d codifiche libzint %.1f ms, "
-                    "rapporto %.2f (obiettivo 3)\n",
-                    kCodici, (long long)gPdf, gFoglio, kCodici, gPavimento, gFoglio / gPavimento);
-    return 0;
+    return BenchEsegui(argc, argv, [](const BenchRiepilogo& r) {
+        const double pavimento = r.tempo("Pavimento"), foglio = r.tempo("Foglio");
+        if (pavimento > 0 && foglio > 0)
+            std::printf("\nfoglio di %d barcode alternativi in PDF (%lld byte): %.1f ms, pavimento %d codifiche libzint %.1f ms, "
+                        "rapporto %.2f (obiettivo 3)\n",
+                        kCodici, (long long)gPdf, foglio, kCodici, pavimento, foglio / pavimento);
+    });
 }

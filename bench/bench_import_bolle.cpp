@@ -37,7 +37,7 @@ QString gFileEnorme;
 // The large file: its lines (NEVARI_BENCH_RIGHE_FILE, 200,000 unless set) over a quarter as
 // many issues of their own (NEVARI_BENCH_USCITE_FILE, when set), as a large shop's delivery
 // brings them.
-int gRigheEnorme = 200000;
+int gRigheEnorme = Breve::dimensione(200000, 5000);
 constexpr int kPrimaUscitaEnorme = 100000;
 TestDatabase* gDb = nullptr;
 
@@ -318,7 +318,8 @@ void GrandeConsegna(benchmark::State& state)
         if (state.range(0) == 1)
             ExecOrThrow(admin, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) "
                                               "SELECT 5000000 + g, 900000 + g / 100, g % 100 + 1, 1000 + g % 2000, 1 "
-                                              "FROM generate_series(1, 200000) g"));
+                                              "FROM generate_series(1, %1) g")
+                                                  .arg(Breve::dimensione(200000, 2000)));
         ExecOrThrow(admin, QStringLiteral("ANALYZE DocumentiRighe"));
         ExecOrThrow(admin, QStringLiteral("ANALYZE Documenti"));
         cpu.inizia();
@@ -379,12 +380,12 @@ void FileEnorme(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * gRigheEnorme);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(PavimentoPipeline)->Arg(kRighe)->Arg(40 * kPerNota)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(ConsegnaAccoppiata)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
-BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(FileEnorme)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(PavimentoPipeline)->Arg(kRighe)->Arg(40 * kPerNota)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(2));
+BENCHMARK(ConsegnaAccoppiata)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(4));
+BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(FileEnorme)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(1));
 
 }  // namespace
 

@@ -20,39 +20,51 @@
 #include "reports/labels/EtichetteProdotti.h"
 #include "reports/labels/FoglioEtichette.h"
 #include "BenchMain.h"
+#include "BenchSemina.h"
 
 namespace {
 
-constexpr int kUscite = 20000;
-constexpr int kVendite = 100000;
-constexpr int kEtichette = 5000;
-constexpr int kPagine = (kEtichette + 20) / 21;
+const int kUscite = Breve::dimensione(20000, 200);
+const int kVendite = Breve::dimensione(100000, 1000);
+const int kEtichette = Breve::dimensione(5000, 50);
+const int kPagine = (kEtichette + 20) / 21;
+int gPrimaEtichetta = 0;  // the issue of the first label
 const QDateTime kFine(QDate(2024, 2, 1), QTime(0, 0));  // the midnight after the period
 
 void seed(Connection& cn)
 {
-    const char* dati[] = {
-        "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (5, 'ED', 'Edicola'), (10, 'DL', 'Distributore'), "
-        "(40, 'FO', 'Fornitore') ON CONFLICT DO NOTHING",
-        "INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) SELECT g, 'Testata ' || g, 1 + g % 3, 10 "
-        "FROM generate_series(1, 2000) g",
-        "INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, Giacenza, CopieFornite, PrezzoNetto, PrezzoCopertinaEuroDistributore, "
-        "DataUscita) SELECT g, 1 + g % 2000, g::text, g % 7, 10, 1, 1.5, TIMESTAMP '2024-01-01' + (g % 31) * INTERVAL '1 day' "
-        "FROM generate_series(1, 20000) g",
-        "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore) "
-        "SELECT g, 7, g, DATE '2024-02-01' + g, 'CASSA', 1 FROM generate_series(0, 27) g",
-        "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, IVA, DataOraVendita, IDCausaleMovimento) "
-        "SELECT g, g % 28, g / 28, 1 + g % 20000, 1, 4, "
-        "TIMESTAMP '2024-02-01 07:00' + (g % 28) * INTERVAL '1 day' + (g % 36000) * INTERVAL '1 second', 21 "
-        "FROM generate_series(1, 100000) g",
-        // The other products of the labels: 5,000 with codes, in vProdottiIVA.
-        "INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto) SELECT 100000 + g, 'Prodotto ' || g, 8 FROM generate_series(1, 5000) g",
-        "INSERT INTO Uscite (IDUscita, IDProd, IDIva, IDEditore, PrezzoCopertinaEuroDistributore, DataUscita, BarcodeAddon) "
-        "SELECT 100000 + g, 100000 + g, 2, 40, 2.5, DATE '2024-03-01', '' FROM generate_series(1, 5000) g",
-        "ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, Soggetti",
-    };
-    for (const char* sql : dati)
-        ExecOrThrow(cn, QString::fromLatin1(sql));
+    Semina::Soggetto(cn, "ED", QStringLiteral("Edicola"));
+    const int dl = Semina::Soggetto(cn, "DL", QStringLiteral("Distributore"));
+    const int fo = Semina::Soggetto(cn, "FO", QStringLiteral("Fornitore"));
+    Semina::Catalogo c;
+    c.titoli = kUscite / 10;
+    c.uscite = kUscite;
+    c.colonneTitoli = QStringLiteral("IDTipoProdotto, IDDL");
+    c.espressioniTitoli = QStringLiteral("1 + g % 3, ?");
+    c.valoriTitoli = {dl};
+    c.colonneUscite = QStringLiteral("NumeroCopertina, Giacenza, CopieFornite, PrezzoNetto, PrezzoCopertinaEuroDistributore, DataUscita");
+    c.espressioniUscite = QStringLiteral("g::text, g % 7, 10, 1, 1.5, TIMESTAMP '2024-01-01' + (g % 31) * INTERVAL '1 day'");
+    const Semina::ChiaviCatalogo k = Semina::CatalogoSemina(cn, c);
+    Semina::Vendite v;
+    v.apertura = QDateTime(QDate(2024, 2, 1), QTime(7, 0));
+    v.giorni = 28;
+    v.righe = kVendite;
+    v.primaUscita = k.uscita;
+    v.uscite = kUscite;
+    v.colonne = QStringLiteral("IVA, IDCausaleMovimento");
+    v.espressioni = QStringLiteral("4, 21");
+    Semina::VenditeSemina(cn, v);
+    // The other products of the labels, with codes, in vProdottiIVA.
+    Semina::Catalogo p;
+    p.titoli = p.uscite = kEtichette;
+    p.testata = QStringLiteral("'Prodotto ' || g");
+    p.colonneTitoli = QStringLiteral("IDTipoProdotto");
+    p.espressioniTitoli = QStringLiteral("8");
+    p.colonneUscite = QStringLiteral("IDIva, IDEditore, PrezzoCopertinaEuroDistributore, DataUscita, BarcodeAddon");
+    p.espressioniUscite = QStringLiteral("2, ?, 2.5, DATE '2024-03-01', ''");
+    p.valoriUscite = {fo};
+    gPrimaEtichetta = Semina::CatalogoSemina(cn, p).uscita;
+    Semina::Esegui(cn, {"ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, Soggetti"});
 }
 
 // "200", the number on nine digits and the check digit.
@@ -69,7 +81,7 @@ QList<EtichettaDaStampare> etichette()
 {
     QList<EtichettaDaStampare> e;
     for (int k = 1; k <= kEtichette; ++k)
-        e.append({100000 + k, Ean(k)});
+        e.append({gPrimaEtichetta + k - 1, Ean(k)});
     return e;
 }
 
@@ -77,20 +89,10 @@ void InventarioPavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
-    for (auto _ : state) {
-        Query q(cn, QStringLiteral("SELECT IdUscita, sum(Qta) FROM vRegistriVendita WHERE DataOraVendita >= ? GROUP BY IdUscita"),
-                {kFine});
-        q.execOrThrow();
-        QVariantList valori;
-        int n = 0;
-        while (q.next()) {
-            valori << q.value(0) << q.value(1);
-            ++n;
-        }
-        benchmark::DoNotOptimize(valori);
-        if (n != kUscite)
+    for (auto _ : state)
+        if (Semina::RigheLette(cn, QStringLiteral("SELECT IdUscita, sum(Qta) FROM vRegistriVendita WHERE DataOraVendita >= ? GROUP BY IdUscita"),
+                               {kFine}, 2) != kUscite)
             state.SkipWithError("wrong row count");
-    }
     state.SetItemsProcessed(state.iterations() * kVendite);
 }
 
@@ -165,10 +167,10 @@ void Etichette(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEtichette);
 }
 
-BENCHMARK(InventarioPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Inventario)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(EtichettePavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Etichette)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(InventarioPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(Inventario)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(EtichettePavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(Etichette)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
 
 }  // namespace
 
