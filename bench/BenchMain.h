@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
 #include "BenchRiepilogo.h"
@@ -205,4 +206,19 @@ inline int BenchMain(int argc, char** argv, const std::function<void(TestDatabas
     gApp = nullptr;
     benchmark::Shutdown();
     return riepilogo.esito();
+}
+
+// The common case: the seed on the administrator's connection (the owner of the tables), the
+// message boxes of the windows answered by script.
+inline int BenchMainSemina(int argc, char** argv, const std::function<void(Connection&)>& semina,
+                           const std::function<void(const BenchRiepilogo&)>& riepiloga = {})
+{
+    return BenchMain(
+        argc, argv,
+        [&](TestDatabase& db, const QString&) {
+            MsgBoxScript::install();
+            Connection admin(db.admin());
+            semina(admin);
+        },
+        riepiloga);
 }

@@ -122,6 +122,36 @@ public:
     double contatore(const std::string& nome, const std::string& prefisso) const { return cifreContatore(nome, prefisso).mediana; }
     double rate(const std::string& prefisso) const { return contatore("items_per_second", prefisso); }
 
+    // The line of one measure against its floor: each one's median with its minimum and maximum
+    // over the runs, and the ratio of the medians beside the aim. Nothing when either did not run.
+    void rapporto(const char* cosa, const std::string& misura, const std::string& pavimento, double obiettivo) const
+    {
+        const Cifre m = cifreTempo(misura), p = cifreTempo(pavimento);
+        if (m.mediana <= 0 || p.mediana <= 0)
+            return;
+        const std::string u = unitaDi(misura);
+        std::printf("%s: %.1f %s (%.1f-%.1f), pavimento %.1f %s (%.1f-%.1f), rapporto %.2f (obiettivo %.1f)\n", cosa, m.mediana, u.c_str(),
+                    m.min, m.max, p.mediana, u.c_str(), p.min, p.max, m.mediana / p.mediana, obiettivo);
+    }
+    // The line of RicercheInTurno's benchmark: the 1st, 6th and 20th search against their floors.
+    void ricerche(const std::string& prefisso, double obiettivo) const
+    {
+        if (contatore("rapporto_1", prefisso) <= 0)
+            return;
+        std::printf("ricerche sulla stessa connessione:");
+        for (const char* i : {"1", "6", "20"})
+            std::printf(" %sa %.1f ms (rapporto %.2f)", i, contatore(std::string("misura_") + i + "_ms", prefisso),
+                        contatore(std::string("rapporto_") + i, prefisso));
+        std::printf(" (obiettivo %.1f, nessun gradino dopo la quinta)\n", obiettivo);
+    }
+    std::string unitaDi(const std::string& prefisso) const
+    {
+        for (const auto& [nome, u] : unita)
+            if (nome.rfind(prefisso, 0) == 0)
+                return u;
+        return {};
+    }
+
     // Every benchmark's time over its runs and the counters that its ratios are read from:
     // minimum, median and maximum, so that a noisy figure shows as one.
     void stampaCifre() const

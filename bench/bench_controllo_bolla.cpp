@@ -18,7 +18,6 @@
 #include "goods/ControlloBolla.h"
 #include "goods/GrigliaRighe.h"
 #include "goods/frmControlloBolla.h"
-#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
 #include "BenchMain.h"
@@ -173,13 +172,8 @@ BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(100
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
             for (const Nota& n : kNote) {
                 const std::string a = "/" + std::to_string(n.righe) + "/";

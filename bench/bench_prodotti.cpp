@@ -11,7 +11,6 @@
 
 #include "catalogue/products/frmProdotti.h"
 #include "core/ConnectionStrings.h"
-#include "platform/MsgBox.h"
 #include "BenchMain.h"
 #include "BenchSemina.h"
 
@@ -80,18 +79,10 @@ BENCHMARK(Elenco)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Brev
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double elenco = r.tempo("Elenco"), pavimento = r.tempo("Pavimento");
-            if (elenco > 0 && pavimento > 0)
-                std::printf("\naltri prodotti sotto scorta, %d prodotti e %d vendite: elenco %.1f ms, pavimento %.1f ms, rapporto %.2f "
-                            "(obiettivo 3)\n",
-                            kProdotti, kRighe, elenco, pavimento, elenco / pavimento);
+            std::printf("\naltri prodotti sotto scorta, %d prodotti e %d vendite\n", kProdotti, kRighe);
+            r.rapporto("elenco", "Elenco", "Pavimento", 3);
         });
 }

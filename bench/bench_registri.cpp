@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include "core/ConnectionStrings.h"
-#include "platform/MsgBox.h"
 #include "sales/registers/RegistriVendita.h"
 #include "sales/registers/frmRegistroAnnuale.h"
 #include "BenchMain.h"
@@ -137,26 +136,12 @@ BENCHMARK(Dettaglio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double registro = r.tempo("Registro"), pavimento = r.tempo("Pavimento"), dettaglio = r.tempo("Dettaglio");
-            if (registro > 0 && pavimento > 0)
-                std::printf("\nregistro del periodo su %d righe: riepilogo %.1f ms, pavimento %.1f ms, rapporto %.2f (obiettivo 3)\n",
-                            kRighe, registro, pavimento, registro / pavimento);
-            const double r1 = r.contatore("rapporto_1", "Ricerche"), r6 = r.contatore("rapporto_6", "Ricerche"),
-                         r20 = r.contatore("rapporto_20", "Ricerche");
-            if (r1 > 0)
-                std::printf("ricerche sulla stessa connessione: 1a %.1f ms (rapporto %.2f), 6a %.1f ms (%.2f), 20a %.1f ms (%.2f) "
-                            "(obiettivo 2, nessun gradino dopo la quinta)\n",
-                            r.contatore("misura_1_ms", "Ricerche"), r1, r.contatore("misura_6_ms", "Ricerche"), r6,
-                            r.contatore("misura_20_ms", "Ricerche"), r20);
-            if (dettaglio > 0 && pavimento > 0)
-                std::printf("dettaglio letto e sommato: %.1f ms, rapporto al pavimento %.2f\n", dettaglio, dettaglio / pavimento);
+            std::printf("\nregistro del periodo su %d righe\n", kRighe);
+            r.rapporto("riepilogo", "Registro", "Pavimento", 3);
+            r.ricerche("Ricerche", 2);
+            r.rapporto("dettaglio letto e sommato", "Dettaglio", "Pavimento", 3);
         });
 }

@@ -9,7 +9,6 @@
 #include "core/ConnectionStrings.h"
 #include "goods/Resa.h"
 #include "goods/ResaGriglia.h"
-#include "platform/MsgBox.h"
 
 namespace {
 
@@ -208,13 +207,8 @@ BENCHMARK(Chiusura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Br
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
             const double caricaP = r.tempo("CaricamentoPavimento"), chiudiP = r.tempo("ChiusuraPavimento");
             const double carica = r.tempo("Caricamento/"), chiudi = r.tempo("Chiusura/");

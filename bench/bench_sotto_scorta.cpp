@@ -104,22 +104,11 @@ BENCHMARK(Ricerche)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double t = r.tempo("SottoScorta/"), p = r.tempo("SottoScortaPavimento");
-            if (t > 0 && p > 0)
-                std::printf("\nsotto scorta, %d prodotti e %d vendite: %.1f ms, pavimento %.1f ms, rapporto %.2f (obiettivo 3)\n",
-                            kProdotti, kVendite, t, p, t / p);
-            const double r1 = r.contatore("rapporto_1", "Ricerche");
-            if (r1 > 0)
-                std::printf("ricerche sulla stessa connessione: 1a %.1f ms (rapporto %.2f), 6a %.1f ms (%.2f), 20a %.1f ms (%.2f) "
-                            "(obiettivo 2, nessun gradino dopo la quinta)\n",
-                            r.contatore("misura_1_ms", "Ricerche"), r1, r.contatore("misura_6_ms", "Ricerche"),
-                            r.contatore("rapporto_6", "Ricerche"), r.contatore("misura_20_ms", "Ricerche"), r.contatore("rapporto_20", "Ricerche"));
+            std::printf("\nsotto scorta, %d prodotti e %d vendite\n", kProdotti, kVendite);
+            r.rapporto("ricerca", "SottoScorta/", "SottoScortaPavimento", 3);
+            r.ricerche("Ricerche", 2);
         });
 }

@@ -176,20 +176,13 @@ BENCHMARK(Etichette)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(B
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double inv = r.tempo("Inventario/"), invP = r.tempo("InventarioPavimento");
-            if (inv > 0 && invP > 0)
-                std::printf("\ninventario, %d uscite e %d vendite dopo il periodo: %.1f ms, pavimento %.1f ms, rapporto %.2f (obiettivo 3)\n",
-                            kUscite, kVendite, inv, invP, inv / invP);
-            const double et = r.tempo("Etichette/"), etP = r.tempo("EtichettePavimento");
-            if (et > 0 && etP > 0)
-                std::printf("foglio di %d etichette in PDF: %.1f ms, pavimento dei soli codici %.1f ms, rapporto %.2f (obiettivo 3)\n",
-                            kEtichette, et, etP, et / etP);
+            std::printf("\n");
+            r.rapporto(qPrintable(QStringLiteral("inventario, %1 uscite e %2 vendite dopo il periodo").arg(kUscite).arg(kVendite)), "Inventario/",
+                       "InventarioPavimento", 3);
+            r.rapporto(qPrintable(QStringLiteral("foglio di %1 etichette in PDF, pavimento dei soli codici").arg(kEtichette)), "Etichette/",
+                       "EtichettePavimento", 1.3);
         });
 }

@@ -10,7 +10,6 @@
 #include "catalogue/TitoliRicerca.h"
 #include "catalogue/frmTitoli.h"
 #include "core/ConnectionStrings.h"
-#include "platform/MsgBox.h"
 #include "BenchMain.h"
 #include "BenchSemina.h"
 
@@ -61,17 +60,10 @@ BENCHMARK(Registro)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Br
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double registro = r.tempo("Registro"), pavimento = r.tempo("Pavimento");
-            if (registro > 0 && pavimento > 0)
-                std::printf("\nregistro di %d titoli: finestra %.1f ms, pavimento %.1f ms, rapporto finestra/pavimento %.2f\n", kTitoli,
-                            registro, pavimento, registro / pavimento);
+            std::printf("\nregistro di %d titoli\n", kTitoli);
+            r.rapporto("finestra", "Registro", "Pavimento", 3);
         });
 }
