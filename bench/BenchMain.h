@@ -107,34 +107,6 @@ struct CpuServerPerGiro {
     }
 };
 
-// A run and its floor in turn, each timed on its own, so that both see the same load of the
-// machine: the counters give each one's mean in milliseconds and their ratio. Each answers false
-// on a failure, which stops the benchmark.
-template <class Pavimento, class Misura>
-void InTurno(benchmark::State& state, Pavimento&& pavimento, Misura&& misura)
-{
-    QElapsedTimer t;
-    qint64 nsPavimento = 0, nsMisura = 0;
-    for (auto _ : state) {
-        t.start();
-        if (!pavimento()) {
-            state.SkipWithError("pavimento fallito");
-            return;
-        }
-        nsPavimento += t.nsecsElapsed();
-        t.start();
-        if (!misura()) {
-            state.SkipWithError("misura fallita");
-            return;
-        }
-        nsMisura += t.nsecsElapsed();
-    }
-    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
-    state.counters["pavimento_ms"] = double(nsPavimento) / n / 1e6;
-    state.counters["misura_ms"] = double(nsMisura) / n / 1e6;
-    state.counters["rapporto"] = double(nsMisura) / double(nsPavimento > 0 ? nsPavimento : 1);
-}
-
 // One search run ricerche times in a row on fresh pooled connections, each run beside its floor
 // run just before it: the counters give the times of the runs named in mostrate ("misura_6_ms",
 // "pavimento_6_ms", "rapporto_6" for the sixth) and the ratio of all the runs ("rapporto"). A

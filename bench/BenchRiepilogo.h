@@ -2,6 +2,7 @@
 
 // What every benchmark program shares, database or not: the short run of the test run, and the
 // figures of each run kept by name so that the program can print its ratios against the floor.
+#include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -187,6 +188,34 @@ public:
     std::vector<std::string> ordine;  // the benchmarks in the order they first ran
     std::vector<std::string> errori;
 };
+
+// A run and its floor in turn, each timed on its own, so that both see the same load of the
+// machine: the counters give each one's mean in milliseconds and their ratio. Each answers false
+// on a failure, which stops the benchmark.
+template <class Pavimento, class Misura>
+void InTurno(benchmark::State& state, Pavimento&& pavimento, Misura&& misura)
+{
+    QElapsedTimer t;
+    qint64 nsPavimento = 0, nsMisura = 0;
+    for (auto _ : state) {
+        t.start();
+        if (!pavimento()) {
+            state.SkipWithError("pavimento fallito");
+            return;
+        }
+        nsPavimento += t.nsecsElapsed();
+        t.start();
+        if (!misura()) {
+            state.SkipWithError("misura fallita");
+            return;
+        }
+        nsMisura += t.nsecsElapsed();
+    }
+    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["pavimento_ms"] = double(nsPavimento) / n / 1e6;
+    state.counters["misura_ms"] = double(nsMisura) / n / 1e6;
+    state.counters["rapporto"] = double(nsMisura) / double(nsPavimento > 0 ? nsPavimento : 1);
+}
 
 // The run of a program without a database: its benchmarks, its summary, and a failure when one
 // stopped on an error.

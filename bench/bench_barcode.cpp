@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <zint.h>
 
+#include "BarreInPdf.h"
 #include "BenchRiepilogo.h"
 #include "catalogue/products/BarcodeRegole.h"
 #include "catalogue/products/CBarcode.h"
@@ -61,8 +63,40 @@ void Foglio(benchmark::State& state)
     gPdf = QFileInfo(pdf).size();
 }
 
+// The same codes' bars alone drawn straight into a PDF file, twenty a page at the labels' places.
+bool barre(const QList<EtichettaBarcode>& e, const QString& pdf)
+{
+    QStringList codici;
+    for (const EtichettaBarcode& x : e)
+        codici << x.BarCode;
+    const QSize pagina = ReportPage(QSizeF(210, 297)).sizePixels();
+    const int larghezza = int(std::nearbyint(pagina.width() / 2.0)), altezza = int(std::nearbyint(pagina.height() / 10.0));
+    return BarreInPdf(pdf, codici, 20, [&](int i) { return QPoint(10 + (i % 20) / 10 * larghezza, 10 + i % 10 * altezza); });
+}
+
+// The sheet and the bars straight into the PDF, in turn.
+void FoglioInTurno(benchmark::State& state)
+{
+    const QList<EtichettaBarcode> e = etichette();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("etichette.pdf"), codici = dir.filePath("codici.pdf");
+    InTurno(
+        state, [&] { return barre(e, codici); },
+        [&] {
+            ReportPages pagine;
+            pagine.addPage(QSizeF(210, 297));
+            int pagina = 0;
+            EtichetteBarcodeDisegna(pagine, pagina, e, 10, 10, [&] {
+                pagine.addPage(QSizeF(210, 297));
+                ++pagina;
+            });
+            return pagine.count() == kCodici / 20 && pagine.writePdf(pdf, QStringLiteral("Barcode"));
+        });
+}
+
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
 BENCHMARK(Foglio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(FoglioInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(10));
 
 }  // namespace
 
@@ -78,5 +112,10 @@ int main(int argc, char** argv)
             std::printf("\nfoglio di %d barcode alternativi in PDF (%lld byte): %.1f ms, pavimento %d codifiche libzint %.1f ms, "
                         "rapporto %.2f (obiettivo 3)\n",
                         kCodici, (long long)gPdf, foglio, kCodici, pavimento, foglio / pavimento);
+        const Cifre t = r.cifreContatore("rapporto", "FoglioInTurno");
+        if (t.runs > 0)
+            std::printf("lo stesso foglio a turno con le sole barre scritte dritte nel PDF: %.1f ms, pavimento %.1f ms, rapporto %.2f "
+                        "(%.2f-%.2f) (obiettivo 1.3)\n",
+                        r.contatore("misura_ms", "FoglioInTurno"), r.contatore("pavimento_ms", "FoglioInTurno"), t.mediana, t.min, t.max);
     });
 }
