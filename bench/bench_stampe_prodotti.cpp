@@ -4,7 +4,7 @@
 // after it (every issue's stock taken back); its floor is one grouped query over the same sales.
 // Etichette draws 5,000 shelf labels (bars, digits and the two texts read for each label on a
 // connection of its own) on A4 sheets of 21 and writes the PDF file; its floor draws the same
-// codes' bars alone on as many pages and writes them the same way. The ratios are printed at the
+// codes' bars alone straight into a PDF file of as many pages. The ratios are printed at the
 // end. The alternative codes' sheet has its own benchmark (bench_barcode).
 #include <QFileInfo>
 #include <QPainter>
@@ -19,6 +19,7 @@
 #include "reports/TitoliStampa.h"
 #include "reports/labels/EtichetteProdotti.h"
 #include "reports/labels/FoglioEtichette.h"
+#include "BarreInPdf.h"
 #include "BenchMain.h"
 #include "BenchSemina.h"
 
@@ -112,24 +113,18 @@ void Inventario(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVendite);
 }
 
+// The same codes' bars alone drawn straight into a PDF file, 21 a page at the labels' places.
 void EtichettePavimento(benchmark::State& state)
 {
     const QList<EtichettaDaStampare> e = etichette();
+    QStringList codici;
+    for (const EtichettaDaStampare& x : e)
+        codici << x.BarCode;
     QTemporaryDir dir;
     const QString pdf = dir.filePath("codici.pdf");
-    for (auto _ : state) {
-        ReportPages pagine;
-        for (int i = 0; i < e.size(); ++i) {
-            if (i % 21 == 0)
-                pagine.addPage(QSizeF(210, 297));
-            CBarcode b;
-            b.setValue(e.at(i).BarCode);
-            b.setCanvas(pagine.page(pagine.count() - 1).painter());
-            b.MyPrint(40 + (i % 21) / 7 * 240, 80 + i % 7 * 144);
-        }
-        if (pagine.count() != kPagine || !pagine.writePdf(pdf, QStringLiteral("Codici")))
+    for (auto _ : state)
+        if (!BarreInPdf(pdf, codici, 21, [](int i) { return QPoint(40 + (i % 21) / 7 * 240, 80 + i % 7 * 144); }))
             state.SkipWithError("pages not written");
-    }
     state.SetItemsProcessed(state.iterations() * kEtichette);
 }
 
@@ -150,7 +145,7 @@ void Etichette(benchmark::State& state)
             pagine.addPage(QSizeF(210, 297));
             ++Page;
         };
-        s.Pagina = [&](int Page) { return pagine.page(Page).painter(); };
+        s.Disegna = [&](int Page, std::function<void(QPainter*)> disegno) { pagine.page(Page).addDrawing(std::move(disegno)); };
         s.PaginaPixel = [&](int Page) { return pagine.page(Page).sizePixels(); };
         s.Continua = [](int) { return true; };
         // As the window: the sheet's texts in one read.
