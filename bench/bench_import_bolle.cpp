@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #include "InfoRivGen.h"
 #include "core/CNevari.h"
@@ -334,6 +335,16 @@ void GrandeConsegna(benchmark::State& state)
     cpu.scrivi(state, 40 * kPerNota);
 }
 
+// The process's resident memory in MB.
+double ResidenteMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campi = f.readAll().split(' ');
+    return campi.size() > 1 ? campi.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
 // A large file once, its rate by tenths of its lines: the last tenth must go as fast as the first.
 void FileEnorme(benchmark::State& state)
 {
@@ -348,13 +359,16 @@ void FileEnorme(benchmark::State& state)
         CInfoRivReader r(nessuno);
         QElapsedTimer orologio;
         QList<qint64> decimi;  // ns at the end of each tenth
+        QList<double> residenti;  // the process's resident memory then, in MB
         QObject::connect(&r, &CInfoRivReader::Progress, [&](qint32 tot, qint32 record, const QString& tipo) {
             if (tipo != QLatin1String("FO"))
                 return;
             if (record == 1)
                 orologio.start();
-            if (tot >= 10 && record % (tot / 10) == 0 && decimi.size() < 10)
+            if (tot >= 10 && record % (tot / 10) == 0 && decimi.size() < 10) {
                 decimi.append(orologio.nsecsElapsed());
+                residenti.append(ResidenteMb());
+            }
         });
         r.Initialize(gFileEnorme);
         r.ReaderOpen(10);
@@ -375,6 +389,9 @@ void FileEnorme(benchmark::State& state)
             state.counters["primo_decimo"] = primo;
             state.counters["ultimo_decimo"] = ultimo;
             state.counters["ultimo_su_primo"] = ultimo / primo;
+            // The import's memory stays flat whatever the file's size: the last tenth against the first.
+            state.counters["residente_primo_mb"] = residenti.first();
+            state.counters["residente_ultimo_mb"] = residenti.last();
         }
     }
     state.SetItemsProcessed(state.iterations() * gRigheEnorme);
@@ -447,5 +464,8 @@ int main(int argc, char** argv)
                 std::printf("file di %d righe: %.0f righe/s, primo decimo %.0f, ultimo %.0f, ultimo/primo %.2f\n", gRigheEnorme,
                             r.rate("FileEnorme"), primo, r.contatore("ultimo_decimo", "FileEnorme"),
                             r.contatore("ultimo_su_primo", "FileEnorme"));
+            if (const double primo = r.contatore("residente_primo_mb", "FileEnorme"); primo > 0)
+                std::printf("memoria residente durante l'import: primo decimo %.1f MB, ultimo %.1f MB\n", primo,
+                            r.contatore("residente_ultimo_mb", "FileEnorme"));
         });
 }
