@@ -44,20 +44,26 @@ void Pavimento(benchmark::State& state)
     }
 }
 
+// The whole sheet drawn and written to a PDF file, as the window prints it.
+bool foglio(const QList<EtichettaBarcode>& e, const QString& pdf)
+{
+    ReportPages pagine;
+    pagine.addPage(QSizeF(210, 297));
+    int pagina = 0;
+    EtichetteBarcodeDisegna(pagine, pagina, e, 10, 10, [&] {
+        pagine.addPage(QSizeF(210, 297));
+        ++pagina;
+    });
+    return pagine.count() == kCodici / 20 && pagine.writePdf(pdf, QStringLiteral("Barcode"));
+}
+
 void Foglio(benchmark::State& state)
 {
     const QList<EtichettaBarcode> e = etichette();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("etichette.pdf");
     for (auto _ : state) {
-        ReportPages pagine;
-        pagine.addPage(QSizeF(210, 297));
-        int pagina = 0;
-        EtichetteBarcodeDisegna(pagine, pagina, e, 10, 10, [&] {
-            pagine.addPage(QSizeF(210, 297));
-            ++pagina;
-        });
-        if (pagine.count() != kCodici / 20 || !pagine.writePdf(pdf, QStringLiteral("Barcode")))
+        if (!foglio(e, pdf))
             state.SkipWithError("sheet not written");
     }
     gPdf = QFileInfo(pdf).size();
@@ -82,16 +88,7 @@ void FoglioInTurno(benchmark::State& state)
     const QString pdf = dir.filePath("etichette.pdf"), codici = dir.filePath("codici.pdf");
     InTurno(
         state, [&] { return barre(e, codici); },
-        [&] {
-            ReportPages pagine;
-            pagine.addPage(QSizeF(210, 297));
-            int pagina = 0;
-            EtichetteBarcodeDisegna(pagine, pagina, e, 10, 10, [&] {
-                pagine.addPage(QSizeF(210, 297));
-                ++pagina;
-            });
-            return pagine.count() == kCodici / 20 && pagine.writePdf(pdf, QStringLiteral("Barcode"));
-        });
+        [&] { return foglio(e, pdf); });
 }
 
 BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));

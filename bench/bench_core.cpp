@@ -252,11 +252,11 @@ int main(int argc, char** argv)
     bool ripetuto = false;
     for (int i = 1; i < argc; ++i)
         ripetuto = ripetuto || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    // Each run's figures reach the summary; the console shows the aggregates of the nine.
     static char ripetizioni[] = "--benchmark_repetitions=9";
     static char alternati[] = "--benchmark_enable_random_interleaving=true";
-    static char aggregati[] = "--benchmark_report_aggregates_only=true";
     if (!ripetuto)
-        argomenti.insert(argomenti.begin() + 1, {ripetizioni, alternati, aggregati});
+        argomenti.insert(argomenti.begin() + 1, {ripetizioni, alternati});
     int n = static_cast<int>(argomenti.size());
     argomenti.push_back(nullptr);
     return BenchMain(
