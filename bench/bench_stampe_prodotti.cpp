@@ -114,18 +114,51 @@ void Inventario(benchmark::State& state)
 }
 
 // The same codes' bars alone drawn straight into a PDF file, 21 a page at the labels' places.
-void EtichettePavimento(benchmark::State& state)
+// The same codes' bars alone drawn straight into a PDF file, 21 a page at the labels' places.
+bool barre(const QList<EtichettaDaStampare>& e, const QString& pdf)
 {
-    const QList<EtichettaDaStampare> e = etichette();
     QStringList codici;
     for (const EtichettaDaStampare& x : e)
         codici << x.BarCode;
+    return BarreInPdf(pdf, codici, 21, [](int i) { return QPoint(40 + (i % 21) / 7 * 240, 80 + i % 7 * 144); });
+}
+
+void EtichettePavimento(benchmark::State& state)
+{
+    const QList<EtichettaDaStampare> e = etichette();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("codici.pdf");
     for (auto _ : state)
-        if (!BarreInPdf(pdf, codici, 21, [](int i) { return QPoint(40 + (i % 21) / 7 * 240, 80 + i % 7 * 144); }))
+        if (!barre(e, pdf))
             state.SkipWithError("pages not written");
     state.SetItemsProcessed(state.iterations() * kEtichette);
+}
+
+// The sheet as the window draws it, with the texts of its labels read in one go, written to pdf.
+bool foglio(const QList<EtichettaDaStampare>& e, const QString& pdf)
+{
+    ReportPages pagine;
+    FoglioStampa s;
+    s.PrintPreviewClear = [&](int& Page) {
+        pagine.clear();
+        pagine.addPage(QSizeF(210, 297));
+        Page = 0;
+    };
+    s.PrintPreviewNewPage = [&](int& Page, int, int) {
+        pagine.addPage(QSizeF(210, 297));
+        ++Page;
+    };
+    s.Disegna = [&](int Page, std::function<void(QPainter*)> disegno) { pagine.page(Page).addDrawing(std::move(disegno)); };
+    s.PaginaPixel = [&](int Page) { return pagine.page(Page).sizePixels(); };
+    s.Continua = [](int) { return true; };
+    QHash<int, TestiEtichetta> testi;
+    {
+        Connection cn(DataConnectionString());
+        testi = EtichetteTestiLeggi(cn, e, false);
+    }
+    s.Testi = [&](int IDUscita) { return testi.value(IDUscita); };
+    EtichetteFoglioDisegna(*FormatoFoglioGet(QStringLiteral("Etichette")), e, {true, true, true}, 30, 40, s);
+    return pagine.count() == kPagine && pagine.writePdf(pdf, QStringLiteral("Etichette"));
 }
 
 void Etichette(benchmark::State& state)
@@ -133,39 +166,26 @@ void Etichette(benchmark::State& state)
     const QList<EtichettaDaStampare> e = etichette();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("etichette.pdf");
-    for (auto _ : state) {
-        ReportPages pagine;
-        FoglioStampa s;
-        s.PrintPreviewClear = [&](int& Page) {
-            pagine.clear();
-            pagine.addPage(QSizeF(210, 297));
-            Page = 0;
-        };
-        s.PrintPreviewNewPage = [&](int& Page, int, int) {
-            pagine.addPage(QSizeF(210, 297));
-            ++Page;
-        };
-        s.Disegna = [&](int Page, std::function<void(QPainter*)> disegno) { pagine.page(Page).addDrawing(std::move(disegno)); };
-        s.PaginaPixel = [&](int Page) { return pagine.page(Page).sizePixels(); };
-        s.Continua = [](int) { return true; };
-        // As the window: the sheet's texts in one read.
-        QHash<int, TestiEtichetta> testi;
-        {
-            Connection cn(DataConnectionString());
-            testi = EtichetteTestiLeggi(cn, e, false);
-        }
-        s.Testi = [&](int IDUscita) { return testi.value(IDUscita); };
-        EtichetteFoglioDisegna(*FormatoFoglioGet(QStringLiteral("Etichette")), e, {true, true, true}, 30, 40, s);
-        if (pagine.count() != kPagine || !pagine.writePdf(pdf, QStringLiteral("Etichette")))
+    for (auto _ : state)
+        if (!foglio(e, pdf))
             state.SkipWithError("sheet not written");
-    }
     state.SetItemsProcessed(state.iterations() * kEtichette);
+}
+
+// The sheet and its floor in turn.
+void EtichetteInTurno(benchmark::State& state)
+{
+    const QList<EtichettaDaStampare> e = etichette();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("etichette.pdf"), codici = dir.filePath("codici.pdf");
+    InTurno(state, [&] { return barre(e, codici); }, [&] { return foglio(e, pdf); });
 }
 
 BENCHMARK(InventarioPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
 BENCHMARK(Inventario)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
 BENCHMARK(EtichettePavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
 BENCHMARK(Etichette)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(EtichetteInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(6));
 
 }  // namespace
 
@@ -179,5 +199,9 @@ int main(int argc, char** argv)
                        "InventarioPavimento", 3);
             r.rapporto(qPrintable(QStringLiteral("foglio di %1 etichette in PDF, pavimento dei soli codici").arg(kEtichette)), "Etichette/",
                        "EtichettePavimento", 1.3);
+            const Cifre t = r.cifreContatore("rapporto", "EtichetteInTurno");
+            if (t.runs > 0)
+                std::printf("lo stesso foglio a turno con le sole barre: %.1f ms, pavimento %.1f ms, rapporto %.2f (obiettivo 1.3)\n",
+                            r.contatore("misura_ms", "EtichetteInTurno"), r.contatore("pavimento_ms", "EtichetteInTurno"), t.mediana);
         });
 }
