@@ -11,10 +11,10 @@
 
 namespace BackupBench {
 
-// The size of the database in MB: 1024, or NEVARI_BENCH_BACKUP_MB.
+// The size of the database in MB: 1024 (1 in the test run's short run), or NEVARI_BENCH_BACKUP_MB.
 inline int Mb()
 {
-    return qEnvironmentVariableIsSet("NEVARI_BENCH_BACKUP_MB") ? qEnvironmentVariableIntValue("NEVARI_BENCH_BACKUP_MB") : 1024;
+    return qEnvironmentVariableIsSet("NEVARI_BENCH_BACKUP_MB") ? qEnvironmentVariableIntValue("NEVARI_BENCH_BACKUP_MB") : Breve::dimensione(1024, 1);
 }
 
 inline void Semina(Connection& cn, int mb)

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -16,64 +15,52 @@
 #include <unistd.h>
 
 #include "core/CNevari.h"
+#include "core/ConnectionStrings.h"
 #include "core/Globals.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
+#include "BenchRiepilogo.h"
 
-class BenchRiepilogo : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            tempi[r.benchmark_name()] = r.GetAdjustedRealTime();
-            cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            for (const auto& [nome, c] : r.counters)
-                contatori[nome][r.benchmark_name()] = c.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // The first benchmark whose name starts with prefisso, the median of its repetitions when it
-    // ran more than once; 0 when none ran.
-    static double primo(const std::map<std::string, double>& m, const std::string& prefisso)
-    {
-        static const std::string mediana = "_median";
-        const double* trovato = nullptr;
-        for (const auto& [nome, v] : m) {
-            if (nome.rfind(prefisso, 0) != 0)
-                continue;
-            if (nome.size() > mediana.size() && nome.compare(nome.size() - mediana.size(), mediana.size(), mediana) == 0)
-                return v;
-            if (!trovato)
-                trovato = &v;
-        }
-        return trovato ? *trovato : 0;
-    }
-    double tempo(const std::string& prefisso) const { return primo(tempi, prefisso); }
-    double tempoCpu(const std::string& prefisso) const { return primo(cpu, prefisso); }
-    double contatore(const std::string& nome, const std::string& prefisso) const
-    {
-        const auto m = contatori.find(nome);
-        return m == contatori.end() ? 0 : primo(m->second, prefisso);
-    }
-    // Items per second.
-    double rate(const std::string& prefisso) const { return contatore("items_per_second", prefisso); }
+// The parent of a process, from its /proc entry; 0 when it is gone.
+inline int ProcessoPadre(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray testo = stat.readAll();
+    // After the name in parentheses: the state, then the parent.
+    const QList<QByteArray> campi = testo.mid(testo.lastIndexOf(')') + 2).split(' ');
+    return campi.size() > 1 ? campi.at(1).toInt() : 0;
+}
 
-    std::map<std::string, double> tempi;  // real time per iteration, in the benchmark's unit
-    std::map<std::string, double> cpu;    // this process's CPU time per iteration
-    std::map<std::string, std::map<std::string, double>> contatori;  // by counter, then benchmark
-};
+// The benchmark's own database server: the postmaster whose child serves a connection of the
+// program's (the test server runs on this machine). Asked once; 0 when it cannot be found.
+inline int PostmasterBenchmark()
+{
+    static const int pid = [] {
+        Connection cn(DataConnectionString());
+        Query q(cn, QStringLiteral("SELECT pg_backend_pid()"));
+        return q.exec() && q.next() ? ProcessoPadre(q.value(0).toInt()) : 0;
+    }();
+    return pid;
+}
 
-// CPU ticks of each of the database server's connection processes on this machine (its
-// background ones, such as autovacuum, left out: they run when they please).
+// CPU ticks of each connection process of the benchmark's own server (its background ones, such
+// as autovacuum, left out: they run when they please; other servers of the machine left out).
 inline std::map<int, long> TicksConnessioniServer()
 {
     std::map<int, long> r;
+    const int postmaster = PostmasterBenchmark();
+    if (postmaster <= 0)
+        return r;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : pids) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "postgres")
+        bool numero = false;
+        const int p = pid.toInt(&numero);
+        if (!numero || ProcessoPadre(p) != postmaster)
             continue;
         QFile riga(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (!riga.open(QIODevice::ReadOnly))
@@ -89,7 +76,7 @@ inline std::map<int, long> TicksConnessioniServer()
         // The fields after the name in parentheses: utime and stime are the 12th and 13th.
         const QList<QByteArray> campi = testo.mid(testo.lastIndexOf(')') + 2).split(' ');
         if (campi.size() > 12)
-            r[pid.toInt()] = campi.at(11).toLong() + campi.at(12).toLong();
+            r[p] = campi.at(11).toLong() + campi.at(12).toLong();
     }
     return r;
 }
@@ -120,45 +107,63 @@ struct CpuServerPerGiro {
     }
 };
 
-// A run and its floor in turn, each timed on its own, so that both see the same load of the
-// machine: the counters give each one's mean in milliseconds and their ratio. Each answers false
-// on a failure, which stops the benchmark.
+// One search run ricerche times in a row on fresh pooled connections, each run beside its floor
+// run just before it: the counters give the times of the runs named in mostrate ("misura_6_ms",
+// "pavimento_6_ms", "rapporto_6" for the sixth) and the ratio of all the runs ("rapporto"). A
+// kept statement that the server plans otherwise after its fifth run shows as a step between the
+// first runs and the later ones. Each answers false on a failure, which stops the benchmark.
 template <class Pavimento, class Misura>
-void InTurno(benchmark::State& state, Pavimento&& pavimento, Misura&& misura)
+void RicercheInTurno(benchmark::State& state, int ricerche, std::initializer_list<int> mostrate, Pavimento&& pavimento, Misura&& misura)
 {
     QElapsedTimer t;
-    qint64 nsPavimento = 0, nsMisura = 0;
+    std::map<int, qint64> nsPavimento, nsMisura;
+    qint64 totalePavimento = 0, totaleMisura = 0;
     for (auto _ : state) {
-        t.start();
-        if (!pavimento()) {
-            state.SkipWithError("pavimento fallito");
-            return;
+        // The first search is the first of its statement on its connection.
+        ConnectionPool::closeIdle();
+        for (int i = 1; i <= ricerche; ++i) {
+            t.start();
+            if (!pavimento()) {
+                state.SkipWithError("pavimento fallito");
+                return;
+            }
+            const qint64 p = t.nsecsElapsed();
+            t.start();
+            if (!misura()) {
+                state.SkipWithError("misura fallita");
+                return;
+            }
+            const qint64 m = t.nsecsElapsed();
+            nsPavimento[i] += p;
+            nsMisura[i] += m;
+            totalePavimento += p;
+            totaleMisura += m;
         }
-        nsPavimento += t.nsecsElapsed();
-        t.start();
-        if (!misura()) {
-            state.SkipWithError("misura fallita");
-            return;
-        }
-        nsMisura += t.nsecsElapsed();
     }
     const double n = double(state.iterations() > 0 ? state.iterations() : 1);
-    state.counters["pavimento_ms"] = double(nsPavimento) / n / 1e6;
-    state.counters["misura_ms"] = double(nsMisura) / n / 1e6;
-    state.counters["rapporto"] = double(nsMisura) / double(nsPavimento > 0 ? nsPavimento : 1);
+    for (const int i : mostrate) {
+        const std::string k = std::to_string(i);
+        state.counters["pavimento_" + k + "_ms"] = double(nsPavimento[i]) / n / 1e6;
+        state.counters["misura_" + k + "_ms"] = double(nsMisura[i]) / n / 1e6;
+        state.counters["rapporto_" + k] = double(nsMisura[i]) / double(nsPavimento[i] > 0 ? nsPavimento[i] : 1);
+    }
+    state.counters["rapporto"] = double(totaleMisura) / double(totalePavimento > 0 ? totalePavimento : 1);
 }
 
 // Runs the program's benchmarks on one private database: prepara fills it (with the program
-// folder's path for files), then the benchmarks run, then riepiloga prints the ratios.
+// folder's path for files), then the benchmarks run, then riepiloga prints the ratios and the
+// figures of each run follow. Fails when a benchmark stopped on an error.
 inline int BenchMain(int argc, char** argv, const std::function<void(TestDatabase&, const QString&)>& prepara,
                      const std::function<void(const BenchRiepilogo&)>& riepiloga = {})
 {
     Clock::ZonaLocaleFissa();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    std::vector<char*> argomenti = Breve::argomenti(argc, argv);
+    int n = int(argomenti.size()) - 1;
+    QApplication app(n, argomenti.data());
     QTemporaryDir folder;
     ProgramFolderSet(folder.path());
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&n, argomenti.data());
     BenchRiepilogo riepilogo;
     {
         TestDatabase db;
@@ -168,8 +173,24 @@ inline int BenchMain(int argc, char** argv, const std::function<void(TestDatabas
     }
     if (riepiloga)
         riepiloga(riepilogo);
+    riepilogo.stampaCifre();
     delete gApp;
     gApp = nullptr;
     benchmark::Shutdown();
-    return 0;
+    return riepilogo.esito();
+}
+
+// The common case: the seed on the administrator's connection (the owner of the tables), the
+// message boxes of the windows answered by script.
+inline int BenchMainSemina(int argc, char** argv, const std::function<void(Connection&)>& semina,
+                           const std::function<void(const BenchRiepilogo&)>& riepiloga = {})
+{
+    return BenchMain(
+        argc, argv,
+        [&](TestDatabase& db, const QString&) {
+            MsgBoxScript::install();
+            Connection admin(db.admin());
+            semina(admin);
+        },
+        riepiloga);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 TestDatabase* database = nullptr;
-constexpr int kUscite = 500000;
+const int kUscite = Breve::dimensione(500000, 2000);
 
 int nextId()
 {
@@ -31,12 +31,14 @@ QString codice(int id) { return QStringLiteral("977%1").arg(id, 10, 10, QLatin1C
 void catalogue()
 {
     Connection cn(database->admin());
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto) SELECT g, 'Testata ' || g, 1 FROM generate_series(1, 50000) g"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto) SELECT g, 'Testata ' || g, 1 FROM generate_series(1, %1) g")
+                        .arg(kUscite / 10));
     ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, DataUscita, Addon, BarcodeAddon, CopieFornite, Giacenza, "
                                    "IDIva, PrezzoCopertinaEuroDistributore, PrezzoNetto) "
-                                   "SELECT g, 1 + g % 50000, (g % 52)::text, timestamp '2020-01-01' + g * interval '10 minutes', '00001', "
+                                   "SELECT g, 1 + g % %2, (g % 52)::text, timestamp '2020-01-01' + g * interval '10 minutes', '00001', "
                                    "'977' || lpad(g::text, 10, '0') || '00001', 5, 10, 1, 1.5, 1.1 FROM generate_series(1, %1) g")
-                        .arg(kUscite));
+                        .arg(kUscite)
+                        .arg(kUscite / 10));
     ExecOrThrow(cn, QStringLiteral("ANALYZE Prodotti; ANALYZE Uscite"));
 }
 

@@ -18,12 +18,14 @@
 #include "goods/ControlloBolla.h"
 #include "goods/GrigliaRighe.h"
 #include "goods/frmControlloBolla.h"
-#include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestServer.h"
 #include "BenchMain.h"
+#include "BenchSemina.h"
 
 namespace {
+
+int gDL = 0;  // the distributor of the notes
 
 // Two notes, of 1,000 and 10,000 rows: the note, its returns note and their issues with keys of
 // their own, the note's key the benchmark's argument.
@@ -41,34 +43,34 @@ const Nota& nota(int righe)
 
 void seed(Connection& cn)
 {
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG) VALUES (20, 'DL', 'Nord', '123')"));
+    gDL = Semina::Soggetto(cn, "DL", QStringLiteral("Nord"), QStringLiteral("123"));
     ExecOrThrow(cn, QStringLiteral("INSERT INTO TipiDocumento (IDTipoDocumento, Descrizione, IDTipiSoggetto, GruppoInforiv, IDDL, TipoBollaInforiv, "
-                                   "ValorizzazioneMagazzino, AggiornaGiacenza) VALUES (1001, 'Bolla', 'DL', 'BC', 20, 'Q', '+', true), "
-                                   "(1002, 'Resa', 'DL', 'RI', 20, 'Q', '-', true)"));
+                                   "ValorizzazioneMagazzino, AggiornaGiacenza) VALUES (1001, 'Bolla', 'DL', 'BC', %1, 'Q', '+', true), "
+                                   "(1002, 'Resa', 'DL', 'RI', %1, 'Q', '-', true)").arg(gDL));
     for (const Nota& n : kNote) {
         ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore, TotaleBolla) VALUES "
-                                       "(?, 1001, ?, '2024-06-11', 20, 1000), (?, 1002, ?, '2024-06-11', 20, 0)"),
+                                       "(?, 1001, ?, '2024-06-11', %1, 1000), (?, 1002, ?, '2024-06-11', %1, 0)").arg(gDL),
                     {n.bolla, n.bolla + 67, n.bolla + 1, n.bolla + 67});
         ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL, Sottotitolo) "
-                                       "SELECT ? + g, 'Testata ' || g, 1 + g % 9, 20, CASE WHEN g % 3 = 0 THEN 'Sotto' END FROM generate_series(1, ?) g"),
+                                       "SELECT ? + g, 'Testata ' || g, 1 + g % 9, %1, CASE WHEN g % 3 = 0 THEN 'Sotto' END FROM generate_series(1, ?) g").arg(gDL),
                     {n.base, n.righe});
         ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, NumeroCopertina, BarcodeAddon, Giacenza, CopieFornite, CopieRese, "
-                                       "SovraprezzoEuro) SELECT ? + 1000 + g, ? + g, 20, g::text, '977' || (? + g), 5, 10, 1, "
-                                       "CASE WHEN g % 7 = 0 THEN 0.5 ELSE 0 END FROM generate_series(1, ?) g"),
+                                       "SovraprezzoEuro) SELECT ? + 1000 + g, ? + g, %1, g::text, '977' || (? + g), 5, 10, 1, "
+                                       "CASE WHEN g % 7 = 0 THEN 0.5 ELSE 0 END FROM generate_series(1, ?) g").arg(gDL),
                     {n.base, n.base, n.base, n.righe});
         ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, PrezzoNetto, PrezzoCopertina, "
                                        "TipoRecord, IDCausaleMovimento, ContoDepositoNonFatturato, Spunta, IDDL, GiacenzaMossa) "
                                        "SELECT ? + g, ?, g, ? + 1000 + g, 1 + g % 9, 0.8 + g % 5 * 0.0125, 1.2 + g % 11 * 1000.5, "
                                        "CASE WHEN g % 20 = 0 THEN 'FB' ELSE 'FO' END, "
-                                       "CASE WHEN g % 20 = 0 THEN 1 + g % 7 ELSE 66 END, CASE WHEN g % 13 = 0 THEN 'S' END, g % 4 = 0, 20, 1 + g % 9 "
-                                       "FROM generate_series(1, ?) g"),
+                                       "CASE WHEN g % 20 = 0 THEN 1 + g % 7 ELSE 66 END, CASE WHEN g % 13 = 0 THEN 'S' END, g % 4 = 0, %1, 1 + g % 9 "
+                                       "FROM generate_series(1, ?) g").arg(gDL),
                     {n.base, n.bolla, n.base, n.righe});
         ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) "
                                        "SELECT ? + 50000 + g, ?, g, ? + 1000 + g, 1 FROM generate_series(4, ?, 4) g"),
                     {n.base, n.bolla + 1, n.base, n.righe});
         ExecOrThrow(cn, QStringLiteral("INSERT INTO MancanzeEccedenze (IDMancanzaEccedenza, IDDL, IDUscita, CopieRichieste, TipoRichiesta, IDDocumento, "
-                                       "IDDocumentoRiga) SELECT ? + g, 20, ? + 1000 + g, 1, CASE WHEN g % 20 = 0 THEN 'E' ELSE 'M' END, ?, ? + g "
-                                       "FROM generate_series(10, ?, 10) g"),
+                                       "IDDocumentoRiga) SELECT ? + g, %1, ? + 1000 + g, 1, CASE WHEN g % 20 = 0 THEN 'E' ELSE 'M' END, ?, ? + g "
+                                       "FROM generate_series(10, ?, 10) g").arg(gDL),
                     {n.base, n.base, n.bolla, n.base, n.righe});
         ExecOrThrow(cn, QStringLiteral("INSERT INTO PrenotazioniUscite (IDPrenotazioneUscita, IDUscita, Copie) "
                                        "SELECT ? + g, ? + 1000 + g, 2 FROM generate_series(5, ?, 5) g"),
@@ -157,26 +159,21 @@ void GrigliaInTurno(benchmark::State& state)
     InTurno(state, [&] { return pavimentoLeggi(cn, n); }, [&] { return grigliaCarica(w, n); });
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
-BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
-BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
-BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
-BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
-BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(20);
-BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(10);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(Breve::giri(10));
+BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(Breve::giri(10));
+BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(Breve::giri(10));
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(Breve::giri(5));
+BENCHMARK(Lettura)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(Breve::giri(5));
+BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(Breve::giri(5));
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(Breve::giri(20));
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(Breve::giri(10));
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
             for (const Nota& n : kNote) {
                 const std::string a = "/" + std::to_string(n.righe) + "/";

@@ -24,7 +24,7 @@
 
 namespace {
 TestDatabase* database = nullptr;
-constexpr int kUscite = 500000;
+const int kUscite = Breve::dimensione(500000, 2000);
 
 // Each issue's full code is its own; two issues share each 13-digit code (their add-ons differ).
 QString codiceCompleto(int id)
@@ -47,11 +47,11 @@ int nextId()
 void catalogue()
 {
     Connection cn(database->admin());
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata) SELECT g, 'Testata ' || g FROM generate_series(1, 50000) g"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata) SELECT g, 'Testata ' || g FROM generate_series(1, %1) g").arg(kUscite / 10));
     ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, DataUscita, BarcodeAddon) "
-                                   "SELECT g, 1 + g % 50000, (g % 52)::text, timestamp '2020-01-01' + g * interval '10 minutes', "
+                                   "SELECT g, 1 + g % %2, (g % 52)::text, timestamp '2020-01-01' + g * interval '10 minutes', "
                                    "'977' || lpad((g / 2)::text, 10, '0') || CASE WHEN g % 2 = 1 THEN '05' ELSE '02' END "
-                                   "FROM generate_series(1, %1) g").arg(kUscite));
+                                   "FROM generate_series(1, %1) g").arg(kUscite).arg(kUscite / 10));
     ExecOrThrow(cn, QStringLiteral("ANALYZE Prodotti; ANALYZE Uscite"));
 }
 
@@ -252,11 +252,11 @@ int main(int argc, char** argv)
     bool ripetuto = false;
     for (int i = 1; i < argc; ++i)
         ripetuto = ripetuto || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    // Each run's figures reach the summary; the console shows the aggregates of the nine.
     static char ripetizioni[] = "--benchmark_repetitions=9";
     static char alternati[] = "--benchmark_enable_random_interleaving=true";
-    static char aggregati[] = "--benchmark_report_aggregates_only=true";
     if (!ripetuto)
-        argomenti.insert(argomenti.begin() + 1, {ripetizioni, alternati, aggregati});
+        argomenti.insert(argomenti.begin() + 1, {ripetizioni, alternati});
     int n = static_cast<int>(argomenti.size());
     argomenti.push_back(nullptr);
     return BenchMain(

@@ -15,7 +15,7 @@
 #include "BenchMain.h"
 
 namespace {
-constexpr int kRighe = 20000;
+const int kRighe = Breve::dimensione(20000, 500);
 QString gCartella;
 
 void seed(Connection& cn)
@@ -135,9 +135,9 @@ void ScritturaInTurno(benchmark::State& state)
     state.counters["rapporto"] = double(nsFile) / double(nsPavimento > 0 ? nsPavimento : 1);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Scrittura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(ScritturaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Scrittura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(ScritturaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(10));
 
 }  // namespace
 

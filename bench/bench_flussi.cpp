@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "BenchMain.h"
+#include "BenchRiepilogo.h"
 #include "InfoRivGen.h"
 #include "exchange/flussi/ControlliFlussi.h"
 #include "platform/ProgramFolder.h"
@@ -27,7 +27,7 @@ struct BenchFile {
 
     BenchFile()
     {
-        const qint64 mb = qEnvironmentVariableIsSet("NEVARI_BENCH_FLUSSI_MB") ? qEnvironmentVariableIntValue("NEVARI_BENCH_FLUSSI_MB") : 50;
+        const qint64 mb = qEnvironmentVariableIsSet("NEVARI_BENCH_FLUSSI_MB") ? qEnvironmentVariableIntValue("NEVARI_BENCH_FLUSSI_MB") : Breve::dimensione(50, 1);
         originale = dir.filePath(QStringLiteral("originale.DAT"));
         path = dir.filePath(QStringLiteral("14121501.DAT"));
         const QList<InfoRivGen::Riga> fo = InfoRivGen::Genera(QStringLiteral("FO"), InfoRivGen::Parametri(), 4096);
@@ -135,8 +135,8 @@ void CaratteriCheck(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(CaratteriCheck)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->MinTime(Breve::secondi(2.0));
+BENCHMARK(CaratteriCheck)->Unit(benchmark::kMillisecond)->MinTime(Breve::secondi(2.0));
 
 int main(int argc, char** argv)
 {
@@ -145,15 +145,12 @@ int main(int argc, char** argv)
     // The dropped lines go to the error log of a program folder of the run's own.
     QTemporaryDir folder;
     ProgramFolderSet(folder.path());
-    benchmark::Initialize(&argc, argv);
-    BenchRiepilogo riepilogo;
-    benchmark::RunSpecifiedBenchmarks(&riepilogo);
-    const double floor = riepilogo.tempo("Floor");
-    const double check = riepilogo.tempo("CaratteriCheck");
-    const double mb = double(file().bytes) / (1 << 20);
-    if (floor > 0 && check > 0)
-        std::printf("FlussoCaratteriCheck: %.1f MB/s, floor %.1f MB/s, %.2f times the floor (aim: within 3)\n", mb / (check / 1000),
-                    mb / (floor / 1000), check / floor);
-    benchmark::Shutdown();
-    return 0;
+    return BenchEsegui(argc, argv, [](const BenchRiepilogo& riepilogo) {
+        const double floor = riepilogo.tempo("Floor");
+        const double check = riepilogo.tempo("CaratteriCheck");
+        const double mb = double(file().bytes) / (1 << 20);
+        if (floor > 0 && check > 0)
+            std::printf("FlussoCaratteriCheck: %.1f MB/s, floor %.1f MB/s, %.2f times the floor (aim: within 3)\n", mb / (check / 1000),
+                        mb / (floor / 1000), check / floor);
+    });
 }

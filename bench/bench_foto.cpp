@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kUscite = 100000;
-constexpr int kChiavi = 50000;
+const int kUscite = Breve::dimensione(100000, 1000);
+const int kChiavi = kUscite / 2;
 
 std::unique_ptr<HttpProva> gServizio;
 QString gMarcate;  // the keys of the issues listed, as an array
@@ -29,7 +29,7 @@ void seed(Connection& cn)
                                    "SELECT g, 1, g::text, TIMESTAMP '2024-01-01' + (g % 365) * INTERVAL '1 day', "
                                    "(9770000000000 + g)::text FROM generate_series(1, %1) g").arg(kUscite));
     ExecOrThrow(cn, QStringLiteral("ANALYZE Uscite"));
-    QByteArray elenco = "50000\r\n";
+    QByteArray elenco = QByteArray::number(kChiavi) + "\r\n";
     QStringList chiavi;
     for (int g = 2; g <= kUscite; g += 2) {
         elenco += FotoOnLine::Chiave(QString::number(9770000000000LL + g)).toLatin1() + "\r\n";
@@ -75,8 +75,8 @@ void Completa(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kUscite);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Completa)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Completa)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
 
 }  // namespace
 

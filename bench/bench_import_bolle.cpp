@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #include "InfoRivGen.h"
 #include "core/CNevari.h"
@@ -37,7 +38,7 @@ QString gFileEnorme;
 // The large file: its lines (NEVARI_BENCH_RIGHE_FILE, 200,000 unless set) over a quarter as
 // many issues of their own (NEVARI_BENCH_USCITE_FILE, when set), as a large shop's delivery
 // brings them.
-int gRigheEnorme = 200000;
+int gRigheEnorme = Breve::dimensione(200000, 5000);
 constexpr int kPrimaUscitaEnorme = 100000;
 TestDatabase* gDb = nullptr;
 
@@ -318,7 +319,8 @@ void GrandeConsegna(benchmark::State& state)
         if (state.range(0) == 1)
             ExecOrThrow(admin, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta) "
                                               "SELECT 5000000 + g, 900000 + g / 100, g % 100 + 1, 1000 + g % 2000, 1 "
-                                              "FROM generate_series(1, 200000) g"));
+                                              "FROM generate_series(1, %1) g")
+                                                  .arg(Breve::dimensione(200000, 2000)));
         ExecOrThrow(admin, QStringLiteral("ANALYZE DocumentiRighe"));
         ExecOrThrow(admin, QStringLiteral("ANALYZE Documenti"));
         cpu.inizia();
@@ -331,6 +333,16 @@ void GrandeConsegna(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 40 * kPerNota);
     cpu.scrivi(state, 40 * kPerNota);
+}
+
+// The process's resident memory in MB.
+double ResidenteMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campi = f.readAll().split(' ');
+    return campi.size() > 1 ? campi.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
 }
 
 // A large file once, its rate by tenths of its lines: the last tenth must go as fast as the first.
@@ -347,13 +359,16 @@ void FileEnorme(benchmark::State& state)
         CInfoRivReader r(nessuno);
         QElapsedTimer orologio;
         QList<qint64> decimi;  // ns at the end of each tenth
+        QList<double> residenti;  // the process's resident memory then, in MB
         QObject::connect(&r, &CInfoRivReader::Progress, [&](qint32 tot, qint32 record, const QString& tipo) {
             if (tipo != QLatin1String("FO"))
                 return;
             if (record == 1)
                 orologio.start();
-            if (tot >= 10 && record % (tot / 10) == 0 && decimi.size() < 10)
+            if (tot >= 10 && record % (tot / 10) == 0 && decimi.size() < 10) {
                 decimi.append(orologio.nsecsElapsed());
+                residenti.append(ResidenteMb());
+            }
         });
         r.Initialize(gFileEnorme);
         r.ReaderOpen(10);
@@ -374,17 +389,20 @@ void FileEnorme(benchmark::State& state)
             state.counters["primo_decimo"] = primo;
             state.counters["ultimo_decimo"] = ultimo;
             state.counters["ultimo_su_primo"] = ultimo / primo;
+            // The import's memory stays flat whatever the file's size: the last tenth against the first.
+            state.counters["residente_primo_mb"] = residenti.first();
+            state.counters["residente_ultimo_mb"] = residenti.last();
         }
     }
     state.SetItemsProcessed(state.iterations() * gRigheEnorme);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(PavimentoPipeline)->Arg(kRighe)->Arg(40 * kPerNota)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(ConsegnaAccoppiata)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
-BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(FileEnorme)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(PavimentoPipeline)->Arg(kRighe)->Arg(40 * kPerNota)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(GrandeConsegna)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(2));
+BENCHMARK(ConsegnaAccoppiata)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(4));
+BENCHMARK(ImportaBolle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(FileEnorme)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(1));
 
 }  // namespace
 
@@ -446,5 +464,8 @@ int main(int argc, char** argv)
                 std::printf("file di %d righe: %.0f righe/s, primo decimo %.0f, ultimo %.0f, ultimo/primo %.2f\n", gRigheEnorme,
                             r.rate("FileEnorme"), primo, r.contatore("ultimo_decimo", "FileEnorme"),
                             r.contatore("ultimo_su_primo", "FileEnorme"));
+            if (const double primo = r.contatore("residente_primo_mb", "FileEnorme"); primo > 0)
+                std::printf("memoria residente durante l'import: primo decimo %.1f MB, ultimo %.1f MB\n", primo,
+                            r.contatore("residente_ultimo_mb", "FileEnorme"));
         });
 }

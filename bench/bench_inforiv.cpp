@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "BenchRiepilogo.h"
 #include "InfoRivGen.h"
 #include "inforiv/CInfoRivLineReader.h"
 #include "inforiv/CInfoRivTable.h"
@@ -18,7 +19,7 @@ struct BenchFile {
 
     BenchFile()
     {
-        const qint64 mb = qEnvironmentVariableIsSet("NEVARI_BENCH_INFORIV_MB") ? qEnvironmentVariableIntValue("NEVARI_BENCH_INFORIV_MB") : 100;
+        const qint64 mb = qEnvironmentVariableIsSet("NEVARI_BENCH_INFORIV_MB") ? qEnvironmentVariableIntValue("NEVARI_BENCH_INFORIV_MB") : Breve::dimensione(100, 1);
         path = dir.filePath(QStringLiteral("fo.txt"));
         lines = InfoRivGen::ScriviFO(path, InfoRivGen::Parametri(), mb << 20);
         bytes = QFileInfo(path).size();
@@ -100,7 +101,10 @@ void WalkFOReadingFields(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Split)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(WalkFO)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(WalkFOReadingFields)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_MAIN();
+BENCHMARK(Split)->Unit(benchmark::kMillisecond)->MinTime(Breve::secondi(2.0));
+BENCHMARK(WalkFO)->Unit(benchmark::kMillisecond)->MinTime(Breve::secondi(2.0));
+BENCHMARK(WalkFOReadingFields)->Unit(benchmark::kMillisecond)->MinTime(Breve::secondi(2.0));
+int main(int argc, char** argv)
+{
+    return BenchEsegui(argc, argv, [](const BenchRiepilogo&) {});
+}

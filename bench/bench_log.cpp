@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kVoci = 200000;
+const int kVoci = Breve::dimensione(200000, 1000);
 
 void seed(Connection& cn)
 {
@@ -61,8 +61,8 @@ void AperturaPavimento(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVoci);
 }
 
-BENCHMARK(AperturaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Apertura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(AperturaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(Apertura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
 
 }  // namespace
 

@@ -11,35 +11,38 @@
 
 #include "catalogue/products/frmProdotti.h"
 #include "core/ConnectionStrings.h"
-#include "platform/MsgBox.h"
 #include "BenchMain.h"
+#include "BenchSemina.h"
 
 namespace {
 
-constexpr int kProdotti = 20000;
-constexpr int kRighe = 200000;
+const int kProdotti = Breve::dimensione(20000, 100);
+const int kRighe = Breve::dimensione(200000, 1000);
 
 void seed(Connection& cn)
 {
-    const char* dati[] = {
-        "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (5, 'ED', 'Edicola'), (40, 'FO', 'Fornitore') "
-        "ON CONFLICT DO NOTHING",
-        "INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, CoeffConv, UMAcquisto, CodiceMultiedizione, Scortaminima) "
-        "SELECT g, 'Prodotto ' || g, 8, 1 + g % 3, 'CF', (g % 12)::text, 100 FROM generate_series(1, 20000) g",
-        "INSERT INTO Uscite (IDUscita, IDProd, IDIva, IDEditore, Giacenza, CopieFornite, PrezzoNetto, PrezzoCopertinaEuroDistributore, "
-        "DataUscita, BarcodeAddon) "
-        "SELECT g, g, 2, 40, g % 50, 24, 1, 1.22, TIMESTAMP '2024-03-01' + (g % 60) * INTERVAL '1 day', (8000000000000 + g)::text "
-        "FROM generate_series(1, 20000) g",
-        "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore) "
-        "SELECT g, 7, g, DATE '2024-01-01' + g, 'CASSA', 1 FROM generate_series(0, 180) g",
-        "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, IVA, DataOraVendita, IDCausaleMovimento) "
-        "SELECT g, g % 181, g / 181, 1 + g % 20000, 1 + g % 3, 22, "
-        "TIMESTAMP '2024-01-01 07:00' + (g % 181) * INTERVAL '1 day' + (g % 36000) * INTERVAL '1 second', 21 "
-        "FROM generate_series(1, 200000) g",
-        "ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, IVA, Soggetti",
-    };
-    for (const char* sql : dati)
-        ExecOrThrow(cn, QString::fromLatin1(sql));
+    Semina::Soggetto(cn, "ED", QStringLiteral("Edicola"));
+    const int fo = Semina::Soggetto(cn, "FO", QStringLiteral("Fornitore"));
+    Semina::Catalogo c;
+    c.titoli = c.uscite = kProdotti;
+    c.testata = QStringLiteral("'Prodotto ' || g");
+    c.colonneTitoli = QStringLiteral("IDTipoProdotto, CoeffConv, UMAcquisto, CodiceMultiedizione, Scortaminima");
+    c.espressioniTitoli = QStringLiteral("8, 1 + g % 3, 'CF', (g % 12)::text, 100");
+    c.colonneUscite = QStringLiteral("IDIva, IDEditore, Giacenza, CopieFornite, PrezzoNetto, PrezzoCopertinaEuroDistributore, DataUscita, BarcodeAddon");
+    c.espressioniUscite = QStringLiteral("2, ?, g % 50, 24, 1, 1.22, TIMESTAMP '2024-03-01' + (g % 60) * INTERVAL '1 day', (8000000000000 + g)::text");
+    c.valoriUscite = {fo};
+    const Semina::ChiaviCatalogo k = Semina::CatalogoSemina(cn, c);
+    Semina::Vendite v;
+    v.apertura = QDateTime(QDate(2024, 1, 1), QTime(7, 0));
+    v.giorni = 181;
+    v.righe = kRighe;
+    v.primaUscita = k.uscita;
+    v.uscite = kProdotti;
+    v.qta = QStringLiteral("1 + g % 3");
+    v.colonne = QStringLiteral("IVA, IDCausaleMovimento");
+    v.espressioni = QStringLiteral("22, 21");
+    Semina::VenditeSemina(cn, v);
+    Semina::Esegui(cn, {"ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, IVA, Soggetti"});
 }
 
 // One grouped query over the same sales, read over the driver.
@@ -47,20 +50,10 @@ void Pavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
-    for (auto _ : state) {
-        Query q(cn, QStringLiteral("SELECT idProd, sum(QTA) FROM vRegistriVendita WHERE DataOraVendita < ? GROUP BY idProd"),
-                {QDateTime(QDate::currentDate().addDays(1), QTime(0, 0))});
-        q.execOrThrow();
-        QVariantList valori;
-        int n = 0;
-        while (q.next()) {
-            valori << q.value(0) << q.value(1);
-            ++n;
-        }
-        benchmark::DoNotOptimize(valori);
-        if (n != kProdotti)
+    for (auto _ : state)
+        if (Semina::RigheLette(cn, QStringLiteral("SELECT idProd, sum(QTA) FROM vRegistriVendita WHERE DataOraVendita < ? GROUP BY idProd"),
+                               {QDateTime(QDate::currentDate().addDays(1), QTime(0, 0))}, 2) != kProdotti)
             state.SkipWithError("wrong row count");
-    }
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
@@ -79,25 +72,17 @@ void Elenco(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Elenco)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Elenco)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double elenco = r.tempo("Elenco"), pavimento = r.tempo("Pavimento");
-            if (elenco > 0 && pavimento > 0)
-                std::printf("\naltri prodotti sotto scorta, %d prodotti e %d vendite: elenco %.1f ms, pavimento %.1f ms, rapporto %.2f "
-                            "(obiettivo 3)\n",
-                            kProdotti, kRighe, elenco, pavimento, elenco / pavimento);
+            std::printf("\naltri prodotti sotto scorta, %d prodotti e %d vendite\n", kProdotti, kRighe);
+            r.rapporto("elenco", "Elenco", "Pavimento", 3);
         });
 }

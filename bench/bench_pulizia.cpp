@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kDocumenti = 2000;
+const int kDocumenti = Breve::dimensione(2000, 20);
 constexpr int kRighePerDocumento = 100;
 const QDate kLimite(2024, 1, 1);
 ConnectionParams gAmministratore;  // the statistics are the owner's to gather
@@ -77,8 +77,8 @@ void PuliziaPavimento(benchmark::State& state)
     });
 }
 
-BENCHMARK(PuliziaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Pulizia)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(PuliziaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(Pulizia)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 //   bench_registri [--benchmark_filter=...]
 // 500,000 sold rows over 366 days, of 2,000 issues (newspapers, products with VAT, exempt
 // products) of two distributors. The register's time runs from the search to a filled list with
-// its figures; the ratios are printed at the end.
+// its figures; twenty searches in a row on one connection show whether a later search is slower
+// than the first five; the ratios are printed at the end.
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QTreeWidget>
@@ -11,42 +12,50 @@
 #include <cstdio>
 
 #include "core/ConnectionStrings.h"
-#include "platform/MsgBox.h"
 #include "sales/registers/RegistriVendita.h"
 #include "sales/registers/frmRegistroAnnuale.h"
 #include "BenchMain.h"
+#include "BenchSemina.h"
 
 namespace {
 
-constexpr int kRighe = 500000;
-constexpr int kUscite = 2000;
+const int kRighe = Breve::dimensione(500000, 3000);
+const int kUscite = Breve::dimensione(2000, 50);
 const QDate kDal(2023, 6, 13);
 const QDate kAl(2024, 6, 12);
+const QString kPavimentoSql = QStringLiteral("SELECT IDUscita, PrezzoCopertina, PrezzoNetto, SUM(Qta) FROM DocumentiRighe "
+                                             "WHERE DataOraVendita >= ? AND DataOraVendita < ? GROUP BY IDUscita, PrezzoCopertina, PrezzoNetto");
 
 void seed(Connection& cn)
 {
-    const char* dati[] = {
-        "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Indirizzo, Citta) VALUES "
-        "(5, 'ED', 'Edicola', 'Via Roma 1', 'Torino'), (1, 'CL', 'Banco', NULL, NULL), (10, 'DL', 'Nord', NULL, NULL), "
-        "(11, 'DL', 'Sud', NULL, NULL), (40, 'FO', 'Fornitore', NULL, NULL)",
-        // One issue in ten is a product with VAT, one in ten an exempt product, the rest newspapers.
-        "INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL, IDEditore) "
-        "SELECT g, 'Testata ' || g, CASE g % 10 WHEN 0 THEN 8 WHEN 1 THEN 9 ELSE 1 + g % 2 END, "
-        "CASE WHEN g % 10 < 2 THEN 0 ELSE 10 + g % 2 END, 40 FROM generate_series(1, 2000) g",
-        "INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, IDDL, IDIva, PrezzoCessione) "
-        "SELECT g, g, (g % 300)::text, CASE WHEN g % 10 < 2 THEN 0 ELSE 10 + g % 2 END, CASE g % 10 WHEN 0 THEN 2 ELSE 1 END, "
-        "CASE WHEN g % 10 < 2 THEN 0.7 END FROM generate_series(1, 2000) g",
-        "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore) "
-        "SELECT g, 7, g, DATE '2023-06-13' + g, 'CASSA', 1 FROM generate_series(0, 365) g",
-        "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, PrezzoCopertina, PrezzoNetto, "
-        "DataOraVendita, IDOperatore, Provenienza, IDCausaleMovimento) "
-        "SELECT g, g % 366, g / 366, 1 + g % 2000, 1 + (g % 7 = 0)::int, 1.2 + (g % 2000 % 5) * 0.5, 0.96 + (g % 2000 % 5) * 0.4, "
-        "TIMESTAMP '2023-06-13 07:00' + (g % 366) * INTERVAL '1 day' + (g % 43200) * INTERVAL '1 second', 1, 'V', 21 "
-        "FROM generate_series(1, 500000) g",
-        "ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, IVA, Soggetti, Utenti",
-    };
-    for (const char* sql : dati)
-        ExecOrThrow(cn, QString::fromLatin1(sql));
+    Semina::Soggetto(cn, "ED", QStringLiteral("Edicola"));
+    const int dl = Semina::Soggetti(cn, 2, "DL", QStringLiteral("Distributore "));
+    const int fo = Semina::Soggetto(cn, "FO", QStringLiteral("Fornitore"));
+    // One issue in ten is a product with VAT, one in ten an exempt product, the rest newspapers.
+    Semina::Catalogo c;
+    c.titoli = c.uscite = kUscite;
+    c.colonneTitoli = QStringLiteral("IDTipoProdotto, IDDL, IDEditore");
+    c.espressioniTitoli = QStringLiteral("CASE g % 10 WHEN 0 THEN 8 WHEN 1 THEN 9 ELSE 1 + g % 2 END, CASE WHEN g % 10 < 2 THEN 0 ELSE ? + g % 2 END, ?");
+    c.valoriTitoli = {dl, fo};
+    c.colonneUscite = QStringLiteral("NumeroCopertina, IDDL, IDIva, PrezzoCessione");
+    c.espressioniUscite = QStringLiteral("(g % 300)::text, CASE WHEN g % 10 < 2 THEN 0 ELSE ? + g % 2 END, CASE g % 10 WHEN 0 THEN 2 ELSE 1 END, "
+                                         "CASE WHEN g % 10 < 2 THEN 0.7 END");
+    c.valoriUscite = {dl};
+    const Semina::ChiaviCatalogo k = Semina::CatalogoSemina(cn, c);
+    Semina::Vendite v;
+    v.apertura = QDateTime(kDal, QTime(7, 0));
+    v.giorni = 366;
+    v.righe = kRighe;
+    v.primaUscita = k.uscita;
+    v.uscite = kUscite;
+    v.secondi = 43200;
+    v.qta = QStringLiteral("1 + (g % 7 = 0)::int");
+    // The prices stay those of the issue: one row of the grouped query an issue.
+    v.colonne = QStringLiteral("PrezzoCopertina, PrezzoNetto, IDOperatore, Provenienza, IDCausaleMovimento");
+    v.espressioni = QStringLiteral("1.2 + (g % ? % 5) * 0.5, 0.96 + (g % ? % 5) * 0.4, 1, 'V', 21");
+    v.valori = {kUscite, kUscite};
+    Semina::VenditeSemina(cn, v);
+    Semina::Esegui(cn, {"ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, IVA, Soggetti, Utenti"});
 }
 
 // One grouped query over the same rows, read over the driver.
@@ -54,23 +63,9 @@ void Pavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
-    for (auto _ : state) {
-        Query q(cn,
-                QStringLiteral("SELECT IDUscita, PrezzoCopertina, PrezzoNetto, SUM(Qta) FROM DocumentiRighe "
-                               "WHERE DataOraVendita >= ? AND DataOraVendita < ? GROUP BY IDUscita, PrezzoCopertina, PrezzoNetto"),
-                {QDateTime(kDal, QTime(0, 0)), QDateTime(kAl.addDays(1), QTime(0, 0))});
-        q.execOrThrow();
-        QVariantList valori;
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < 4; ++c)
-                valori << q.value(c);
-            ++n;
-        }
-        benchmark::DoNotOptimize(valori);
-        if (n != kUscite)
+    for (auto _ : state)
+        if (Semina::RigheLette(cn, kPavimentoSql, {QDateTime(kDal, QTime(0, 0)), QDateTime(kAl.addDays(1), QTime(0, 0))}, 4) != kUscite)
             state.SkipWithError("wrong row count");
-    }
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
@@ -89,6 +84,27 @@ void Registro(benchmark::State& state)
             state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kRighe);
+}
+
+// Twenty searches of the window in a row, each beside the floor: the 1st, the 6th (the first
+// after the server's five planned runs of a kept statement) and the 20th.
+void Ricerche(benchmark::State& state)
+{
+    frmRegistroAnnuale w;
+    w.show();
+    w.dtpDal->setDateTime(QDateTime(kDal, QTime(0, 0)));
+    w.dtpAl->setDateTime(QDateTime(kAl, QTime(0, 0)));
+    w.chkRiepilogo->setChecked(true);
+    RicercheInTurno(
+        state, 20, {1, 6, 20},
+        [] {
+            Connection cn(DataConnectionString());
+            return Semina::RigheLette(cn, kPavimentoSql, {QDateTime(kDal, QTime(0, 0)), QDateTime(kAl.addDays(1), QTime(0, 0))}, 4) == kUscite;
+        },
+        [&] {
+            w.Cerca();
+            return w.lvwRegistroAnnuo->topLevelItemCount() == kUscite;
+        });
 }
 
 // The detail register's rows read and summed by the rules (every row to the client).
@@ -111,27 +127,21 @@ void Dettaglio(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Registro)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Registro)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Ricerche)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Dettaglio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double registro = r.tempo("Registro"), pavimento = r.tempo("Pavimento"), dettaglio = r.tempo("Dettaglio");
-            if (registro > 0 && pavimento > 0)
-                std::printf("\nregistro del periodo su %d righe: riepilogo %.1f ms, pavimento %.1f ms, rapporto %.2f (obiettivo 3)\n",
-                            kRighe, registro, pavimento, registro / pavimento);
-            if (dettaglio > 0 && pavimento > 0)
-                std::printf("dettaglio letto e sommato: %.1f ms, rapporto al pavimento %.2f\n", dettaglio, dettaglio / pavimento);
+            std::printf("\nregistro del periodo su %d righe\n", kRighe);
+            r.rapporto("riepilogo", "Registro", "Pavimento", 3);
+            r.ricerche("Ricerche", 2);
+            r.rapporto("dettaglio letto e sommato", "Dettaglio", "Pavimento", 3);
         });
 }

@@ -14,6 +14,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportTemplate.h"
 
+#include "bench/BenchRiepilogo.h"
 #include "bench/ReportBenchData.h"
 
 using namespace ReportBench;
@@ -30,7 +31,7 @@ static void BM_ReportLayout(benchmark::State& state)
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReportLayout)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportLayout)->Arg(Breve::dimensione(10000, 100))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_ReportToPdf(benchmark::State& state)
 {
@@ -49,7 +50,7 @@ static void BM_ReportToPdf(benchmark::State& state)
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportToPdf)->Arg(Breve::dimensione(10000, 100))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_ReportToPdfStreamed(benchmark::State& state)
 {
@@ -63,7 +64,7 @@ static void BM_ReportToPdfStreamed(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReportToPdfStreamed)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportToPdfStreamed)->Arg(Breve::dimensione(10000, 100))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the texts of the same pages drawn straight into the PDF (rows sorted by
 // distributor and title, headings, rows, totals and page footers at the template's places).
@@ -147,15 +148,12 @@ static void BM_FloorDirectDrawing(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FloorDirectDrawing)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorDirectDrawing)->Arg(Breve::dimensione(10000, 100))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchEsegui(argc, argv, [](const BenchRiepilogo&) {});
 }

@@ -5,12 +5,14 @@
 //   bench_rese [--benchmark_filter=...]
 // The ratios of each pair are printed at the end.
 #include "bench/BenchMain.h"
+#include "bench/BenchSemina.h"
 #include "core/ConnectionStrings.h"
 #include "goods/Resa.h"
 #include "goods/ResaGriglia.h"
-#include "platform/MsgBox.h"
 
 namespace {
+
+int gDL = 0;  // the distributor of the notes
 
 constexpr int kRighe = 2000;
 // The grid's notes: 12 of 1,000 rows, 13 of 10,000, over issues and titles of their own.
@@ -21,41 +23,41 @@ int notaGriglia(int righe)
 
 void seedGriglia(Connection& cn, int righe, int base)
 {
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore) VALUES (?, 201, ?, '2024-06-11', 20)"),
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore) VALUES (?, 201, ?, '2024-06-11', %1)").arg(gDL),
                 {notaGriglia(righe), 70 + notaGriglia(righe)});
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) SELECT ? + g, 'Testata ' || g, 1 + g % 9, 20 "
-                                   "FROM generate_series(1, ?) g"),
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) SELECT ? + g, 'Testata ' || g, 1 + g % 9, %1 "
+                                   "FROM generate_series(1, ?) g").arg(gDL),
                 {base, righe});
     ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, NumeroCopertina, BarcodeAddon, Giacenza, CopieFornite, CopieRese, "
-                                   "Sottotitolo) SELECT ? + g, ? + g, 20, g::text, '977' || (? + g), 5, 10, 1, CASE WHEN g % 3 = 0 THEN 'Sotto' END "
-                                   "FROM generate_series(1, ?) g"),
+                                   "Sottotitolo) SELECT ? + g, ? + g, %1, g::text, '977' || (? + g), 5, 10, 1, CASE WHEN g % 3 = 0 THEN 'Sotto' END "
+                                   "FROM generate_series(1, ?) g").arg(gDL),
                 {base, base, base, righe});
     // Prices of thousands and of four decimals, negative counts among them.
     ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, PrezzoNetto, "
                                    "PrezzoCopertina, TipoRecord, IDCausaleMovimento, Spunta, IDDL) "
                                    "SELECT ? + g, ?, g, ? + g, CASE WHEN g % 2 = 0 THEN 1 + g % 4 ELSE -1 END, 5, 0.8 + g % 5 * 0.0125, "
-                                   "1.2 + g % 11 * 1000.5, 'RI', (ARRAY[9, 10, 12, 13, 16, 18])[1 + g % 6], true, 20 FROM generate_series(1, ?) g"),
+                                   "1.2 + g % 11 * 1000.5, 'RI', (ARRAY[9, 10, 12, 13, 16, 18])[1 + g % 6], true, %1 FROM generate_series(1, ?) g").arg(gDL),
                 {base, notaGriglia(righe), base, righe});
 }
 
 void seed(Connection& cn)
 {
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG) VALUES (20, 'DL', 'Nord', '123')"));
+    gDL = Semina::Soggetto(cn, "DL", QStringLiteral("Nord"), QStringLiteral("123"));
     seedGriglia(cn, 1000, 100000);
     seedGriglia(cn, 10000, 200000);
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore) VALUES (11, 201, 77, '2024-06-11', 20)"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore) VALUES (11, 201, 77, '2024-06-11', %1)").arg(gDL));
     ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) "
-                                   "SELECT g, 'Testata ' || g, 1 + g % 9, 20 FROM generate_series(1, ?) g"),
+                                   "SELECT g, 'Testata ' || g, 1 + g % 9, %1 FROM generate_series(1, ?) g").arg(gDL),
                 {kRighe});
     ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, NumeroCopertina, BarcodeAddon, Giacenza, CopieFornite, CopieRese, Sottotitolo) "
-                                   "SELECT 1000 + g, g, 20, g::text, '977' || g, 5, 10, 1, CASE WHEN g % 3 = 0 THEN 'Sotto' END "
-                                   "FROM generate_series(1, ?) g"),
+                                   "SELECT 1000 + g, g, %1, g::text, '977' || g, 5, 10, 1, CASE WHEN g % 3 = 0 THEN 'Sotto' END "
+                                   "FROM generate_series(1, ?) g").arg(gDL),
                 {kRighe});
     // Every reason of a returns note, a count on one row in two, every row ticked.
     ExecOrThrow(cn, QStringLiteral("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, PrezzoNetto, "
                                    "PrezzoCopertina, TipoRecord, IDCausaleMovimento, Spunta, IDDL) "
                                    "SELECT g, 11, g, 1000 + g, CASE WHEN g % 2 = 0 THEN 1 + g % 4 ELSE -1 END, 5, 0.8, 1.2, 'RI', "
-                                   "(ARRAY[9, 10, 12, 13, 16, 18])[1 + g % 6], true, 20 FROM generate_series(1, ?) g"),
+                                   "(ARRAY[9, 10, 12, 13, 16, 18])[1 + g % 6], true, %1 FROM generate_series(1, ?) g").arg(gDL),
                 {kRighe});
     ExecOrThrow(cn, QStringLiteral("ANALYZE"));
 }
@@ -190,28 +192,23 @@ void ChiusuraPavimento(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
 
-BENCHMARK(CaricamentoPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(Caricamento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(GrigliaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
-BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(10);
-BENCHMARK(GrigliaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
-BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(5);
-BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(20);
-BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(10);
-BENCHMARK(ChiusuraPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Chiusura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(CaricamentoPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(10));
+BENCHMARK(Caricamento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(10));
+BENCHMARK(GrigliaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(Breve::giri(10));
+BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(Breve::giri(10));
+BENCHMARK(GrigliaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(Breve::giri(5));
+BENCHMARK(Griglia)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(Breve::giri(5));
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1000)->Iterations(Breve::giri(20));
+BENCHMARK(GrigliaInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(10000)->Iterations(Breve::giri(10));
+BENCHMARK(ChiusuraPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Chiusura)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
             const double caricaP = r.tempo("CaricamentoPavimento"), chiudiP = r.tempo("ChiusuraPavimento");
             const double carica = r.tempo("Caricamento/"), chiudi = r.tempo("Chiusura/");

@@ -4,7 +4,7 @@
 // after it (every issue's stock taken back); its floor is one grouped query over the same sales.
 // Etichette draws 5,000 shelf labels (bars, digits and the two texts read for each label on a
 // connection of its own) on A4 sheets of 21 and writes the PDF file; its floor draws the same
-// codes' bars alone on as many pages and writes them the same way. The ratios are printed at the
+// codes' bars alone straight into a PDF file of as many pages. The ratios are printed at the
 // end. The alternative codes' sheet has its own benchmark (bench_barcode).
 #include <QFileInfo>
 #include <QPainter>
@@ -19,40 +19,53 @@
 #include "reports/TitoliStampa.h"
 #include "reports/labels/EtichetteProdotti.h"
 #include "reports/labels/FoglioEtichette.h"
+#include "BarreInPdf.h"
 #include "BenchMain.h"
+#include "BenchSemina.h"
 
 namespace {
 
-constexpr int kUscite = 20000;
-constexpr int kVendite = 100000;
-constexpr int kEtichette = 5000;
-constexpr int kPagine = (kEtichette + 20) / 21;
+const int kUscite = Breve::dimensione(20000, 200);
+const int kVendite = Breve::dimensione(100000, 1000);
+const int kEtichette = Breve::dimensione(5000, 50);
+const int kPagine = (kEtichette + 20) / 21;
+int gPrimaEtichetta = 0;  // the issue of the first label
 const QDateTime kFine(QDate(2024, 2, 1), QTime(0, 0));  // the midnight after the period
 
 void seed(Connection& cn)
 {
-    const char* dati[] = {
-        "INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (5, 'ED', 'Edicola'), (10, 'DL', 'Distributore'), "
-        "(40, 'FO', 'Fornitore') ON CONFLICT DO NOTHING",
-        "INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL) SELECT g, 'Testata ' || g, 1 + g % 3, 10 "
-        "FROM generate_series(1, 2000) g",
-        "INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, Giacenza, CopieFornite, PrezzoNetto, PrezzoCopertinaEuroDistributore, "
-        "DataUscita) SELECT g, 1 + g % 2000, g::text, g % 7, 10, 1, 1.5, TIMESTAMP '2024-01-01' + (g % 31) * INTERVAL '1 day' "
-        "FROM generate_series(1, 20000) g",
-        "INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, Descrizione, IDFornitore) "
-        "SELECT g, 7, g, DATE '2024-02-01' + g, 'CASSA', 1 FROM generate_series(0, 27) g",
-        "INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, IVA, DataOraVendita, IDCausaleMovimento) "
-        "SELECT g, g % 28, g / 28, 1 + g % 20000, 1, 4, "
-        "TIMESTAMP '2024-02-01 07:00' + (g % 28) * INTERVAL '1 day' + (g % 36000) * INTERVAL '1 second', 21 "
-        "FROM generate_series(1, 100000) g",
-        // The other products of the labels: 5,000 with codes, in vProdottiIVA.
-        "INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto) SELECT 100000 + g, 'Prodotto ' || g, 8 FROM generate_series(1, 5000) g",
-        "INSERT INTO Uscite (IDUscita, IDProd, IDIva, IDEditore, PrezzoCopertinaEuroDistributore, DataUscita, BarcodeAddon) "
-        "SELECT 100000 + g, 100000 + g, 2, 40, 2.5, DATE '2024-03-01', '' FROM generate_series(1, 5000) g",
-        "ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, Soggetti",
-    };
-    for (const char* sql : dati)
-        ExecOrThrow(cn, QString::fromLatin1(sql));
+    Semina::Soggetto(cn, "ED", QStringLiteral("Edicola"));
+    const int dl = Semina::Soggetto(cn, "DL", QStringLiteral("Distributore"));
+    const int fo = Semina::Soggetto(cn, "FO", QStringLiteral("Fornitore"));
+    Semina::Catalogo c;
+    c.titoli = kUscite / 10;
+    c.uscite = kUscite;
+    c.colonneTitoli = QStringLiteral("IDTipoProdotto, IDDL");
+    c.espressioniTitoli = QStringLiteral("1 + g % 3, ?");
+    c.valoriTitoli = {dl};
+    c.colonneUscite = QStringLiteral("NumeroCopertina, Giacenza, CopieFornite, PrezzoNetto, PrezzoCopertinaEuroDistributore, DataUscita");
+    c.espressioniUscite = QStringLiteral("g::text, g % 7, 10, 1, 1.5, TIMESTAMP '2024-01-01' + (g % 31) * INTERVAL '1 day'");
+    const Semina::ChiaviCatalogo k = Semina::CatalogoSemina(cn, c);
+    Semina::Vendite v;
+    v.apertura = QDateTime(QDate(2024, 2, 1), QTime(7, 0));
+    v.giorni = 28;
+    v.righe = kVendite;
+    v.primaUscita = k.uscita;
+    v.uscite = kUscite;
+    v.colonne = QStringLiteral("IVA, IDCausaleMovimento");
+    v.espressioni = QStringLiteral("4, 21");
+    Semina::VenditeSemina(cn, v);
+    // The other products of the labels, with codes, in vProdottiIVA.
+    Semina::Catalogo p;
+    p.titoli = p.uscite = kEtichette;
+    p.testata = QStringLiteral("'Prodotto ' || g");
+    p.colonneTitoli = QStringLiteral("IDTipoProdotto");
+    p.espressioniTitoli = QStringLiteral("8");
+    p.colonneUscite = QStringLiteral("IDIva, IDEditore, PrezzoCopertinaEuroDistributore, DataUscita, BarcodeAddon");
+    p.espressioniUscite = QStringLiteral("2, ?, 2.5, DATE '2024-03-01', ''");
+    p.valoriUscite = {fo};
+    gPrimaEtichetta = Semina::CatalogoSemina(cn, p).uscita;
+    Semina::Esegui(cn, {"ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, Soggetti"});
 }
 
 // "200", the number on nine digits and the check digit.
@@ -69,7 +82,7 @@ QList<EtichettaDaStampare> etichette()
 {
     QList<EtichettaDaStampare> e;
     for (int k = 1; k <= kEtichette; ++k)
-        e.append({100000 + k, Ean(k)});
+        e.append({gPrimaEtichetta + k - 1, Ean(k)});
     return e;
 }
 
@@ -77,20 +90,10 @@ void InventarioPavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
-    for (auto _ : state) {
-        Query q(cn, QStringLiteral("SELECT IdUscita, sum(Qta) FROM vRegistriVendita WHERE DataOraVendita >= ? GROUP BY IdUscita"),
-                {kFine});
-        q.execOrThrow();
-        QVariantList valori;
-        int n = 0;
-        while (q.next()) {
-            valori << q.value(0) << q.value(1);
-            ++n;
-        }
-        benchmark::DoNotOptimize(valori);
-        if (n != kUscite)
+    for (auto _ : state)
+        if (Semina::RigheLette(cn, QStringLiteral("SELECT IdUscita, sum(Qta) FROM vRegistriVendita WHERE DataOraVendita >= ? GROUP BY IdUscita"),
+                               {kFine}, 2) != kUscite)
             state.SkipWithError("wrong row count");
-    }
     state.SetItemsProcessed(state.iterations() * kVendite);
 }
 
@@ -110,25 +113,52 @@ void Inventario(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVendite);
 }
 
+// The same codes' bars alone drawn straight into a PDF file, 21 a page at the labels' places.
+// The same codes' bars alone drawn straight into a PDF file, 21 a page at the labels' places.
+bool barre(const QList<EtichettaDaStampare>& e, const QString& pdf)
+{
+    QStringList codici;
+    for (const EtichettaDaStampare& x : e)
+        codici << x.BarCode;
+    return BarreInPdf(pdf, codici, 21, [](int i) { return QPoint(40 + (i % 21) / 7 * 240, 80 + i % 7 * 144); });
+}
+
 void EtichettePavimento(benchmark::State& state)
 {
     const QList<EtichettaDaStampare> e = etichette();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("codici.pdf");
-    for (auto _ : state) {
-        ReportPages pagine;
-        for (int i = 0; i < e.size(); ++i) {
-            if (i % 21 == 0)
-                pagine.addPage(QSizeF(210, 297));
-            CBarcode b;
-            b.setValue(e.at(i).BarCode);
-            b.setCanvas(pagine.page(pagine.count() - 1).painter());
-            b.MyPrint(40 + (i % 21) / 7 * 240, 80 + i % 7 * 144);
-        }
-        if (pagine.count() != kPagine || !pagine.writePdf(pdf, QStringLiteral("Codici")))
+    for (auto _ : state)
+        if (!barre(e, pdf))
             state.SkipWithError("pages not written");
-    }
     state.SetItemsProcessed(state.iterations() * kEtichette);
+}
+
+// The sheet as the window draws it, with the texts of its labels read in one go, written to pdf.
+bool foglio(const QList<EtichettaDaStampare>& e, const QString& pdf)
+{
+    ReportPages pagine;
+    FoglioStampa s;
+    s.PrintPreviewClear = [&](int& Page) {
+        pagine.clear();
+        pagine.addPage(QSizeF(210, 297));
+        Page = 0;
+    };
+    s.PrintPreviewNewPage = [&](int& Page, int, int) {
+        pagine.addPage(QSizeF(210, 297));
+        ++Page;
+    };
+    s.Disegna = [&](int Page, std::function<void(QPainter*)> disegno) { pagine.page(Page).addDrawing(std::move(disegno)); };
+    s.PaginaPixel = [&](int Page) { return pagine.page(Page).sizePixels(); };
+    s.Continua = [](int) { return true; };
+    QHash<int, TestiEtichetta> testi;
+    {
+        Connection cn(DataConnectionString());
+        testi = EtichetteTestiLeggi(cn, e, false);
+    }
+    s.Testi = [&](int IDUscita) { return testi.value(IDUscita); };
+    EtichetteFoglioDisegna(*FormatoFoglioGet(QStringLiteral("Etichette")), e, {true, true, true}, 30, 40, s);
+    return pagine.count() == kPagine && pagine.writePdf(pdf, QStringLiteral("Etichette"));
 }
 
 void Etichette(benchmark::State& state)
@@ -136,58 +166,42 @@ void Etichette(benchmark::State& state)
     const QList<EtichettaDaStampare> e = etichette();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("etichette.pdf");
-    for (auto _ : state) {
-        ReportPages pagine;
-        FoglioStampa s;
-        s.PrintPreviewClear = [&](int& Page) {
-            pagine.clear();
-            pagine.addPage(QSizeF(210, 297));
-            Page = 0;
-        };
-        s.PrintPreviewNewPage = [&](int& Page, int, int) {
-            pagine.addPage(QSizeF(210, 297));
-            ++Page;
-        };
-        s.Pagina = [&](int Page) { return pagine.page(Page).painter(); };
-        s.PaginaPixel = [&](int Page) { return pagine.page(Page).sizePixels(); };
-        s.Continua = [](int) { return true; };
-        // As the window: the sheet's texts in one read.
-        QHash<int, TestiEtichetta> testi;
-        {
-            Connection cn(DataConnectionString());
-            testi = EtichetteTestiLeggi(cn, e, false);
-        }
-        s.Testi = [&](int IDUscita) { return testi.value(IDUscita); };
-        EtichetteFoglioDisegna(*FormatoFoglioGet(QStringLiteral("Etichette")), e, {true, true, true}, 30, 40, s);
-        if (pagine.count() != kPagine || !pagine.writePdf(pdf, QStringLiteral("Etichette")))
+    for (auto _ : state)
+        if (!foglio(e, pdf))
             state.SkipWithError("sheet not written");
-    }
     state.SetItemsProcessed(state.iterations() * kEtichette);
 }
 
-BENCHMARK(InventarioPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Inventario)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(EtichettePavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Etichette)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The sheet and its floor in turn.
+void EtichetteInTurno(benchmark::State& state)
+{
+    const QList<EtichettaDaStampare> e = etichette();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("etichette.pdf"), codici = dir.filePath("codici.pdf");
+    InTurno(state, [&] { return barre(e, codici); }, [&] { return foglio(e, pdf); });
+}
+
+BENCHMARK(InventarioPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(Inventario)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(EtichettePavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(Etichette)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));
+BENCHMARK(EtichetteInTurno)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(6));
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double inv = r.tempo("Inventario/"), invP = r.tempo("InventarioPavimento");
-            if (inv > 0 && invP > 0)
-                std::printf("\ninventario, %d uscite e %d vendite dopo il periodo: %.1f ms, pavimento %.1f ms, rapporto %.2f (obiettivo 3)\n",
-                            kUscite, kVendite, inv, invP, inv / invP);
-            const double et = r.tempo("Etichette/"), etP = r.tempo("EtichettePavimento");
-            if (et > 0 && etP > 0)
-                std::printf("foglio di %d etichette in PDF: %.1f ms, pavimento dei soli codici %.1f ms, rapporto %.2f (obiettivo 3)\n",
-                            kEtichette, et, etP, et / etP);
+            std::printf("\n");
+            r.rapporto(qPrintable(QStringLiteral("inventario, %1 uscite e %2 vendite dopo il periodo").arg(kUscite).arg(kVendite)), "Inventario/",
+                       "InventarioPavimento", 3);
+            r.rapporto(qPrintable(QStringLiteral("foglio di %1 etichette in PDF, pavimento dei soli codici").arg(kEtichette)), "Etichette/",
+                       "EtichettePavimento", 1.3);
+            const Cifre t = r.cifreContatore("rapporto", "EtichetteInTurno");
+            if (t.runs > 0)
+                std::printf("lo stesso foglio a turno con le sole barre: %.1f ms, pavimento %.1f ms, rapporto %.2f (obiettivo 1.3)\n",
+                            r.contatore("misura_ms", "EtichetteInTurno"), r.contatore("pavimento_ms", "EtichetteInTurno"), t.mediana);
         });
 }

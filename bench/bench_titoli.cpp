@@ -10,22 +10,24 @@
 #include "catalogue/TitoliRicerca.h"
 #include "catalogue/frmTitoli.h"
 #include "core/ConnectionStrings.h"
-#include "platform/MsgBox.h"
 #include "BenchMain.h"
+#include "BenchSemina.h"
 
 namespace {
 
-constexpr int kTitoli = 50000;
+const int kTitoli = Breve::dimensione(50000, 200);
 
 void seed(Connection& cn)
 {
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, Indirizzo, Citta) "
-                                   "SELECT g, CASE WHEN g <= 4 THEN 'DL' ELSE 'ET' END, 'Soggetto ' || g, 'Via ' || g, 'Torino' "
-                                   "FROM generate_series(1, 54) g"));
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, Sottotitolo, IDTipoProdotto, IDDL, IDEditore, GiorniScadenzaResa, InfoRiv) "
-                                   "SELECT g, 'Testata ' || md5(g::text), CASE WHEN g % 3 = 0 THEN 'Sotto ' || g END, 1 + g % 7, 1 + g % 4, "
-                                   "5 + g % 50, 10 + g % 30, g % 2 = 0 FROM generate_series(1, ?) g"),
-                {kTitoli});
+    const int dl = Semina::Soggetti(cn, 4, "DL", QStringLiteral("Distributore "), QStringLiteral("Indirizzo, Citta"), QStringLiteral("'Via ' || g, 'Torino'"));
+    const int et = Semina::Soggetti(cn, 50, "ET", QStringLiteral("Editore "), QStringLiteral("Indirizzo, Citta"), QStringLiteral("'Via ' || g, 'Torino'"));
+    Semina::Catalogo c;
+    c.titoli = kTitoli;
+    c.testata = QStringLiteral("'Testata ' || md5(g::text)");
+    c.colonneTitoli = QStringLiteral("Sottotitolo, IDTipoProdotto, IDDL, IDEditore, GiorniScadenzaResa, InfoRiv");
+    c.espressioniTitoli = QStringLiteral("CASE WHEN g % 3 = 0 THEN 'Sotto ' || g END, 1 + g % 7, ? + g % 4, ? + g % 50, 10 + g % 30, g % 2 = 0");
+    c.valoriTitoli = {dl, et};
+    Semina::CatalogoSemina(cn, c);
     ExecOrThrow(cn, QStringLiteral("ANALYZE"));
 }
 
@@ -45,41 +47,23 @@ void Registro(benchmark::State& state)
 void Pavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
-    for (auto _ : state) {
-        Query q(cn, TitoliSelect(), TitoliValori(TitoliFiltro{}));
-        q.execOrThrow();
-        int n = 0;
-        QVariantList valori;
-        while (q.next()) {
-            for (int c = 0; c < 15; ++c)
-                valori << q.value(c);
-            ++n;
-        }
-        benchmark::DoNotOptimize(valori);
-        if (n != kTitoli)
+    for (auto _ : state)
+        if (Semina::RigheLette(cn, TitoliSelect(), TitoliValori(TitoliFiltro{}), 15) != kTitoli)
             state.SkipWithError("wrong row count");
-    }
     state.SetItemsProcessed(state.iterations() * kTitoli);
 }
 
-BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Registro)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Pavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
+BENCHMARK(Registro)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(5));
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchMain(
-        argc, argv,
-        [](TestDatabase& db, const QString&) {
-            MsgBoxScript::install();
-            Connection admin(db.admin());
-            seed(admin);
-        },
+    return BenchMainSemina(
+        argc, argv, seed,
         [](const BenchRiepilogo& r) {
-            const double registro = r.tempo("Registro"), pavimento = r.tempo("Pavimento");
-            if (registro > 0 && pavimento > 0)
-                std::printf("\nregistro di %d titoli: finestra %.1f ms, pavimento %.1f ms, rapporto finestra/pavimento %.2f\n", kTitoli,
-                            registro, pavimento, registro / pavimento);
+            std::printf("\nregistro di %d titoli\n", kTitoli);
+            r.rapporto("finestra", "Registro", "Pavimento", 3);
         });
 }

@@ -37,8 +37,8 @@
 
 namespace {
 TestDatabase* database = nullptr;
-constexpr int kUscite = 500000;
-constexpr int kGruppi = 10000;  // the first 100,000 issues: ten of them under each 13-digit code
+const int kUscite = Breve::dimensione(500000, 2000);
+const int kGruppi = kUscite / 50;  // the first fifth of the issues: ten of them under each 13-digit code
 
 int nextId(int da, int a)
 {
@@ -59,16 +59,18 @@ QString codiceCompleto(int id)
 void catalogue()
 {
     Connection cn(database->admin());
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto) SELECT g, 'Testata ' || g, 1 FROM generate_series(1, 50000) g"));
+    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto) SELECT g, 'Testata ' || g, 1 FROM generate_series(1, %1) g")
+                        .arg(kUscite / 10));
     ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, NumeroCopertina, DataUscita, Addon, BarcodeAddon, CopieFornite, Giacenza, "
                                    "IDIva, PrezzoCopertinaEuroDistributore, PrezzoNetto) "
-                                   "SELECT g, 1 + g % 50000, (g % 52)::text, timestamp '2020-01-01' + g * interval '10 minutes', "
+                                   "SELECT g, 1 + g % %3, (g % 52)::text, timestamp '2020-01-01' + g * interval '10 minutes', "
                                    "CASE WHEN g <= %2 THEN lpad(((g - 1) % 10 + 1)::text, 5, '0') ELSE '00001' END, "
                                    "CASE WHEN g <= %2 THEN '977' || lpad(((g - 1) / 10)::text, 10, '0') || lpad(((g - 1) % 10 + 1)::text, 5, '0') "
                                    "ELSE '978' || lpad(g::text, 10, '0') || '00001' END, 5, 1000000, 1, 1.5, 1.1 "
                                    "FROM generate_series(1, %1) g")
                         .arg(kUscite)
-                        .arg(kGruppi * 10));
+                        .arg(kGruppi * 10)
+                        .arg(kUscite / 10));
     ExecOrThrow(cn, QStringLiteral("ANALYZE Prodotti; ANALYZE Uscite"));
 }
 
@@ -291,7 +293,7 @@ static void BM_WholeScanPaired(benchmark::State& state)
     state.counters["ratio"] = double(nsScan) / double(qMax<qint64>(nsFloor, 1));
     messaggio(state);
 }
-BENCHMARK(BM_WholeScanPaired)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WholeScanPaired)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(Breve::secondi(2.0));
 
 // The rules' road of the same scans without the panel (the lookup, the mask's price, the row
 // with its stock and the totals, a new sale every ten rows, on a pooled connection per scan)
@@ -324,12 +326,12 @@ static void BM_RulesRoadPaired(benchmark::State& state)
             return !DocumentoRigaVendi(cn, riga).chiavi.isEmpty();
         });
 }
-BENCHMARK(BM_RulesRoadPaired)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RulesRoadPaired)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(Breve::secondi(2.0));
 
 namespace {
 
 constexpr int kCasse = 4;
-constexpr double kSecondiCassa = 3.0;
+const double kSecondiCassa = Breve::attivo() ? 0.05 : 3.0;
 
 // One till of the four, in a process of its own: it reads the database and the mode from its
 // standard input, says "pronto", waits for "via", scans for kSecondiCassa and prints the scans
@@ -454,7 +456,7 @@ static void BM_WholeScan4Tills(benchmark::State& state)
     state.counters["scans_s"] = panel / giri;
     state.counters["ratio"] = pavimento / qMax(panel, 1e-9);
 }
-BENCHMARK(BM_WholeScan4Tills)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_WholeScan4Tills)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(2));
 
 int main(int argc, char** argv)
 {

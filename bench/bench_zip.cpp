@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "bench/BenchRiepilogo.h"
 #include "exchange/transport/cZip.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -30,7 +31,7 @@ QString fileDiProva()
         return QString();
     quint32 x = 12345;
     QByteArray riga;
-    for (int i = 0; f.size() < 4 * 1024 * 1024; ++i) {
+    for (int i = 0; f.size() < Breve::dimensione(4, 1) * 1024 * 1024; ++i) {
         x = x * 1103515245u + 12345u;
         riga = QByteArray("BC") + QByteArray::number(977000000 + i).rightJustified(13, '0') + QByteArray::number(x % 100000).rightJustified(6, '0') +
                " TESTATA " + QByteArray::number(x % 997).leftJustified(30, ' ') + QByteArray::number(i % 52).rightJustified(4, '0') +
@@ -101,7 +102,7 @@ static void BM_ZipPaired(benchmark::State& state)
     state.counters["czip_ms"] = double(nsNostro) / n / 1e6;
     state.counters["ratio"] = double(nsNostro) / double(qMax<qint64>(nsComando, 1));
 }
-BENCHMARK(BM_ZipPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_ZipPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(20));
 
 int main(int argc, char** argv)
 {
@@ -111,10 +112,8 @@ int main(int argc, char** argv)
     gCartella = cartella.path();
     ProgramFolderSet(gCartella);
     const QString file = fileDiProva();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("file %lld byte: archivio cZip %lld byte, archivio zip %lld byte\n", (long long)QFileInfo(file).size(), (long long)gNostro,
-                (long long)gComando);
-    return 0;
+    return BenchEsegui(argc, argv, [&](const BenchRiepilogo&) {
+        std::printf("file %lld byte: archivio cZip %lld byte, archivio zip %lld byte\n", (long long)QFileInfo(file).size(), (long long)gNostro,
+                    (long long)gComando);
+    });
 }

@@ -8,14 +8,13 @@
 #include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/Cp1252.h"
+#include "platform/Transazione.h"
 
 namespace {
 
 constexpr int kLarghezzaCampo = 25;
 
-}  // namespace
-
-QList<RigaInventario> InventarioLeggi(Connection& cn, int IDTipoProdotto, const std::function<void(int, int)>& passo)
+QList<RigaInventario> inventarioLeggi(Connection& cn, int IDTipoProdotto, const std::function<void(int, int)>& passo)
 {
     QString sql = QStringLiteral("SELECT CodiceInforete, Testata, PrezzoCessione, trim_scale(Giacenza)::text, PrezzoNetto "
                                  "FROM vStampaInventario2 WHERE ");
@@ -48,6 +47,14 @@ QList<RigaInventario> InventarioLeggi(Connection& cn, int IDTipoProdotto, const 
             passo(int(righe.size()), n);
     }
     return righe;
+}
+
+}  // namespace
+
+QList<RigaInventario> InventarioLeggi(Connection& cn, int IDTipoProdotto, const std::function<void(int, int)>& passo)
+{
+    // Planned for its product type at every run: one type may hold most of the issues.
+    return PianiPerValori(cn, [&] { return inventarioLeggi(cn, IDTipoProdotto, passo); });
 }
 
 bool GiacenzaTenuta(qint32 giacenza, const FiltroGiacenza& f)

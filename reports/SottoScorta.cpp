@@ -101,6 +101,8 @@ void ProdottiSottoScortaCerca(Connection& cn, const FiltroSottoScorta& filtro, c
         "trim_scale(COALESCE(s.Venduto, 0) * v.CoeffConv)::text AS DaOrdinare, v.UMAcquisto, v.UscitaFornitore "
         "FROM v LEFT JOIN s ON s.IDUscita = v.IDUscita ORDER BY v.Testata DESC, v.IDUscita")
                             .arg(filtri);
+    // Planned for its values at every search: how many sales the period holds decides the plan.
+    PianiPerValori(cn, [&] {
     Query q(cn, sql, valori);
     q.execOrThrow();
     while (q.next()) {
@@ -127,6 +129,7 @@ void ProdottiSottoScortaCerca(Connection& cn, const FiltroSottoScorta& filtro, c
             r.Fornitore = ColonnaTesto(q.value(13));
         riga(r);
     }
+    });
 }
 
 bool RigaSave(int IDDocumento, const RigaOrdine& riga, int IDOperatore)

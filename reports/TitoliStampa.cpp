@@ -4,6 +4,7 @@
 
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
+#include "platform/Transazione.h"
 #include "platform/report/RecordSet.h"
 
 namespace {
@@ -88,7 +89,9 @@ const StampaProdottiReport& StampaProdottiReportGet(int TipoStampa)
     return kReport[TipoStampa >= 0 && TipoStampa < 6 ? TipoStampa : 0];
 }
 
-RecordSet InventarioDati(Connection& cn, const InventarioFiltri& f, const std::function<void(int, int)>& avanzamento)
+namespace {
+
+RecordSet inventarioDati(Connection& cn, const InventarioFiltri& f, const std::function<void(int, int)>& avanzamento)
 {
     RecordSet rs;
     for (const Campo& c : kInventario)
@@ -176,6 +179,14 @@ RecordSet InventarioDati(Connection& cn, const InventarioFiltri& f, const std::f
     return rs;
 }
 
+}  // namespace
+
+RecordSet InventarioDati(Connection& cn, const InventarioFiltri& f, const std::function<void(int, int)>& avanzamento)
+{
+    // Planned for its period at every run: the issues of a month or of years, the sales after it.
+    return PianiPerValori(cn, [&] { return inventarioDati(cn, f, avanzamento); });
+}
+
 StampaSelezione TitoliScadutiSelezione(int IDDL, const QDate& dal, const QDate& al, const QDate& oggi)
 {
     StampaSelezione s{QStringLiteral("SELECT * FROM vStampaTitoliScaduti WHERE DataUscita + GiorniScadenza * interval '1 day' < ?"),
@@ -247,7 +258,10 @@ StampaSelezione StatisticaSelezione(int IDDL, int IDProd, const QDate& dal1, con
 
 RecordSet StampaDati(Connection& cn, const StampaSelezione& s)
 {
-    Query q(cn, s.sql, s.valori);
-    q.execOrThrow();
-    return RecordSet::fromQueryOrThrow(q);
+    // Planned for its values at every run: a selection over a period or a distributor.
+    return PianiPerValori(cn, [&] {
+        Query q(cn, s.sql, s.valori);
+        q.execOrThrow();
+        return RecordSet::fromQueryOrThrow(q);
+    });
 }

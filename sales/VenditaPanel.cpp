@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -981,17 +982,23 @@ bool VenditaPanel::RigaDelete(int IDDocumentoRiga)
 
 namespace {
 
-// A line's texts; an item that shows them already is left as it is.
+// A line's texts; what an item shows already is left as it is: each change is a change of the
+// list's model, which the view takes up.
 void voceScrivi(QTreeWidgetItem* item, const RigaElenco& r)
 {
-    item->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(r.IDDocumentoRiga));
-    item->setText(0, r.Descrizione);
-    item->setText(2, r.UM);
-    item->setText(3, testoQuantita(r.Qta));
-    item->setText(4, FormatImporto(r.Imponibile()));
-    item->setText(5, testoQuantita(ColonnaImporto(r.IVA)));
-    item->setText(6, FormatImporto(r.PrezzoCopertina));
-    item->setText(7, FormatImporto(r.Totale()));
+    const QString chiave = QStringLiteral("#") + QString::number(r.IDDocumentoRiga);
+    if (item->data(0, Qt::UserRole).toString() != chiave)
+        item->setData(0, Qt::UserRole, chiave);
+    const std::pair<int, QString> testi[] = {{0, r.Descrizione},
+                                             {2, r.UM},
+                                             {3, testoQuantita(r.Qta)},
+                                             {4, FormatImporto(r.Imponibile())},
+                                             {5, testoQuantita(ColonnaImporto(r.IVA))},
+                                             {6, FormatImporto(r.PrezzoCopertina)},
+                                             {7, FormatImporto(r.Totale())}};
+    for (const auto& [colonna, testo] : testi)
+        if (item->text(colonna) != testo)
+            item->setText(colonna, testo);
 }
 
 QTreeWidgetItem* voceElenco(const RigaElenco& r)
@@ -1163,9 +1170,13 @@ void VenditaPanel::elencoMostra()
         ImponibileVendita = t.Imponibile;
         IvaVendita = t.Iva;
         IvatoVendita = t.Ivato;
+        // The newest row, on top, is the current one and in view; what is so already is left.
         if (lvwVendite->topLevelItemCount() > 0) {
-            lvwVendite->setCurrentItem(lvwVendite->topLevelItem(0));
-            lvwVendite->scrollToItem(lvwVendite->topLevelItem(0));
+            QTreeWidgetItem* primo = lvwVendite->topLevelItem(0);
+            if (lvwVendite->currentItem() != primo || !primo->isSelected())
+                lvwVendite->setCurrentItem(primo);
+            if (lvwVendite->verticalScrollBar()->value() != lvwVendite->verticalScrollBar()->minimum())
+                lvwVendite->scrollToItem(primo);
         }
     }
     const bool righePresenti = lvwVendite->topLevelItemCount() > 0;

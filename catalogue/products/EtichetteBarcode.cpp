@@ -41,10 +41,10 @@ void EtichettaDisegna(QPainter* p, const EtichettaBarcode& e, int x, int y)
     p->fillRect(QRect(x, y + 50, 200, 10), Qt::white);
     p->setPen(Qt::black);
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSize(10);
+    f.setPointSizeF(ReportPage::punti(p, 10));
     p->setFont(f);
     p->drawText(QPoint(x, y + 50 + p->fontMetrics().ascent()), e.BarCode);
-    f.setPointSize(16);
+    f.setPointSizeF(ReportPage::punti(p, 16));
     p->setFont(f);
     p->drawText(QPoint(x, y + 65 + p->fontMetrics().ascent()), e.Testo.trimmed());
 }
@@ -54,18 +54,29 @@ void EtichettaDisegna(QPainter* p, const EtichettaBarcode& e, int x, int y)
 void EtichetteBarcodeDisegna(ReportPages& pagine, int& pagina, const QList<EtichettaBarcode>& etichette, int Xpos, int Ypos,
                              const std::function<void()>& nuovaPagina)
 {
+    // Each page keeps its grid and its labels to be drawn where it ends up, once: in the PDF file
+    // or on the printer straight, in the preview from its picture.
+    struct Posta {
+        EtichettaBarcode etichetta;
+        int x, y;
+    };
     Griglia g = GrigliaDi(pagine.page(pagina));
-    QPainter* p = pagine.page(pagina).painter();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    GrigliaDisegna(p, g);
+    QList<Posta> poste;
+    auto chiudi = [&] {
+        pagine.page(pagina).addDrawing([g, poste](QPainter* p) {
+            p->setRenderHint(QPainter::Antialiasing, false);
+            GrigliaDisegna(p, g);
+            for (const Posta& e : poste)
+                EtichettaDisegna(p, e.etichetta, e.x, e.y);
+        });
+        poste.clear();
+    };
     int c = 1, x = Xpos, y = Ypos;
     for (const EtichettaBarcode& e : etichette) {
         if (c == 21) {
+            chiudi();
             nuovaPagina();
             g = GrigliaDi(pagine.page(pagina));
-            p = pagine.page(pagina).painter();
-            p->setRenderHint(QPainter::Antialiasing, false);
-            GrigliaDisegna(p, g);
             c = 1;
             x = Xpos;
             y = Ypos;
@@ -78,7 +89,8 @@ void EtichetteBarcodeDisegna(ReportPages& pagine, int& pagina, const QList<Etich
         } else if (c >= 12) {
             y += g.altezza;
         }
-        EtichettaDisegna(p, e, x, y);
+        poste.append({e, x, y});
         ++c;
     }
+    chiudi();
 }

@@ -9,6 +9,7 @@
 #include "platform/Colonna.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/Transazione.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ void OrdiniCalcola(double venduto, double coeffConv, const QString& umAcquisto, 
     *scatole = QString::number(qint64(std::nearbyint(venduto / formato))) + QStringLiteral(" box ");
 }
 
-QList<ProdottoElencoRiga> ProdottiLeggi(Connection& cn, const ProdottiQuery& pq, bool sottoScorta, int* totaleGiacenze)
+namespace {
+
+QList<ProdottoElencoRiga> prodottiLeggi(Connection& cn, const ProdottiQuery& pq, bool sottoScorta, int* totaleGiacenze)
 {
     Query q(cn, pq.sql, pq.valori);
     q.execOrThrow();
@@ -119,4 +122,15 @@ QList<ProdottoElencoRiga> ProdottiLeggi(Connection& cn, const ProdottiQuery& pq,
     if (totaleGiacenze)
         *totaleGiacenze = int(totale);
     return righe;
+}
+
+}  // namespace
+
+QList<ProdottoElencoRiga> ProdottiLeggi(Connection& cn, const ProdottiQuery& pq, bool sottoScorta, int* totaleGiacenze)
+{
+    // The list under the minimum sums each product's sales since its load: planned for its
+    // values at every search.
+    if (!sottoScorta)
+        return prodottiLeggi(cn, pq, false, totaleGiacenze);
+    return PianiPerValori(cn, [&] { return prodottiLeggi(cn, pq, true, totaleGiacenze); });
 }

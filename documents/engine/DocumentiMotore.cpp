@@ -693,6 +693,10 @@ struct CaricoBolla::Stato {
     };
     QHash<QString, Trovata> uscite;
     QList<QString> codiciAccodati;
+    // What the load remembers stays within these, whatever the file's size: past them it starts
+    // afresh (a code forgotten takes its lookups again, a title is made not sellable again).
+    static constexpr qsizetype kUsciteTenute = 16384;
+    static constexpr qsizetype kTitoliTenuti = 65536;
     static QString codiceDi(const RigaBolla& r) { return QString::number(r.IDDL) + QLatin1Char('\x1f') + r.IDProdotto; }
     // Row keys a block at a time, a batch's worth: one call per batch instead of one per line.
     QList<int> chiavi;
@@ -821,9 +825,14 @@ CaricoBolla::Esiti CaricoBolla::esiti()
             u.IDUscita = x.at(0).toInt();
             u.DataUscita = ColonnaData(x.at(1));
             u.IDProd = x.at(2).toInt();
-            if (i < codici.size() && x.size() > 3)
+            if (i < codici.size() && x.size() > 3) {
+                if (s_->uscite.size() >= Stato::kUsciteTenute)
+                    s_->uscite.clear();
                 s_->uscite.insert(codici.at(i), {u.IDUscita, x.at(3).toString()});
+            }
             if (i < conCopie.size() && conCopie.at(i) && !x.at(2).isNull() && !s_->nonVendibili.contains(u.IDProd)) {
+                if (s_->nonVendibili.size() >= Stato::kTitoliTenuti)
+                    s_->nonVendibili.clear();
                 s_->nonVendibili.insert(u.IDProd);
                 titoli.append(u.IDProd);
             }

@@ -551,6 +551,9 @@ qint32 CInfoRivReader::SaveToDB()
         ExecOrThrow(cn, QStringLiteral("INSERT INTO FlussiImportati (IDDL, Impronta, NomeFile, DataImportazione) VALUES (?, decode(?, 'hex'), ?, ?)"),
                     {mIDDL, impronta, QFileInfo(mFilePathName).fileName().left(255), Clock::now()});
         cn.commitOrThrow();
+        // A new shop's tables get their statistics before its first sales; a failure here
+        // leaves the import as it is.
+        Query(cn, QStringLiteral("SELECT statistiche_vendita_prime()")).exec();
         cn.close();
         return 0;
     }, [&](const Failure& f) {

@@ -60,6 +60,11 @@ struct CInfoRivReader::StatoFO {
     // stock never rises without a row behind it. Read from the database once a note, and not at
     // all for a note this run created: a read costs as much as the rows table is large.
     QHash<qint32, QSet<qint64>> righe;
+    // They stay within a bound whatever the file's size: past it the notes met so far are
+    // forgotten, and one met again reads its rows from the database, this run's among them.
+    static constexpr qsizetype kNumeriTenuti = 262144;
+    qsizetype numeriTenuti = 0;
+    QSet<qint32> dimenticate;
     // The titles that have open reservations of coming issues: only their deliveries look
     // reservations up.
     bool prenotatiNoti = false;
@@ -263,12 +268,22 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                 StatoFO& stato = *mStatoFO;
                 auto nota = stato.righe.find(corrente.idBolla);
                 if (nota == stato.righe.end()) {
+                    if (stato.numeriTenuti >= StatoFO::kNumeriTenuti) {
+                        for (auto n = stato.righe.cbegin(); n != stato.righe.cend(); ++n)
+                            stato.dimenticate.insert(n.key());
+                        stato.righe.clear();
+                        stato.numeriTenuti = 0;
+                    }
                     nota = stato.righe.insert(corrente.idBolla, {});
-                    if (!mBolleCreate.contains(corrente.idBolla)) {
+                    if (!mBolleCreate.contains(corrente.idBolla) || stato.dimenticate.contains(corrente.idBolla)) {
+                        // The rows of the lines sent are written before they are read.
+                        svuota();
                         Query q(cn, QStringLiteral("SELECT NumeroRiga FROM DocumentiRighe WHERE IDDocumento = ?"), {corrente.idBolla});
                         q.execOrThrow();
-                        while (q.next())
+                        while (q.next()) {
                             nota->insert(q.value(0).toLongLong());
+                            ++stato.numeriTenuti;
+                        }
                     }
                 }
                 const qint64 numeroRigaBolla = r[u"NumeroRiga"].toLongLong();
@@ -307,6 +322,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                     stato.carico.accoda(riga);
                     stato.inAttesa.append({record, fo->TableBuffer(), r[u"IDProdotto"].toString(), dataTesto});
                     nota->insert(numeroRigaBolla);
+                    ++stato.numeriTenuti;
                 }
             }
 

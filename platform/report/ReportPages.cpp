@@ -53,6 +53,7 @@ QPainter* ReportPage::painter()
     if (drawing_) {
         picture();
         drawing_ = nullptr;
+        drawings_.reset();
     }
     if (!painter_) {
         // A painter opened on a picture starts it afresh: what was drawn before is replayed first.
@@ -71,11 +72,40 @@ void ReportPage::setDrawing(std::function<void(QPainter*)> drawing)
     drawing_ = std::move(drawing);
 }
 
+void ReportPage::addDrawing(std::function<void(QPainter*)> drawing)
+{
+    // What was drawn so far is a picture: this goes on it.
+    if (painter_ || (!drawing_ && !picture_.isNull())) {
+        drawing(painter());
+        return;
+    }
+    if (!drawings_) {
+        drawings_ = std::make_shared<std::vector<std::function<void(QPainter*)>>>();
+        drawing_ = [disegni = drawings_](QPainter* p) {
+            const double dpi = pixelsPerMm() * 25.4;
+            p->scale(p->device()->logicalDpiX() / dpi, p->device()->logicalDpiY() / dpi);
+            for (const std::function<void(QPainter*)>& d : *disegni) {
+                p->save();
+                d(p);
+                p->restore();
+            }
+        };
+    }
+    drawings_->push_back(std::move(drawing));
+    picture_ = QPicture();  // one made from the earlier drawings is out of date
+}
+
+double ReportPage::punti(const QPainter* p, double punti)
+{
+    return punti * pixelsPerMm() * 25.4 / p->device()->logicalDpiY();
+}
+
 void ReportPage::clear()
 {
     painter_.reset();
     picture_ = QPicture();
     drawing_ = nullptr;
+    drawings_.reset();
 }
 
 void ReportPage::finish() const

@@ -37,6 +37,14 @@ public:
     // or shows the page (in that device's own pixels), so that a page is drawn once where it
     // ends up. The picture is made from it only when asked for.
     void setDrawing(std::function<void(QPainter*)> drawing);
+    // Adds to what the page draws, in the page's pixels as painter() draws: kept, not recorded
+    // into a picture, and drawn straight on the device that prints or shows the page (the
+    // painter it gets is scaled from the page's pixels to the device's). A font's size in points
+    // goes through punti(), so that a text comes out as on the page's own painter. After drawing
+    // through painter(), what is added goes on the picture.
+    void addDrawing(std::function<void(QPainter*)> drawing);
+    // The point size to give a font on p for it to show punti points of the page.
+    static double punti(const QPainter* p, double punti);
     // Forgets everything drawn.
     void clear();
 
@@ -55,6 +63,7 @@ private:
     mutable QPicture picture_;
     mutable std::unique_ptr<QPainter> painter_;
     mutable std::function<void(QPainter*)> drawing_;
+    std::shared_ptr<std::vector<std::function<void(QPainter*)>>> drawings_;  // what addDrawing kept
 };
 
 // The pages of a print, in order.

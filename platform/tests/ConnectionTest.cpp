@@ -10,6 +10,7 @@
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 #include "platform/Failure.h"
+#include "platform/Transazione.h"
 #include "tests/support/TestServer.h"
 
 class ConnectionTest : public DbTest {};
@@ -185,6 +186,38 @@ TEST_F(ConnectionTest, AStatementWithValuesIsPreparedOncePerConnection)
     ASSERT_TRUE(inner.next());
     EXPECT_EQ(inner.value(0).toInt(), 2);
     EXPECT_EQ(outer.value(0).toInt(), 4);
+}
+
+// A kept statement run through PianiPerValori is planned for its values at every run, past the
+// fifth after which the server otherwise keeps a generic plan; inside the caller's transaction
+// the caller's planning comes back after it, and a failure leaves that transaction to its end.
+TEST_F(ConnectionTest, ASearchPlannedForItsValuesIsPlannedForThemAtEveryRun)
+{
+    ConnectionPool::closeIdle();
+    Connection cn(db->data());
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_EQ(ScalarOrThrow(cn, "SELECT ?::int + 1 AS generico", {i}).toInt(), i + 1);
+        EXPECT_EQ(PianiPerValori(cn, [&] { return ScalarOrThrow(cn, "SELECT ?::int + 1 AS per_valori", {i}).toInt(); }), i + 1);
+        EXPECT_FALSE(cn.inTransaction());
+    }
+    auto piani = [&](const QString& marca) {
+        Query q(cn, "SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE statement LIKE ?", {"%" + marca + "%"});
+        q.execOrThrow();
+        EXPECT_TRUE(q.next()) << marca.toStdString();
+        return std::make_pair(q.value(0).toInt(), q.value(1).toInt());
+    };
+    EXPECT_GT(piani("AS generico").first, 0);  // what the server does by itself
+    EXPECT_EQ(piani("AS per_valori"), std::make_pair(0, 8));
+
+    auto modo = [&] { return ScalarOrThrow(cn, "SELECT current_setting('plan_cache_mode')").toString().toStdString(); };
+    cn.beginOrThrow();
+    ExecOrThrow(cn, "SET LOCAL plan_cache_mode = force_generic_plan");
+    EXPECT_EQ(PianiPerValori(cn, [&] { return modo(); }), "force_custom_plan");
+    EXPECT_EQ(modo(), "force_generic_plan");
+    EXPECT_TRUE(cn.inTransaction());
+    EXPECT_THROW(PianiPerValori(cn, [&] { return ExecOrThrow(cn, "SELECT 1 / 0"); }), Failure);
+    EXPECT_TRUE(cn.rollback());
+    EXPECT_EQ(modo(), "auto");
 }
 
 TEST_F(ConnectionTest, AStatementTheServerChangedIsPreparedAgain)

@@ -3,13 +3,16 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "platform/report/ReportPages.h"
+
 void Caratteri::Testo(QPainter* p, int x, int y, const QString& testo, int punti, bool grassetto)
 {
-    const int chiave = punti * 2 + (grassetto ? 1 : 0);
+    // By size and by device: the preview's picture and the PDF file draw the same run.
+    const qint64 chiave = (qint64(p->device()->logicalDpiY()) << 16) + punti * 2 + (grassetto ? 1 : 0);
     auto it = mFont.find(chiave);
     if (it == mFont.end()) {
         QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSize(punti);
+        f.setPointSizeF(ReportPage::punti(p, punti));
         f.setBold(grassetto);
         it = mFont.insert(chiave, {f, QFontMetrics(f, p->device()).ascent()});
     }

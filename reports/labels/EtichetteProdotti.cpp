@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <cmath>
+#include <memory>
 
 #include "catalogue/products/CBarcode.h"
 #include "core/Comando.h"
@@ -27,13 +28,13 @@ QString DataTesto(const QDateTime& d)
     return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-void GuideDisegna(QPainter* p, const FoglioEtichette& foglio, QSize pagina)
+void GuideDisegna(QPainter* p, double larghezza, double altezza, QSize pagina)
 {
     p->setPen(QPen(Qt::black, 0));
-    const int W = int(std::nearbyint(foglio.Larghezza()));
+    const int W = int(std::nearbyint(larghezza));
     p->drawLine(W, 0, W, pagina.height());
     for (int i = 1; i <= 10; ++i) {
-        const int y = int(std::nearbyint(i * foglio.Altezza()));
+        const int y = int(std::nearbyint(i * altezza));
         p->drawLine(0, y, pagina.width(), y);
     }
 }
@@ -168,14 +169,17 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
     const double mm = ReportPage::pixelsPerMm();
     FoglioEtichette foglio(formato, mm, mm, Xpos, Ypos, colonne);
     const bool frontalino = formato.guide;
-    Caratteri caratteri;
-    QPainter* p = nullptr;
+    // Every label is kept by its page and drawn where the page ends up, once: straight into the
+    // PDF file or on the printer, in the preview from its picture.
+    const auto caratteri = std::make_shared<Caratteri>();
     int Page = 0;
     auto pagina = [&] {
-        p = f.Pagina(Page);
-        p->setRenderHint(QPainter::Antialiasing, false);
-        if (formato.guide)
-            GuideDisegna(p, foglio, f.PaginaPixel(Page));
+        const QSize px = f.PaginaPixel(Page);
+        const double larghezza = foglio.Larghezza(), altezza = foglio.Altezza();
+        f.Disegna(Page, [guide = formato.guide, px, larghezza, altezza](QPainter* p) {
+            if (guide)
+                GuideDisegna(p, larghezza, altezza, px);
+        });
     };
     CorsaFoglio corsa;
     corsa.PrintPreviewClear = [&](int& pg) {
@@ -194,25 +198,28 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
         if (f.Selezionata)
             f.Selezionata(e.IDUscita);
         const int x = c.x, y = c.y;
-        CBarcode b;
-        b.setValue(e.BarCode);
-        b.setCanvas(p);
-        b.MyPrint(x, y);
-        // The bars keep their top 20 pixels; the band below takes the digits.
-        p->fillRect(QRect(QPoint(x, y + 20), QPoint(x + 200, y + 50)), Qt::white);
         const TestiEtichetta t = f.Testi(e.IDUscita);
-        if (!frontalino) {
-            caratteri.Testo(p, x + 10, y + 30, e.BarCode, 10);
-            caratteri.Testo(p, x, y - 20, t.LabelText1, 7);
-            caratteri.Testo(p, x, y + 50, t.LabelText2, 8);
-        } else {
-            caratteri.Testo(p, x + 10, y + 20, e.BarCode, 8);
-            caratteri.Testo(p, FrontalinoTitoloX(x, foglio.MargineSinistro(), Xpos, foglio.Larghezza(), t.LabelText1, mm), y - 30, t.LabelText1, 16,
-                  true);
-            const int larghezza = LarghezzaStimata(t.LabelText2, mm);
-            const int xPrezzo = int(std::nearbyint(x + (f.PaginaPixel(Page).width() / 3.0 - larghezza) / 2));
-            caratteri.Testo(p, xPrezzo, y + 30, t.LabelText2, 18, true);
-        }
+        const int xTitolo = frontalino ? FrontalinoTitoloX(x, foglio.MargineSinistro(), Xpos, foglio.Larghezza(), t.LabelText1, mm) : 0;
+        const int xPrezzo =
+            frontalino ? int(std::nearbyint(x + (f.PaginaPixel(Page).width() / 3.0 - LarghezzaStimata(t.LabelText2, mm)) / 2)) : 0;
+        f.Disegna(Page, [caratteri, codice = e.BarCode, t, x, y, frontalino, xTitolo, xPrezzo](QPainter* p) {
+            p->setRenderHint(QPainter::Antialiasing, false);
+            CBarcode b;
+            b.setValue(codice);
+            b.setCanvas(p);
+            b.MyPrint(x, y);
+            // The bars keep their top 20 pixels; the band below takes the digits.
+            p->fillRect(QRect(QPoint(x, y + 20), QPoint(x + 200, y + 50)), Qt::white);
+            if (!frontalino) {
+                caratteri->Testo(p, x + 10, y + 30, codice, 10);
+                caratteri->Testo(p, x, y - 20, t.LabelText1, 7);
+                caratteri->Testo(p, x, y + 50, t.LabelText2, 8);
+            } else {
+                caratteri->Testo(p, x + 10, y + 20, codice, 8);
+                caratteri->Testo(p, xTitolo, y - 30, t.LabelText1, 16, true);
+                caratteri->Testo(p, xPrezzo, y + 30, t.LabelText2, 18, true);
+            }
+        });
     };
     FoglioEtichetteCorri(foglio, int(etichette.size()), corsa);
 }

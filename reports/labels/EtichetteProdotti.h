@@ -66,7 +66,8 @@ QHash<int, TestiEtichetta> EtichetteTestiLeggi(Connection& cn, const QList<Etich
 struct FoglioStampa {
     std::function<void(int& Page)> PrintPreviewClear;
     std::function<void(int& Page, int LabelWidth, int LabelHeight)> PrintPreviewNewPage;
-    std::function<QPainter*(int Page)> Pagina;
+    // Adds to the page what it draws, in the page's pixels (ReportPage::addDrawing).
+    std::function<void(int Page, std::function<void(QPainter*)> disegno)> Disegna;
     std::function<QSize(int Page)> PaginaPixel;
     std::function<bool(int capacita)> Continua;  // before a label that does not fit: go on?
     std::function<TestiEtichetta(int IDUscita)> Testi;

@@ -38,9 +38,12 @@ QString frmEtichetteIndirizzi::LabelDatiLoad()
     return QString();
 }
 
-void frmEtichetteIndirizzi::Disegna(Caratteri& caratteri, QPainter* p, int x, int y, const QString&)
+std::function<void(Caratteri&, QPainter*)> frmEtichetteIndirizzi::Disegno(int x, int y, const QString&) const
 {
-    IndirizzoDisegna(caratteri, p, x, y, LabelText);
+    return [x, y, r0 = LabelText[0], r1 = LabelText[1], r2 = LabelText[2]](Caratteri& caratteri, QPainter* p) {
+        const QString righe[3] = {r0, r1, r2};
+        IndirizzoDisegna(caratteri, p, x, y, righe);
+    };
 }
 
 bool frmEtichetteIndirizzi::eventFilter(QObject* watched, QEvent* event)

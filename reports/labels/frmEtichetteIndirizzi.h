@@ -12,6 +12,6 @@ public:
 
 protected:
     void Cerca(Connection& cn, const QString& tipo, const std::function<void(const QStringList&)>& riga) override;
-    void Disegna(Caratteri& caratteri, QPainter* p, int x, int y, const QString& testo) override;
+    std::function<void(Caratteri& caratteri, QPainter* p)> Disegno(int x, int y, const QString& testo) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -270,7 +270,7 @@ void frmEtichetteProdotti::Stampa(const char* formato, QTreeWidget* lvwBarcodes,
         FoglioStampa s;
         s.PrintPreviewClear = [&](int& Page) { mAnteprima->PrintPreviewClear(PrintPicture, Page); };
         s.PrintPreviewNewPage = [&](int& Page, int W, int H) { mAnteprima->PrintPreviewNewPage(PrintPicture, Page, W, H); };
-        s.Pagina = [&](int Page) { return PrintPicture.page(Page).painter(); };
+        s.Disegna = [&](int Page, std::function<void(QPainter*)> disegno) { PrintPicture.page(Page).addDrawing(std::move(disegno)); };
         s.PaginaPixel = [&](int Page) { return PrintPicture.page(Page).sizePixels(); };
         s.Continua = [](int N) {
             return MsgBox(QStringLiteral("Le Etichette stampabili per questo foglio sono: ") + QString::number(N) +

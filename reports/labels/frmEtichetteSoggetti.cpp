@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <memory>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -180,20 +181,18 @@ void frmEtichetteSoggetti::LabelBarcodesPrint(QTreeWidget* lvwBarcodes, ReportPa
                 righe << lvwBarcodes->topLevelItem(i);
         const double mm = ReportPage::pixelsPerMm();
         FoglioEtichette foglio(*f, mm, mm, Xpos, Ypos, {PrintColumn1, PrintColumn2, PrintColumn3});
-        Caratteri caratteri;
-        QPainter* p = nullptr;
-        auto pagina = [&](int Page) {
-            p = PrintPicture.page(Page).painter();
-            p->setRenderHint(QPainter::Antialiasing, false);
-        };
+        // Every label is kept by its page and drawn where the page ends up, once: straight into
+        // the PDF file or on the printer, in the preview from its picture.
+        const auto caratteri = std::make_shared<Caratteri>();
+        int pagina = 0;
         CorsaFoglio corsa;
         corsa.PrintPreviewClear = [&](int& Page) {
             mAnteprima->PrintPreviewClear(PrintPicture, Page);
-            pagina(Page);
+            pagina = Page;
         };
         corsa.PrintPreviewNewPage = [&](int& Page, int W, int H) {
             mAnteprima->PrintPreviewNewPage(PrintPicture, Page, W, H);
-            pagina(Page);
+            pagina = Page;
         };
         const QString domanda = QStringLiteral("Le ") + QString::fromLatin1(mModello.sostantivo) +
                                 QStringLiteral(" stampabili per questo foglio sono: ");
@@ -204,7 +203,10 @@ void frmEtichetteSoggetti::LabelBarcodesPrint(QTreeWidget* lvwBarcodes, ReportPa
         corsa.Etichetta = [&](int i, const CellaEtichetta& c) {
             LabelKey = ListaReportChiave(righe.at(i));
             LabelDatiLoad();
-            Disegna(caratteri, p, c.x, c.y, righe.at(i)->text(0));
+            PrintPicture.page(pagina).addDrawing([caratteri, disegno = Disegno(c.x, c.y, righe.at(i)->text(0))](QPainter* p) {
+                p->setRenderHint(QPainter::Antialiasing, false);
+                disegno(*caratteri, p);
+            });
         };
         FoglioEtichetteCorri(foglio, int(righe.size()), corsa);
     });

@@ -60,7 +60,8 @@ protected:
     frmEtichetteSoggetti(const Modello& modello, QWidget* parent);
 
     virtual void Cerca(Connection& cn, const QString& tipo, const std::function<void(const QStringList&)>& riga) = 0;
-    virtual void Disegna(Caratteri& caratteri, QPainter* p, int x, int y, const QString& testo) = 0;
+    // The drawing of the label loaded, at x, y: kept by its page and drawn where the page ends up.
+    virtual std::function<void(Caratteri& caratteri, QPainter* p)> Disegno(int x, int y, const QString& testo) const = 0;
     void Caricamento() override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -40,9 +40,9 @@ QString frmStampaTesserino::LabelDatiLoad()
     return QString();
 }
 
-void frmStampaTesserino::Disegna(Caratteri& caratteri, QPainter* p, int x, int y, const QString& testo)
+std::function<void(Caratteri&, QPainter*)> frmStampaTesserino::Disegno(int x, int y, const QString& testo) const
 {
-    TesseraDisegna(caratteri, p, x, y, testo, LabelText[0]);
+    return [x, y, testo, nome = LabelText[0]](Caratteri& caratteri, QPainter* p) { TesseraDisegna(caratteri, p, x, y, testo, nome); };
 }
 
 void frmStampaTesserino::keyPressEvent(QKeyEvent* event)

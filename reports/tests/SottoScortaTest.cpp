@@ -10,6 +10,7 @@
 
 #include "catalogue/CatalogueWindows.h"
 #include "catalogue/frmUscitaSearch.h"
+#include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/WindowRegistry.h"
 #include "documents/DocumentsWindows.h"
@@ -24,6 +25,7 @@
 #include "tests/support/ErrorLog.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/TestServer.h"
 
 using namespace DatiProva;
 
@@ -136,6 +138,23 @@ TEST_F(SottoScortaTest, TheStockConditionListsByMinimumAndTolerance)
     w->cmdCerca->click();
     EXPECT_EQ(w->grdProdotti->rowCount(), 0);
     EXPECT_EQ(w->lbltotRecord->text(), "Totale records: 0");
+}
+
+// The search is planned for its values every time, also after the fifth on one connection.
+TEST_F(SottoScortaTest, EverySearchIsPlannedForItsValues)
+{
+    Prodotto(1, "Alfa", 8, 10);
+    auto* w = apri();
+    ConnectionPool::closeIdle();
+    for (int i = 0; i < 8; ++i) {
+        w->cmdCerca->click();
+        ASSERT_EQ(colonna(w, "Prodotto"), QStringList{"Alfa"}) << i;
+    }
+    Connection cn(DataConnectionString());
+    const PianiTenuti p = PianiTenutiLeggi(cn, QStringLiteral("vRegistriVendita"));
+    EXPECT_EQ(p.statement, 1);
+    EXPECT_EQ(p.generici, 0);
+    EXPECT_EQ(p.perValori, 8);
 }
 
 TEST_F(SottoScortaTest, TheCellsShowPricesPacksUnitsAndTheSupplierAsTheOpenerAsks)

@@ -25,6 +25,7 @@
 #include "tests/support/PdfTesto.h"
 #include "tests/support/Percorsi.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/TestServer.h"
 
 using namespace DatiProva;
 
@@ -219,6 +220,27 @@ TEST_F(TitoliStampaTest, TheInventoryFiltersAndRestoresTheStockToTheEndOfThePeri
     // 1 January 1900 as the first day keeps every earlier issue in.
     f.dal = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     EXPECT_EQ(chiavi(dati(f)), (Chiavi{1001, 1005}));
+}
+
+// The inventory over a period is planned for its period every time, also after the fifth run on
+// one connection, when the server would keep a plan made for any period.
+TEST_F(TitoliStampaTest, TheInventoryIsPlannedForItsPeriodAtEveryRun)
+{
+    inventario();
+    ConnectionPool::closeIdle();
+    InventarioFiltri f;
+    f.dal = alle(1);
+    f.al = QDate(2024, 6, 10);
+    f.giacenzaZero = f.giacenzaPositiva = f.giacenzaNegativa = true;
+    const Chiavi prima = chiavi(dati(f));
+    ASSERT_FALSE(prima.empty());
+    for (int i = 1; i < 8; ++i)
+        ASSERT_EQ(chiavi(dati(f)), prima) << i;
+    Connection cn(DataConnectionString());
+    const PianiTenuti p = PianiTenutiLeggi(cn, QStringLiteral("vstampaInventarioNuovo"));
+    EXPECT_EQ(p.statement, 2);  // the issues, and their movements after the period
+    EXPECT_EQ(p.generici, 0);
+    EXPECT_EQ(p.perValori, 16);
 }
 
 TEST_F(TitoliStampaTest, StampaBeforeAnyButtonPrintsTheInventoryWithTheShopAndLogsIt)

@@ -134,11 +134,12 @@ private:
     QHash<int64_t, QString> mTesti;
 };
 
-// Runs a register's statement: a year of rows is summed in memory rather than sorted on disk.
+// Runs a register's statement, planned for its period at every search: a year of rows is summed
+// in memory rather than sorted on disk.
 template <class F>
 void eseguiRegistro(Connection& cn, const RegistroStatement& s, F&& leggi)
 {
-    InTransazione(cn, [&] {
+    PianiPerValori(cn, [&] {
         ExecOrThrow(cn, QStringLiteral("SET LOCAL work_mem = '64MB'"));
         Query q(cn, s.Sql, s.Valori);
         q.execOrThrow();

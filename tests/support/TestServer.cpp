@@ -176,3 +176,18 @@ void WriteTestConfig(const QString& path, const QString& extra, const QString& a
              TestServer::dataPassword());
     f.write(xml.toUtf8());
 }
+
+PianiTenuti PianiTenutiLeggi(Connection& cn, const QString& marca)
+{
+    Query q(cn, QStringLiteral("SELECT COALESCE(SUM(generic_plans), 0), COALESCE(SUM(custom_plans), 0), COUNT(*) FROM pg_prepared_statements "
+                               "WHERE strpos(statement, ?) > 0 AND strpos(statement, 'pg_prepared_statements') = 0"),
+            {marca});
+    q.execOrThrow();
+    PianiTenuti p;
+    if (q.next()) {
+        p.generici = q.value(0).toInt();
+        p.perValori = q.value(1).toInt();
+        p.statement = q.value(2).toInt();
+    }
+    return p;
+}

@@ -52,3 +52,12 @@ protected:
 
 // Writes a configuration file that reaches the test server.
 void WriteTestConfig(const QString& path, const QString& extraRootAttributes = QString(), const QString& adminPassword = QString());
+
+// How the server planned the statements kept on a connection whose text holds marca (and that
+// are not this reading): runs with the generic plan, runs planned for their values, statements.
+struct PianiTenuti {
+    int generici = 0;
+    int perValori = 0;
+    int statement = 0;
+};
+PianiTenuti PianiTenutiLeggi(Connection& cn, const QString& marca);

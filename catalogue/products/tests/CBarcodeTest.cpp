@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -242,6 +244,62 @@ TEST_F(CBarcodeTest, ALabelSheetAtPrintResolutionDecodesToItsCodes)
     QStringList letti = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     letti.sort();
     EXPECT_EQ(letti, codici) << p.readAllStandardError().toStdString();
+}
+
+// The sheet's PDF file holds the pages drawn straight into it: its codes decode from the file's
+// own page and its texts stand at their sizes (the code 10 points, the product 16), as on the
+// preview's page.
+TEST_F(CBarcodeTest, TheSheetsPdfFileDecodesToItsCodesWithItsTextsAtTheirSizes)
+{
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(zbarimg.isEmpty() || pdftoppm.isEmpty() || pdftotext.isEmpty()) << "zbar-tools and poppler-utils are needed: scripts/deps.sh test";
+    const QStringList codici = {"2000000000015", "2000000123455", "8001234567897"};
+    QList<EtichettaBarcode> etichette;
+    for (int i = 0; i < 22; ++i)
+        etichette.append({codici.at(i % 3), QStringLiteral("Prodotto%1").arg(i)});
+    ReportPages pagine;
+    pagine.addPage(QSizeF(210, 297));
+    int pagina = 0;
+    EtichetteBarcodeDisegna(pagine, pagina, etichette, 10, 10, [&] {
+        pagine.addPage(QSizeF(210, 297));
+        ++pagina;
+    });
+    ASSERT_EQ(pagine.count(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("etichette.pdf");
+    ASSERT_TRUE(pagine.writePdf(pdf, QStringLiteral("Barcode")));
+
+    QProcess p;
+    p.start(pdftoppm, {"-r", "600", "-gray", "-png", "-f", "2", "-l", "2", pdf, dir.filePath("pagina")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList png = QDir(dir.path()).entryList({"pagina*.png"});
+    ASSERT_EQ(png.size(), 1);
+    p.start(zbarimg, {"--quiet", "--raw", "-Sdisable", "-Sean13.enable", dir.filePath(png.first())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList letti = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    letti.sort();
+    EXPECT_EQ(letti, (QStringList{"2000000000015", "8001234567897"})) << p.readAllStandardError().toStdString();
+
+    // Each word's box in points: its height follows its font's size.
+    p.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression parola(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    int prodotti = 0, codiciLetti = 0;
+    for (const QRegularExpressionMatch& m : parola.globalMatch(html)) {
+        const double altezza = m.captured(4).toDouble() - m.captured(2).toDouble();
+        if (m.captured(5).startsWith("Prodotto")) {
+            ++prodotti;
+            EXPECT_NEAR(altezza, 16 * 1.16, 3) << m.captured(5).toStdString();
+        } else if (codici.contains(m.captured(5))) {
+            ++codiciLetti;
+            EXPECT_NEAR(altezza, 10 * 1.16, 2) << m.captured(5).toStdString();
+        }
+    }
+    EXPECT_EQ(prodotti, 20);
+    EXPECT_EQ(codiciLetti, 20);
 }
 
 }  // namespace

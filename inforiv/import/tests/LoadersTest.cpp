@@ -188,6 +188,21 @@ TEST_F(LoadersTest, ANoteAndItsLinesCreateTheDocumentsTheRowsAndTheStock)
     EXPECT_TRUE(voci.contains("Records FO importati 3 di 3")) << voci.join("; ").toStdString();
 }
 
+// The first import of a new shop's database leaves the tables the sale uses with statistics of
+// their rows; a later import finds them known and gathers nothing again.
+TEST_F(LoadersTest, TheFirstImportGathersTheStatisticsOfTheTablesTheSaleUses)
+{
+    const char* tabelle = "SELECT relname || '=' || (reltuples > 0)::text FROM pg_class WHERE relname IN "
+                          "('documentirighe', 'documenti', 'uscite', 'prodotti') AND relnamespace = 'public'::regnamespace ORDER BY relname";
+    EXPECT_EQ(Righe(*admin, tabelle), (QStringList{"documenti=false", "documentirighe=false", "prodotti=false", "uscite=false"}));
+    const Bolla b = bolla(4000000001LL);
+    const QString path = File(folder(), "bolla.txt", {InfoRivGen::RigaBC(b), fo(b, 1, "P000100001", 5, "S", QDate(2024, 4, 4)), fo(b, 2, "P000100002", 7, "N")});
+    Copione copione;
+    ASSERT_EQ(Importa(path, copione.domande_()), 0);
+    EXPECT_EQ(Righe(*admin, tabelle), (QStringList{"documenti=true", "documentirighe=true", "prodotti=true", "uscite=true"}));
+    EXPECT_EQ(Valore(*admin, "SELECT reltuples::int FROM pg_class WHERE relname = 'documentirighe' AND relnamespace = 'public'::regnamespace"), "2");
+}
+
 TEST_F(LoadersTest, TheSameFileImportedAgainChangesNothing)
 {
     // A number that fits the list of refused notes, and one of 10 digits that does not: either

@@ -12,6 +12,7 @@
 #include "sales/registers/tests/RegistriProva.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/TestServer.h"
 
 namespace {
 
@@ -260,3 +261,23 @@ TEST_F(RegistriVenditaTest, TheSummarySumsCopiesWithTheSameTotals)
 }
 
 }  // namespace
+
+// A search of the registers is planned for its period every time, also after the fifth search on
+// one connection, when the server would keep the plan of a few rows for a year of sales.
+TEST_F(RegistriVenditaTest, EverySearchIsPlannedForItsPeriod)
+{
+    vendita(1, alle(12, 8), 1001, "2", "1.6", "1.2");
+    vendita(2, alle(13, 9), 1001, "1", "1.6", "1.2");
+    ConnectionPool::closeIdle();
+    for (int i = 0; i < 8; ++i) {
+        RegistroRicerca r = giorno(12 + i % 2);
+        r.Riepilogo = true;
+        r.Annuale = true;
+        ASSERT_EQ(cerca(r).size(), 1) << i;
+    }
+    Connection cn(DataConnectionString());
+    const PianiTenuti p = PianiTenutiLeggi(cn, QStringLiteral("DataOraVendita"));
+    EXPECT_EQ(p.statement, 1);
+    EXPECT_EQ(p.generici, 0);
+    EXPECT_EQ(p.perValori, 8);
+}
