@@ -328,3 +328,31 @@ TEST_F(FinestreSchermoTest, TheListsKeepTheirKeyColumnsHidden)
         w->hide();
     }
 }
+
+// The photo windows place their controls from the window's outer size, title bar included: with
+// no window manager (the tests) that is the inner size, and the title bar's share stays below.
+const QStringList kMisuraEsterna = {QStringLiteral("frmFotoUltime"), QStringLiteral("FrmFotoAnteprima")};
+
+// A window is as large as what it holds: every control inside it, and no more than a margin
+// between its last controls and its right and bottom edges.
+TEST_F(FinestreSchermoTest, EveryWindowHoldsItsControlsWithNoEmptyStripBesideThem)
+{
+    constexpr int kMargine = 20;
+    QStringList fuori, strisce;
+    OgniFinestra([&](const QString& nome, QWidget* w) {
+        QRect occupato;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(w) || c->isWindow())
+                continue;
+            if (!w->rect().contains(c->geometry()))
+                fuori << QStringLiteral("%1 %2 %3").arg(nome, c->objectName(), QLatin1String(c->metaObject()->className()));
+            occupato |= c->geometry();
+        }
+        const int destra = w->width() - occupato.right() - 1;
+        const int sotto = w->height() - occupato.bottom() - 1;
+        if ((destra > kMargine || sotto > kMargine) && !kMisuraEsterna.contains(nome))
+            strisce << QStringLiteral("%1: %2 a destra, %3 sotto").arg(nome).arg(destra).arg(sotto);
+    });
+    EXPECT_TRUE(fuori.isEmpty()) << "Controlli oltre il bordo:\n" << fuori.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(strisce.isEmpty()) << "Spazio vuoto:\n" << strisce.join(QLatin1Char('\n')).toStdString();
+}
