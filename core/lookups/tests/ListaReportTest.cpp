@@ -50,7 +50,7 @@ TEST(ListaReport, ColumnsFromTheirWidthsInTwips)
     QTableWidget griglia(0, 2);
     griglia.setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("IDVenditaTerminale")});
     ListaReportColonne(griglia.horizontalHeader(), {1000, 0, 500});
-    EXPECT_EQ(griglia.columnWidth(0), qMax(66, griglia.horizontalHeader()->sectionSizeHint(0)));
+    EXPECT_EQ(griglia.columnWidth(0), 66);
     EXPECT_TRUE(griglia.isColumnHidden(1));
     EXPECT_EQ(griglia.columnCount(), 2);
 }
