@@ -13,7 +13,6 @@
 #include "core/ConnectionStrings.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
-#include "core/lookups/ListaReport.h"
 #include "core/lookups/NumeriTesto.h"
 #include "parties/BadgeMovimenti.h"
 #include "parties/SoggettiIcone.h"
@@ -23,6 +22,7 @@
 
 namespace {
 
+constexpr int kTwipsPerPixel = 15;
 
 struct Colonna {
     const char* titolo;
@@ -113,7 +113,7 @@ void frmMovimenti::InizializzaGriglia()
         titoli << QString::fromLatin1(c.titolo);
     grdMovimenti->setHorizontalHeaderLabels(titoli);
     for (int i = 0; i < int(std::size(kColonne)); ++i)
-        ListaReportColonna(grdMovimenti->horizontalHeader(), i, kColonne[i].twips);
+        grdMovimenti->setColumnWidth(i, kColonne[i].twips / kTwipsPerPixel);
 }
 
 void frmMovimenti::Cerca()

@@ -1,28 +1,11 @@
 #include "core/lookups/ListaReport.h"
 
 #include <QHeaderView>
-#include <QStyle>
-#include <QStyleOptionHeader>
 #include <QTreeWidget>
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
-
-// The width a column's heading needs to show its whole text, as the heading's style draws it.
-int LarghezzaIntestazione(const QHeaderView* intestazione, int colonna)
-{
-    QStyleOptionHeader opt;
-    opt.initFrom(intestazione);
-    opt.orientation = intestazione->orientation();
-    opt.section = colonna;
-    opt.text = intestazione->model()->headerData(colonna, intestazione->orientation(), Qt::DisplayRole).toString();
-    opt.textAlignment = intestazione->defaultAlignment();
-    opt.fontMetrics = intestazione->fontMetrics();
-    if (intestazione->isSortIndicatorShown())
-        opt.sortIndicator = QStyleOptionHeader::SortDown;
-    return intestazione->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), intestazione).width();
 }
-}  // namespace
 
 QTreeWidget* ListaReportCrea(QWidget* parent, const QStringList& colonne, const QList<int>& larghezzeTwips)
 {
@@ -51,7 +34,7 @@ void ListaReportColonna(QHeaderView* intestazione, int colonna, int larghezzaTwi
     const bool nascosta = larghezzaTwips == 0;
     intestazione->setSectionHidden(colonna, nascosta);
     if (!nascosta)
-        intestazione->resizeSection(colonna, qMax(larghezzaTwips / kTwipsPerPixel, LarghezzaIntestazione(intestazione, colonna)));
+        intestazione->resizeSection(colonna, qMax(larghezzaTwips / kTwipsPerPixel, intestazione->sectionSizeHint(colonna)));
 }
 
 QTreeWidgetItem* ListaReportAggiungi(QTreeWidget* lista, const QString& chiave, const QStringList& testi)
