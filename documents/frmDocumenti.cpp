@@ -111,9 +111,6 @@ frmDocumenti::frmDocumenti(QWidget* parent) : FinestraDialogo(parent)
                                     QStringLiteral("Scadenza"), QStringLiteral("Pagato"), QStringLiteral("Ragione Sociale")},
                                    {1000, 500, 1200, 1000, 1000, 1000, 2000, 1200, 1200, 2500});
     lvwDocumenti->setObjectName(QStringLiteral("lvwDocumenti"));
-    // No heading is cut ("Condizioni Pagamento").
-    for (int c = 0; c < lvwDocumenti->columnCount(); ++c)
-        lvwDocumenti->setColumnWidth(c, qMax(lvwDocumenti->columnWidth(c), lvwDocumenti->header()->sectionSizeHint(c)));
     lblTotaleRecord = new QLabel(this);
     lblTotaleRecord->setObjectName(QStringLiteral("lblTotaleRecord"));
 

@@ -287,9 +287,7 @@ void frmDocumento::colonneCrea()
     lvwVendite->setHeaderLabels(titoli);
     lvwVendite->header()->setStretchLastSection(false);
     for (int c = 0; c < colNumero; ++c) {
-        lvwVendite->setColumnHidden(c, larghezze[c] == 0);
-        if (larghezze[c] > 0)
-            lvwVendite->setColumnWidth(c, larghezze[c] / 15);
+        ListaReportColonna(lvwVendite->header(), c, larghezze[c]);
         lvwVendite->headerItem()->setTextAlignment(c, (c == colMod || c == colDescrizione || c == colUM) ? Qt::AlignLeft : Qt::AlignRight);
     }
 }

@@ -156,8 +156,7 @@ void frmDocumentoCopiaRighe::colonneImposta()
     lvwRighe->setHeaderLabels(intestazioni);
     for (int i = 0; i < kColonne; ++i) {
         const Colonna& c = kColonneRighe[i];
-        lvwRighe->setColumnWidth(i, c.larghezza / 15);
-        lvwRighe->setColumnHidden(i, c.larghezza == 0);
+        ListaReportColonna(lvwRighe->header(), i, c.larghezza);
         lvwRighe->headerItem()->setTextAlignment(i, allineamento(c));
     }
 }

@@ -29,6 +29,7 @@
 #include "core/Parametri.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
+#include "core/lookups/ListaReport.h"
 #include "goods/ResaExtra.h"
 #include "goods/ResaGriglia.h"
 #include "goods/ResaPrint.h"
@@ -439,10 +440,7 @@ void frmConfermaResa::GridInitializeBollaNoReg()
 void frmConfermaResa::colonneImposta(bool registrata)
 {
     for (int c = 0; c < ResaGriglia::NumeroColonne; ++c) {
-        const int twips = ResaGriglia::Larghezza(c, registrata);
-        grdRighe->setColumnHidden(c, twips == 0);
-        if (twips > 0)
-            grdRighe->setColumnWidth(c, twips / 15);
+        ListaReportColonna(grdRighe->horizontalHeader(), c, ResaGriglia::Larghezza(c, registrata));
     }
 }
 

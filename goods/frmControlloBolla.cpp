@@ -28,6 +28,7 @@
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
+#include "core/lookups/ListaReport.h"
 #include "documents/engine/DocumentiHelpers.h"
 #include "core/lookups/DocumentiLookups.h"
 #include "core/lookups/Lookups.h"
@@ -498,13 +499,8 @@ void frmControlloBolla::BollaInitialize()
         picLegenda[i]->setPalette(p);
     }
     righe->svuota();
-    for (int c = 0; c < kNumeroColonne; ++c) {
-        grdRighe->setColumnHidden(c, kColonne[c].twips == 0);
-        // No caption is cut.
-        if (kColonne[c].twips > 0)
-            grdRighe->setColumnWidth(c, qMax(kColonne[c].twips / 15, grdRighe->horizontalHeader()->fontMetrics().horizontalAdvance(
-                                                                         QString::fromUtf8(kColonne[c].caption)) + 14));
-    }
+    for (int c = 0; c < kNumeroColonne; ++c)
+        ListaReportColonna(grdRighe->horizontalHeader(), c, kColonne[c].twips);
     grdRighe->horizontalHeader()->setStretchLastSection(true);
 }
 

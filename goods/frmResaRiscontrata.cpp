@@ -17,6 +17,7 @@
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
+#include "core/lookups/ListaReport.h"
 #include "core/lookups/Lookups.h"
 #include "goods/ReseRiscontrateStampa.h"
 #include "platform/Connection.h"
@@ -142,9 +143,7 @@ void frmResaRiscontrata::Initialize()
     grdRighe->setRowCount(0);
     for (int c = 0; c < int(std::size(kColonne)); ++c) {
         grdRighe->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(kColonne[c].intestazione)));
-        grdRighe->setColumnHidden(c, kColonne[c].twips == 0);
-        if (kColonne[c].twips > 0)
-            grdRighe->setColumnWidth(c, kColonne[c].twips / 15);
+        ListaReportColonna(grdRighe->horizontalHeader(), c, kColonne[c].twips);
     }
     QApplication::restoreOverrideCursor();
 }

@@ -47,13 +47,17 @@ double leadingNumber(const QString& text)
     const double v = digits.toDouble(&ok);
     return ok ? v : 0;
 }
+
+// The window's height, which the page area below the toolbar fills, its scroll bar in sight.
+constexpr int kAltezza = 700;
+
 }  // namespace
 
 frmPrintPreview::frmPrintPreview(QWidget* parent)
     : FinestraDialogo(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setWindowTitle(kCaption);
-    resize(860, 700);
+    resize(860, kAltezza);
 
     // A fixed layout: resizing the window moves and sizes nothing.
     picToolbar = new QWidget(this);
@@ -73,7 +77,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent)
     cmdPrint->setAutoDefault(false);  // Enter in the zoom box zooms, it does not print
     cmdPrint->setGeometry(346, 6, 100, 28);
     picPreviewArea = new QScrollArea(this);
-    picPreviewArea->setGeometry(0, 40, 860, 680);
+    picPreviewArea->setGeometry(0, 40, 860, kAltezza - 40);  // down to the window's bottom edge
     picPreviewArea->setBackgroundRole(QPalette::Dark);
     picPreview = new QLabel;
     picPreview->setScaledContents(true);

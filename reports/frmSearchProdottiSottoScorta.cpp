@@ -23,6 +23,7 @@
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
+#include "core/lookups/ListaReport.h"
 #include "core/lookups/Lookups.h"
 #include "parties/SoggettiLookups.h"
 #include "parties/SoggettoSearch.h"
@@ -208,9 +209,7 @@ bool frmSearchProdottiSottoScorta::InitializeGrid()
         h->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
         grdProdotti->setHorizontalHeaderItem(c, h);
         const int larghezza = IDSoggetto != 0 ? kColonne[c].conSoggetto : kColonne[c].senzaSoggetto;
-        grdProdotti->setColumnHidden(c, larghezza == 0);
-        if (larghezza > 0)
-            grdProdotti->setColumnWidth(c, Twips(larghezza));
+        ListaReportColonna(grdProdotti->horizontalHeader(), c, larghezza);
     }
     return true;
 }

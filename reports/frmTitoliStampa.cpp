@@ -153,7 +153,7 @@ frmTitoliStampa::frmTitoliStampa(QWidget* parent) : FinestraDialogo(parent)
     CmdEsci = new QPushButton(QStringLiteral("Chiudi"), this);
     CmdEsci->setGeometry(448, 392, 97, 36);
     CmdEsci->setAutoDefault(false);
-    setFixedSize(1024, 700);
+    setFixedSize(552, 438);  // the client area its controls are placed in
 
     for (int i : {1, 2})
         connect(optData[i], &QRadioButton::clicked, this, [this, i] {

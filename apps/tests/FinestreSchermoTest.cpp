@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <functional>
 
@@ -76,6 +82,36 @@ QSize Minima(QWidget* w)
     if (QLayout* l = w->layout(); l && l->sizeConstraint() != QLayout::SetNoConstraint)
         m = m.expandedTo(l->totalMinimumSize());
     return m;
+}
+
+// The heading of a list's or a grid's columns, when it has one.
+QHeaderView* Intestazione(QAbstractItemView* v)
+{
+    if (auto* t = qobject_cast<QTreeView*>(v))
+        return t->header();
+    if (auto* t = qobject_cast<QTableView*>(v))
+        return t->horizontalHeader();
+    return nullptr;
+}
+
+QString TestoIntestazione(const QHeaderView* h, int sezione)
+{
+    return h->model()->headerData(sezione, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+// The width a heading's text asks for, as the heading itself measures it.
+int LarghezzaIntestazione(const QHeaderView* h, int sezione)
+{
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.orientation = Qt::Horizontal;
+    opt.section = sezione;
+    opt.text = TestoIntestazione(h, sezione);
+    opt.textAlignment = h->defaultAlignment();
+    opt.fontMetrics = h->fontMetrics();
+    if (h->isSortIndicatorShown())
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
 }
 
 class FinestreSchermoTest : public AlLavoroTest {
@@ -227,4 +263,96 @@ TEST_F(FinestreSchermoTest, PicturesOfTheIssueEditorAndTheChangeDialog)
     QTest::qWait(100);
     EXPECT_TRUE(resto->grab().save(cartella + "/frmResto_resto.png"));
     resto->hide();
+}
+
+TEST_F(FinestreSchermoTest, EveryShownColumnOfAListIsAsWideAsItsHeading)
+{
+    QStringList tagliate;
+    OgniFinestra([&](const QString& nome, QWidget* w) {
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
+            QHeaderView* h = Intestazione(v);
+            if (!h || h->isHidden() || !h->model())
+                continue;
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i))
+                    continue;
+                const int serve = LarghezzaIntestazione(h, i);
+                if (h->sectionSize(i) < serve)
+                    tagliate << QStringLiteral("%1 %2 \"%3\": %4 < %5")
+                                    .arg(nome, v->objectName(), TestoIntestazione(h, i))
+                                    .arg(h->sectionSize(i))
+                                    .arg(serve);
+            }
+        }
+    });
+    EXPECT_TRUE(tagliate.isEmpty()) << "Intestazioni tagliate:\n" << tagliate.join(QLatin1Char('\n')).toStdString();
+}
+
+// The columns that the lists keep for themselves (keys, flags read back on a click): never shown.
+TEST_F(FinestreSchermoTest, TheListsKeepTheirKeyColumnsHidden)
+{
+    struct Caso {
+        const char* finestra;
+        const char* lista;
+        QStringList colonne;
+    };
+    const Caso casi[] = {
+        {"frmRifornimenti", "lvwRifornimenti", {"IDRichiesta", "IDUscita", "TipoRichiesta", "IDRichiestaRifornimento"}},
+        {"frmPrenotazioni", "lvwPrenotazioni", {"Evase", "IDUscita"}},
+        {"frmPrenotazioniValorizzate", "lvwPrenotazioni", {"Prezzo", "IDCliente", "IDUscita", "IDProd"}},
+        {"frmSmsprenotazioni", "lvwPrenotazioni", {"Prezzo", "IDCliente", "IDUscita", "IDProd", "IDPRENOTAZIONEUSCITA"}},
+        {"frmProdotti", "lvwPIVA", {"Barcode"}},
+        {"frmControlloBolla", "grdRighe",
+         {"IDUscita", "IDProd", "Barcode", "Prezzo Netto", "IDDocumentoRiga", "IDUscitaResa", "Sottotitolo"}},
+        {"frmTitoli", "lvwTitoli", {"InfoRiv"}},
+        {"frmUscite", "lvwUscite", {"Inforiv"}},
+        {"frmBolle", "lvwBolle", {"IDDL"}},
+        {"frmScaricaVenditaTerminale", "grdRighe", {"IDVenditaTerminale"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.finestra);
+        QWidget* w = WindowRegistry::get(QString::fromLatin1(c.finestra));
+        ASSERT_NE(w, nullptr);
+        w->show();
+        auto* v = w->findChild<QAbstractItemView*>(QString::fromLatin1(c.lista));
+        QHeaderView* h = v ? Intestazione(v) : nullptr;
+        ASSERT_NE(h, nullptr) << c.lista;
+        for (const QString& colonna : c.colonne) {
+            int trovata = -1;
+            for (int i = 0; i < h->count() && trovata < 0; ++i)
+                if (TestoIntestazione(h, i) == colonna)
+                    trovata = i;
+            ASSERT_GE(trovata, 0) << colonna.toStdString();
+            EXPECT_TRUE(h->isSectionHidden(trovata)) << colonna.toStdString();
+        }
+        w->hide();
+    }
+}
+
+// The photo windows place their controls from the window's outer size, title bar included: with
+// no window manager (the tests) that is the inner size, and the title bar's share stays below.
+const QStringList kMisuraEsterna = {QStringLiteral("frmFotoUltime"), QStringLiteral("FrmFotoAnteprima")};
+
+// A window is as large as what it holds: every control inside it, and no more than a margin
+// between its last controls and its right and bottom edges.
+TEST_F(FinestreSchermoTest, EveryWindowHoldsItsControlsWithNoEmptyStripBesideThem)
+{
+    constexpr int kMargine = 20;
+    QStringList fuori, strisce;
+    OgniFinestra([&](const QString& nome, QWidget* w) {
+        QRect occupato;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(w) || c->isWindow())
+                continue;
+            if (!w->rect().contains(c->geometry()))
+                fuori << QStringLiteral("%1 %2 %3").arg(nome, c->objectName(), QLatin1String(c->metaObject()->className()));
+            occupato |= c->geometry();
+        }
+        const int destra = w->width() - occupato.right() - 1;
+        const int sotto = w->height() - occupato.bottom() - 1;
+        if ((destra > kMargine || sotto > kMargine) && !kMisuraEsterna.contains(nome))
+            strisce << QStringLiteral("%1: %2 a destra, %3 sotto").arg(nome).arg(destra).arg(sotto);
+    });
+    EXPECT_TRUE(fuori.isEmpty()) << "Controlli oltre il bordo:\n" << fuori.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(strisce.isEmpty()) << "Spazio vuoto:\n" << strisce.join(QLatin1Char('\n')).toStdString();
 }

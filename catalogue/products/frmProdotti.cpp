@@ -21,6 +21,7 @@
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
+#include "core/lookups/ListaReport.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
 #include "platform/Confine.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int kTwip = 15;  // twips per pixel
 const QString kTitoloElimina = QStringLiteral("Elimina Prodotto");
 
 struct Colonna {
@@ -91,7 +91,7 @@ frmProdotti::frmProdotti(QWidget* parent) : FinestraDialogo(parent)
         titoli << QLatin1String(c.titolo);
     lvwPIVA->setHeaderLabels(titoli);
     for (int i = 0; i < 14; ++i) {
-        lvwPIVA->setColumnWidth(i, kColonne[i].larghezza / kTwip);
+        ListaReportColonna(lvwPIVA->header(), i, kColonne[i].larghezza);
         if (kColonne[i].destra)
             lvwPIVA->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -22,6 +22,7 @@
 #include "core/Impostazioni.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "core/lookups/ListaReport.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Clock.h"
 #include "platform/Confine.h"
@@ -32,7 +33,6 @@ int frmTabacchiCarica::AttesaMs = 30000;
 
 namespace {
 
-constexpr int kTwip = 15;  // twips per pixel
 const QString kNessunFornitore = QStringLiteral("Selezionare Un Fornitore ...");
 const QString kTitolo = QStringLiteral("Carica Tabacchi");
 
@@ -184,7 +184,7 @@ void frmTabacchiCarica::Initialize()
         titoli << QString::fromUtf8(c.titolo);
     grdRighe->setHorizontalHeaderLabels(titoli);
     for (int i = 0; i < 6; ++i)
-        grdRighe->setColumnWidth(i, kColonne[i].larghezza / kTwip);
+        ListaReportColonna(grdRighe->horizontalHeader(), i, kColonne[i].larghezza);
 }
 
 bool frmTabacchiCarica::FornitoreScelto() const

@@ -14,12 +14,27 @@ QTreeWidget* ListaReportCrea(QWidget* parent, const QStringList& colonne, const 
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setColumnCount(int(colonne.size()));
     lista->setHeaderLabels(colonne);
-    for (int i = 0; i < larghezzeTwips.size(); ++i)
-        lista->setColumnWidth(i, larghezzeTwips[i] / kTwipsPerPixel);
+    ListaReportColonne(lista->header(), larghezzeTwips);
     lista->header()->setSectionsClickable(true);
     QObject::connect(lista->header(), &QHeaderView::sectionClicked, lista,
                      [lista](int colonna) { lista->sortItems(colonna, Qt::AscendingOrder); });
     return lista;
+}
+
+void ListaReportColonne(QHeaderView* intestazione, const QList<int>& larghezzeTwips)
+{
+    for (int i = 0; i < larghezzeTwips.size(); ++i)
+        ListaReportColonna(intestazione, i, larghezzeTwips[i]);
+}
+
+void ListaReportColonna(QHeaderView* intestazione, int colonna, int larghezzaTwips)
+{
+    if (colonna < 0 || colonna >= intestazione->count())
+        return;
+    const bool nascosta = larghezzaTwips == 0;
+    intestazione->setSectionHidden(colonna, nascosta);
+    if (!nascosta)
+        intestazione->resizeSection(colonna, qMax(larghezzaTwips / kTwipsPerPixel, intestazione->sectionSizeHint(colonna)));
 }
 
 QTreeWidgetItem* ListaReportAggiungi(QTreeWidget* lista, const QString& chiave, const QStringList& testi)

@@ -21,6 +21,7 @@
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
+#include "core/lookups/ListaReport.h"
 #include "core/lookups/Lookups.h"
 #include "parties/SoggettoSearch.h"
 #include "platform/Connection.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Pending events run every so many rows while a search reads: the window stays responsive
 // without paying an event round for each of many thousand rows.
 constexpr int kRigheTraEventi = 64;
@@ -266,8 +266,7 @@ void RegistroVenditeFinestra::InitializeLvwRegistroVendite()
             intestazioni << QString::fromUtf8(colonne[i].intestazione);
         mLista->setHeaderLabels(intestazioni);
         for (int i = 0; i < n; ++i) {
-            mLista->setColumnWidth(i, colonne[i].larghezza / kTwipsPerPixel);
-            mLista->setColumnHidden(i, colonne[i].larghezza == 0);
+            ListaReportColonna(mLista->header(), i, colonne[i].larghezza);
             mLista->headerItem()->setTextAlignment(i, (colonne[i].destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         }
     });
