@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPointer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -132,9 +134,13 @@ protected:
     // a load, or a timer of a window shown before, opens modally is closed: the check goes on.
     void OgniFinestra(const std::function<void(const QString&, QWidget*)>& controlla)
     {
+        // The window being checked is never the one closed: on a busy machine its own load can
+        // let the timer run before the check, and a window closed half laid out measures wrong.
+        QPointer<QWidget> corrente;
         QTimer chiudi;
-        QObject::connect(&chiudi, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget())
+        QObject::connect(&chiudi, &QTimer::timeout, [&corrente] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && m != corrente)
                 m->close();
         });
         chiudi.start(200);
@@ -143,9 +149,16 @@ protected:
         for (const QString& nome : nomi) {
             QWidget* w = WindowRegistry::get(nome);
             ASSERT_NE(w, nullptr) << nome.toStdString();
+            corrente = w;
             w->show();
+            // Whatever the load changed is laid out before the check, however late the
+            // machine got to the layout's own request.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (QLayout* l = w->layout())
+                l->activate();
             controlla(nome, w);
             w->hide();
+            corrente = nullptr;
         }
     }
 };
