@@ -149,6 +149,8 @@ frmInfoRiv::frmInfoRiv(QWidget* parent) : FinestraDialogo(parent), mLettore(std:
     griglia->setColumnStretch(1, 1);
     resize(760, 620);
 
+    // What the import tells of its own goes to the run's list, and from there to the logs.
+    mLettore->domande.attivita = [this](const QString& testo) { MsgAdd(testo); };
     mLettore->collega = [this](CInfoRivReader& r) {
         if (mCancel)
             r.Cancel();

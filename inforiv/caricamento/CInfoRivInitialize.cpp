@@ -146,7 +146,7 @@ struct CInfoRivInitialize::Corsa {
     }
     void errore(const QString& messaggio)
     {
-        InfoRivErroreAdd(IDDL, messaggio, tipo, Cp1252::ToUnicode(line), QStringLiteral("0"));
+        LogInfoRivError(IDDL, messaggio, tipo, Cp1252::ToUnicode(line), QStringLiteral("0"));
     }
 };
 

@@ -152,7 +152,7 @@ void CaricamentoCatalogo::GruppoRipristina()
 
 void CaricamentoCatalogo::Errore(const QString& messaggio)
 {
-    InfoRivErroreAdd(IDDL_, messaggio, tipo_, line_, QStringLiteral("0"));
+    LogInfoRivError(IDDL_, messaggio, tipo_, line_, QStringLiteral("0"));
 }
 
 void CaricamentoCatalogo::manca(const QString& messaggio, const QString& sorgente)
