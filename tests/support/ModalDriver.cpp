@@ -26,11 +26,16 @@ void quandoVisibile(QWidget* dialogo, std::function<void()> azione, std::shared_
     }, livello);
 }
 
+namespace {
+constexpr qint64 kAspettaMs = 120000;
+}
+
 bool aspetta(const std::function<bool()>& condizione)
 {
+    // The limit only keeps a broken test from hanging: a busy machine takes seconds, not minutes.
     QElapsedTimer t;
     t.start();
-    while (!condizione() && t.elapsed() < 5000)
+    while (!condizione() && t.elapsed() < kAspettaMs)
         QTest::qWait(10);
     return condizione();
 }

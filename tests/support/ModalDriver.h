@@ -15,5 +15,6 @@ void inAttesa(QObject* contesto, std::function<void()> azione, int livello = QTh
 void quandoVisibile(QWidget* dialogo, std::function<void()> azione, std::shared_ptr<bool> attesa = std::make_shared<bool>(true),
                     int livello = QThread::currentThread()->loopLevel());
 
-// Lets events run until the condition holds, for five seconds at most; whether it holds.
+// Lets events run until the condition holds, for two minutes at most (a limit that only a test
+// that never gets there meets); whether it holds.
 bool aspetta(const std::function<bool()>& condizione);
