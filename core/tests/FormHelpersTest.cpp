@@ -70,12 +70,6 @@ void onFileDialog(std::function<void(QFileDialog*)> action)
     timer->start();
 }
 
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 void writeScript(const QString& path, const QString& body)
 {
     QFile f(path);
