@@ -4,14 +4,32 @@
 #include <QTest>
 #include <QTimer>
 
-void inAttesa(QObject* contesto, std::function<void()> azione, int livello)
+namespace {
+// Which test is running: an action still waiting when its test ends never runs in a later one,
+// whose windows and fixture it does not know.
+int gTurno = 0;
+
+void inAttesaDelTurno(QObject* contesto, std::function<void()> azione, int livello, int turno)
 {
     QTimer::singleShot(0, contesto, [=] {
+        if (turno != gTurno)
+            return;
         if (QThread::currentThread()->loopLevel() <= livello)
-            inAttesa(contesto, azione, livello);
+            inAttesaDelTurno(contesto, azione, livello, turno);
         else
             azione();
     });
+}
+}  // namespace
+
+void ModalDriverFineTest()
+{
+    ++gTurno;
+}
+
+void inAttesa(QObject* contesto, std::function<void()> azione, int livello)
+{
+    inAttesaDelTurno(contesto, std::move(azione), livello, gTurno);
 }
 
 void quandoVisibile(QWidget* dialogo, std::function<void()> azione, std::shared_ptr<bool> attesa, int livello)
