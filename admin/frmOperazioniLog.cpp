@@ -11,6 +11,7 @@
 #include "admin/OperazioniLogElenco.h"
 #include "core/CNevari.h"
 #include "core/Finestre.h"
+#include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListaReport.h"
@@ -31,22 +32,14 @@ frmOperazioniLog::frmOperazioniLog(QWidget* parent) : FinestraDialogo(parent)
     setModal(true);
 
     lblTitolo = new QLabel(QStringLiteral("Operazioni Log:"), this);
-    lvwOperazioniLog = ListaReportCrea(this, {QStringLiteral("Descrizione"), QStringLiteral("Messaggio"), QStringLiteral("Ora")},
-                                       {3000, 4500, 2000});
-    lvwOperazioniLog->setObjectName(QStringLiteral("lvwOperazioniLog"));
+    lvwOperazioniLog = ListaReportCrea(this, "lvwOperazioniLog", {QStringLiteral("Descrizione"), QStringLiteral("Messaggio"), QStringLiteral("Ora")},
+                                       {3000, 4500, 2000}, {2});
     lvwOperazioniLog->setUniformRowHeights(true);
-    lvwOperazioniLog->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     LblCount = new QLabel(this);
     LblCount->setObjectName(QStringLiteral("LblCount"));
-    auto pulsante = [this](const QString& testo, const char* nome) {
-        auto* b = new QPushButton(testo, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdModify = pulsante(QStringLiteral("&Visualizza"), "cmdModify");
-    cmdDelete = pulsante(QStringLiteral("&Elimina"), "cmdDelete");
-    cmdChiudi = pulsante(QStringLiteral("Chiudi"), "cmdChiudi");
+    cmdModify = PulsanteNominato(this, "cmdModify", QStringLiteral("&Visualizza"));
+    cmdDelete = PulsanteNominato(this, "cmdDelete", QStringLiteral("&Elimina"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTitolo);

@@ -8,6 +8,7 @@
 
 #include "admin/Utenti.h"
 #include "core/Finestre.h"
+#include "core/FormHelpers.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListaReport.h"
 #include "platform/MsgBox.h"
@@ -22,18 +23,11 @@ frmUtenti::frmUtenti(QWidget* parent) : FinestraDialogo(parent)
     setWindowTitle(QStringLiteral("Gestione Utenti"));
     setModal(true);
 
-    lvwUtenti = ListaReportCrea(this, {QStringLiteral("Utente"), QStringLiteral("Descrizione")}, {2000, 6000});
-    lvwUtenti->setObjectName(QStringLiteral("lvwUtenti"));
-    auto pulsante = [this](const QString& testo, const char* nome) {
-        auto* b = new QPushButton(testo, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdNuovo = pulsante(QStringLiteral("&Nuovo"), "cmdNuovo");
-    cmdVisualizza = pulsante(QStringLiteral("&Visualizza"), "cmdVisualizza");
-    cmdElimina = pulsante(QStringLiteral("&Elimina"), "cmdElimina");
-    cmdChiudi = pulsante(QStringLiteral("Chiudi"), "cmdChiudi");
+    lvwUtenti = ListaReportCrea(this, "lvwUtenti", {QStringLiteral("Utente"), QStringLiteral("Descrizione")}, {2000, 6000});
+    cmdNuovo = PulsanteNominato(this, "cmdNuovo", QStringLiteral("&Nuovo"));
+    cmdVisualizza = PulsanteNominato(this, "cmdVisualizza", QStringLiteral("&Visualizza"));
+    cmdElimina = PulsanteNominato(this, "cmdElimina", QStringLiteral("&Elimina"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvwUtenti);

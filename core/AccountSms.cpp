@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ QByteArray chiaveLeggi(const QString& path)
     const QByteArray nome = QFile::encodeName(path);
     struct stat st {};
     if (::stat(nome.constData(), &st) != 0)
-        throw Fallimento(QStringLiteral("Manca il file della chiave %1").arg(path), kSorgente);
+        throw Fallimento(QStringLiteral("Manca il file della chiave %1: copiare Nevari.key da un'altra postazione").arg(path), kSorgente);
     // A key that others may read protects nothing.
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         throw Fallimento(QStringLiteral("Il file della chiave %1 è leggibile da altri utenti: va reso accessibile al solo proprietario")
@@ -79,6 +80,35 @@ struct Chiave {
     const unsigned char* dati() const { return reinterpret_cast<const unsigned char*>(byte.constData()); }
 };
 
+const qsizetype kMinimo = qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
+
+QByteArray cifratoDi(const QString& valore)
+{
+    return QByteArray::fromBase64(valore.mid(kPrefisso.size()).toLatin1());
+}
+
+// Too short to have been made by any key.
+bool danneggiata(const QString& valore)
+{
+    return cifratoDi(valore).size() < kMinimo;
+}
+
+// The stored password opened with the key; nothing when the key is not the one it was made with.
+std::optional<QString> apri(const QString& valore, const Chiave& k)
+{
+    const QByteArray cifrato = cifratoDi(valore);
+    QByteArray chiaro(cifrato.size() - kMinimo, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(cifrato.constData());
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(chiaro.data()), in + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(cifrato.size() - qsizetype(crypto_secretbox_NONCEBYTES)), in,
+                                   k.dati())
+        != 0)
+        return std::nullopt;
+    const QString testo = QString::fromUtf8(chiaro);
+    sodium_memzero(chiaro.data(), size_t(chiaro.size()));
+    return testo;
+}
+
 }  // namespace
 
 QString ChiaveSmsPathGet()
@@ -112,21 +142,16 @@ QString PasswordSmsInChiaro(const QString& valore)
     if (!PasswordSmsProtetta(valore))
         return valore;
     sodiumPronto();
-    const QByteArray cifrato = QByteArray::fromBase64(valore.mid(kPrefisso.size()).toLatin1());
-    const qsizetype minimo = qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
-    if (cifrato.size() < minimo)
+    if (danneggiata(valore))
         throw Fallimento(QStringLiteral("La password SMS memorizzata è danneggiata"), kSorgente);
     const Chiave k{chiaveLeggi(ChiaveSmsPathGet())};
-    QByteArray chiaro(cifrato.size() - minimo, '\0');
-    const auto* in = reinterpret_cast<const unsigned char*>(cifrato.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(chiaro.data()), in + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(cifrato.size() - qsizetype(crypto_secretbox_NONCEBYTES)), in,
-                                   k.dati())
-        != 0)
-        throw Fallimento(QStringLiteral("La password SMS memorizzata non si apre con la chiave %1").arg(ChiaveSmsPathGet()), kSorgente);
-    const QString testo = QString::fromUtf8(chiaro);
-    sodium_memzero(chiaro.data(), size_t(chiaro.size()));
-    return testo;
+    const std::optional<QString> testo = apri(valore, k);
+    if (!testo)
+        throw Fallimento(QStringLiteral("La password SMS memorizzata non si apre con la chiave %1: copiare Nevari.key dalla postazione "
+                                        "che ha salvato l'account")
+                             .arg(ChiaveSmsPathGet()),
+                         kSorgente);
+    return *testo;
 }
 
 AccountSms AccountSmsLeggi(Connection& cn)
@@ -151,6 +176,23 @@ AccountSms AccountSmsLeggi(Connection& cn)
 
 void AccountSmsScrivi(Connection& cn, const QString& utente, const QString& password, const QString& mittente)
 {
+    // The shop has one key. While a stored password is encrypted, the other workstations hold the
+    // key it was made with: this one must hold the same (it opens the stored password), and
+    // never makes a key of its own, whose password no other workstation could read.
+    Query q(cn, QStringLiteral("SELECT Valore FROM Parametri WHERE IDParametro BETWEEN ? AND ? OR lower(Descrizione::text) = 'passwordsms' "
+                               "ORDER BY IDParametro FOR UPDATE"),
+            {kUtente, kMittente});
+    q.execOrThrow();
+    while (q.next()) {
+        const QString memorizzata = ColonnaTesto(q.value(0));
+        if (!PasswordSmsProtetta(memorizzata))
+            continue;
+        sodiumPronto();
+        Chiave{chiaveLeggi(ChiaveSmsPathGet())};
+        // A damaged value opens with no key: a new one may replace it.
+        if (!danneggiata(memorizzata))
+            PasswordSmsInChiaro(memorizzata);
+    }
     const QString protetta = PasswordSmsProteggi(password);
     ExecOrThrow(cn, QStringLiteral("DELETE FROM Parametri WHERE IDParametro BETWEEN ? AND ?"), {kUtente, kMittente});
     ExecOrThrow(cn, QStringLiteral("INSERT INTO Parametri (IDParametro, Descrizione, Valore) VALUES (?, 'UtenteSMS', ?), "

@@ -22,11 +22,14 @@ struct AccountSms {
 
 // Throws a Failure when the rows or the key cannot be read, or the stored password does not open.
 AccountSms AccountSmsLeggi(Connection& cn);
-// Replaces the rows 15 to 17 inside the caller's transaction; the key file is made when there is
-// none. Throws a Failure.
+// Replaces the rows 15 to 17 inside the caller's transaction. The shop has one key: while the
+// stored password is encrypted, the save needs this workstation's key to be the one that opens it
+// (a missing or another key is refused, saying to copy "Nevari.key" from another workstation);
+// only while none is encrypted is the key file made when there is none. Throws a Failure.
 void AccountSmsScrivi(Connection& cn, const QString& utente, const QString& password, const QString& mittente);
 
 // The stored form of a password and back (throw a Failure); an empty password is stored empty.
+// PasswordSmsProteggi makes the key file when there is none.
 QString PasswordSmsProteggi(const QString& password);
 QString PasswordSmsInChiaro(const QString& valore);
 bool PasswordSmsProtetta(const QString& valore);

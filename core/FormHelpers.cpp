@@ -17,11 +17,13 @@
 #include <QFocusEvent>
 #include <QPointer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -496,6 +498,21 @@ const Calcolatrice kCalcolatrici[] = {
 }  // namespace
 
 // ---- focus highlight ----
+
+QPushButton* PulsanteNominato(QWidget* owner, const char* nome, const QString& testo)
+{
+    auto* b = new QPushButton(testo, owner);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* EtichettaNominata(QWidget* owner, const char* nome, const QString& testo)
+{
+    auto* l = new QLabel(testo, owner);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
 
 void TextBoxGotFocus(QWidget* control)
 {

@@ -9,11 +9,20 @@ class QAbstractItemModel;
 class QAbstractItemView;
 class QComboBox;
 class QDate;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Shared helpers of the windows (modNevari, modComboEX, modBrowseDir, modBrowseFile).
 // None of them touches the database.
+
+// ---- Named controls ----
+
+// A button or a label of the window, under the name its handlers and tests know it by. A button
+// is never the dialog's default one: Enter belongs to the window's own keys.
+QPushButton* PulsanteNominato(QWidget* owner, const char* nome, const QString& testo);
+QLabel* EtichettaNominata(QWidget* owner, const char* nome, const QString& testo = QString());
 
 // ---- Focus highlight ----
 

@@ -93,11 +93,11 @@ void InfoRivLogInfo(const QString& testo)
     OperazioneLogAdd(QStringLiteral("INFORIV_INFO"), testo);
 }
 
-bool InfoRivErroreAdd(int idDL, const QString& messaggio, const QString& tipoRecord, const QString& datiRecord,
+bool LogInfoRivError(int idDL, const QString& messaggio, const QString& tipoRecord, const QString& datiRecord,
                      const QString& numFieldErr)
 {
     const int idLog = OperazioneLogAdd(QStringLiteral("INFORIV_ERR"), messaggio);
-    return Procedura("InfoRivErroreAdd", false, [&] {
+    return Procedura("LogInfoRivError", false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();

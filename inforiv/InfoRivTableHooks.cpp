@@ -11,7 +11,7 @@ CInfoRivTableHooks InfoRivTableHooksStandard()
 {
     CInfoRivTableHooks h;
     h.erroreRecord = [](const QString& messaggio, const Failure* errore, const QString& tipoRecord, const QString& riga) {
-        InfoRivErroreAdd(0, errore ? ErroreTestoGet(QString(), *errore) : messaggio, tipoRecord, riga, QStringLiteral("0"));
+        LogInfoRivError(0, errore ? ErroreTestoGet(QString(), *errore) : messaggio, tipoRecord, riga, QStringLiteral("0"));
     };
     h.erroreReport = [](const QString& procedura, const QString& testo, const Failure* errore) {
         if (errore)

@@ -35,12 +35,9 @@ frmEventi::frmEventi(QWidget* parent) : FinestraDialogo(parent)
     setModal(true);
     HelpContextSet(this, 293);
 
-    lvwEventi = ListaReportCrea(this, {QStringLiteral("Descrizione"), QStringLiteral("Azione"), QStringLiteral("Ora"),
-                                       QStringLiteral("Data Scadenza")},
-                                {3000, 3000, 1500, 1500});
-    lvwEventi->setObjectName(QStringLiteral("lvwEventi"));
-    for (int c : {2, 3})
-        lvwEventi->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    lvwEventi = ListaReportCrea(this, "lvwEventi", {QStringLiteral("Descrizione"), QStringLiteral("Azione"), QStringLiteral("Ora"),
+                                                   QStringLiteral("Data Scadenza")},
+                                {3000, 3000, 1500, 1500}, {2, 3});
     LblCount = new QLabel(this);
     LblCount->setObjectName(QStringLiteral("LblCount"));
     auto pulsante = [this](const QString& testo, const char* nome) {

@@ -44,12 +44,6 @@ frmInventario::frmInventario(QWidget* parent) : FinestraDialogo(parent)
     setObjectName(QStringLiteral("frmInventario"));
     setWindowTitle(QStringLiteral("INVENTARIO"));
     setModal(true);
-    auto pulsante = [this](const char* nome, const QString& testo) {
-        auto* b = new QPushButton(testo, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
     cboTipoProdotto = new QComboBox(this);
     cboTipoProdotto->installEventFilter(this);
     auto* fraInventario = new QGroupBox(QStringLiteral("Inventario"), this);
@@ -59,9 +53,9 @@ frmInventario::frmInventario(QWidget* parent) : FinestraDialogo(parent)
         chkFiltroInv[i] = new QCheckBox(QString::fromLatin1(testi[i]), fraInventario);
         segni->addWidget(chkFiltroInv[i]);
     }
-    cmdCerca = pulsante("cmdCerca", QStringLiteral("&Cerca"));
-    Command1 = pulsante("Command1", QStringLiteral("&Stampa"));
-    CmdClose = pulsante("CmdClose", QStringLiteral("Chiudi"));
+    cmdCerca = PulsanteNominato(this, "cmdCerca", QStringLiteral("&Cerca"));
+    Command1 = PulsanteNominato(this, "Command1", QStringLiteral("&Stampa"));
+    CmdClose = PulsanteNominato(this, "CmdClose", QStringLiteral("Chiudi"));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->hide();
     grdRighe = new QTableWidget(this);

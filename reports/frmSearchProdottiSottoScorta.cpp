@@ -85,20 +85,14 @@ frmSearchProdottiSottoScorta::frmSearchProdottiSottoScorta(QWidget* parent) : Fi
     setObjectName(QStringLiteral("frmSearchProdottiSottoScorta"));
     setWindowTitle(QStringLiteral("Prodotti sotto scorta"));
     setModal(true);
-    auto pulsante = [this](const char* nome, const QString& testo) {
-        auto* b = new QPushButton(testo, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* fraRicerca = new QGroupBox(QStringLiteral("Ricerca"), this);
     cboTipoProdotto = new QComboBox(fraRicerca);
     txtFornitore = new QLineEdit(QStringLiteral("Selezionare un Fornitore ..."), fraRicerca);
     txtFornitore->setReadOnly(true);
     TxtProdotto = new QLineEdit(QStringLiteral("Selezionare un Titolo ..."), fraRicerca);
     TxtProdotto->setReadOnly(true);
-    cmdAllProd = pulsante("cmdAllProd", QStringLiteral("&Tutti i Prodotti"));
-    cmdCerca = pulsante("cmdCerca", QStringLiteral("&Cerca"));
+    cmdAllProd = PulsanteNominato(this, "cmdAllProd", QStringLiteral("&Tutti i Prodotti"));
+    cmdCerca = PulsanteNominato(this, "cmdCerca", QStringLiteral("&Cerca"));
     auto* g = new QGridLayout(fraRicerca);
     g->addWidget(new QLabel(QStringLiteral("Tipo Prodotto:"), fraRicerca), 0, 0);
     g->addWidget(cboTipoProdotto, 0, 1);
@@ -133,12 +127,12 @@ frmSearchProdottiSottoScorta::frmSearchProdottiSottoScorta(QWidget* parent) : Fi
     grdProdotti->installEventFilter(this);
     lbltotRecord = new QLabel(this);
 
-    cmdSpuntatutti = pulsante("cmdSpuntatutti", QString());
+    cmdSpuntatutti = PulsanteNominato(this, "cmdSpuntatutti", QString());
     cmdSpuntatutti->setIcon(Spunta());
-    cmdtogliselenato = pulsante("cmdtogliselenato", QStringLiteral("X"));
+    cmdtogliselenato = PulsanteNominato(this, "cmdtogliselenato", QStringLiteral("X"));
     cmdtogliselenato->setToolTip(QStringLiteral("Annulla selezionato"));
-    cmseleziona = pulsante("cmseleziona", QStringLiteral("&Conferma"));
-    cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"));
+    cmseleziona = PulsanteNominato(this, "cmseleziona", QStringLiteral("&Conferma"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
     Imgconfirm = Spunta();
     auto* basso = new QHBoxLayout;
     basso->addWidget(cmdSpuntatutti);

@@ -73,6 +73,9 @@ frmPrenotazioni::frmPrenotazioni(QWidget* parent) : FinestraDialogo(parent)
                                        QStringLiteral("Prenotate"), QStringLiteral("Numero Uscite"), QStringLiteral("Evase"), QStringLiteral("IDUscita")},
                                       {1500, 2500, 2000, 1300, 900, 1300, 0, 0});
     lvwPrenotazioni->setObjectName(QStringLiteral("lvwPrenotazioni"));
+    // "Evase" and "IDUscita" are kept with the row, not shown.
+    for (int c : {6, 7})
+        lvwPrenotazioni->setColumnHidden(c, true);
     for (int c : {3, 4, 5})
         lvwPrenotazioni->headerItem()->setTextAlignment(c, Qt::AlignRight);
     LblRecordCount = new QLabel(this);

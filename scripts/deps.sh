@@ -18,7 +18,7 @@ test)
   packages+=(
     libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
     python3-pyftpdlib poppler-utils socat zip unzip
-    python3-aiosmtpd zbar-tools python3-xlwt
+    python3-aiosmtpd zbar-tools python3-xlwt strace
   )
   ;;
 *)

@@ -130,15 +130,20 @@ void Inserisci(Connection& cn, const QVariant& IDProd)
 
 bool CreaBarcodes(const QList<int>& tipi, const QList<int>& prodotti)
 {
-    return Procedura("BarcodeCreate", false, [&] {
+    // The step under way names the failure: the deletions are "BarcodeDeleteAll", the new codes
+    // "BarcodeCreate".
+    QString passo = QStringLiteral("BarcodeDeleteAll");
+    return Procedura(passo, false, [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         // All or nothing: a failure half way must not leave the products without their codes.
         InTransazione(cn, [&] {
             if (!tipi.isEmpty()) {
                 const QString t = ChiaviArray(tipi);
+                passo = QStringLiteral("BarcodeDeleteAll");
                 ExecOrThrow(cn, QStringLiteral("DELETE FROM Barcodes WHERE IDProd IN "
                                                "(SELECT IDProd FROM Prodotti WHERE IDTipoProdotto = ANY(?::integer[]))"), {t});
+                passo = QStringLiteral("BarcodeCreate");
                 Query q(cn, QStringLiteral("SELECT IDProd FROM Prodotti WHERE IDTipoProdotto = ANY(?::integer[]) AND Vendibile = 0 "
                                            "ORDER BY IDProd"), {t});
                 q.execOrThrow();
@@ -149,7 +154,9 @@ bool CreaBarcodes(const QList<int>& tipi, const QList<int>& prodotti)
                     Inserisci(cn, k);
             }
             for (int k : prodotti) {
+                passo = QStringLiteral("BarcodeDeleteAll");
                 ExecOrThrow(cn, QStringLiteral("DELETE FROM Barcodes WHERE IDProd = ?"), {k});
+                passo = QStringLiteral("BarcodeCreate");
                 const QVariant esiste = ScalarOrThrow(cn, QStringLiteral("SELECT IDProd FROM Prodotti WHERE IDProd = ?"), {k});
                 if (!esiste.isNull())
                     Inserisci(cn, esiste);

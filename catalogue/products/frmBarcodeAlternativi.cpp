@@ -75,8 +75,8 @@ frmBarcodeAlternativi::frmBarcodeAlternativi(QWidget* parent) : FinestraDialogo(
     v->addLayout(griglia);
     resize(860, 560);
 
-    connect(cmdFindAll, &QPushButton::clicked, this, [this] { BarcodeLoad(false); });
-    connect(cmdPrintF, &QPushButton::clicked, this, [this] { BarcodeLoad(true); });
+    connect(cmdFindAll, &QPushButton::clicked, this, [this] { Procedura("cmdFindAll_Click", [&] { BarcodeLoad(false); }); });
+    connect(cmdPrintF, &QPushButton::clicked, this, [this] { Procedura("cmdPrintF_Click", [&] { BarcodeLoad(true); }); });
     connect(cmdTipologia, &QPushButton::clicked, this, [this] { cmdTipologia_Click(); });
     connect(cmdBarcodeSelectAll, &QPushButton::clicked, this, [this] { Spunta([](int) { return true; }); });
     connect(cmdDeseleziona, &QPushButton::clicked, this, [this] { Spunta([](int) { return false; }); });
@@ -198,19 +198,25 @@ void frmBarcodeAlternativi::cmdPrint_Click()
 
 void frmBarcodeAlternativi::MyPrint()
 {
-    Procedura("BarcodesPrintPreview", [&] {
-        if (!mAnteprima)
-            return;
-        QList<EtichettaBarcode> etichette;
-        for (int i = 0; i < lvwBarcode->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* r = lvwBarcode->topLevelItem(i);
-            if (r->checkState(0) == Qt::Checked)
-                etichette.append({r->text(0), r->text(1)});
-        }
-        int pagina = 0;
-        mAnteprima->PrintPreviewClear(mAnteprima->picbarcode, pagina);
-        EtichetteBarcodeDisegna(mAnteprima->picbarcode, pagina, etichette, 10, 10, [&] {
-            mAnteprima->PrintPreviewNewPage(mAnteprima->picbarcode, pagina, 0, 0);
+    // The error line names the failure in its own words.
+    Confine(
+        [&] {
+            if (!mAnteprima)
+                return;
+            QList<EtichettaBarcode> etichette;
+            for (int i = 0; i < lvwBarcode->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* r = lvwBarcode->topLevelItem(i);
+                if (r->checkState(0) == Qt::Checked)
+                    etichette.append({r->text(0), r->text(1)});
+            }
+            int pagina = 0;
+            mAnteprima->PrintPreviewClear(mAnteprima->picbarcode, pagina);
+            EtichetteBarcodeDisegna(mAnteprima->picbarcode, pagina, etichette, 10, 10, [&] {
+                mAnteprima->PrintPreviewNewPage(mAnteprima->picbarcode, pagina, 0, 0);
+            });
+        },
+        [](const Failure& f) {
+            ErrorReport(QStringLiteral("BarcodesPrintPreview -- Descizione: ") + f.descrizione + QStringLiteral(" -- Numero: ") + f.numero,
+                        QString(), f);
         });
-    });
 }

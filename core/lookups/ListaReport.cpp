@@ -37,6 +37,16 @@ void ListaReportColonna(QHeaderView* intestazione, int colonna, int larghezzaTwi
         intestazione->resizeSection(colonna, qMax(larghezzaTwips / kTwipsPerPixel, intestazione->sectionSizeHint(colonna)));
 }
 
+QTreeWidget* ListaReportCrea(QWidget* parent, const char* nome, const QStringList& colonne, const QList<int>& larghezzeTwips,
+                             const QList<int>& aDestra)
+{
+    QTreeWidget* lista = ListaReportCrea(parent, colonne, larghezzeTwips);
+    lista->setObjectName(QString::fromLatin1(nome));
+    for (int c : aDestra)
+        lista->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    return lista;
+}
+
 QTreeWidgetItem* ListaReportAggiungi(QTreeWidget* lista, const QString& chiave, const QStringList& testi)
 {
     auto* item = new QTreeWidgetItem(lista, testi);

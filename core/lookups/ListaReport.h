@@ -19,6 +19,9 @@ QTreeWidget* ListaReportCrea(QWidget* parent, const QStringList& colonne, const 
 void ListaReportColonne(QHeaderView* intestazione, const QList<int>& larghezzeTwips);
 // The same for one column.
 void ListaReportColonna(QHeaderView* intestazione, int colonna, int larghezzaTwips);
+// The same under the list's name, with the headings of the columns aDestra aligned right.
+QTreeWidget* ListaReportCrea(QWidget* parent, const char* nome, const QStringList& colonne, const QList<int>& larghezzeTwips,
+                             const QList<int>& aDestra = {});
 QTreeWidgetItem* ListaReportAggiungi(QTreeWidget* lista, const QString& chiave, const QStringList& testi);
 // The row's key without its first character ("#12" gives "12").
 QString ListaReportChiave(const QTreeWidgetItem* item);

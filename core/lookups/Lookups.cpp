@@ -222,7 +222,8 @@ QString GetUMV(Connection& cn, int IDUscita)
         const Riga r = primaRiga(cn, QStringLiteral("SELECT UMV FROM Uscite WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"), {IDUscita});
         if (!r)
             throw rigaMancante();
-        return ColonnaTesto(r->at(0), QStringLiteral("UMV"), kLookup);
+        // The import gives no unit to the issues it makes: an empty one is ordinary.
+        return ColonnaTesto(r->at(0));
     });
 }
 
@@ -396,13 +397,16 @@ QString testoVUsciteSegnalato(const char* nome, Connection& cn, int IDUscita, co
     });
 }
 
-QString prezzo(const char* nome, Connection& cn, int IDUscita, const QString& vista, const QString& colonna)
+// nulloZero: the column is empty for ordinary issues, and empty reads as 0 without a failure.
+QString prezzo(const char* nome, Connection& cn, int IDUscita, const QString& vista, const QString& colonna, bool nulloZero = false)
 {
     return Procedura(nome, QStringLiteral("0"), [&] {
         const Riga r = primaRiga(cn, QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM ") + vista +
                                          QStringLiteral(" WHERE IDUscita = ? ORDER BY IDUscita LIMIT 1"),
                                  {IDUscita});
-        return r ? NumeroTestoRegionale(ColonnaRichiesta(r->at(0), colonna, kLookup)) : QStringLiteral("0");
+        if (!r || (nulloZero && r->at(0).isNull()))
+            return QStringLiteral("0");
+        return NumeroTestoRegionale(ColonnaRichiesta(r->at(0), colonna, kLookup));
     });
 }
 
@@ -447,5 +451,5 @@ QString getPrezzoCopertina(Connection& cn, int IDUscita)
 
 QString getPrezzoVenditaExtra(Connection& cn, int IDUscita)
 {
-    return prezzo("getPrezzoVenditaExtra", cn, IDUscita, QStringLiteral("Uscite"), QStringLiteral("PrezzoVenditaExtra"));
+    return prezzo("getPrezzoVenditaExtra", cn, IDUscita, QStringLiteral("Uscite"), QStringLiteral("PrezzoVenditaExtra"), true);
 }

@@ -89,4 +89,58 @@ TEST_F(AccountSmsTest, TheRowsAreReadByTheirDescriptionAndReplacedWhole)
     EXPECT_TRUE(fallisce([&] { AccountSmsLeggi(*admin); }).startsWith("Manca il file della chiave"));
 }
 
+// Every workstation holds a copy of one key. One without it, or with another, refuses to save
+// rather than make a key whose password the others could not read.
+TEST_F(AccountSmsTest, AWorkstationWithoutTheShopsKeyRefusesToSaveAndMakesNone)
+{
+    const QString chiave = ChiaveSmsPathGet();
+    AccountSmsScrivi(*admin, "user", "pw", "Edicola");
+    QFile f(chiave);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray delNegozio = f.readAll();
+    f.close();
+    const QString memorizzata = testo("SELECT Valore FROM Parametri WHERE IDParametro = 16");
+    auto rimetti = [&](const QByteArray& contenuto) {
+        QFile::remove(chiave);
+        QFile k(chiave);
+        ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+        k.write(contenuto);
+        k.close();
+        k.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+
+    QFile::remove(chiave);
+    QString errore = fallisce([&] { AccountSmsScrivi(*admin, "user", "nuova", "Edicola"); });
+    EXPECT_TRUE(errore.startsWith("Manca il file della chiave")) << errore.toStdString();
+    EXPECT_TRUE(errore.contains("copiare Nevari.key da un'altra postazione")) << errore.toStdString();
+    EXPECT_FALSE(QFile::exists(chiave));
+    EXPECT_TRUE(fallisce([&] { AccountSmsLeggi(*admin); }).contains("copiare Nevari.key")) << errore.toStdString();
+
+    // Another key, as a workstation that once made its own.
+    PasswordSmsProteggi("x");
+    ASSERT_TRUE(QFile::exists(chiave));
+    errore = fallisce([&] { AccountSmsScrivi(*admin, "user", "nuova", "Edicola"); });
+    EXPECT_TRUE(errore.contains("non si apre")) << errore.toStdString();
+    EXPECT_TRUE(errore.contains("copiare Nevari.key")) << errore.toStdString();
+    EXPECT_EQ(testo("SELECT Valore FROM Parametri WHERE IDParametro = 16"), memorizzata);
+
+    // The shop's key copied here: the save goes, and every copy of that key reads it.
+    rimetti(delNegozio);
+    AccountSmsScrivi(*admin, "user", "nuova", "Edicola");
+    EXPECT_EQ(AccountSmsLeggi(*admin).password, std::optional<QString>("nuova"));
+    QFile copia(chiave);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), delNegozio);
+
+    // A stored value no key opens is replaced; a plain one is encrypted under the key there is.
+    esegui("UPDATE Parametri SET Valore = '{NVX1}AAAA' WHERE IDParametro = 16");
+    AccountSmsScrivi(*admin, "user", "terza", "Edicola");
+    EXPECT_EQ(AccountSmsLeggi(*admin).password, std::optional<QString>("terza"));
+    esegui("UPDATE Parametri SET Valore = 'vecchia' WHERE IDParametro = 16");
+    QFile::remove(chiave);
+    AccountSmsScrivi(*admin, "user", "quarta", "Edicola");
+    EXPECT_TRUE(QFile::exists(chiave));
+    EXPECT_EQ(AccountSmsLeggi(*admin).password, std::optional<QString>("quarta"));
+}
+
 }  // namespace

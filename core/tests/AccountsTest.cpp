@@ -6,13 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "core/CUser.h"
 #include "core/Globals.h"
@@ -22,39 +18,6 @@
 #include "tests/support/Percorsi.h"
 
 namespace {
-
-// Every command line seen in /proc while the watcher runs.
-class CommandLines {
-public:
-    CommandLines() : thread_([this] { watch(); }) {}
-    ~CommandLines() { stop(); }
-    void stop()
-    {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-    }
-    const QSet<QByteArray>& seen() const { return seen_; }
-
-private:
-    void watch()
-    {
-        while (!stop_) {
-            const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            for (const QString& pid : pids) {
-                if (!pid[0].isDigit())
-                    continue;
-                QFile f("/proc/" + pid + "/cmdline");
-                if (f.open(QIODevice::ReadOnly))
-                    seen_.insert(f.readAll());
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    std::atomic<bool> stop_{false};
-    QSet<QByteArray> seen_;
-    std::thread thread_;
-};
 
 QHash<QString, QString> envRead(const QString& path)
 {
@@ -86,25 +49,37 @@ TEST(AccountsTest, SettingUpTheServerPutsNoPasswordOnAnyCommandLine)
 {
     QTemporaryDir state;
     const QString dir = state.path() + "/server";
-    CommandLines watcher;
+    const QString traccia = state.path() + "/execve.log";
+    const QString env = state.path() + "/env";
+    // strace writes down every program started under it with all its arguments, however short
+    // its life: the set-up, the server's own processes, and the stop that ends them (so that
+    // strace ends too).
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(Sorgente("tests/support/pg_cluster.sh"), {"start", dir, CartellaProgrammi()});
-    ASSERT_TRUE(p.waitForFinished(300000));
-    watcher.stop();
-    const auto env = envRead(dir + "/env");
-    QProcess::execute(Sorgente("tests/support/pg_cluster.sh"), {"stop", dir});
+    p.start("strace", {"-f", "-qq", "--seccomp-bpf", "-e", "trace=execve", "-e", "signal=none", "-s", "65536", "-o", traccia,
+                       "/bin/bash", "-c", "\"$0\" start \"$1\" \"$2\" && cp \"$1/env\" \"$3\"; r=$?; \"$0\" stop \"$1\"; exit $r",
+                       Sorgente("tests/support/pg_cluster.sh"), dir, CartellaProgrammi(), env});
+    ASSERT_TRUE(p.waitForFinished(600000));
     ASSERT_EQ(p.exitCode(), 0);
-    ASSERT_FALSE(env.value("ADMIN_PASSWORD").isEmpty());
-    ASSERT_FALSE(env.value("DATA_PASSWORD").isEmpty());
-    // The watcher did see the set-up's own commands: it was looking at the right time.
-    bool psqlSeen = false;
-    for (const QByteArray& line : watcher.seen()) {
-        psqlSeen = psqlSeen || line.contains("psql");
-        EXPECT_FALSE(line.contains(env.value("ADMIN_PASSWORD").toUtf8())) << QByteArray(line).replace('\0', ' ').constData();
-        EXPECT_FALSE(line.contains(env.value("DATA_PASSWORD").toUtf8())) << QByteArray(line).replace('\0', ' ').constData();
+    const auto passwords = envRead(env);
+    ASSERT_FALSE(passwords.value("ADMIN_PASSWORD").isEmpty());
+    ASSERT_FALSE(passwords.value("DATA_PASSWORD").isEmpty());
+    QFile f(traccia);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    int execve = 0;
+    bool psqlSeen = false, nevariDbSeen = false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.contains("execve("))
+            continue;
+        ++execve;
+        psqlSeen = psqlSeen || line.contains("/psql\"");
+        nevariDbSeen = nevariDbSeen || line.contains("/NevariDb\"");
+        EXPECT_FALSE(line.contains(passwords.value("ADMIN_PASSWORD").toUtf8())) << line.constData();
+        EXPECT_FALSE(line.contains(passwords.value("DATA_PASSWORD").toUtf8())) << line.constData();
     }
-    EXPECT_TRUE(psqlSeen);
+    // The trace holds the set-up's own commands.
+    EXPECT_TRUE(psqlSeen) << execve;
+    EXPECT_TRUE(nevariDbSeen) << execve;
 }
 
 // A set-up step that fails after the server started stops the server and removes its folders.

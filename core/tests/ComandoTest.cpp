@@ -1,5 +1,4 @@
 #include <QDateTime>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/Comando.h"
@@ -149,8 +148,8 @@ TEST_F(ComandoTest, AKeptStatementIsPreparedOncePerConnection)
         EXPECT_EQ(colonne(cn), 3);
         EXPECT_FALSE(preparato(cn).contains(','));
     }
-    ScalarOrThrow(altra, QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-    QTest::qWait(200);
+    // The server answers once that backend is gone (the wait is the server's, ten minutes at most).
+    ASSERT_TRUE(ScalarOrThrow(altra, QStringLiteral("SELECT pg_terminate_backend(?, 600000)"), {pid}).toBool());
     Connection cn(db->admin());
     EXPECT_EQ(colonne(cn), 3);
     EXPECT_NE(ScalarOrThrow(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt(), pid);

@@ -30,6 +30,7 @@
 #include "tests/support/ErrorLog.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Tubo.h"
 
 namespace {
 
@@ -67,12 +68,6 @@ void onFileDialog(std::function<void(QFileDialog*)> action)
         }
     });
     timer->start();
-}
-
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 void writeScript(const QString& path, const QString& body)
@@ -802,10 +797,10 @@ TEST_F(FormHelpersShellTest, ShellExecuteOpenRunsAProgramWithItsParametersInTheF
 {
     QTemporaryDir work;
     const QString out = folder() + "/out.txt";
-    writeScript(folder() + "/programma", QString("pwd > '%1'\nfor a in \"$@\"; do echo \"$a\" >> '%1'; done\n").arg(out));
-    ShellExecuteOpen(folder() + "/programma", "open", "uno \"due tre\" $HOME;x", work.path(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readText(out).count('\n') == 4; }));
-    EXPECT_EQ(readText(out), work.path() + "\nuno\ndue tre\n$HOME;x\n");
+    ASSERT_TRUE(TuboCrea(out));
+    writeScript(folder() + "/programma", QString("{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '%1'\n").arg(out));
+    ASSERT_TRUE(ShellExecuteOpen(folder() + "/programma", "open", "uno \"due tre\" $HOME;x", work.path(), 1));
+    EXPECT_EQ(QString::fromUtf8(TuboLeggi(out)), work.path() + "\nuno\ndue tre\n$HOME;x\n");
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
@@ -813,16 +808,17 @@ TEST_F(FormHelpersTest, CalcolatriceShowStartsTheCalculatorWithTheValue)
 {
     const QByteArray path = qgetenv("PATH");
     const QString out = folder() + "/calc.txt";
-    writeScript(folder() + "/gnome-calculator", QString("for a in \"$@\"; do echo \"$a\" >> '%1'; done\n").arg(out));
+    ASSERT_TRUE(TuboCrea(out));
+    writeScript(folder() + "/gnome-calculator", QString("{ for a in \"$@\"; do echo \"$a\"; done; } > '%1'\n").arg(out));
     qputenv("PATH", folder().toUtf8());
-    CalcolatriceShow(1234.5);
-    const bool started = QTest::qWaitFor([&] { return readText(out).count('\n') == 2; });
+    const bool started = CalcolatriceShow(1234.5);
+    const QString scritto = started ? QString::fromUtf8(TuboLeggi(out)) : QString();
     QFile::remove(folder() + "/gnome-calculator");
     QString motivo;
     const bool senza = CalcolatriceShow(0, &motivo);
     qputenv("PATH", path);
     ASSERT_TRUE(started);
-    EXPECT_EQ(readText(out), "-e\n1234,5\n");
+    EXPECT_EQ(scritto, "-e\n1234,5\n");
     EXPECT_TRUE(ErrorLogText().contains("Nessuna calcolatrice installata"));
     // Without a calculator the caller learns why, to tell the user.
     EXPECT_FALSE(senza);

@@ -72,7 +72,7 @@ TEST_F(OperazioniLogTest, ACounterWithoutKeyFailsTheEntryInsteadOfWritingMinusOn
 
 TEST_F(OperazioniLogTest, RejectedRecordKeepsItsDetailEvenWhenTheEntryFails)
 {
-    ASSERT_TRUE(InfoRivErroreAdd(3, "Record errato", "BC", "BC0001 riga", "2"));
+    ASSERT_TRUE(LogInfoRivError(3, "Record errato", "BC", "BC0001 riga", "2"));
     {
         Connection cn(db->admin());
         Query q(cn, "SELECT TipoRecordErrato, DatiRecord, NumFieldErr, Messaggio FROM vOperazioniLog "
@@ -87,9 +87,14 @@ TEST_F(OperazioniLogTest, RejectedRecordKeepsItsDetailEvenWhenTheEntryFails)
         ExecOrThrow(cn, "REVOKE INSERT ON OperazioniLog FROM " + QuoteIdentifier(TestServer::dataUser()));
     }
     ConnectionPool::closeIdle();
-    ASSERT_TRUE(InfoRivErroreAdd(0, "Altro", "FO", "FO riga", "1"));
+    ASSERT_TRUE(LogInfoRivError(0, "Altro", "FO", "FO riga", "1"));
     Connection cn(db->admin());
     EXPECT_EQ(ScalarOrThrow(cn, "SELECT IDOperazioneLog FROM Errori WHERE TipoRecordErrato = 'FO'").toInt(), 0);
+    // A detail row that cannot be written answers False with an error line under its own name.
+    ExecOrThrow(cn, "REVOKE INSERT ON Errori FROM " + QuoteIdentifier(TestServer::dataUser()));
+    ConnectionPool::closeIdle();
+    EXPECT_FALSE(LogInfoRivError(0, "Terzo", "AP", "AP riga", "0"));
+    EXPECT_TRUE(ErrorLogText().contains("Sorgente:LogInfoRivError")) << ErrorLogText().toStdString();
 }
 
 TEST_F(OperazioniLogTest, InfoRivNotes)

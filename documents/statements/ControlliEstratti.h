@@ -3,14 +3,10 @@
 #include <QList>
 #include <QString>
 
-class QLabel;
-class QPushButton;
 class QTreeWidget;
 class QWidget;
 
 // The controls the statement windows build alike.
-QPushButton* EstrattiPulsante(QWidget* owner, const char* nome, const QString& testo);
-QLabel* EstrattiEtichetta(QWidget* owner, const char* nome, const QString& testo = QString());
 // A report-style list that keeps the order it is filled in, with the given columns right-aligned.
 QTreeWidget* EstrattiLista(QWidget* owner, const char* nome, const QStringList& colonne, const QList<int>& larghezzeTwips,
                            const QList<int>& aDestra);

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "core/Finestre.h"
+#include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
@@ -40,25 +41,25 @@ frmEstrattiConto::frmEstrattiConto(QWidget* parent) : FinestraDialogo(parent)
     setWindowTitle(QStringLiteral("Estratti Conto"));
     setModal(true);
 
-    lblDL = EstrattiEtichetta(this, "lblDL", QStringLiteral("Distributore:"));
+    lblDL = EtichettaNominata(this, "lblDL", QStringLiteral("Distributore:"));
     cboDL = new QComboBox(this);
     cboDL->setObjectName(QStringLiteral("cboDL"));
-    lblEstrattiConto = EstrattiEtichetta(this, "lblEstrattiConto", QStringLiteral("Estratto Conto:"));
+    lblEstrattiConto = EtichettaNominata(this, "lblEstrattiConto", QStringLiteral("Estratto Conto:"));
     cboEstrattiConto = new QComboBox(this);
     cboEstrattiConto->setObjectName(QStringLiteral("cboEstrattiConto"));
     cboEstrattiConto->setMinimumContentsLength(24);
-    lblRighe = EstrattiEtichetta(this, "lblRighe", QStringLiteral("Righe:"));
+    lblRighe = EtichettaNominata(this, "lblRighe", QStringLiteral("Righe:"));
     GrigliaEstratto = EstrattiLista(this, "GrigliaEstratto",
                                     {QStringLiteral("Causale"), QStringLiteral("Data Movimento"), QStringLiteral("Dare"), QStringLiteral("Avere")},
                                     {3000, 1500, 1500, 1500}, {1, 2, 3});
-    lblTotali = EstrattiEtichetta(this, "lblTotali", QStringLiteral("Totali:"));
+    lblTotali = EtichettaNominata(this, "lblTotali", QStringLiteral("Totali:"));
     GrigliaTotali = EstrattiLista(this, "GrigliaTotali",
                                   {QString(), QStringLiteral("Data Movimento"), QStringLiteral("Dare"), QStringLiteral("Avere")},
                                   {3000, 1500, 1500, 1500}, {1, 2, 3});
-    cmdStampa = EstrattiPulsante(this, "cmdStampa", QStringLiteral("&Stampa"));
-    cmdVerifica = EstrattiPulsante(this, "cmdVerifica", QStringLiteral("&Verifica"));
-    cmdMessaggi = EstrattiPulsante(this, "cmdMessaggi", QStringLiteral("&Messaggi"));
-    CmdEsci = EstrattiPulsante(this, "CmdEsci", QStringLiteral("Chiudi"));
+    cmdStampa = PulsanteNominato(this, "cmdStampa", QStringLiteral("&Stampa"));
+    cmdVerifica = PulsanteNominato(this, "cmdVerifica", QStringLiteral("&Verifica"));
+    cmdMessaggi = PulsanteNominato(this, "cmdMessaggi", QStringLiteral("&Messaggi"));
+    CmdEsci = PulsanteNominato(this, "CmdEsci", QStringLiteral("Chiudi"));
 
     auto* griglia = new QGridLayout(this);
     griglia->addWidget(lblDL, 0, 0);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "core/FormHelpers.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
 #include "documents/statements/ControlliEstratti.h"
@@ -52,14 +53,14 @@ frmEstrattoContoEdicola::frmEstrattoContoEdicola(QWidget* parent) : FinestraDial
     dtpBolleAl = dataCampo(fraRicerca, "dtpBolleAl");
     dtpresadal = dataCampo(fraRicerca, "dtpresadal");
     dtpresaal = dataCampo(fraRicerca, "dtpresaal");
-    cmdRicereca = EstrattiPulsante(fraRicerca, "cmdRicereca", QStringLiteral("&Cerca"));
+    cmdRicereca = PulsanteNominato(fraRicerca, "cmdRicereca", QStringLiteral("&Cerca"));
     lvwRighe = EstrattiLista(this, "lvwRighe",
                              {QStringLiteral("Causale"), QStringLiteral("Data Movimento"), QStringLiteral("Dare"), QStringLiteral("Avere")},
                              {3000, 1500, 2100, 2100}, {1, 2, 3});
     txtTotDare = totale(this, "txtTotDare");
     txtTotAvere = totale(this, "txtTotAvere");
     txtSaldo = totale(this, "txtSaldo");
-    cmdChiudi = EstrattiPulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
 
     auto* ricerca = new QGridLayout(fraRicerca);
     ricerca->addWidget(new QLabel(QStringLiteral("Distributore:"), fraRicerca), 0, 0);

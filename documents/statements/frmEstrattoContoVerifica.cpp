@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "core/FormHelpers.h"
 #include "core/lookups/ListaReport.h"
 #include "core/lookups/NumeriTesto.h"
 #include "documents/statements/ControlliEstratti.h"
@@ -28,17 +29,17 @@ frmEstrattoContoVerifica::frmEstrattoContoVerifica(QWidget* parent) : FinestraDi
     setWindowTitle(QStringLiteral("Estratto Conto DL Verifica"));
     setModal(true);
 
-    lblDal = EstrattiEtichetta(this, "lblDal");
-    lblAl = EstrattiEtichetta(this, "lblAl");
-    lblEstrattoContoNumero = EstrattiEtichetta(this, "lblEstrattoContoNumero");
-    lblEstrattoContoData = EstrattiEtichetta(this, "lblEstrattoContoData");
-    lblRighe = EstrattiEtichetta(this, "lblRighe",
+    lblDal = EtichettaNominata(this, "lblDal");
+    lblAl = EtichettaNominata(this, "lblAl");
+    lblEstrattoContoNumero = EtichettaNominata(this, "lblEstrattoContoNumero");
+    lblEstrattoContoData = EtichettaNominata(this, "lblEstrattoContoData");
+    lblRighe = EtichettaNominata(this, "lblRighe",
                                  QStringLiteral("Righe dell'Estratto Conto che non trovano riscontro con i documenti in archivio:"));
     lvwRighe = EstrattiLista(this, "lvwRighe",
                              {QStringLiteral("Causale"), QStringLiteral("Data Movimento"), QStringLiteral("Importo DL"), QStringLiteral("TipoDoc"),
                               QStringLiteral("DataDoc"), QStringLiteral("Importo PV"), QStringLiteral("IDDocumento")},
                              {1900, 1000, 1000, 1900, 1000, 1000, 100}, {1, 2, 4, 5, 6});
-    CmdEsci = EstrattiPulsante(this, "CmdEsci", QStringLiteral("Chiudi"));
+    CmdEsci = PulsanteNominato(this, "CmdEsci", QStringLiteral("Chiudi"));
 
     auto* griglia = new QGridLayout(this);
     griglia->addWidget(new QLabel(QStringLiteral("Numero:"), this), 0, 0);

@@ -36,17 +36,17 @@ frmPagamenti::frmPagamenti(QWidget* parent) : FinestraDialogo(parent)
     cboEstrattiConto = new QComboBox(Frame1);
     cboEstrattiConto->setObjectName(QStringLiteral("cboEstrattiConto"));
     cboEstrattiConto->setMinimumContentsLength(24);
-    cmdSearch = EstrattiPulsante(Frame1, "cmdSearch", QStringLiteral("&Cerca"));
-    cmdNuovo = EstrattiPulsante(Frame1, "cmdNuovo", QStringLiteral("&Nuovo"));
+    cmdSearch = PulsanteNominato(Frame1, "cmdSearch", QStringLiteral("&Cerca"));
+    cmdNuovo = PulsanteNominato(Frame1, "cmdNuovo", QStringLiteral("&Nuovo"));
     // Each column a fifth of the list, the first two 50 twips less.
     const int quinto = 9000 / 5;
     lvwPagamenti = EstrattiLista(this, "lvwPagamenti",
                                  {QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Importo  €"), QStringLiteral("Acconto/Saldo"),
                                   QStringLiteral("Descrizione")},
                                  {quinto - 50, quinto - 50, quinto, quinto, quinto}, {2});
-    LblCount = EstrattiEtichetta(this, "LblCount");
-    cmdDelete = EstrattiPulsante(this, "cmdDelete", QStringLiteral("&Elimina"));
-    CmdEsci = EstrattiPulsante(this, "CmdEsci", QStringLiteral("Chiudi"));
+    LblCount = EtichettaNominata(this, "LblCount");
+    cmdDelete = PulsanteNominato(this, "cmdDelete", QStringLiteral("&Elimina"));
+    CmdEsci = PulsanteNominato(this, "CmdEsci", QStringLiteral("Chiudi"));
 
     auto* filtri = new QGridLayout(Frame1);
     filtri->addWidget(new QLabel(QStringLiteral("Distributore:"), Frame1), 0, 0);

@@ -43,8 +43,8 @@ frmPagamento::frmPagamento(QWidget* parent) : FinestraDialogo(parent)
 
     Frame1 = new QGroupBox(QStringLiteral("Estratto Conto"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    lblNumero = EstrattiEtichetta(Frame1, "lblNumero");
-    lblData = EstrattiEtichetta(Frame1, "lblData");
+    lblNumero = EtichettaNominata(Frame1, "lblNumero");
+    lblData = EtichettaNominata(Frame1, "lblData");
     txtTotale = casella(Frame1, "txtTotale");
     txtTotale->setAlignment(Qt::AlignRight);
     Frame2 = new QGroupBox(this);
@@ -60,8 +60,8 @@ frmPagamento::frmPagamento(QWidget* parent) : FinestraDialogo(parent)
     txtDescPagamento = casella(Frame2, "txtDescPagamento");
     txtDescPagamento->setMaxLength(30);
     txtNote = casella(Frame2, "txtNote");
-    cmdSave = EstrattiPulsante(this, "cmdSave", QStringLiteral("&Salva"));
-    CmdEsci = EstrattiPulsante(this, "CmdEsci", QStringLiteral("Chiudi"));
+    cmdSave = PulsanteNominato(this, "cmdSave", QStringLiteral("&Salva"));
+    CmdEsci = PulsanteNominato(this, "CmdEsci", QStringLiteral("Chiudi"));
 
     auto* estratto = new QGridLayout(Frame1);
     estratto->addWidget(new QLabel(QStringLiteral("Numero:"), Frame1), 0, 0);

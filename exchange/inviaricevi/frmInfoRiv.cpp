@@ -23,6 +23,7 @@
 
 #include "core/ConfigFile.h"
 #include "core/Finestre.h"
+#include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/OperazioniLog.h"
@@ -44,25 +45,9 @@
 
 namespace {
 
-QPushButton* pulsante(QWidget* owner, const char* nome, const QString& testo)
-{
-    auto* b = new QPushButton(testo, owner);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* etichetta(QWidget* owner, const char* nome, const QString& testo)
-{
-    auto* l = new QLabel(testo, owner);
-    l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
 QTreeWidget* listaFlussi(QWidget* owner, const char* nome)
 {
-    QTreeWidget* l = ListaReportCrea(owner, {QStringLiteral("Nome"), QStringLiteral("Dim."), QStringLiteral("Percorso")}, {1500, 1000, 4000});
-    l->setObjectName(QString::fromLatin1(nome));
+    QTreeWidget* l = ListaReportCrea(owner, nome, {QStringLiteral("Nome"), QStringLiteral("Dim."), QStringLiteral("Percorso")}, {1500, 1000, 4000});
     l->setSortingEnabled(false);
     return l;
 }
@@ -84,35 +69,35 @@ frmInfoRiv::frmInfoRiv(QWidget* parent) : FinestraDialogo(parent), mLettore(std:
     setWindowTitle(QStringLiteral("Invia/Ricevi Dati"));
     setModal(true);
 
-    Label4 = etichetta(this, "Label4", QStringLiteral("Elenco Distributori Locali:"));
+    Label4 = EtichettaNominata(this, "Label4", QStringLiteral("Elenco Distributori Locali:"));
     cboDL = new QComboBox(this);
     cboDL->setObjectName(QStringLiteral("cboDL"));
     chkDL = new QCheckBox(QStringLiteral("Elabora tutti "), this);
     chkDL->setObjectName(QStringLiteral("chkDL"));
-    Label5 = etichetta(this, "Label5", QStringLiteral("Flussi in input (PV <- DL ) in attesa di essere elaborati:"));
+    Label5 = EtichettaNominata(this, "Label5", QStringLiteral("Flussi in input (PV <- DL ) in attesa di essere elaborati:"));
     lvwFlussiInput = listaFlussi(this, "lvwFlussiInput");
-    Label6 = etichetta(this, "Label6", QStringLiteral("Flussi in output (PV -> DL ) in attesa di essere trasmessi:"));
+    Label6 = EtichettaNominata(this, "Label6", QStringLiteral("Flussi in output (PV -> DL ) in attesa di essere trasmessi:"));
     lvwFlussiOutput = listaFlussi(this, "lvwFlussiOutput");
-    Label3 = etichetta(this, "Label3", QStringLiteral("Elenco delle attività:"));
+    Label3 = EtichettaNominata(this, "Label3", QStringLiteral("Elenco delle attività:"));
     lstMsg = new QListWidget(this);
     lstMsg->setObjectName(QStringLiteral("lstMsg"));
     lstMsg->setFont(QFont(QStringLiteral("Tahoma")));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    lblTipoRecord = etichetta(this, "lblTipoRecord", QString());
-    LblRecordCount = etichetta(this, "LblRecordCount", QString());
-    cmdSendReceive = pulsante(this, "cmdSendReceive", QStringLiteral("Invia/Ricevi"));
-    CmdClose = pulsante(this, "CmdClose", QStringLiteral("Chiudi"));
-    cmdFlussoInputAdd = pulsante(this, "cmdFlussoInputAdd", QStringLiteral("Aggiungi"));
-    cmdFlussoInputRemove = pulsante(this, "cmdFlussoInputRemove", QStringLiteral("Elimina"));
-    cmdFlussoInputPreview = pulsante(this, "cmdFlussoInputPreview", QStringLiteral("Anteprima"));
-    cmdFlussoOutputAdd = pulsante(this, "cmdFlussoOutputAdd", QStringLiteral("Aggiungi"));
-    cmdFlussoOutputRemove = pulsante(this, "cmdFlussoOutputRemove", QStringLiteral("Elimina"));
-    cmdINput = pulsante(this, "cmdINput", QStringLiteral("INPUT"));
-    cmdOUTput = pulsante(this, "cmdOUTput", QStringLiteral("OUTPUT"));
-    cmdLog = pulsante(this, "cmdLog", QStringLiteral("&Operazioni Log..."));
-    cmdLogErrori = pulsante(this, "cmdLogErrori", QStringLiteral("&Errori Log..."));
-    CmdInvioErr = pulsante(this, "CmdInvioErr", QStringLiteral("Invio Errori"));
+    lblTipoRecord = EtichettaNominata(this, "lblTipoRecord", QString());
+    LblRecordCount = EtichettaNominata(this, "LblRecordCount", QString());
+    cmdSendReceive = PulsanteNominato(this, "cmdSendReceive", QStringLiteral("Invia/Ricevi"));
+    CmdClose = PulsanteNominato(this, "CmdClose", QStringLiteral("Chiudi"));
+    cmdFlussoInputAdd = PulsanteNominato(this, "cmdFlussoInputAdd", QStringLiteral("Aggiungi"));
+    cmdFlussoInputRemove = PulsanteNominato(this, "cmdFlussoInputRemove", QStringLiteral("Elimina"));
+    cmdFlussoInputPreview = PulsanteNominato(this, "cmdFlussoInputPreview", QStringLiteral("Anteprima"));
+    cmdFlussoOutputAdd = PulsanteNominato(this, "cmdFlussoOutputAdd", QStringLiteral("Aggiungi"));
+    cmdFlussoOutputRemove = PulsanteNominato(this, "cmdFlussoOutputRemove", QStringLiteral("Elimina"));
+    cmdINput = PulsanteNominato(this, "cmdINput", QStringLiteral("INPUT"));
+    cmdOUTput = PulsanteNominato(this, "cmdOUTput", QStringLiteral("OUTPUT"));
+    cmdLog = PulsanteNominato(this, "cmdLog", QStringLiteral("&Operazioni Log..."));
+    cmdLogErrori = PulsanteNominato(this, "cmdLogErrori", QStringLiteral("&Errori Log..."));
+    CmdInvioErr = PulsanteNominato(this, "CmdInvioErr", QStringLiteral("Invio Errori"));
 
     auto* griglia = new QGridLayout(this);
     griglia->addWidget(Label4, 0, 0);
@@ -149,6 +134,8 @@ frmInfoRiv::frmInfoRiv(QWidget* parent) : FinestraDialogo(parent), mLettore(std:
     griglia->setColumnStretch(1, 1);
     resize(760, 620);
 
+    // What the import tells of its own goes to the run's list, and from there to the logs.
+    mLettore->domande.attivita = [this](const QString& testo) { MsgAdd(testo); };
     mLettore->collega = [this](CInfoRivReader& r) {
         if (mCancel)
             r.Cancel();

@@ -27,21 +27,6 @@
 
 namespace {
 
-QPushButton* pulsante(QWidget* owner, const char* nome, const QString& testo)
-{
-    auto* b = new QPushButton(testo, owner);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* etichetta(QWidget* owner, const char* nome, const QString& testo)
-{
-    auto* l = new QLabel(testo, owner);
-    l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
 QComboBox* combo(QWidget* owner, const char* nome, const QStringList& voci = {})
 {
     auto* c = new QComboBox(owner);
@@ -73,35 +58,35 @@ frmMessaggi::frmMessaggi(QWidget* parent) : FinestraDialogo(parent)
 
     Frame1 = new QGroupBox(QStringLiteral("Ricerca"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Label1 = etichetta(Frame1, "Label1", QStringLiteral("Tipo Messaggio:"));
+    Label1 = EtichettaNominata(Frame1, "Label1", QStringLiteral("Tipo Messaggio:"));
     cboMsg = combo(Frame1, "cboMsg", {QStringLiteral("Ricevuti"), QStringLiteral("Inviati"), QStringLiteral("Da Inviare")});
-    Label4 = etichetta(Frame1, "Label4", QStringLiteral(" Distributore:"));
+    Label4 = EtichettaNominata(Frame1, "Label4", QStringLiteral(" Distributore:"));
     cboDL = combo(Frame1, "cboDL");
-    Label7 = etichetta(Frame1, "Label7", QStringLiteral("Riferito:"));
+    Label7 = EtichettaNominata(Frame1, "Label7", QStringLiteral("Riferito:"));
     cboRiferimento = combo(Frame1, "cboRiferimento", {QStringLiteral("Tutti"), QStringLiteral("Nessuno"), QStringLiteral("Prodotto"),
                                                       QStringLiteral("Bolla"), QStringLiteral("Estratto Conto")});
     chkData = new QCheckBox(QStringLiteral("Attiva Ricerca per Data"), Frame1);
     chkData->setObjectName(QStringLiteral("chkData"));
-    Label6 = etichetta(Frame1, "Label6", QStringLiteral("Dal :"));
+    Label6 = EtichettaNominata(Frame1, "Label6", QStringLiteral("Dal :"));
     dtpDal = dataCampo(Frame1, "dtpDal");
-    Label5 = etichetta(Frame1, "Label5", QStringLiteral("Al:"));
+    Label5 = EtichettaNominata(Frame1, "Label5", QStringLiteral("Al:"));
     dtpAl = dataCampo(Frame1, "dtpAl");
-    cmdCerca = pulsante(Frame1, "cmdCerca", QStringLiteral("&Cerca"));
+    cmdCerca = PulsanteNominato(Frame1, "cmdCerca", QStringLiteral("&Cerca"));
 
-    Label2 = etichetta(this, "Label2", QStringLiteral("Messaggi"));
-    lvwMessaggi = ListaReportCrea(this, {QStringLiteral("Fornitore"), QStringLiteral("Oggetto"), QStringLiteral("Riferito"), QStringLiteral("Data"),
-                                         QStringLiteral("InfoRivDataInvio"), QStringLiteral("Tipo")},
+    Label2 = EtichettaNominata(this, "Label2", QStringLiteral("Messaggi"));
+    lvwMessaggi = ListaReportCrea(this, "lvwMessaggi",
+                                  {QStringLiteral("Fornitore"), QStringLiteral("Oggetto"), QStringLiteral("Riferito"), QStringLiteral("Data"),
+                                   QStringLiteral("InfoRivDataInvio"), QStringLiteral("Tipo")},
                                   {2000, 3500, 2500, 1500, 0, 0});
-    lvwMessaggi->setObjectName(QStringLiteral("lvwMessaggi"));
     lvwMessaggi->setColumnHidden(kColonnaInvio, true);
     lvwMessaggi->setColumnHidden(kColonnaTipo, true);
     lvwMessaggi->setSortingEnabled(false);
-    LblCount = etichetta(this, "LblCount", QString());
-    cmdModify = pulsante(this, "cmdModify", QStringLiteral("&Visualizza"));
-    cmdNuovo = pulsante(this, "cmdNuovo", QStringLiteral("&Nuovo"));
-    cmdDelete = pulsante(this, "cmdDelete", QStringLiteral("&Elimina"));
-    cmdPrint = pulsante(this, "cmdPrint", QStringLiteral("&Stampa"));
-    cmdChiudi = pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
+    LblCount = EtichettaNominata(this, "LblCount", QString());
+    cmdModify = PulsanteNominato(this, "cmdModify", QStringLiteral("&Visualizza"));
+    cmdNuovo = PulsanteNominato(this, "cmdNuovo", QStringLiteral("&Nuovo"));
+    cmdDelete = PulsanteNominato(this, "cmdDelete", QStringLiteral("&Elimina"));
+    cmdPrint = PulsanteNominato(this, "cmdPrint", QStringLiteral("&Stampa"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
 
     auto* filtri = new QGridLayout(Frame1);
     filtri->addWidget(Label1, 0, 0);

@@ -34,21 +34,6 @@ constexpr int kEstratto = 3;
 constexpr int kMaxOggetto = 20;
 constexpr int kMaxTesto = 800;
 
-QPushButton* pulsante(QWidget* owner, const char* nome, const QString& testo)
-{
-    auto* b = new QPushButton(testo, owner);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* etichetta(QWidget* owner, const char* nome, const QString& testo)
-{
-    auto* l = new QLabel(testo, owner);
-    l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
 Connection propria()
 {
     Connection cn;
@@ -96,47 +81,47 @@ frmMessaggio::frmMessaggio(QWidget* parent) : FinestraDialogo(parent)
     setWindowTitle(QStringLiteral("Messaggio"));
     setModal(true);
 
-    Label1 = etichetta(this, "Label1", QStringLiteral("A:"));
+    Label1 = EtichettaNominata(this, "Label1", QStringLiteral("A:"));
     cboDL = new QComboBox(this);
     cboDL->setObjectName(QStringLiteral("cboDL"));
-    Label2 = etichetta(this, "Label2", QStringLiteral("Data:"));
+    Label2 = EtichettaNominata(this, "Label2", QStringLiteral("Data:"));
     cboData = new QDateTimeEdit(this);
     cboData->setObjectName(QStringLiteral("cboData"));
     cboData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cboData->setCalendarPopup(true);
     DataDigitabile(cboData);
-    Label6 = etichetta(this, "Label6", QStringLiteral("  Priorità:"));
+    Label6 = EtichettaNominata(this, "Label6", QStringLiteral("  Priorità:"));
     cboPriorita = new QComboBox(this);
     cboPriorita->setObjectName(QStringLiteral("cboPriorita"));
     cboPriorita->addItems({QStringLiteral("Alta"), QStringLiteral("Media"), QStringLiteral("Bassa")});
-    Label3 = etichetta(this, "Label3", QStringLiteral("Oggetto:"));
+    Label3 = EtichettaNominata(this, "Label3", QStringLiteral("Oggetto:"));
     txtOggetto = new QLineEdit(this);
     txtOggetto->setObjectName(QStringLiteral("txtOggetto"));
     txtOggetto->setMaxLength(kMaxOggetto);
-    Label4 = etichetta(this, "Label4", QStringLiteral("Testo:"));
+    Label4 = EtichettaNominata(this, "Label4", QStringLiteral("Testo:"));
     txttesto = new QPlainTextEdit(this);
     txttesto->setObjectName(QStringLiteral("txttesto"));
     txttesto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Label5 = etichetta(this, "Label5", QStringLiteral("Riferito a:"));
+    Label5 = EtichettaNominata(this, "Label5", QStringLiteral("Riferito a:"));
     cboRiferimentoMsg = new QComboBox(this);
     cboRiferimentoMsg->setObjectName(QStringLiteral("cboRiferimentoMsg"));
     cboRiferimentoMsg->addItem(QStringLiteral("Nessuno"), kNessuno);
     cboRiferimentoMsg->addItem(QStringLiteral("Prodotto"), kProdotto);
     cboRiferimentoMsg->addItem(QStringLiteral("Bolla"), kBolla);
     cboRiferimentoMsg->addItem(QStringLiteral("Estratto Conto"), kEstratto);
-    lblRif = etichetta(this, "lblRif", QStringLiteral("  Bolla:"));
+    lblRif = EtichettaNominata(this, "lblRif", QStringLiteral("  Bolla:"));
     cboRiferimento = new QComboBox(this);
     cboRiferimento->setObjectName(QStringLiteral("cboRiferimento"));
     txtTitolo = new QLineEdit(this);
     txtTitolo->setObjectName(QStringLiteral("txtTitolo"));
     txtTitolo->setReadOnly(true);
-    lblUscita = etichetta(this, "lblUscita", QStringLiteral("Uscita:"));
+    lblUscita = EtichettaNominata(this, "lblUscita", QStringLiteral("Uscita:"));
     txtUscita = new QLineEdit(this);
     txtUscita->setObjectName(QStringLiteral("txtUscita"));
     txtUscita->setReadOnly(true);
-    cmdSave = pulsante(this, "cmdSave", QStringLiteral("&Salva"));
-    cmdPrint = pulsante(this, "cmdPrint", QStringLiteral("&Stampa"));
-    cmdChiudi = pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
+    cmdSave = PulsanteNominato(this, "cmdSave", QStringLiteral("&Salva"));
+    cmdPrint = PulsanteNominato(this, "cmdPrint", QStringLiteral("&Stampa"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
 
     auto* griglia = new QGridLayout(this);
     griglia->addWidget(Label1, 0, 0);

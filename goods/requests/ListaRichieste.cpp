@@ -125,8 +125,11 @@ void ListaRichieste::FiltriInit(const QDate& dal)
     cmdPrint->setEnabled(false);
     dtpDal->setDateTime(QDateTime(dal, QTime(0, 0)));
     dtpAl->setDateTime(QDateTime(Clock::today(), QTime(0, 0)));
+    // Cleared with the box's own caption ("Data"); its clicks switch to the captions of chkData_Click.
     chkData->setChecked(false);
-    chkData_Click();
+    dtpDal->setEnabled(false);
+    dtpAl->setEnabled(false);
+    chkData->setText(QStringLiteral("Attiva Ricerca per Data"));
     chkInvio_Click(nullptr);
     chkTutte->setChecked(true);
     DLLoad(cboDL, true, 0);

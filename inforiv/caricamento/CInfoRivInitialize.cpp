@@ -122,7 +122,7 @@ struct CInfoRivInitialize::Corsa {
         if (cat)
             cat->ErroreSubito(messaggio);
         else
-            InfoRivErroreAdd(IDDL, messaggio, tipo, Cp1252::ToUnicode(line), QStringLiteral("0"));
+            LogInfoRivError(IDDL, messaggio, tipo, Cp1252::ToUnicode(line), QStringLiteral("0"));
     }
     qint32 linea() const { return cat ? cat->Linea() : n; }
 };

@@ -285,7 +285,7 @@ void CaricamentoCatalogo::inviaUscite()
 
 void CaricamentoCatalogo::scriviErrore(const Voce& v)
 {
-    InfoRivErroreAdd(IDDL_, v.messaggio, v.tipo, v.riga, QStringLiteral("0"));
+    LogInfoRivError(IDDL_, v.messaggio, v.tipo, v.riga, QStringLiteral("0"));
 }
 
 void CaricamentoCatalogo::Invia()
@@ -353,7 +353,7 @@ void CaricamentoCatalogo::rigioca()
             continue;
         if (!v.seFallisce.isEmpty()) {
             ErrorReport(v.procedura, QString(), *f);
-            InfoRivErroreAdd(IDDL_, v.seFallisce, v.tipo, v.riga, QStringLiteral("0"));
+            LogInfoRivError(IDDL_, v.seFallisce, v.tipo, v.riga, QStringLiteral("0"));
             ErrorReport(v.seFallisce);
             if (v.fatale) {
                 tipo_ = v.tipo;
@@ -370,7 +370,7 @@ void CaricamentoCatalogo::rigioca()
             n_ = v.n;
             throw *f;
         }
-        InfoRivErroreAdd(IDDL_, ErroreTestoGet(QStringLiteral("FSInitialize"), *f) + QStringLiteral(" alla linea: ") + QString::number(v.n),
+        LogInfoRivError(IDDL_, ErroreTestoGet(QStringLiteral("FSInitialize"), *f) + QStringLiteral(" alla linea: ") + QString::number(v.n),
                          v.tipo, v.riga, QStringLiteral("0"));
         ErrorReport(QStringLiteral("FSInitialize"), QString(), *f);
     }

@@ -93,6 +93,10 @@ CInfoRivDomande InfoRivDomandeStandard()
         return MsgBox(testo, vbYesNo | vbQuestion, titolo) == vbYes;
     };
     d.avviso = [](const QString& testo, int stile, const QString& titolo) { MsgBox(testo, stile, titolo); };
+    d.attivita = [](const QString& testo) {
+        LogInfoRivWrite(testo);
+        InfoRivLogInfo(testo);
+    };
     return d;
 }
 

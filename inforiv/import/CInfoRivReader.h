@@ -26,6 +26,9 @@ struct CInfoRivDomande {
     std::function<bool(const QString& testo, const QString& titolo)> sino;
     // A message with an OK button; stile carries the icon flags of MsgBox.
     std::function<void(const QString& testo, int stile, const QString& titolo)> avviso;
+    // A line of the run's activity, never a box: an unattended run must not stop on it. The
+    // standard one writes it to the InfoRiv log and the operations log.
+    std::function<void(const QString& testo)> attivita;
 };
 CInfoRivDomande InfoRivDomandeStandard();
 

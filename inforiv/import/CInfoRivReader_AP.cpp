@@ -14,7 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
-#include "platform/MsgBox.h"
 
 using InfoRivSupporto::Codice;
 
@@ -39,9 +38,9 @@ QVariant giorno(const QDate& d)
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
-// The closing notice of the catalogue records: each product-type letter that no type has, and how
-// many titles were stored without a type because of it.
-void tipiSconosciutiAvvisa(const CInfoRivDomande& domande, const QMap<QString, QSet<qint32>>& sconosciuti)
+// The closing line of the catalogue records in the run's activity: each product-type letter that
+// no type has, and how many titles were stored without a type because of it.
+void tipiSconosciutiAnnota(const CInfoRivDomande& domande, const QMap<QString, QSet<qint32>>& sconosciuti)
 {
     QStringList lettere;
     for (auto it = sconosciuti.cbegin(); it != sconosciuti.cend(); ++it) {
@@ -50,9 +49,7 @@ void tipiSconosciutiAvvisa(const CInfoRivDomande& domande, const QMap<QString, Q
     }
     const QString riepilogo = (sconosciuti.size() == 1 ? QStringLiteral("Tipo prodotto sconosciuto: ") : QStringLiteral("Tipi prodotto sconosciuti: ")) +
                               lettere.join(QStringLiteral(", "));
-    InfoRivLogInfo(riepilogo);
-    InfoRivBolle::Avvisa(domande, riepilogo + QStringLiteral("\r\nLe testate sono state registrate senza tipo prodotto."), vbExclamation,
-                         QStringLiteral("Tipi Prodotto"));
+    InfoRivBolle::Annota(domande, riepilogo + QStringLiteral(": testate registrate senza tipo prodotto"));
 }
 
 }  // namespace
@@ -123,7 +120,7 @@ qint32 CInfoRivReader::AP_Load(Connection& cn, qint32 IDDL)
                      codiceInforete, numeroInfoRete, sottoEditore, r[u"ScontoParticolare"].toString(), idUscita});
     });
     if (esito == 0 && !sconosciuti.isEmpty())
-        tipiSconosciutiAvvisa(domande_, sconosciuti);
+        tipiSconosciutiAnnota(domande_, sconosciuti);
     return esito;
 }
 

@@ -61,7 +61,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
     auto fallisce = [&](const Failure* errore) -> qint32 {
         const QString riga = rigaErrata.isNull() ? tb->TableBuffer() : rigaErrata;
         const qint32 numero = recordErrato ? recordErrato : record;
-        InfoRivErroreAdd(IDDL, errore && !controllo ? ErroreTestoGet(kBCLoad, *errore) : QString(), tb->Key(), riga,
+        LogInfoRivError(IDDL, errore && !controllo ? ErroreTestoGet(kBCLoad, *errore) : QString(), tb->Key(), riga,
                         QStringLiteral("0"));
         const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(numero + 1) + QLatin1Char(' ') + riga;
         if (errore && !controllo)
@@ -133,7 +133,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
             if (data == QDate(1900, 1, 1)) {
                 const QString testo = QStringLiteral("Data della bolla non valida (DataBolla) nel file ") + mFilePathName +
                                       QStringLiteral(": bolla ") + QString::number(numero);
-                InfoRivErroreAdd(IDDL, testo, tb->Key(), tb->TableBuffer(), QStringLiteral("0"));
+                LogInfoRivError(IDDL, testo, tb->Key(), tb->TableBuffer(), QStringLiteral("0"));
                 ErrorReport(kBCLoad, testo);
             }
 
@@ -181,7 +181,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
                     }
                     if (ImportTrovato(DocumentoGetID(cn, IDDL, tipoReso, numero, data), QStringLiteral("DocumentoGetID")) != 0) {
                         const QString testo = QString::fromUtf8(reso.esistente);
-                        InfoRivErroreAdd(IDDL, testo, tb->Key(), tb->TableBuffer(), QStringLiteral("0"));
+                        LogInfoRivError(IDDL, testo, tb->Key(), tb->TableBuffer(), QStringLiteral("0"));
                         ErrorReport(kBCLoad, testo);
                         verifica(testo);
                     }
@@ -199,7 +199,7 @@ qint32 CInfoRivReader::BC_Load(Connection& cn, qint32 IDDL)
             const QString riga = tb->TableBuffer();
             const qint32 prima = tb->Position();
             if (!tb->TableMoveNext()) {
-                InfoRivErroreAdd(IDDL, QStringLiteral("MoveNext fallita"), tb->Key(), riga, QStringLiteral("0"));
+                LogInfoRivError(IDDL, QStringLiteral("MoveNext fallita"), tb->Key(), riga, QStringLiteral("0"));
                 ErrorReport(kBCLoad, QStringLiteral("MoveNext fallita"));
                 // A table that cannot move on would give the same record for ever.
                 if (!tb->TableEOF() && tb->Position() == prima)

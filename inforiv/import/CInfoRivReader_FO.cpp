@@ -100,7 +100,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
         const bool pendente = errore && !controllo;
         const QString riga = fallita ? fallita->buffer : tabella->TableBuffer();
         const qint32 numero = fallita ? fallita->record : record;
-        InfoRivErroreAdd(IDDL, pendente ? ErroreTestoGet(kFOLoad, *errore) : QString(), tabella->Key(), riga, QStringLiteral("0"));
+        LogInfoRivError(IDDL, pendente ? ErroreTestoGet(kFOLoad, *errore) : QString(), tabella->Key(), riga, QStringLiteral("0"));
         const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(numero + 1) + QLatin1Char(' ') + riga;
         if (pendente)
             ErrorReport(kFOLoad, testo, *errore);

@@ -44,11 +44,8 @@ qint32 CInfoRivReader::RL_Load(Connection& cn, qint32 IDDL, const QString& TipoR
     return giro.Cammina(GiroCaricatore::Rifiutati::Falliscono, true, [&](const CInfoRivRecord& r) {
         const QString foglio = Codice(r[u"IDFoglioRilevamento"].toString());
         if (r[u"TipoRecord"].toString() == QLatin1String("RC")) {
-            // The sheet goes with its scheduled answers, which would otherwise be made every day.
-            ExecOrThrow(cn,
-                        QStringLiteral("DELETE FROM Eventi WHERE Azione = 'RILEVAMENTO' AND Parametri IN "
-                                       "(SELECT 'r:' || IDRilevamento FROM Rilevamenti WHERE IDDL = ? AND IDFoglioRilevamento = ?)"),
-                        {IDDL, foglio});
+            // The sheet goes, whatever its state; its scheduled answer stays, and the agent
+            // leaves alone an answer whose survey is no longer there.
             ExecOrThrow(cn, QStringLiteral("DELETE FROM Rilevamenti WHERE IDDL = ? AND IDFoglioRilevamento = ?"), {IDDL, foglio});
             return;
         }

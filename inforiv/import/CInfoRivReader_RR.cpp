@@ -44,7 +44,7 @@ qint32 CInfoRivReader::TD_Load(Connection& cn, qint32 IDDL)
         if (data == QDate(1900, 1, 1)) {
             const QString testo = QStringLiteral("Data della bolla non valida (DataBolla) nel file ") + mFilePathName +
                                   QStringLiteral(": bolla ") + QString::number(numero);
-            InfoRivErroreAdd(IDDL, testo, tb.Key(), tb.TableBuffer(), QStringLiteral("0"));
+            LogInfoRivError(IDDL, testo, tb.Key(), tb.TableBuffer(), QStringLiteral("0"));
             ErrorReport(kTDLoad, testo);
         }
         if (ImportTrovato(DocumentoGetID(cn, IDDL, idTipo, numero, data), QStringLiteral("DocumentoGetID")) != 0) {

@@ -74,7 +74,7 @@ qint32 GiroCaricatore::Fallito(const Failure* errore)
 {
     const bool pendente = errore && !controllo_;
     const QString riga = tb_->TableBuffer();
-    InfoRivErroreAdd(IDDL_, pendente ? ErroreTestoGet(sorgente_, *errore) : QString(), tb_->Key(), riga, QStringLiteral("0"));
+    LogInfoRivError(IDDL_, pendente ? ErroreTestoGet(sorgente_, *errore) : QString(), tb_->Key(), riga, QStringLiteral("0"));
     const QString testo = QStringLiteral("Errore nel caricamento alla riga  ") + QString::number(record_ + 1) + QLatin1Char(' ') + riga;
     if (pendente)
         ErrorReport(sorgenteRiga_, testo, *errore);

@@ -47,4 +47,12 @@ void Avvisa(const CInfoRivDomande& domande, const QString& testo, int stile, con
         InfoRivDomandeStandard().avviso(testo, stile, titolo);
 }
 
+void Annota(const CInfoRivDomande& domande, const QString& testo)
+{
+    if (domande.attivita)
+        domande.attivita(testo);
+    else
+        InfoRivDomandeStandard().attivita(testo);
+}
+
 }  // namespace InfoRivBolle

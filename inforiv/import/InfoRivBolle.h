@@ -30,6 +30,7 @@ void PrenotazioneUscitaAdd(Connection& cn, qint32 IDPrenotazione, qint32 IDUscit
 // the reader was given none). Texts are plain: what comes from the file is shown as it is.
 bool Chiedi(const CInfoRivDomande& domande, const QString& testo, const QString& titolo);
 void Avvisa(const CInfoRivDomande& domande, const QString& testo, int stile, const QString& titolo);
+void Annota(const CInfoRivDomande& domande, const QString& testo);
 
 
 }  // namespace InfoRivBolle

@@ -4,9 +4,9 @@
 #include <QProcess>
 #include <QListWidget>
 #include <QSettings>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include "exchange/transport/CWinInetConnection.h"
 #include "maintenance/frmUpdates.h"
@@ -132,6 +132,7 @@ TEST_F(UpdatesTest, DueArchiviFirmatiArrivanoEAvvianoIlNuovoUpdater)
     const QByteArray a = zipFa({{QStringLiteral("1.0.1/DATA/NevariPATCH.XML"), "<NevariPatch/>"},
                                 {QStringLiteral("NevariUpdate"), QStringLiteral("#!/bin/sh\necho nuovo > \"%1/avviato\"\n").arg(folder()).toUtf8()}});
     const QByteArray b = zipFa({{QStringLiteral("../fuori.txt"), "x"}, {QStringLiteral("/assoluto.txt"), "y"}});
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder() + QStringLiteral("/avviato")).constData(), 0600), 0);
     pubblica(QStringLiteral("A.ZIP"), a);
     pubblica(QStringLiteral("B.ZIP"), b);
     auto w = finestra();
@@ -151,9 +152,9 @@ TEST_F(UpdatesTest, DueArchiviFirmatiArrivanoEAvvianoIlNuovoUpdater)
     EXPECT_TRUE(w->ResetNevari);
     // The new updater took the old one's place, still executable, and is the one that started.
     EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/NevariUpdate")).isExecutable());
+    // A pipe: opening it waits for the started updater to open it for writing, and reading it
+    // ends when that updater has written all it writes.
     QFile avviato(folder() + QStringLiteral("/avviato"));
-    for (int i = 0; i < 1200 && !avviato.exists(); ++i)
-        QThread::msleep(50);
     ASSERT_TRUE(avviato.open(QIODevice::ReadOnly));
     EXPECT_EQ(avviato.readAll(), "nuovo\n");
 }

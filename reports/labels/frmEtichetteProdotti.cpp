@@ -48,12 +48,6 @@ frmEtichetteProdotti::frmEtichetteProdotti(QWidget* parent) : FinestraDialogo(pa
     setObjectName(QStringLiteral("frmEtichetteProdotti"));
     setWindowTitle(QStringLiteral("Etichette Prodotti"));
     setModal(true);
-    auto pulsante = [this](const char* nome, const QString& testo) {
-        auto* b = new QPushButton(testo, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
     Label2 = new QLabel(QStringLiteral("Tipo Prodotto:"), this);
     cboTipoProdotto = new QComboBox(this);
     Label5 = new QLabel(QStringLiteral("Fornitore F8 :"), this);
@@ -68,13 +62,13 @@ frmEtichetteProdotti::frmEtichetteProdotti(QWidget* parent) : FinestraDialogo(pa
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
     }
-    cmdCerca = pulsante("cmdCerca", QStringLiteral("&Cerca"));
+    cmdCerca = PulsanteNominato(this, "cmdCerca", QStringLiteral("&Cerca"));
     Label1 = new QLabel(QStringLiteral("Etichette Prodotti:"), this);
     lvwEtichette = new QTreeWidget(this);
     lvwEtichette->setObjectName(QStringLiteral("lvwEtichette"));
     lvwEtichette->setRootIsDecorated(false);
     LblCount = new QLabel(this);
-    cmdBarcodeSelectAll = pulsante("cmdBarcodeSelectAll", QStringLiteral("Seleziona tutti"));
+    cmdBarcodeSelectAll = PulsanteNominato(this, "cmdBarcodeSelectAll", QStringLiteral("Seleziona tutti"));
     CheckFrontalino = new QCheckBox(QStringLiteral("Frontalino"), this);
     auto* fraStampa = new QGroupBox(QStringLiteral("Stampa"), this);
     chkCol1 = new QCheckBox(QStringLiteral("Colonna 1"), fraStampa);
@@ -85,10 +79,10 @@ frmEtichetteProdotti::frmEtichetteProdotti(QWidget* parent) : FinestraDialogo(pa
         c->setChecked(true);
         colonne->addWidget(c);
     }
-    cmdPrint = pulsante("cmdPrint", QStringLiteral("&Stampa"));
-    cmdNew = pulsante("cmdNew", QStringLiteral("&Nuovo"));
-    cmdOpen = pulsante("cmdOpen", QStringLiteral("&Modifica"));
-    cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"));
+    cmdPrint = PulsanteNominato(this, "cmdPrint", QStringLiteral("&Stampa"));
+    cmdNew = PulsanteNominato(this, "cmdNew", QStringLiteral("&Nuovo"));
+    cmdOpen = PulsanteNominato(this, "cmdOpen", QStringLiteral("&Modifica"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
 
     auto* filtri = new QGridLayout;
     filtri->addWidget(Label2, 0, 0);

@@ -17,6 +17,7 @@
 
 #include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
+#include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
@@ -36,21 +37,15 @@ frmEtichetteSoggetti::frmEtichetteSoggetti(const Modello& modello, QWidget* pare
     setObjectName(QString::fromLatin1(modello.nome));
     setWindowTitle(QString::fromUtf8(modello.titolo));
     setModal(true);
-    auto pulsante = [this](const char* nome, const QString& testo) {
-        auto* b = new QPushButton(testo, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
     Label2 = new QLabel(QStringLiteral("Tipo Soggetto:"), this);
     cboTipoSoggetto = new QComboBox(this);
-    cmdCerca = pulsante("cmdCerca", QStringLiteral("&Cerca"));
+    cmdCerca = PulsanteNominato(this, "cmdCerca", QStringLiteral("&Cerca"));
     Label1 = new QLabel(QStringLiteral("Etichette Prodotti:"), this);
     lvwEtichette = new QTreeWidget(this);
     lvwEtichette->setObjectName(QStringLiteral("lvwEtichette"));
     lvwEtichette->setRootIsDecorated(false);
     LblCount = new QLabel(this);
-    cmdBarcodeSelectAll = pulsante("cmdBarcodeSelectAll", QStringLiteral("Seleziona tutti"));
+    cmdBarcodeSelectAll = PulsanteNominato(this, "cmdBarcodeSelectAll", QStringLiteral("Seleziona tutti"));
     auto* fraStampa = new QGroupBox(QStringLiteral("Stampa"), this);
     chkCol1 = new QCheckBox(QStringLiteral("Colonna 1"), fraStampa);
     chkCol2 = new QCheckBox(QStringLiteral("Colonna 2"), fraStampa);
@@ -58,8 +53,8 @@ frmEtichetteSoggetti::frmEtichetteSoggetti(const Modello& modello, QWidget* pare
     auto* colonne = new QHBoxLayout(fraStampa);
     for (QCheckBox* c : {chkCol1, chkCol2, chkCol3})
         colonne->addWidget(c);
-    cmdPrint = pulsante("cmdPrint", QStringLiteral("&Stampa"));
-    cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"));
+    cmdPrint = PulsanteNominato(this, "cmdPrint", QStringLiteral("&Stampa"));
+    cmdChiudi = PulsanteNominato(this, "cmdChiudi", QStringLiteral("Chiudi"));
 
     auto* filtri = new QHBoxLayout;
     filtri->addWidget(Label2);

@@ -53,6 +53,13 @@ TEST_F(frmPrenotazioniTest, TheListShowsTheWeekdayTheNextIssueOrTheBackIssue)
         "Bar Centrale / Settimanale / prossima / 01/10/1900 / 1 / --------",
     }));
     EXPECT_EQ(w->LblRecordCount->text(), "Totale Records Trovati: 5");
+    // Six columns shown; the served copies and the issue stay with the row.
+    QStringList mostrate;
+    for (int c = 0; c < w->lvwPrenotazioni->columnCount(); ++c)
+        if (!w->lvwPrenotazioni->isColumnHidden(c))
+            mostrate << w->lvwPrenotazioni->headerItem()->text(c);
+    EXPECT_EQ(mostrate, (QStringList{"Cliente", "Testata", "Uscita", "DataOrdine", "Prenotate", "Numero Uscite"}));
+    EXPECT_EQ(w->lvwPrenotazioni->columnCount(), 8);
     EXPECT_TRUE(w->cmdPrint->isEnabled());
     EXPECT_TRUE(w->cmdModify->isEnabled());
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());

@@ -13,6 +13,7 @@
 #include "reservations/tests/PrenotazioniProva.h"
 #include "sales/VenditaPanel.h"
 #include "sales/frmSelezioneDocumenti.h"
+#include "tests/support/ErrorLog.h"
 #include "tests/support/QtPrint.h"
 
 namespace {
@@ -136,7 +137,11 @@ TEST_F(frmPrenotazioniValorizzateTest, OneCustomerTicksAllAndTheQuickSaleWritesO
     EXPECT_TRUE(gDocumentiCreati[0].startsWith("5#"));
     EXPECT_TRUE(gDocumentiCreati[1].startsWith("12#"));
     EXPECT_EQ(righe("SELECT IDFornitore || ' ' || IDTipoDocumento || ' ' || trim_scale(TotaleBolla) FROM Documenti"), "12 7 5|5 7 2.5");
+    // Each copy sold lowers the stock once: two of 2000 for customer 12, one of 2001 for customer 5.
+    EXPECT_EQ(righe("SELECT IDUscita || ' ' || trim_scale(Giacenza) FROM Uscite WHERE IDUscita IN (2000, 2001)"), "2000 8|2001 9");
     EXPECT_EQ(righe("SELECT IDPrenotazioneUscita::text FROM PrenotazioniUscite WHERE DataEvasione IS NULL"), "2");
+    // Issues without an extra sale price are ordinary: the sale writes no error line.
+    EXPECT_EQ(ErrorLogText(), QString()) << ErrorLogText().toStdString();
     EXPECT_EQ(w->lvwPrenotazioni->topLevelItemCount(), 1);
 }
 

@@ -250,7 +250,6 @@ TEST_F(AggiornamentoTest, AHalfBadShareChangesNothingAndLinksAreNotFollowed)
     EXPECT_FALSE(QFileInfo::exists(dir + "/Rpt/Collegato.rpt"));
     EXPECT_FALSE(QFileInfo::exists(dir + "/Rpt/Cartella"));
     EXPECT_FALSE(MarcatoreAttendi(share.marcatore).isEmpty());
-    QFile::remove(share.marcatore);
 
     // A linked program is no program.
     AggiornamentoAvviatoReset();
@@ -271,7 +270,6 @@ TEST_F(AggiornamentoTest, TheSameVersionTwiceReusesItsFolderAndTellsTheUpdateWin
     const QString dir = postazione("postazione", share.path);
     ASSERT_TRUE(AggiornamentoDaServer());
     EXPECT_FALSE(MarcatoreAttendi(share.marcatore).isEmpty());
-    QFile::remove(share.marcatore);
 
     scrivi(share.path + "/Nevari", "programma corretto");
     share.elenco({"Nevari", "NevariUpdate", "Rpt/Report.rpt", "Rpt/Etichette/Scaffale.rpt"});

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/WindowRegistry.h"
+#include "tests/support/Tubo.h"
 
 namespace {
 QHash<QString, int>& creazioni()
@@ -157,20 +158,16 @@ void UrlAperti::apri(const QUrl& url)
 
 void ScriptMarcatoreScrivi(const QString& path, const QString& marcatore)
 {
+    // The marker is a pipe: the program writes it with one open, and MarcatoreAttendi waits for it.
+    TuboCrea(marcatore);
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    // Written beside and renamed, so the marker appears whole.
-    f.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n").arg(marcatore).toUtf8());
+    f.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > '%1'\n").arg(marcatore).toUtf8());
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QString MarcatoreAttendi(const QString& path)
 {
-    for (int i = 0; i < 400 && !QFile::exists(path); ++i)
-        QTest::qWait(25);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(TuboLeggi(path));
 }

@@ -120,5 +120,6 @@ private:
 
 // Writes an executable shell script that records its arguments and folder into the marker file.
 void ScriptMarcatoreScrivi(const QString& path, const QString& marcatore);
-// Waits for a marker file (a started program writes it) and returns its text; empty when none came.
+// Waits for the started program to write its marker (a pipe made by ScriptMarcatoreScrivi, which
+// stays for the next start) and returns its text.
 QString MarcatoreAttendi(const QString& path);

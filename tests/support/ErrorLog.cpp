@@ -26,10 +26,24 @@ QString ErrorLogLast()
     return righe.isEmpty() ? QString() : righe.last();
 }
 
+namespace {
+
+QStringList righeDi(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+}  // namespace
+
 QStringList AppLogLines()
 {
-    QFile f(LogAppPathGet());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    return righeDi(LogAppPathGet());
+}
+
+QStringList InfoRivLogLines()
+{
+    return righeDi(LogInfoRivPathGet());
 }
 
 QStringList AppLogErrorLines()

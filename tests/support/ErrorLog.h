@@ -14,3 +14,6 @@ QString ErrorLogLast();
 // that are error lines ("ERROR:"), for a program whose error report writes there alone.
 QStringList AppLogLines();
 QStringList AppLogErrorLines();
+
+// The lines of today's InfoRiv log.
+QStringList InfoRivLogLines();

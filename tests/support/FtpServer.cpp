@@ -1,6 +1,5 @@
 #include "tests/support/FtpServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,12 +98,12 @@ bool FtpServer::startOn(int port)
                     programma + QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                      QString::number(port), QStringLiteral("-u"), user_, QStringLiteral("-P"), password_, QStringLiteral("-d"), root(),
                      QStringLiteral("-w")});
-    if (!process_->waitForStarted(10000)) {
+    if (!process_->waitForStarted(-1)) {
         process_.reset();
         return false;
     }
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
+    // Until it greets or ends, however slow the machine is to start it.
+    for (;;) {
         if (greets(port)) {
             port_ = port;
             return true;

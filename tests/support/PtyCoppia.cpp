@@ -1,6 +1,5 @@
 #include "tests/support/PtyCoppia.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,12 +16,11 @@ PtyCoppia::PtyCoppia() : dir_(std::make_unique<QTemporaryDir>()), socat_(std::ma
     const QString b = dir_->filePath(QStringLiteral("ttyB"));
     socat_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat_->start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-    if (!socat_->waitForStarted(5000))
+    if (!socat_->waitForStarted(-1))
         return;
-    QElapsedTimer t;
-    t.start();
-    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000)
-        QThread::msleep(20);
+    // Until both ends are there or socat has given up, however slow the machine is.
+    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && !socat_->waitForFinished(20)) {
+    }
     if (QFileInfo::exists(b))
         fd_ = ::open(QFile::encodeName(b).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
 }
@@ -50,6 +48,22 @@ QByteArray PtyCoppia::leggi(int quieteMs)
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, quieteMs) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        letti.append(buf, n);
+    }
+    return letti;
+}
+
+QByteArray PtyCoppia::leggiFino(const QByteArray& fine)
+{
+    QByteArray letti;
+    while (fd_ >= 0 && !letti.endsWith(fine)) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0)
             break;
         char buf[4096];
         const ssize_t n = ::read(fd_, buf, sizeof buf);

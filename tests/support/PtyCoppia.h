@@ -21,6 +21,9 @@ public:
     QString programma() const;  // the device name the program opens
     // Everything that arrived, read until nothing more comes for quieteMs.
     QByteArray leggi(int quieteMs = 300);
+    // What arrived up to and with the bytes a whole answer ends with, however slowly they come;
+    // a wrong answer, which never ends so, is read until nothing more comes for a minute.
+    QByteArray leggiFino(const QByteArray& fine);
     // Sends the bytes to the program, as the device does; false when the line is gone.
     bool scrivi(const QByteArray& dati);
 

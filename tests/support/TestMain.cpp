@@ -3,6 +3,15 @@
 
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "tests/support/ModalDriver.h"
+
+namespace {
+
+class FineTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { ModalDriverFineTest(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,6 +20,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nevari"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FineTest);
     const int result = RUN_ALL_TESTS();
     ConnectionPool::closeIdle();
     return result;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +21,7 @@
 #include "catalogue/products/frmBarcodeAlternativi.h"
 #include "catalogue/products/frmBarcodeAlternativo.h"
 #include "catalogue/products/frmTipologia.h"
+#include "core/Help.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "platform/report/ReportPages.h"
@@ -30,6 +35,17 @@
 using namespace DatiProva;
 
 namespace {
+
+// What the desktop was asked to open.
+class PagineAperte : public QObject {
+    Q_OBJECT
+public:
+    PagineAperte() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "apri"); }
+    ~PagineAperte() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList pagine;
+public slots:
+    void apri(const QUrl& url) { pagine << url.toLocalFile(); }
+};
 
 class BarcodeAlternativiTest : public AlLavoroTest {
 protected:
@@ -125,13 +141,23 @@ TEST_F(BarcodeAlternativiTest, TwoChosenTypesMakeTheCodesOfTheirUnsoldProductsIn
     EXPECT_EQ(valore("SELECT min(IDBarcode) FROM Barcodes WHERE IDProd IN (100, 102)").toInt(), 11);
     EXPECT_EQ(w->lvwBarcode->topLevelItemCount(), 3);
 
-    // A failure half way leaves the codes as they were.
-    Rinomina(*admin, "Contatori");
-    scegli({2});
-    w->cmdAll->click();
-    Ripristina(*admin, "Contatori");
-    EXPECT_TRUE(ErrorLogLast().contains("BarcodeCreate")) << ErrorLogText().toStdString();
-    EXPECT_EQ(codici(), (QStringList{"100:2000000001005", "102:2000000001029", "103:2000000001036", "-:9000000000008"}));
+    // A failure half way leaves the codes as they were; its line names the step that failed.
+    const struct {
+        const char* guasto;
+        const char* nome;
+    } guasti[] = {{"Contatori", "Sorgente:BarcodeCreate "}, {"Barcodes", "Sorgente:BarcodeDeleteAll "}};
+    for (const auto& g : guasti) {
+        SCOPED_TRACE(g.guasto);
+        const int prima = ErrorLogCount();
+        Rinomina(*admin, g.guasto);
+        scegli({2});
+        w->cmdAll->click();
+        Ripristina(*admin, g.guasto);
+        const QStringList nuove = ErrorLogLines().mid(prima);
+        ASSERT_FALSE(nuove.isEmpty());
+        EXPECT_TRUE(nuove.first().contains(g.nome)) << nuove.join('\n').toStdString();
+        EXPECT_EQ(codici(), (QStringList{"100:2000000001005", "102:2000000001029", "103:2000000001036", "-:9000000000008"}));
+    }
 
     // A cancelled picker changes nothing.
     scegli({1}, false);
@@ -290,4 +316,21 @@ TEST_F(BarcodeAlternativiTest, TheSelectionHandsOverItsKeysLastScannedFirst)
     EXPECT_EQ(t->lvwTitoli->count(), 0);  // unloading empties the titles
 }
 
+TEST_F(BarcodeAlternativiTest, F1OpensTheWindowsHelpPage)
+{
+    HelpF1Install();
+    const QString help = folder() + "/HELP";
+    ASSERT_TRUE(QDir().mkpath(help));
+    QFile pagina(help + "/main.htm");
+    ASSERT_TRUE(pagina.open(QIODevice::WriteOnly));
+    pagina.close();
+    frmBarcodeAlternativi* w = apri();
+    PagineAperte aperte;
+    QTest::keyClick(w->lvwBarcode, Qt::Key_F1);
+    EXPECT_EQ(aperte.pagine, QStringList{help + "/main.htm"});
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join("; ").toStdString();
+}
+
 }  // namespace
+
+#include "BarcodeAlternativiTest.moc"

@@ -204,7 +204,12 @@ TEST_F(LookupsTest, WholeNumbersRoundHalfToEvenAndEmptyValuesFollowTheirRules)
     EXPECT_EQ(getIVA(cn, 7), 24);
     EXPECT_EQ(getAgio(cn, 101), 24);
     EXPECT_EQ(getIvaProdotto(cn, 1001), 1);  // no VAT code: the publications' code
-    const int prima = ErrorLogCount();
+    int prima = ErrorLogCount();
+    // Most issues have no extra sale price and no unit of their own: that is no failure.
+    EXPECT_EQ(getPrezzoVenditaExtra(cn, 1001), QStringLiteral("0"));
+    EXPECT_EQ(GetUMV(cn, 1001), QString());
+    EXPECT_EQ(ErrorLogCount(), prima) << ErrorLogLast().toStdString();
+    prima = ErrorLogCount();
     EXPECT_EQ(GetCoefficenteConversione(cn, 101), 1.0);  // an empty factor is a failure
     EXPECT_EQ(EditoreGet(cn, 13), QStringLiteral("0"));  // an empty name is a failure
     EXPECT_EQ(ErrorLogCount(), prima + 2);

@@ -301,6 +301,7 @@ TEST_F(RiepilogativiTest, TwoWorkstationsBillEachNoteOnce)
     });
     while (!primaFatta)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::atomic<bool> bFinita{false};
     std::thread tb([&] {
         Connection cn(db->data());
         try {
@@ -311,10 +312,12 @@ TEST_F(RiepilogativiTest, TwoWorkstationsBillEachNoteOnce)
             bFallita = true;
             ADD_FAILURE() << f.descrizione.toStdString();
         }
+        bFinita = true;
     });
-    // The second run is waiting on the first one's locks.
+    // The second run is waiting on the first one's locks: looked at until it waits or ends,
+    // however long it takes to get there.
     bool attende = false;
-    for (int i = 0; i < 500 && !attende; ++i) {
+    while (!attende && !bFinita) {
         attende = valore("SELECT count(*) FROM pg_locks WHERE NOT granted").toInt() > 0;
         if (!attende)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

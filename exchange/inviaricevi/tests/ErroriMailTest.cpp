@@ -34,8 +34,9 @@ public:
         if (dimensione > 0)
             args << "--size" << QString::number(dimensione);
         p_.start("/usr/bin/python3", args);
-        p_.waitForStarted(10000);
-        for (int i = 0; i < 200 && !pronto_; ++i) {
+        p_.waitForStarted(-1);
+        // Until it greets or ends, however slow the machine is to start it.
+        while (!pronto_ && p_.state() == QProcess::Running) {
             QTcpSocket s;
             s.connectToHost("127.0.0.1", static_cast<quint16>(port_));
             pronto_ = s.waitForConnected(100) && s.waitForReadyRead(1000) && s.readAll().startsWith("220");

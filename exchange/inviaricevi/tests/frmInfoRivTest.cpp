@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QTcpServer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -218,6 +219,28 @@ TEST_F(frmInfoRivTest, AWholeRunWithTwoDistributorsPlainAndCompressed)
         EXPECT_EQ(valore("SELECT count(*) FROM Messaggi WHERE TipoMessaggio = 'MR' AND InfoRivDataInvio IS NULL").toInt(), 0);
         w->reject();
     }
+}
+
+// Titles of product-type letters the shop's types lack: the run goes on by itself and says so in
+// its list (a scheduled run has nobody to close a box).
+TEST_F(frmInfoRivTest, UnknownProductTypesAreALineOfTheRunsListNotABox)
+{
+    InfoRivGen::Parametri p;
+    p.fieg = "123";
+    server->write("dl100/OUTPUT/24061201.DAT", InfoRivGen::Unisci(InfoRivGen::Genera("AP", p, 2), false));
+    MsgBoxScript::install();
+    MsgBoxScript::clearShown();
+    frmInfoRiv* w = apri();
+    QTest::mouseClick(w->cmdSendReceive, Qt::LeftButton);
+    EXPECT_TRUE(riepilogo().startsWith("Operazione Completata Correttamente\r\n")) << riepilogo().toStdString() << ErrorLogText().toStdString();
+    for (const MsgBoxShown& m : MsgBoxScript::shown())
+        EXPECT_NE(m.title, "Tipi Prodotto") << m.text.toStdString();
+    EXPECT_EQ(MsgBoxScript::shown().size(), 1);
+    const QStringList righe = attivita(w);
+    const QStringList sconosciuti = righe.filter(QRegularExpression("^Tipi prodotto sconosciuti: .*: testate registrate senza tipo prodotto$"));
+    EXPECT_EQ(sconosciuti.size(), 1) << righe.join('\n').toStdString();
+    EXPECT_EQ(valore("SELECT count(*) FROM Prodotti WHERE IDTipoProdotto = 0").toInt(), 2);
+    w->reject();
 }
 
 TEST_F(frmInfoRivTest, AServerThatIsNotThereIsToldOnceAStepAndTheBarReachesItsEnd)

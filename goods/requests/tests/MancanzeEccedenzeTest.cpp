@@ -125,6 +125,9 @@ TEST_F(MancanzeEccedenzeTest, SearchModeOpensEmptyAndEachFilterNarrowsTheLoad)
     EXPECT_EQ(w->dtpDal->dateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
     EXPECT_EQ(w->dtpAl->dateTime(), QDateTime(QDate(2024, 6, 12), QTime(0, 0)));
     EXPECT_FALSE(w->dtpDal->isEnabled());
+    EXPECT_FALSE(w->chkData->isChecked());
+    // The box's own caption until it is first clicked, then the two captions it switches between.
+    EXPECT_EQ(w->chkData->text(), "Attiva Ricerca per Data");
     EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
 
     struct Caso {
@@ -163,6 +166,9 @@ TEST_F(MancanzeEccedenzeTest, SearchModeOpensEmptyAndEachFilterNarrowsTheLoad)
     EXPECT_TRUE(w->chkData->isChecked());
     EXPECT_EQ(w->chkData->text(), "Disattiva Ricerca per data");
     EXPECT_FALSE(w->chkTutte->isChecked());
+    w->chkData->click();
+    EXPECT_EQ(w->chkData->text(), "Attiva Ricerca per data");
+    w->chkData->click();
 
     // The cells, all rows.
     w->chkData->click();

@@ -110,9 +110,14 @@ TEST_F(CatalogoTest, UnknownProductTypesAreSummedUpAndABlankPriceSaysWhereItIs)
     EXPECT_EQ(Righe(*admin, "SELECT CodiceTestata, IDTipoProdotto FROM Prodotti ORDER BY IDProd"),
               (QStringList{"000012345|0", "000099999|0", "000077777|0"}));
     const QString riepilogo = "Tipi prodotto sconosciuti: 'D' (2 testate), 'Z' (1 testata)";
-    EXPECT_EQ(copione.avvisi, QStringList{"Tipi Prodotto: " + riepilogo + "\r\nLe testate sono state registrate senza tipo prodotto."});
+    // A line of the run's activity and of the logs, no box: a scheduled run goes on by itself.
+    const QString riga = riepilogo + ": testate registrate senza tipo prodotto";
+    EXPECT_TRUE(copione.avvisi.isEmpty()) << copione.avvisi.join("; ").toStdString();
+    EXPECT_TRUE(copione.domande.isEmpty()) << copione.domande.join("; ").toStdString();
+    EXPECT_EQ(copione.attivita, QStringList{riga});
     const QStringList voci = Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY 1");
-    EXPECT_TRUE(voci.contains(riepilogo)) << voci.join("; ").toStdString();
+    EXPECT_TRUE(voci.contains(riga)) << voci.join("; ").toStdString();
+    EXPECT_TRUE(Contiene(InfoRivLogLines(), riga)) << InfoRivLogLines().join('\n').toStdString();
     const QStringList errori = ErrorLogLines();
     EXPECT_EQ(errori.filter("Impossibile trovare IDTipoProdotto: D").size(), 3) << errori.join('\n').toStdString();
     // The blank price reads as 0, and its line says which record, which line of the file and which issue.
@@ -125,6 +130,7 @@ TEST_F(CatalogoTest, UnknownProductTypesAreSummedUpAndABlankPriceSaysWhereItIs)
     a.tipoProdotto = "P";
     ASSERT_EQ(Importa(File(folder(), "noti.txt", {RigheProva::AP(a)}), noto.domande_()), 0);
     EXPECT_TRUE(noto.avvisi.isEmpty()) << noto.avvisi.join("; ").toStdString();
+    EXPECT_TRUE(noto.attivita.isEmpty()) << noto.attivita.join("; ").toStdString();
 }
 
 TEST_F(CatalogoTest, ASecondAPKeepsStockReturnsAndAddOnAndReplacesTheDistributorsData)

@@ -117,6 +117,7 @@ struct Copione {
     QList<bool> risposte;
     QStringList domande;  // "title: text"
     QStringList avvisi;   // "title: text"
+    QStringList attivita; // the run's activity lines, also written where the standard writes them
 
     CInfoRivDomande domande_()
     {
@@ -126,6 +127,10 @@ struct Copione {
             return risposte.isEmpty() ? false : risposte.takeFirst();
         };
         d.avviso = [this](const QString& testo, int, const QString& titolo) { avvisi.append(titolo + QStringLiteral(": ") + testo); };
+        d.attivita = [this](const QString& testo) {
+            attivita.append(testo);
+            InfoRivDomandeStandard().attivita(testo);
+        };
         return d;
     }
 };

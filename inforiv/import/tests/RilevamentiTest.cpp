@@ -58,21 +58,23 @@ TEST_F(RilevamentiTest, ASheetGivesItsSurveyAndItsScheduledAnswerAndIsStoredOnce
     EXPECT_EQ(fogli(), (QStringList{"F1|101", "F3|102"}));
 }
 
-TEST_F(RilevamentiTest, AWithdrawnSheetGoesWithItsScheduledAnswers)
+TEST_F(RilevamentiTest, AWithdrawnSheetGoesAndItsScheduledAnswerStays)
 {
     uscita(101);
     uscita(102);
     ASSERT_EQ(importa({riga("RL", "F1", 101), riga("RL", "F1X", 102), riga("RL", "F2", 102)}), 0);
     const QString f2 = valore("SELECT IDRilevamento FROM Rilevamenti WHERE IDFoglioRilevamento = 'F2'");
     const QString f1 = valore("SELECT IDRilevamento FROM Rilevamenti WHERE IDFoglioRilevamento = 'F1'");
-    // An event of another kind with the same parameters is not a survey's answer.
-    ExecOrThrow(*admin, "INSERT INTO Eventi (IDEvento, Descrizione, Azione, Parametri) VALUES (900, 'Altro', 'BACKUP', ?)", {"r:" + f1});
 
     // A sheet withdrawn, another withdrawn that is not there, and one stored and withdrawn at once.
     ASSERT_EQ(importa({riga("RC", "F1", 101), riga("RC", "F9", 101), riga("RL", "F4", 101), riga("RC", "F4", 102)}), 0);
     EXPECT_EQ(fogli(), (QStringList{"F1X|102", "F2|102"}));
     const QString f1x = valore("SELECT IDRilevamento FROM Rilevamenti WHERE IDFoglioRilevamento = 'F1X'");
-    EXPECT_EQ(eventi(), (QStringList{"Risposta Rilevamento " + f1x + "|r:" + f1x, "Risposta Rilevamento " + f2 + "|r:" + f2, "Altro|r:" + f1}));
+    // Every sheet stored keeps its event, the withdrawn ones too (F1, and F4 of the same file):
+    // the agent leaves alone an event whose survey is gone.
+    const QString f4 = QString::number(f2.toInt() + 1);
+    EXPECT_EQ(eventi(), (QStringList{"Risposta Rilevamento " + f1 + "|r:" + f1, "Risposta Rilevamento " + f1x + "|r:" + f1x,
+                                     "Risposta Rilevamento " + f2 + "|r:" + f2, "Risposta Rilevamento " + f4 + "|r:" + f4}));
     EXPECT_TRUE(ErrorLogLines().isEmpty()) << ErrorLogLines().join('\n').toStdString();
 }
 

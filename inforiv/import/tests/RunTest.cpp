@@ -401,7 +401,7 @@ TEST_F(ContatoriImportTest, AnErrorRecordIsWrittenWhileTheRunHoldsItsCounters)
     ASSERT_FALSE(errori.contains(-1));
     ASSERT_FALSE(voci.contains(-1));
 
-    ASSERT_TRUE(InfoRivErroreAdd(10, "Errore nel caricamento alla riga  3", "ER", "ER riga", "0"));
+    ASSERT_TRUE(LogInfoRivError(10, "Errore nel caricamento alla riga  3", "ER", "ER riga", "0"));
     run.rollback();
 
     Connection admin(db->admin());

@@ -186,14 +186,14 @@ TEST_F(RegistratoreInvioTest, ASerialRegisterGetsTheRowsLastFirstAndEveryByteBef
         p->txtNum->setFocus();
         EXPECT_FALSE(p->RegistratoreInvioDati());
         EXPECT_FALSE(p->MSCSerial->isOpen());
-        EXPECT_EQ(linea.leggi(), c.atteso);
+        EXPECT_EQ(linea.leggiFino("1T"), c.atteso);
         EXPECT_TRUE(messaggi().isEmpty());
         venditaChiusa(++voci);
     }
 
     // An empty sale sends the closing command only.
     EXPECT_FALSE(p->RegistratoreInvioDati());
-    EXPECT_EQ(linea.leggi(), QByteArray("1T"));
+    EXPECT_EQ(linea.leggiFino("1T"), QByteArray("1T"));
     venditaChiusa(++voci);
     EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
 }
@@ -254,7 +254,7 @@ TEST_F(RegistratoreInvioTest, AReceiptLeftOpenOnTheRegisterHoldsTheNextUntilTheC
     EXPECT_TRUE(ScontrinoApertoPresente(cartella->path()));
     venditaChiusa(1);
     // The register reads again: part of the receipt, never its closing command, and nothing after.
-    const QByteArray arrivato = linea.leggi();
+    const QByteArray arrivato = linea.leggi(5000);
     EXPECT_GT(arrivato.size(), 0);
     EXPECT_LT(arrivato.size(), 1200 * 60);
     EXPECT_FALSE(arrivato.endsWith("1T"));
@@ -287,7 +287,7 @@ TEST_F(RegistratoreInvioTest, AReceiptLeftOpenOnTheRegisterHoldsTheNextUntilTheC
     MsgBoxScript::install({vbOK});
     MsgBoxScript::clearShown();
     p->RegistratoreInvioDati();
-    EXPECT_EQ(linea.leggi(), QByteArray("\"RIVISTE\"1*123450H2R\"\"1*200H1R\"GIORNALI\"2*150H1R1T"));
+    EXPECT_EQ(linea.leggiFino("1T"), QByteArray("\"RIVISTE\"1*123450H2R\"\"1*200H1R\"GIORNALI\"2*150H1R1T"));
     EXPECT_EQ(messaggi(), QStringList{"Lo scontrino precedente non è stato chiuso sul registratore: annullarlo sul registratore prima di continuare"});
     EXPECT_FALSE(ScontrinoApertoPresente(cartella->path()));
     venditaChiusa(2);
