@@ -34,7 +34,7 @@ QString quotato(const char* nome)
     return QStringLiteral("%1 AS \"%1\"").arg(QLatin1String(nome));
 }
 
-// The texts that the summary groups by, as the view has them (compared without regard to case).
+// The texts that the summary groups by (compared without regard to case).
 const char* const kTestiRiepilogo[] = {"Testata", "NumeroCopertina", "RagioneSociale", "Indirizzo", "Cap",
                                        "Citta", "Prov", "Telefono", "CodiceFiscale", "PartitaIva"};
 
@@ -59,30 +59,65 @@ QStringList chiaviRiepilogo(bool annuale)
     return g;
 }
 
-// The summary of the detail statement, in two steps with the same result as one grouping by the
-// keys: the rows are first summed by their exact texts (a byte comparison, cheap over a year of
-// rows), then the few sums left are grouped by the keys, texts without regard to case.
-QString riepilogoSql(const QString& dettaglio, bool annuale)
+// The rows of the view that a search takes: its range and filters, each value bound. The day ends
+// before the next one begins: a sale in the last second of the day, fractions included, is in.
+QString righeSql(const RegistroRicerca& r, QVariantList* valori)
 {
-    QStringList interne, gruppiInterni;
-    for (const char* t : {"Testata", "NumeroCopertina"}) {
-        interne << QStringLiteral("%1::text AS %1").arg(QLatin1String(t));
-        gruppiInterni << QStringLiteral("%1::text").arg(QLatin1String(t));
+    QString sql = QStringLiteral(" FROM vRegistriVendita WHERE DataOraVendita >= ? AND DataOraVendita < ?");
+    *valori << r.Dal << QDateTime(r.Al.addDays(1), QTime(0, 0));
+    if (r.IDProd != 0) {
+        sql += QStringLiteral(" AND IDProd = ?");
+        *valori << r.IDProd;
     }
-    for (const char* k : {"PrezzoCopertina", "Iva", "PrezzoNetto", "PrezzoCessione", "Aliquota", "IDDL"}) {
-        interne << QString::fromLatin1(k);
-        gruppiInterni << QString::fromLatin1(k);
+    if (r.IDUtente != 0) {
+        sql += QStringLiteral(" AND IDUtente = ?");
+        *valori << r.IDUtente;
     }
-    for (const char* e : kEdicola) {
-        interne << QStringLiteral("%1::text AS %1").arg(QLatin1String(e));
-        gruppiInterni << QStringLiteral("%1::text").arg(QLatin1String(e));
+    if (r.IDDL != 0) {
+        sql += QStringLiteral(" AND IDDL = ?");
+        *valori << r.IDDL;
     }
-    interne << QStringLiteral("SUM(Qta) AS Qta");
+    if (r.IDFornitore != 0) {
+        sql += QStringLiteral(" AND Iva <> 0 AND IDEditore = ?");
+        *valori << r.IDFornitore;
+    }
+    if (r.IDTipoProdotto != 0) {
+        sql += QStringLiteral(" AND IDTipoProdotto = ?");
+        *valori << r.IDTipoProdotto;
+    }
+    return sql;
+}
+
+// The summary, with the result of grouping the search's rows by the keys, in three steps so that
+// a year of rows is summed on the rows' own columns rather than on every text of every row: the
+// rows are summed by issue, their own description and prices (without a filter on the issue the
+// view then reads no issue, title or party for each row); the issue's, title's, VAT's and shop's
+// columns are joined once per sum, as the view joins them to a row; the sums are grouped by the
+// keys, texts without regard to case, each shown in its lowest spelling.
+RegistroStatement riepilogoStatement(const RegistroRicerca& r)
+{
+    RegistroStatement s;
+    const QString somme = QStringLiteral(
+                              "SELECT IdUscita, DescrizioneRiga::text AS Descrizione, PrezzoCopertina, PrezzoNetto, "
+                              "PrezzoCessioneRiga AS PrezzoCessione, SUM(Qta) AS Qta%1 GROUP BY 1, 2, 3, 4, 5")
+                              .arg(righeSql(r, &s.Valori));
+    QStringList edicola;
+    for (const char* e : kEdicola)
+        edicola << QStringLiteral("e.%1::text AS %1").arg(QLatin1String(e));
+    const QString gruppi = QStringLiteral(
+                               "SELECT COALESCE(p.Testata::text, g.Descrizione) AS Testata, u.NumeroCopertina::text AS NumeroCopertina, "
+                               "g.PrezzoCopertina, u.IDIva AS Iva, g.PrezzoNetto, COALESCE(g.PrezzoCessione, u.PrezzoCessione, 0) AS PrezzoCessione, "
+                               "iv.Aliquota, COALESCE(u.IDDL, p.IDDL) AS IDDL, %1, g.Qta FROM (%2) g "
+                               "LEFT JOIN Uscite u ON u.IDUscita = g.IdUscita LEFT JOIN Prodotti p ON p.IDProd = u.IDProd "
+                               "LEFT JOIN IVA iv ON iv.IDIva = u.IDIva "
+                               "LEFT JOIN (SELECT * FROM Soggetti WHERE IDTipoSoggetto = 'ED' ORDER BY IDSoggetto LIMIT 1) e ON true")
+                               .arg(edicola.join(QStringLiteral(", ")), somme);
 
     auto esterna = [](const char* nome) {
         const QString n = QString::fromLatin1(nome);
         return testoRiepilogo(n) ? QStringLiteral("MIN(%1) AS \"%1\"").arg(n) : QStringLiteral("%1 AS \"%1\"").arg(n);
     };
+    const bool annuale = r.Annuale;
     QStringList esterne{esterna("Testata"), esterna("NumeroCopertina"), esterna("PrezzoCopertina"), QStringLiteral("SUM(Qta) AS \"Qta\""),
                         esterna("Aliquota")};
     if (!annuale)
@@ -92,12 +127,12 @@ QString riepilogoSql(const QString& dettaglio, bool annuale)
         esterne << esterna("IDDL");
     for (const char* e : kEdicola)
         esterne << esterna(e);
-    QStringList gruppi;
+    QStringList chiavi;
     for (const QString& k : chiaviRiepilogo(annuale))
-        gruppi << (testoRiepilogo(k) ? k + QStringLiteral("::citext") : k);
-    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) d GROUP BY %4) x GROUP BY %5 ORDER BY %5")
-        .arg(esterne.join(QStringLiteral(", ")), interne.join(QStringLiteral(", ")), dettaglio, gruppiInterni.join(QStringLiteral(", ")),
-             gruppi.join(QStringLiteral(", ")));
+        chiavi << (testoRiepilogo(k) ? k + QStringLiteral("::citext") : k);
+    s.Sql = QStringLiteral("SELECT %1 FROM (%2) x GROUP BY %3 ORDER BY %3")
+                .arg(esterne.join(QStringLiteral(", ")), gruppi, chiavi.join(QStringLiteral(", ")));
+    return s;
 }
 
 // A number of the database (exact text under high precision) in units of 10^-decimali, half to
@@ -164,42 +199,14 @@ SommaEsatta ImportoRiga(const QVariant& prezzo, const QVariant& qta, const char*
 
 RegistroStatement RegistroStatementCrea(const RegistroRicerca& r)
 {
-    // The summary's derived table keeps the view's own names, which the outer select quotes.
+    if (r.Riepilogo)
+        return riepilogoStatement(r);
     QStringList colonne;
     for (const char* c : kDettaglio)
-        colonne << (r.Riepilogo ? QString::fromLatin1(c) : quotato(c));
-    // The day ends before the next one begins: a sale in the last second of the day, fractions
-    // included, is in.
-    QString sql = QStringLiteral("SELECT %1 FROM vRegistriVendita WHERE DataOraVendita >= ? AND DataOraVendita < ?")
-                      .arg(colonne.join(QStringLiteral(", ")));
+        colonne << quotato(c);
     RegistroStatement s;
-    s.Valori << r.Dal << QDateTime(r.Al.addDays(1), QTime(0, 0));
-    if (r.IDProd != 0) {
-        sql += QStringLiteral(" AND IDProd = ?");
-        s.Valori << r.IDProd;
-    }
-    if (r.IDUtente != 0) {
-        sql += QStringLiteral(" AND IDUtente = ?");
-        s.Valori << r.IDUtente;
-    }
-    if (r.IDDL != 0) {
-        sql += QStringLiteral(" AND IDDL = ?");
-        s.Valori << r.IDDL;
-    }
-    if (r.IDFornitore != 0) {
-        sql += QStringLiteral(" AND Iva <> 0 AND IDEditore = ?");
-        s.Valori << r.IDFornitore;
-    }
-    if (r.IDTipoProdotto != 0) {
-        sql += QStringLiteral(" AND IDTipoProdotto = ?");
-        s.Valori << r.IDTipoProdotto;
-    }
-    if (r.Riepilogo) {
-        sql = riepilogoSql(sql, r.Annuale);
-    } else {
-        sql += QStringLiteral(" ORDER BY DataOraVendita, IDDocumentoRiga");
-    }
-    s.Sql = sql;
+    s.Sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + righeSql(r, &s.Valori) +
+            QStringLiteral(" ORDER BY DataOraVendita, IDDocumentoRiga");
     return s;
 }
 

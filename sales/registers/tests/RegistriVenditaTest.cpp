@@ -260,6 +260,108 @@ TEST_F(RegistriVenditaTest, TheSummarySumsCopiesWithTheSameTotals)
     }
 }
 
+// The summary gives what grouping the detail rows of the view by its keys gives, row for row and
+// column for column, whatever the range and the filters: rows without a sale time (the
+// document's day), rows without an issue (their description, case aside), a row's own purchase
+// price, a product without a title, note rows and documents that are no sale.
+TEST_F(RegistriVenditaTest, TheSummaryIsTheDetailGroupedByItsKeys)
+{
+    esegui("INSERT INTO Documenti (IDDocumento, IDTipoDocumento, Numero, Data, IDFornitore) VALUES "
+           "(902, 9, 1, '2024-06-12', 30), (903, 8, 1, '2024-06-12', 30)");
+    esegui("INSERT INTO Prodotti (IDProd, Testata, IDTipoProdotto, IDDL, IDEditore) VALUES (500, NULL, 8, 0, 40)");
+    esegui("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDIva, PrezzoCessione) VALUES (5000, 500, 0, 2, 0.5)");
+    vendita(1, alle(12, 8), 1001, "2", "1.6", "1.2");
+    vendita(2, alle(12, 9), 1001, "1", "1.6", "1.2", 2);
+    vendita(3, alle(12, 9, 30), 1001, "1", "1.5", "1.1");
+    vendita(4, alle(12, 10), 2000, "3", "1.22", "1");
+    vendita(5, alle(12, 11), 3000, "1", "10", "10", 2, "P");
+    vendita(6, alle(11, 23, 59, 59), 1001, "5", "1.6", "1.2");
+    vendita(7, alle(13, 0), 4001, "1", "5", "4");
+    auto riga = [this](int id, int documento, int uscita, const QString& descrizione, const QString& qta, const QString& prezzo,
+                       const QString& netto, const QString& cessione, const QDateTime& quando) {
+        esegui("INSERT INTO DocumentiRighe (IDDocumentoRiga, IDDocumento, IDUscita, Descrizione, Qta, PrezzoCopertina, PrezzoNetto, "
+               "PrezzoCessione, DataOraVendita, IDOperatore, Provenienza, IDCausaleMovimento) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 'D', 21)",
+               {id, documento, uscita, descrizione, qta, prezzo, netto, cessione, quando});
+    };
+    riga(8, 901, 4001, "Mensile", "1", "5", "4", "0", alle(12, 0));
+    riga(9, 902, 0, "Ricarica", "1", "10", "10", "0", alle(12, 0));
+    riga(10, 901, 0, "RICARICA", "2", "10", "10", "0", alle(12, 12));
+    riga(11, 901, 0, "Nota", "0", "0", "0", "0", alle(12, 12));
+    riga(12, 901, 2000, "Caramelle", "1", "1.22", "1", "0.8", alle(12, 12, 30));
+    riga(13, 901, 5000, "Gomme", "2", "2", "1.64", "0", alle(12, 13));
+    riga(14, 903, 1001, "Corriere", "4", "1.6", "1.2", "0", alle(12, 14));
+    // Served without a sale time: they take their document's day.
+    esegui("UPDATE DocumentiRighe SET DataOraVendita = NULL WHERE IDDocumentoRiga IN (8, 9)");
+
+    // The keys' grouping over the detail statement, each text's lowest spelling shown.
+    auto riferimento = [](const RegistroRicerca& r) {
+        RegistroRicerca d = r;
+        d.Riepilogo = false;
+        RegistroStatement s = RegistroStatementCrea(d);
+        const QString edicola = "RagioneSociale, Indirizzo, Cap, Citta, Prov, Telefono, CodiceFiscale, PartitaIva";
+        QStringList minimi;
+        for (const QString& e : edicola.split(", "))
+            minimi << QStringLiteral("MIN(%1::text) AS %1").arg(e);
+        const QString chiavi = r.Annuale ? "Testata, NumeroCopertina, PrezzoCopertina, Iva, IDDL, PrezzoNetto, PrezzoCessione, Aliquota, "
+                                         : "Testata, NumeroCopertina, PrezzoCopertina, Iva, PrezzoNetto, PrezzoCessione, Aliquota, IDDL, ";
+        s.Sql = QStringLiteral("SELECT MIN(Testata::text) AS Testata, MIN(NumeroCopertina::text) AS NumeroCopertina, PrezzoCopertina, "
+                               "SUM(Qta) AS Qta, Aliquota, %1PrezzoNetto, PrezzoCessione, Iva, ''::text AS IDProd, %2%3 FROM (%4) d (Testata, "
+                               "NumeroCopertina, PrezzoCopertina, Qta, DataOraVendita, Cliente, Username, DL, IDDL, Aliquota, PrezzoNetto, "
+                               "PrezzoCessione, Iva, IDProd, RagioneSociale, Indirizzo, Cap, Citta, Prov, Telefono, CodiceFiscale, "
+                               "PartitaIva, Provenienza) "
+                               "GROUP BY %5%6 ORDER BY %5%6")
+                    .arg(r.Annuale ? "" : "IDDL, ", r.Annuale ? "IDDL, " : "", minimi.join(", "), s.Sql, chiavi, edicola);
+        return s;
+    };
+    auto righe = [](const RegistroStatement& s) {
+        Connection cn(DataConnectionString());
+        Query q(cn, s.Sql, s.Valori);
+        q.execOrThrow();
+        QStringList l, nomi;
+        for (int i = 0; i < q.columnCount(); ++i)
+            nomi << q.columnName(i).toLower();
+        l << nomi.join('|');
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.columnCount(); ++i)
+                v << (q.value(i).isNull() ? "NULL" : q.value(i).toString());
+            l << v.join('|');
+        }
+        return l;
+    };
+    struct Caso {
+        const char* nome;
+        int dal, al;
+        int IDProd, IDUtente, IDDL, IDFornitore, IDTipoProdotto;
+    };
+    const Caso casi[] = {
+        {"giorno", 12, 12, 0, 0, 0, 0, 0},       {"periodo", 11, 13, 0, 0, 0, 0, 0},    {"titolo", 11, 13, 100, 0, 0, 0, 0},
+        {"operatore", 11, 13, 0, 2, 0, 0, 0},    {"distributore", 11, 13, 0, 0, 10, 0, 0}, {"fornitore", 12, 12, 0, 0, 0, 40, 0},
+        {"tipo prodotto", 12, 12, 0, 0, 0, 0, 8}, {"operatore e tipo", 12, 12, 0, 1, 0, 0, 8}, {"vuoto", 14, 14, 0, 0, 0, 0, 0},
+    };
+    for (const Caso& c : casi) {
+        for (bool annuale : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (annuale ? " annuale" : " giornaliero"));
+            RegistroRicerca r;
+            r.Dal = alle(c.dal, 0);
+            r.Al = QDate(2024, 6, c.al);
+            r.IDProd = c.IDProd;
+            r.IDUtente = c.IDUtente;
+            r.IDDL = c.IDDL;
+            r.IDFornitore = c.IDFornitore;
+            r.IDTipoProdotto = c.IDTipoProdotto;
+            r.Riepilogo = true;
+            r.Annuale = annuale;
+            const QStringList attese = righe(riferimento(r));
+            EXPECT_EQ(righe(RegistroStatementCrea(r)), attese);
+            if (QLatin1String(c.nome) == QLatin1String("giorno")) {
+                // Caramelle twice (its own purchase price), Corriere twice, Gomme, Guida Locale, Mensile, Ricarica.
+                EXPECT_EQ(attese.size(), 9) << attese.join('\n').toStdString();
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // A search of the registers is planned for its period every time, also after the fifth search on
