@@ -69,7 +69,7 @@ public:
             const QVariant valore = index.data(Qt::DisplayRole);
             const bool testo = valore.typeId() == QMetaType::QString;
             if ((testo || !valore.isValid()) && !index.data(Qt::FontRole).isValid() && !index.data(Qt::DecorationRole).isValid() &&
-                !index.data(Qt::CheckStateRole).isValid()) {
+                !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::SizeHintRole).isValid()) {
                 if (!testo) {
                     if (!mVuota.isValid())
                         mVuota = QStyledItemDelegate::sizeHint(option, index);
