@@ -74,22 +74,30 @@ void rigaAllinea(Connection& cn, const DocumentoAperto& d, int IDDocumentoRiga)
                 {movimentoCodice(d.Movimento), d.ValorizzazioneMagazzino, IDDocumentoRiga});
 }
 
-// From a statement of the program's driver or a kept one: the columns of kRigaColonne.
+// From a statement of the program's driver or a kept one, of the columns of kRigaColonne: the
+// key, document, number, issue, quantity, description, unit, prices and VAT.
 template <class Righe>
-DocumentoRiga rigaLeggi(const Righe& q)
+void rigaPrincipaleLeggi(const Righe& q, DocumentoRiga& r)
 {
-    DocumentoRiga r;
     r.IDDocumentoRiga = q.value(0).toInt();
     r.IDDocumento = q.value(1).toInt();
     r.NumeroRiga = q.value(2).toInt();
     r.IDUscita = q.value(3).toInt();
     r.Qta = Currency::fromVariant(q.value(4));
-    r.QtaRec = Currency::fromVariant(q.value(5));
     r.Descrizione = ColonnaTesto(q.value(6));
     r.UM = ColonnaTesto(q.value(7));
     r.PrezzoNetto = q.value(8).toString();
     r.PrezzoCopertina = q.value(9).toString();
     r.IVA = Currency::fromVariant(q.value(10));
+}
+
+// The same, every column of kRigaColonne.
+template <class Righe>
+DocumentoRiga rigaLeggi(const Righe& q)
+{
+    DocumentoRiga r;
+    rigaPrincipaleLeggi(q, r);
+    r.QtaRec = Currency::fromVariant(q.value(5));
     r.IDCausaleMovimento = q.value(11).toInt();
     r.DataOraVendita = ColonnaData(q.value(12));
     r.Spunta = ColonnaFlag(q.value(13));
@@ -451,17 +459,7 @@ RigaConTotali rigaConTotaliLeggi(Comando& c)
     RigaConTotali esito;
     // What its callers take of the row: the till reads it back at every scan, and each column
     // read is a value made (a date parsed) for nobody.
-    DocumentoRiga& r = esito.Riga;
-    r.IDDocumentoRiga = c.value(0).toInt();
-    r.IDDocumento = c.value(1).toInt();
-    r.NumeroRiga = c.value(2).toInt();
-    r.IDUscita = c.value(3).toInt();
-    r.Qta = Currency::fromVariant(c.value(4));
-    r.Descrizione = ColonnaTesto(c.value(6));
-    r.UM = ColonnaTesto(c.value(7));
-    r.PrezzoNetto = c.value(8).toString();
-    r.PrezzoCopertina = c.value(9).toString();
-    r.IVA = Currency::fromVariant(c.value(10));
+    rigaPrincipaleLeggi(c, esito.Riga);
     // After the row's 19 columns, what it moved, then what the statement read.
     esito.RighePrima = c.value(20).toInt();
     esito.UltimaPrima = c.value(21).toInt();
