@@ -57,34 +57,57 @@ namespace {
 
 // The list's rows are one line of text each: a row's height is measured once for the list's font,
 // not by laying out the texts of the first row anew at every scan, which is what the view asks
-// for to learn its one row height; a width is the text's advance.
+// for to learn its one row height; a width is the text's advance. A plain cell (a text of one
+// line or none, no font, icon or check box of its own) is told from the model's values alone,
+// without the whole style option the view's layout would otherwise build at every scan.
 class RigaUnaLinea : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (mAltezza >= 0 && option.font == mFont && option.features == QStyleOptionViewItem::None) {
+            const QVariant valore = index.data(Qt::DisplayRole);
+            const bool testo = valore.typeId() == QMetaType::QString;
+            if ((testo || !valore.isValid()) && !index.data(Qt::FontRole).isValid() && !index.data(Qt::DecorationRole).isValid() &&
+                !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::SizeHintRole).isValid()) {
+                if (!testo) {
+                    if (!mVuota.isValid())
+                        mVuota = QStyledItemDelegate::sizeHint(option, index);
+                    return mVuota;
+                }
+                const QString t = valore.toString();
+                if (!t.contains(QLatin1Char('\n')))
+                    return misura(index, t, mMetriche);
+            }
+        }
         QStyleOptionViewItem o(option);
         initStyleOption(&o, index);
         if (!o.text.contains(QLatin1Char('\n')) && o.features == QStyleOptionViewItem::HasDisplay) {
             const QString testo = o.text;
             if (mAltezza < 0 || o.font != mFont) {
                 mFont = o.font;
+                mMetriche = o.fontMetrics;
                 o.text = QStringLiteral("Hg");
                 const QSize campione = QStyledItemDelegate::sizeHint(o, index);
                 mAltezza = campione.height();
                 mMargine = campione.width() - o.fontMetrics.horizontalAdvance(o.text);
                 mLarghezze.clear();
+                mVuota = QSize();
             }
-            // A stretched column takes the width the others leave, whatever its texts measure.
-            const auto* vista = qobject_cast<const QTreeView*>(parent());
-            if (vista && vista->header()->sectionResizeMode(index.column()) == QHeaderView::Stretch)
-                return {mMargine, mAltezza};
-            return {larghezza(o.fontMetrics, testo) + mMargine, mAltezza};
+            return misura(index, testo, o.fontMetrics);
         }
         return QStyledItemDelegate::sizeHint(option, index);
     }
 
 private:
+    QSize misura(const QModelIndex& index, const QString& testo, const QFontMetrics& metriche) const
+    {
+        // A stretched column takes the width the others leave, whatever its texts measure.
+        const auto* vista = qobject_cast<const QTreeView*>(parent());
+        if (vista && vista->header()->sectionResizeMode(index.column()) == QHeaderView::Stretch)
+            return {mMargine, mAltezza};
+        return {larghezza(metriche, testo) + mMargine, mAltezza};
+    }
     // The view asks the widths of the top row at each layout, and most of its texts (quantities,
     // amounts) recur: each text is measured once for the font.
     int larghezza(const QFontMetrics& metriche, const QString& testo) const
@@ -101,7 +124,35 @@ private:
     mutable int mAltezza = -1;
     mutable int mMargine = 0;
     mutable QFont mFont;
-    mutable QHash<QString, int> mLarghezze;  // for mFont
+    mutable QFontMetrics mMetriche{QFont()};  // of mFont
+    mutable QSize mVuota;                     // a cell with no text, for mFont
+    mutable QHash<QString, int> mLarghezze;   // for mFont
+};
+
+// A line of the list. Its row's key and its columns' alignment are the item's own rather than
+// values stored in the list's model: the key the server gives back after the line is shown
+// changes nothing the view draws, so the view is not told to measure the top row again.
+class VoceVendita : public QTreeWidgetItem {
+public:
+    VoceVendita() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::UserRole)
+            return mChiave;
+        if (role == Qt::TextAlignmentRole && column > 0 && column < 9)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == Qt::UserRole)
+            mChiave = value;
+        else
+            QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QVariant mChiave;
 };
 
 // The list's header: its size hint depends only on its titles, font and style, yet the view asks
@@ -113,6 +164,7 @@ public:
     {
         connect(this, &QHeaderView::sectionCountChanged, this, [this] { mMisura = QSize(); });
         connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { mMisura = QSize(); });
+        minimoFissa();
     }
     void setModel(QAbstractItemModel* model) override
     {
@@ -138,9 +190,20 @@ protected:
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
             mMisura = QSize();
         QHeaderView::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            minimoFissa();
     }
 
 private:
+    // A section's least width is worked out from the font and style at each ask, and the stretched
+    // column's share is worked out again at each row added, asking it for every section: the same
+    // width is kept as a value until the font or the style change.
+    void minimoFissa()
+    {
+        setMinimumSectionSize(-1);
+        setMinimumSectionSize(minimumSectionSize());
+    }
+
     mutable QSize mMisura;
     mutable int mNascoste = 0;
     mutable bool mIndicatore = false;
@@ -187,6 +250,9 @@ QString dataTesto(const QVariant& v)
 // A quantity or rate as plain text: "2", "2,5".
 QString testoQuantita(const Currency& c)
 {
+    // A whole number, as most quantities and rates are, without the four decimals to take off.
+    if (c.raw() % Currency::Scale == 0)
+        return QString::number(c.raw() / Currency::Scale);
     QString t = c.toString(4);
     while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
         t.chop(1);
@@ -835,19 +901,24 @@ void VenditaPanel::MascheraVenditaClear(bool ClearTitle)
 {
     IDUscitaMaschera = 0;
     mMascheraValida = false;
+    // What is empty already is left: a scan sold without the mask finds most of it so.
     if (ClearTitle) {
         setTabOrder(txtComboBox, lstComboBox);
-        txtComboBox->clear();
-        lstComboBox->clear();
+        if (!txtComboBox->text().isEmpty())
+            txtComboBox->clear();
+        if (lstComboBox->count() > 0)
+            lstComboBox->clear();
     }
-    {
+    if (cboUscite->count() > 0) {
         const QSignalBlocker b(cboUscite);
         cboUscite->clear();
     }
     for (QLabel* l : {LblMAX, LblEuro})
-        l->clear();
+        if (!l->text().isEmpty())
+            l->clear();
     for (QLineEdit* e : {txtBarcode, txtDataResa, txtDataUscita, txtGiacenza, txtlocazione, txtNum})
-        e->clear();
+        if (!e->text().isEmpty())
+            e->clear();
     InfoEditorialiShow(false);
     txtGiacenzaColore(false);
     // An in-store price serves only the scan that carried it.
@@ -1003,11 +1074,16 @@ void voceScrivi(QTreeWidgetItem* item, const RigaElenco& r)
 
 QTreeWidgetItem* voceElenco(const RigaElenco& r)
 {
-    auto* item = new QTreeWidgetItem;
+    auto* item = new VoceVendita;
     voceScrivi(item, r);
-    for (int c = 1; c < 9; ++c)
-        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+// Whether two rows show the same texts: the columns are made of these alone.
+bool stessiTesti(const RigaElenco& a, const RigaElenco& b)
+{
+    return a.Descrizione == b.Descrizione && a.UM == b.UM && a.Qta == b.Qta && a.PrezzoCopertina == b.PrezzoCopertina &&
+           a.IVA.isNull() == b.IVA.isNull() && ColonnaImporto(a.IVA) == ColonnaImporto(b.IVA) && a.Imponibile() == b.Imponibile();
 }
 
 }  // namespace
@@ -1084,9 +1160,15 @@ bool VenditaPanel::VenditaSubito(int IDUscita)
         return fallita();
     }
     if (v.Elenco) {
-        // The row as written, with its key.
+        // The row as written, with its key; its texts are formatted again only when they differ
+        // from those shown.
+        const bool stessi = stessiTesti(mRighe.first(), v.Righe.first());
         mRighe.first() = v.Righe.first();
-        voceScrivi(lvwVendite->topLevelItem(0), mRighe.first());
+        QTreeWidgetItem* primo = lvwVendite->topLevelItem(0);
+        if (stessi)
+            primo->setData(0, Qt::UserRole, QStringLiteral("#") + QString::number(mRighe.first().IDDocumentoRiga));
+        else
+            voceScrivi(primo, mRighe.first());
     }
     if (!prima.Segue(v)) {
         // Another hand changed the sale meanwhile: the list is read again.

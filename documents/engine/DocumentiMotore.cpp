@@ -74,22 +74,30 @@ void rigaAllinea(Connection& cn, const DocumentoAperto& d, int IDDocumentoRiga)
                 {movimentoCodice(d.Movimento), d.ValorizzazioneMagazzino, IDDocumentoRiga});
 }
 
-// From a statement of the program's driver or a kept one: the columns of kRigaColonne.
+// From a statement of the program's driver or a kept one, of the columns of kRigaColonne: the
+// key, document, number, issue, quantity, description, unit, prices and VAT.
 template <class Righe>
-DocumentoRiga rigaLeggi(const Righe& q)
+void rigaPrincipaleLeggi(const Righe& q, DocumentoRiga& r)
 {
-    DocumentoRiga r;
     r.IDDocumentoRiga = q.value(0).toInt();
     r.IDDocumento = q.value(1).toInt();
     r.NumeroRiga = q.value(2).toInt();
     r.IDUscita = q.value(3).toInt();
     r.Qta = Currency::fromVariant(q.value(4));
-    r.QtaRec = Currency::fromVariant(q.value(5));
     r.Descrizione = ColonnaTesto(q.value(6));
     r.UM = ColonnaTesto(q.value(7));
     r.PrezzoNetto = q.value(8).toString();
     r.PrezzoCopertina = q.value(9).toString();
     r.IVA = Currency::fromVariant(q.value(10));
+}
+
+// The same, every column of kRigaColonne.
+template <class Righe>
+DocumentoRiga rigaLeggi(const Righe& q)
+{
+    DocumentoRiga r;
+    rigaPrincipaleLeggi(q, r);
+    r.QtaRec = Currency::fromVariant(q.value(5));
     r.IDCausaleMovimento = q.value(11).toInt();
     r.DataOraVendita = ColonnaData(q.value(12));
     r.Spunta = ColonnaFlag(q.value(13));
@@ -105,16 +113,24 @@ const char* kRigaColonne =
     "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA, "
     "IDCausaleMovimento, DataOraVendita, Spunta, IDOperatore, Provenienza, IDCliente, IDDocRif, IDDocRigaRif";
 
+// A quantity or rate's text; the zero most rows carry (what is received of a sale, the VAT of a
+// publication) is made once.
+QString testoSql(const Currency& c)
+{
+    static const QString zero = Currency().toSql();
+    return c.isZero() ? zero : c.toSql();
+}
+
 QVariantList rigaValori(const DocumentoRiga& r)
 {
     return {r.IDUscita,
-            r.Qta.toSql(),
-            r.QtaRec.toSql(),
+            testoSql(r.Qta),
+            testoSql(r.QtaRec),
             r.Descrizione,
             r.UM,
             decimale(r.PrezzoNetto),
             decimale(r.PrezzoCopertina),
-            r.IVA.toSql(),
+            testoSql(r.IVA),
             r.IDCausaleMovimento,
             dataSql(r.DataOraVendita),
             r.Spunta,
@@ -426,7 +442,8 @@ QVariantList rigaConTotaliValori(int IDDocumento, const DocumentoRiga& r)
 {
     QVariantList valori{IDDocumento, QStringLiteral("IDDocumentoRiga"), IDDocumento, r.NumeroRiga, r.NumeroRiga, IDDocumento};
     valori += rigaValori(r);
-    valori += {r.IDUscita, r.Qta.toSql(), IDDocumento, IDDocumento};
+    // The quantity's text once: the stock's movement takes the row's own.
+    valori += {r.IDUscita, valori.at(7), IDDocumento, IDDocumento};
     // A text that is not there (a unit the issue has not) is Null, as the driver's statements
     // write it; the kept statement would write it empty.
     for (QVariant& v : valori)
@@ -440,7 +457,9 @@ RigaConTotali rigaConTotaliLeggi(Comando& c)
     if (!c.next() || c.value(0).toInt() == 0)
         throw Fallimento(QStringLiteral("Riga non scritta"), QStringLiteral("DocumentoRigaAdd"));
     RigaConTotali esito;
-    esito.Riga = rigaLeggi(c);
+    // What its callers take of the row: the till reads it back at every scan, and each column
+    // read is a value made (a date parsed) for nobody.
+    rigaPrincipaleLeggi(c, esito.Riga);
     // After the row's 19 columns, what it moved, then what the statement read.
     esito.RighePrima = c.value(20).toInt();
     esito.UltimaPrima = c.value(21).toInt();

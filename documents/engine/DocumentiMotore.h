@@ -106,7 +106,8 @@ int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& documento, const Doc
 // A new row of an open document with the header's totals, in one statement: the key and row
 // number as DocumentoRigaAdd gives them, the stock the row moves (a type that moves at closing
 // moves nothing yet), and the totals as DocumentiSetTotali stores them, left as they were when a
-// row of the document lacks what they need. The row as stored, and what the document held before.
+// row of the document lacks what they need. The row as stored (its key, document, number, issue,
+// quantity, description, unit, prices and VAT), and what the document held before.
 struct RigaConTotali {
     DocumentoRiga Riga;
     int RighePrima = 0;   // the document's rows before this one

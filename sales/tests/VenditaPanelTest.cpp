@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractItemDelegate>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -512,6 +514,53 @@ TEST_F(VenditaPanelTest, TheRowEditorChangesQuantityAndPriceWithTheStock)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(messaggi(), QStringList{"Impossibile completare l'operazione"});
     w->cmdAnnulla->click();
+}
+
+// The lines a scan adds show, carry and measure what the same lines read again from the sale do;
+// a plain cell measures as the delegate's whole road measures it.
+TEST_F(VenditaPanelTest, ScannedLinesMatchTheLinesReadAgain)
+{
+    scansiona("977112345678900012");
+    scansiona("2100020");
+    ASSERT_EQ(p->lvwVendite->topLevelItemCount(), 2);
+    QTreeWidget* l = p->lvwVendite;
+    const auto linee = [&] {
+        QStringList v;
+        for (int r = 0; r < l->topLevelItemCount(); ++r)
+            for (int c = 0; c < l->columnCount(); ++c)
+                v << l->topLevelItem(r)->text(c) + "|" + QString::number(l->topLevelItem(r)->textAlignment(c)) + "|" +
+                         l->topLevelItem(r)->data(c, Qt::UserRole).toString();
+        return v;
+    };
+    QStyleOptionViewItem o;
+    o.initFrom(l);
+    o.font = l->font();
+    o.fontMetrics = QFontMetrics(o.font);
+    o.widget = l;
+    const auto misure = [&] {
+        QList<QSize> v;
+        for (int r = 0; r < l->topLevelItemCount(); ++r) {
+            for (int c = 0; c < l->columnCount(); ++c)
+                v << l->itemDelegate()->sizeHint(o, l->model()->index(r, c));
+            v << l->visualItemRect(l->topLevelItem(r)).size();
+        }
+        return v;
+    };
+    const QStringList scansionate = linee();
+    const QList<QSize> misurate = misure();
+    EXPECT_TRUE(scansionate.first().endsWith("|#" + ScalarOrThrow(*admin, "SELECT max(IDDocumentoRiga)::text FROM DocumentiRighe").toString()));
+    ASSERT_TRUE(p->DocumentoRigheLoad());
+    EXPECT_EQ(linee(), scansionate);
+    EXPECT_EQ(misure(), misurate);
+
+    QTreeWidgetItem* primo = l->topLevelItem(0);
+    for (int c = 0; c < l->columnCount(); ++c) {
+        const QModelIndex i = l->model()->index(0, c);
+        const QSize semplice = l->itemDelegate()->sizeHint(o, i);
+        // A font of its own, the list's own, takes the cell through the whole style option.
+        primo->setFont(c, l->font());
+        EXPECT_EQ(l->itemDelegate()->sizeHint(o, i), semplice) << c;
+    }
 }
 
 }  // namespace
