@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSerialPort>
@@ -592,13 +593,10 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
         MSFlexGrid1->setItem(n, 2, cella(FormatImporto(r.PrezzoRiga)));
         MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
     }
-    QList<RigaSalvata> salvate;
-    try {
-        salvate = invio.raccogli();
-    } catch (...) {
-        MSFlexGrid1->setRowCount(prima);
-        throw;
-    }
+    // A refused insert takes the lines it showed off the grid again.
+    auto togli = qScopeGuard([&] { MSFlexGrid1->setRowCount(prima); });
+    const QList<RigaSalvata> salvate = invio.raccogli();
+    togli.dismiss();
     const bool allineata = salvate.size() == righe.size() && salvate.first().NumeroRiga == prima;
     if (riletto)
         *riletto = !allineata;
@@ -1083,7 +1081,10 @@ QList<RigaConto> frmNevariBar::righeConto() const
 {
     QList<RigaConto> righe;
     for (int n = 0; n < MSFlexGrid1->rowCount(); ++n) {
-        RigaConto r{testoCella(MSFlexGrid1, n, 3).toInt(), testoCella(MSFlexGrid1, n, 1), testoCella(MSFlexGrid1, n, 2)};
+        RigaConto r;
+        r.IDUscita = testoCella(MSFlexGrid1, n, 3).toInt();
+        r.Qta = testoCella(MSFlexGrid1, n, 1);
+        r.Importo = testoCella(MSFlexGrid1, n, 2);
         if (const QTableWidgetItem* i = MSFlexGrid1->item(n, 3)) {
             r.IDRiga = i->data(kRuoloRiga).toLongLong();
             r.QtaSalvata = Currency::fromString(i->data(kRuoloQta).toString());

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <sys/file.h>
@@ -391,30 +392,37 @@ void Scambia(Connection& cn, const QString& nuovo, const QString& database, cons
     for (int prova = 1;; ++prova) {
         ConnectionPool::closeIdle(database);
         SessioniTermina(cn, nuovo, database);
-        try {
-            cn.beginOrThrow();
-            const bool esiste =
-                ScalarOrThrow(cn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname = ?)"), {database}).toBool();
-            if (esiste) {
-                ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(database) + QStringLiteral(" RENAME TO ") +
-                                    QuoteIdentifier(vecchio));
-                // What the next start reads when this run dies before the drop.
-                ExecOrThrow(cn, QStringLiteral("COMMENT ON DATABASE ") + QuoteIdentifier(vecchio) + QStringLiteral(" IS '") +
-                                    QString(database).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
-            }
-            if (passi)
-                passi({QStringLiteral("scambio"), 0, 0, QString()});
-            ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" RENAME TO ") +
-                                QuoteIdentifier(database));
-            ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(database) + QStringLiteral(" ALLOW_CONNECTIONS true"));
-            cn.commitOrThrow();
+        std::optional<Failure> errore;
+        const bool fatto = Confine(
+            [&] {
+                cn.beginOrThrow();
+                const bool esiste =
+                    ScalarOrThrow(cn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname = ?)"), {database}).toBool();
+                if (esiste) {
+                    ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(database) + QStringLiteral(" RENAME TO ") +
+                                        QuoteIdentifier(vecchio));
+                    // What the next start reads when this run dies before the drop.
+                    ExecOrThrow(cn, QStringLiteral("COMMENT ON DATABASE ") + QuoteIdentifier(vecchio) + QStringLiteral(" IS '") +
+                                        QString(database).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+                }
+                if (passi)
+                    passi({QStringLiteral("scambio"), 0, 0, QString()});
+                ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" RENAME TO ") +
+                                    QuoteIdentifier(database));
+                ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(database) + QStringLiteral(" ALLOW_CONNECTIONS true"));
+                cn.commitOrThrow();
+                return true;
+            },
+            [&](const Failure& f) {
+                errore = f;
+                return false;
+            });
+        if (fatto)
             return;
-        } catch (const Failure& f) {
-            if (cn.inTransaction())
-                cn.rollback();
-            if (f.numero != QLatin1String("55006") || prova >= 5)
-                throw;
-        }
+        if (cn.inTransaction())
+            cn.rollback();
+        if (errore->numero != QLatin1String("55006") || prova >= 5)
+            throw *errore;
     }
 }
 

@@ -280,7 +280,7 @@ TEST_F(BarContoTest, AReceiptRecordsTheBillOnceAndSendsItToTheRegister)
     EXPECT_EQ(giacenze(), "8 9");
     EXPECT_EQ(righe(0), "");
     EXPECT_EQ(righe(3), "0:1010:1:2.5");
-    const QByteArray ricevuto = linea.leggi();
+    const QByteArray ricevuto = linea.leggiFino("1T");
     EXPECT_TRUE(ricevuto.contains("1T")) << ricevuto.toStdString();
     EXPECT_EQ(bar->MSFlexGrid1->rowCount(), 0);
     EXPECT_EQ(bar->TextPezzi->text(), "0");

@@ -160,8 +160,9 @@ protected:
             ASSERT_EQ(dopo.size(), prima.size() + 1);
             EXPECT_EQ(dopo.mid(0, prima.size()), prima);
             EXPECT_EQ(dopo.last().uscita, p == Aggiungi0 ? 1000 : 1010);
-            if (viste == prima)
+            if (viste == prima) {
                 EXPECT_EQ(mostrate(w), dopo);
+            }
             EXPECT_EQ(vendite(), venditePrima);
             return;
         }
@@ -180,8 +181,9 @@ protected:
             EXPECT_EQ(dopo, prima);
             EXPECT_EQ(vendite(), venditePrima);
             EXPECT_EQ(movimenti(), movimentiPrima);
-            if (rifiutato)
+            if (rifiutato) {
                 EXPECT_EQ(mostrate(w), dopo);
+            }
             return;
         }
         EXPECT_FALSE(rifiutato);

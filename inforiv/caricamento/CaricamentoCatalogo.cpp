@@ -261,7 +261,7 @@ void CaricamentoCatalogo::accoda(Comando& c, const QVariantList& valori)
             throw Failure(QString::fromLatin1(kAnagrafica), cn_.lastFailure().descrizione, QStringLiteral("savepoint"));
         puntoAperto_ = true;
     }
-    voci_.append(Voce{&c, valori, QString(), tipo_, line_, n_});
+    voci_.append(Voce{&c, valori, QString(), tipo_, line_, n_, QString(), QString()});
     if (&c != insUscita_.get()) {
         dopo_.append(voci_.size() - 1);
         return;
@@ -275,11 +275,7 @@ void CaricamentoCatalogo::inviaUscite()
 {
     if (guasto_ || righeUscite_.isEmpty())
         return;
-    try {
-        copiaUscite_->invia(righeUscite_);
-    } catch (const Failure& f) {
-        guasto_ = f;
-    }
+    Confine([&] { copiaUscite_->invia(righeUscite_); }, [&](const Failure& f) { guasto_ = f; });
     righeUscite_.clear();
 }
 
@@ -294,13 +290,8 @@ void CaricamentoCatalogo::Invia()
         return;
     inviaUscite();
     std::optional<Failure> errore = std::exchange(guasto_, std::nullopt);
-    if (!errore) {
-        try {
-            copiaUscite_->raccogli();
-        } catch (const Failure& f) {
-            errore = f;
-        }
-    }
+    if (!errore)
+        Confine([&] { copiaUscite_->raccogli(); }, [&](const Failure& f) { errore = f; });
     righeUscite_.clear();
     if (!errore && !dopo_.isEmpty()) {
         for (const qsizetype i : std::as_const(dopo_))
@@ -400,7 +391,7 @@ void CaricamentoCatalogo::Completa()
 
 void CaricamentoCatalogo::Errore(const QString& messaggio)
 {
-    Voce v{nullptr, {}, messaggio, tipo_, line_, n_};
+    Voce v{nullptr, {}, messaggio, tipo_, line_, n_, QString(), QString()};
     if (voci_.isEmpty())
         scriviErrore(v);
     else
@@ -415,7 +406,7 @@ void CaricamentoCatalogo::ErroreInatteso(const Failure& f)
 
 void CaricamentoCatalogo::ErroreSubito(const QString& messaggio)
 {
-    scriviErrore(Voce{nullptr, {}, messaggio, tipo_, line_, n_});
+    scriviErrore(Voce{nullptr, {}, messaggio, tipo_, line_, n_, QString(), QString()});
 }
 
 void CaricamentoCatalogo::manca(const QString& messaggio, const QString& sorgente)

@@ -174,7 +174,7 @@ TEST_F(PagamentoTesseraTest, TwoWorkstationsChargingOneCardAtOnceBothCharge)
     BadgeLetto card = BadgeLeggi(primo, kCard);
     VenditaTesseraAddebita(primo, vendite[0], card, Currency::fromString("1.6"), 1, Clock::today());
 
-    std::atomic<bool> avviato = false;
+    std::atomic<int> processo = 0;
     std::atomic<bool> finito = false;
     std::string errore;
     std::thread secondo([&] {
@@ -183,7 +183,7 @@ TEST_F(PagamentoTesseraTest, TwoWorkstationsChargingOneCardAtOnceBothCharge)
             cn.openOrThrow(DataConnectionString());
             cn.beginOrThrow();
             const BadgeLetto card = BadgeLeggi(cn, kCard);
-            avviato = true;
+            processo = ScalarOrThrow(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt();
             VenditaTesseraAddebita(cn, vendite[1], card, Currency::fromString("1.6"), 1, Clock::today());
             cn.commitOrThrow();
         } catch (const Failure& f) {
@@ -191,10 +191,12 @@ TEST_F(PagamentoTesseraTest, TwoWorkstationsChargingOneCardAtOnceBothCharge)
         }
         finito = true;
     });
-    // The second waits for the card until the first ends (well within the wait a save allows).
-    while (!avviato)
-        QThread::msleep(5);
-    QThread::msleep(700);
+    // The second waits for the card until the first ends: the server shows it waiting on a lock
+    // (however long the machine takes to get it there), and it has not finished.
+    while (processo == 0 && !finito)
+        QThread::yieldCurrentThread();
+    while (!finito && conta("SELECT count(*) FROM pg_locks WHERE pid = ? AND NOT granted", {processo.load()}) == 0)
+        QThread::yieldCurrentThread();
     EXPECT_FALSE(finito);
     primo.commitOrThrow();
     secondo.join();

@@ -40,20 +40,28 @@ QString PtyCoppia::programma() const
     return dir_->filePath(QStringLiteral("ttyA"));
 }
 
+namespace {
+// What the device has sent within attesaMs, appended; false when nothing came or the end closed.
+bool LeggiBlocco(int fd, int attesaMs, QByteArray& letti)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, attesaMs) <= 0)
+        return false;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    letti.append(buf, n);
+    return true;
+}
+}  // namespace
+
 QByteArray PtyCoppia::leggi(int quieteMs)
 {
     QByteArray letti;
     if (fd_ < 0)
         return letti;
-    for (;;) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, quieteMs) <= 0)
-            break;
-        char buf[4096];
-        const ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        letti.append(buf, n);
+    while (LeggiBlocco(fd_, quieteMs, letti)) {
     }
     return letti;
 }
@@ -61,15 +69,7 @@ QByteArray PtyCoppia::leggi(int quieteMs)
 QByteArray PtyCoppia::leggiFino(const QByteArray& fine)
 {
     QByteArray letti;
-    while (fd_ >= 0 && !letti.endsWith(fine)) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 60000) <= 0)
-            break;
-        char buf[4096];
-        const ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        letti.append(buf, n);
+    while (fd_ >= 0 && !letti.endsWith(fine) && LeggiBlocco(fd_, 60000, letti)) {
     }
     return letti;
 }

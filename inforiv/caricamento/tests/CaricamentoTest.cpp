@@ -399,10 +399,12 @@ TEST_F(CaricamentoTest, UnTitoloInPiuCorseDaUnSoloProdottoInOgniOrdineDelFile)
             }
         }
     }
-    for (const Riga& r : apfs)
-        if (r.tipo == u"AP")
+    for (const Riga& r : apfs) {
+        if (r.tipo == u"AP") {
             EXPECT_TRUE(attesa.contains(rtrim(atteso(r, "IDProdotto").toString()) + QLatin1Char(':') + atteso(r, "CodiceTestata").toString()))
                 << attesa.toStdString();
+        }
+    }
 }
 
 TEST_F(CaricamentoTest, IlCodiceCollezioneRestaComeLetto)

@@ -277,8 +277,9 @@ TEST_F(AnagraficheTest, ThePublishersInMemoryWriteWhatEditoreUpdateWrites)
     // The same parties: the stored ones by key, each new code always the same one.
     for (int i = 0; i < chiamate.size(); ++i) {
         SCOPED_TRACE(chiamate[i].first.toStdString() + "/" + chiamate[i].second.toStdString());
-        if (attese[i] >= 901 && attese[i] <= 905)
+        if (attese[i] >= 901 && attese[i] <= 905) {
             EXPECT_EQ(date[i], attese[i]);
+        }
         for (int j = 0; j < i; ++j)
             EXPECT_EQ(date[i] == date[j], attese[i] == attese[j]);
     }
