@@ -13,7 +13,14 @@
 //                                     lines that all differ (what the check must remember)
 //   bench_memory diverse [MB]         the check of a received file of MB (400) megabytes of lines
 //                                     of 20 to 120 bytes that all differ, under 64 MB
-// The aim for bomba, righe, senzafine, distinte and diverse: a peak under 64 MB, whatever the size.
+//   bench_memory importa [MB] [senzalimiti]
+//                                     the whole import of a delivery of MB (400) megabytes: notes
+//                                     of 500 lines over a quarter as many issues, into a database
+//                                     of its own (2 MB in the test run's short run); senzalimiti:
+//                                     with the bounds on what the import remembers raised past the
+//                                     file's size, to show what they keep out
+// The aim for bomba, righe, senzafine, distinte, diverse and importa: a peak under 64 MB, whatever
+// the size.
 // Prints the resident memory before the work and the peak of the whole process, in MB.
 #include <QApplication>
 #include <QFile>
@@ -26,13 +33,17 @@
 #include <QFileInfo>
 #include <zlib.h>
 
+#include "InfoRivGen.h"
+#include "bench/BenchRiepilogo.h"
 #include "bench/ReportBenchData.h"
+#include "core/ConnectionStrings.h"
 #include "exchange/flussi/ControlliFlussi.h"
 #include "exchange/transport/cUnzip.h"
 #include "inforiv/import/CInfoRivReader.h"
 #include "platform/ProgramFolder.h"
 #include "platform/report/ReportPages.h"
 #include "platform/report/ReportRenderer.h"
+#include "tests/support/TestServer.h"
 
 namespace {
 double peakMb()
@@ -75,6 +86,85 @@ int righeDiverse(const QTemporaryDir& dir, qint64 mb)
     const double picco = peakMb();
     std::printf("diverse mb=%lld lines=%llu ok=%d ms=%lld before_mb=%.1f peak_mb=%.1f (aim: under 64) %s\n", static_cast<long long>(mb),
                 static_cast<unsigned long long>(n), ok, static_cast<long long>(t.elapsed()), prima, picco, picco < 64 ? "met" : "MISSED");
+    return ok && picco < 64 ? 0 : 1;
+}
+
+// The whole import of a generated delivery of mb megabytes, written a block at a time: each
+// note's header, then its 500 lines, over a quarter as many issues as lines (more than the
+// import remembers of issues, titles and row numbers).
+int importaConsegna(const QTemporaryDir& dir, qint64 mb, bool senzaLimiti)
+{
+    constexpr int kPerNota = 500, kDL = 10, kPrimaUscita = 100000;
+    constexpr qint64 kRiga = 201 + 2;  // an FO line and its end
+    const qint64 righe = qMax<qint64>(kPerNota, (mb << 20) / kRiga / kPerNota * kPerNota);
+    const int uscite = int(qMax<qint64>(1, righe / 4));
+    TestDatabase db;
+    {
+        Connection admin(db.admin());
+        ExecOrThrow(admin, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
+                                          "VALUES (?, 'DL', 'Distribuzione Nord', '123', '0456')"),
+                    {kDL});
+        ExecOrThrow(admin, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, ?, 1 "
+                                          "FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
+                    {kDL, kPrimaUscita, kPrimaUscita, uscite});
+        ExecOrThrow(admin, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
+                                          "SELECT g, g, ?, 'K' || g, '1', '2024-03-05' "
+                                          "FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
+                    {kDL, kPrimaUscita, kPrimaUscita, uscite});
+        ExecOrThrow(admin, QStringLiteral("ANALYZE Prodotti, Uscite"));
+    }
+    const QString path = dir.filePath(QStringLiteral("consegna.txt"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray blocco;
+        InfoRivGen::RigaFornito r;
+        for (qint64 i = 0; i < righe; ++i) {
+            if (i % kPerNota == 0) {
+                r.bolla.numero = 5000 + i / kPerNota;
+                blocco += InfoRivGen::RigaBC(r.bolla) + "\r\n";
+            }
+            r.numeroRiga = int(i % kPerNota) + 1;
+            r.idProdotto = QStringLiteral("K%1").arg(kPrimaUscita + i % uscite);
+            r.fornito = 1 + i % 7;
+            r.k = int(i % 16);
+            blocco += InfoRivGen::RigaFO(r) + "\r\n";
+            if (blocco.size() >= (1 << 20) || i + 1 == righe) {
+                if (f.write(blocco) != blocco.size())
+                    return 1;
+                blocco.clear();
+            }
+        }
+    }
+    const double fileMb = double(QFileInfo(path).size()) / (1 << 20);
+    CInfoRivDomande domande;
+    domande.sino = [](const QString&, const QString&) { return false; };
+    domande.avviso = [](const QString&, int, const QString&) {};
+    const double prima = currentMb();
+    QElapsedTimer t;
+    t.start();
+    qint32 esito = -1;
+    {
+        CInfoRivReader lettore(domande);
+        if (senzaLimiti)
+            lettore.ImpostaLimiti({righe + 1, righe + 1, righe + 1});
+        lettore.Initialize(path);
+        if (lettore.ReaderOpen(kDL))
+            esito = lettore.SaveToDB();
+    }
+    const qint64 ms = t.elapsed();
+    const double picco = peakMb();
+    qint64 scritte = 0;
+    {
+        Connection admin(db.admin());
+        scritte = ScalarOrThrow(admin, QStringLiteral("SELECT count(*) FROM DocumentiRighe")).toLongLong();
+    }
+    ConnectionPool::closeIdle();
+    const bool ok = esito == 0 && scritte == righe;
+    std::printf("importa%s file_mb=%.1f lines=%lld rows=%lld ok=%d ms=%lld lines_s=%.0f before_mb=%.1f peak_mb=%.1f (aim: under 64) %s\n",
+                senzaLimiti ? " senzalimiti" : "", fileMb, static_cast<long long>(righe), static_cast<long long>(scritte), ok, static_cast<long long>(ms),
+                double(righe) * 1000.0 / double(qMax<qint64>(ms, 1)), prima, picco, picco < 64 ? "met" : "MISSED");
     return ok && picco < 64 ? 0 : 1;
 }
 
@@ -236,6 +326,9 @@ int main(int argc, char** argv)
     }
     if (what == QLatin1String("diverse"))
         return righeDiverse(dir, args.value(2, QStringLiteral("400")).toLongLong());
-    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB | distinte MB | diverse [MB]\n");
+    if (what == QLatin1String("importa"))
+        return importaConsegna(dir, Breve::dimensione(args.value(2, QStringLiteral("400")).toInt(), 2), args.value(3) == QLatin1String("senzalimiti"));
+    std::fprintf(stderr, "usage: bench_memory report ROWS [held] | filetest MB [nul] | bomba | righe MB | senzafine MB | distinte MB | diverse [MB] "
+                         "| importa [MB] [senzalimiti]\n");
     return 2;
 }

@@ -685,7 +685,9 @@ void DocumentiSoggettoRinumera(Connection& cn, const QString& tipo, int vecchia,
 // ---- The lines of a received delivery note ----
 
 struct CaricoBolla::Stato {
-    explicit Stato(Connection& cn) : cn(cn), comando(cn, sql(false)), nota(cn, sql(true))
+    Stato(Connection& cn, qsizetype uscite, qsizetype titoli)
+        : cn(cn), comando(cn, sql(false)), nota(cn, sql(true)), usciteTenute(qMax<qsizetype>(1, uscite)),
+          titoliTenuti(qMax<qsizetype>(1, titoli))
     {
         // The statement's plan does not depend on its values: planned once, not once per line.
         ExecOrThrow(cn, QString::fromLatin1(kPianiFissi));
@@ -712,10 +714,9 @@ struct CaricoBolla::Stato {
     };
     QHash<QString, Trovata> uscite;
     QList<QString> codiciAccodati;
-    // What the load remembers stays within these, whatever the file's size: past them it starts
-    // afresh (a code forgotten takes its lookups again, a title is made not sellable again).
-    static constexpr qsizetype kUsciteTenute = 16384;
-    static constexpr qsizetype kTitoliTenuti = 65536;
+    // What the load remembers stays within these, whatever the file's size.
+    const qsizetype usciteTenute;
+    const qsizetype titoliTenuti;
     static QString codiceDi(const RigaBolla& r) { return QString::number(r.IDDL) + QLatin1Char('\x1f') + r.IDProdotto; }
     // Row keys a block at a time, a batch's worth: one call per batch instead of one per line.
     QList<int> chiavi;
@@ -769,7 +770,7 @@ struct CaricoBolla::Stato {
     }
 };
 
-CaricoBolla::CaricoBolla(Connection& cn) : s_(new Stato(cn)) {}
+CaricoBolla::CaricoBolla(Connection& cn, qsizetype usciteTenute, qsizetype titoliTenuti) : s_(new Stato(cn, usciteTenute, titoliTenuti)) {}
 
 CaricoBolla::~CaricoBolla()
 {
@@ -845,12 +846,12 @@ CaricoBolla::Esiti CaricoBolla::esiti()
             u.DataUscita = ColonnaData(x.at(1));
             u.IDProd = x.at(2).toInt();
             if (i < codici.size() && x.size() > 3) {
-                if (s_->uscite.size() >= Stato::kUsciteTenute)
+                if (s_->uscite.size() >= s_->usciteTenute)
                     s_->uscite.clear();
                 s_->uscite.insert(codici.at(i), {u.IDUscita, x.at(3).toString()});
             }
             if (i < conCopie.size() && conCopie.at(i) && !x.at(2).isNull() && !s_->nonVendibili.contains(u.IDProd)) {
-                if (s_->nonVendibili.size() >= Stato::kTitoliTenuti)
+                if (s_->nonVendibili.size() >= s_->titoliTenuti)
                     s_->nonVendibili.clear();
                 s_->nonVendibili.insert(u.IDProd);
                 titoli.append(u.IDProd);

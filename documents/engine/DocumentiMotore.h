@@ -214,10 +214,13 @@ struct RigaBollaCaricata {
 // Prepared once for all the lines of a file, inside its transaction. The lines go many to a round
 // trip: accoda queues one, esiti reads the answers of all those queued, in order. Nothing else
 // may run on the connection while lines are queued; before the next accoda, a full queue
-// (pieno) is read.
+// (pieno) is read. What it remembers over the file stays within the caller's bounds, whatever
+// the file's size: usciteTenute issues found by their codes, titoliTenuti titles made not
+// sellable; past them it starts afresh (a code forgotten takes its lookups again, a title is
+// made not sellable again, which changes nothing).
 class CaricoBolla {
 public:
-    explicit CaricoBolla(Connection& cn);
+    CaricoBolla(Connection& cn, qsizetype usciteTenute, qsizetype titoliTenuti);
     ~CaricoBolla();
     bool pieno() const;
     void accoda(const RigaBolla& riga);

@@ -39,6 +39,16 @@ struct CInfoRivBollaErrata {
     QString TipoBolla;    // up to 8 characters
 };
 
+// What the load of a file's delivery-note lines remembers, past which it starts afresh: the row
+// numbers of the notes met (a note met again reads its rows from the database), the issues found
+// by their codes (looked up again) and the titles made not sellable (made so again). The memory
+// of the import stays within them whatever the file's size; the result is the same.
+struct CInfoRivLimiti {
+    qsizetype numeriRiga = 262144;
+    qsizetype uscite = 16384;
+    qsizetype titoli = 65536;
+};
+
 // Applies one received InfoRiv file of one distributor to the database. One reader per file:
 // Initialize, ReaderOpen, then (import only) SaveToDB once.
 class CInfoRivReader : public QObject {
@@ -71,6 +81,7 @@ public:
     // 0 applied and committed, 1 stopped by the user, 2 failed; 1 and 2 leave nothing of the file.
     qint32 SaveToDB();
     void Reset() { mCancel = false; }
+    void ImpostaLimiti(const CInfoRivLimiti& limiti) { mLimiti = limiti; }
     void Cancel() { mCancel = true; }
     bool InfoRivFlussoRemove(const QString& FlussoFilepath);
     bool InfoRivFlussoRename(const QString& FlussoFilepath);
@@ -173,6 +184,7 @@ private:
     [[noreturn]] void ImportFallisce(const QString& descrizione);
 
     CInfoRivDomande domande_;
+    CInfoRivLimiti mLimiti;
     std::vector<std::unique_ptr<CInfoRivTable>> tables_;
     QString mFilePathName;
     bool mCancel = false;

@@ -46,7 +46,10 @@ bool dataVuota(const QVariant& v)
 
 // Prepared once per call of FO_Load: the lines then go many to a round trip.
 struct CInfoRivReader::StatoFO {
-    explicit StatoFO(Connection& cn) : carico(cn) {}
+    StatoFO(Connection& cn, const CInfoRivLimiti& limiti)
+        : carico(cn, limiti.uscite, limiti.titoli), numeriMassimi(qMax<qsizetype>(1, limiti.numeriRiga))
+    {
+    }
     CaricoBolla carico;
     // The lines sent whose answers are still to be read, as a failure names them.
     struct InAttesa {
@@ -62,7 +65,7 @@ struct CInfoRivReader::StatoFO {
     QHash<qint32, QSet<qint64>> righe;
     // They stay within a bound whatever the file's size: past it the notes met so far are
     // forgotten, and one met again reads its rows from the database, this run's among them.
-    static constexpr qsizetype kNumeriTenuti = 262144;
+    qsizetype numeriMassimi;
     qsizetype numeriTenuti = 0;
     QSet<qint32> dimenticate;
     // The titles that have open reservations of coming issues: only their deliveries look
@@ -172,7 +175,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
             difettosa = true;
             throw Fallimento(QStringLiteral("Impossibile aprire la tabella FO"), kFOLoad);
         }
-        mStatoFO = std::make_shared<StatoFO>(cn);
+        mStatoFO = std::make_shared<StatoFO>(cn, mLimiti);
         {
             Query q(cn, kSqlTitoliPrenotati);
             q.execOrThrow();
@@ -268,7 +271,7 @@ qint32 CInfoRivReader::FO_Load(Connection& cn, qint32 IDDL)
                 StatoFO& stato = *mStatoFO;
                 auto nota = stato.righe.find(corrente.idBolla);
                 if (nota == stato.righe.end()) {
-                    if (stato.numeriTenuti >= StatoFO::kNumeriTenuti) {
+                    if (stato.numeriTenuti >= stato.numeriMassimi) {
                         for (auto n = stato.righe.cbegin(); n != stato.righe.cend(); ++n)
                             stato.dimenticate.insert(n.key());
                         stato.righe.clear();

@@ -144,9 +144,10 @@ inline bool Contiene(const QStringList& righe, const QString& testo)
 }
 
 // Opens and applies a file as the send/receive run does: the run's result.
-inline qint32 Importa(const QString& path, CInfoRivDomande domande, int IDDL = kDL)
+inline qint32 Importa(const QString& path, CInfoRivDomande domande, int IDDL = kDL, const CInfoRivLimiti& limiti = {})
 {
     CInfoRivReader r(std::move(domande));
+    r.ImpostaLimiti(limiti);
     r.Reset();
     r.Initialize(path);
     if (!r.ReaderOpen(IDDL))

@@ -54,6 +54,15 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        semina();
+        gApp->User = std::make_shared<CUser>();
+        ASSERT_TRUE(gApp->User->Initialize(1));
+        gBollaDifettosa = false;
+    }
+
+    // The distributors, customers and issues every test starts from, in the test's database.
+    void semina()
+    {
         admin = std::make_unique<Connection>(db->admin());
         Soggetto(*admin, kDL, "DL", "Distribuzione Nord", "123", kEdicola);
         Soggetto(*admin, 11, "DL", "Distribuzione Sud", "124", "9999");
@@ -62,9 +71,6 @@ protected:
         Catalogo(*admin, {101, 1, "Corriere del Mattino", "P000100001", "12", kGiorno, 3, 10});
         Catalogo(*admin, {102, 2, "Topolino", "P000100002", "3501", kGiorno.addDays(-1)});
         Catalogo(*admin, {103, 3, "Quattroruote", "P000100003", "3", kGiorno.addDays(-4)});
-        gApp->User = std::make_shared<CUser>();
-        ASSERT_TRUE(gApp->User->Initialize(1));
-        gBollaDifettosa = false;
     }
 
     // What a file may change, excluding what survives a rollback on purpose (logs, error
@@ -437,6 +443,63 @@ TEST_F(LoadersTest, EveryLineOfACodeReachesItsIssueAcrossTheRoundTrips)
     EXPECT_EQ(Righe(*admin, "SELECT u.IDUscita, u.Giacenza::text, u.CopieFornite::text, p.Vendibile FROM Uscite u JOIN Prodotti p USING (IDProd) "
                             "ORDER BY u.IDUscita"),
               uscite);
+}
+
+// What the load remembers over a file (row numbers of the notes met, issues found by their codes,
+// titles made not sellable) is bounded; past the bounds it starts afresh. With bounds so small
+// that it forgets at almost every line, the same files give the same rows, stock, titles, error
+// records and log lines as with the standard ones, in a database of their own each.
+TEST_F(LoadersTest, TheBoundsOnWhatTheLoadRemembersLeaveTheSameResult)
+{
+    auto esegui = [&](const CInfoRivLimiti& limiti) {
+        const int righeLog = ErrorLogCount();
+        usciteK(12);
+        // An earlier delivery of note 9300.
+        const Bolla vecchia = bolla(9300);
+        QList<QByteArray> prima = {InfoRivGen::RigaBC(vecchia)};
+        for (int riga = 1; riga <= 3; ++riga)
+            prima.append(fo(vecchia, riga, QStringLiteral("K%1").arg(1000 + riga), 2));
+        Copione c1;
+        EXPECT_EQ(Importa(File(folder(), "prima.txt", prima), c1.domande_(), kDL, limiti), 0);
+
+        // Two new notes, their lines over the issues in turn with copies arriving and going; the
+        // old note again with a line it has; a note never received; the first new note again,
+        // past everything remembered of it, with a line it has and new ones.
+        const Bolla a = bolla(9301), b = bolla(9302), mancante = bolla(9399);
+        QList<QByteArray> linee = {InfoRivGen::RigaBC(a), InfoRivGen::RigaBC(b)};
+        for (int riga = 1; riga <= 20; ++riga)
+            linee.append(fo(a, riga, QStringLiteral("K%1").arg(1000 + riga % 12), riga % 5 == 0 ? -1 : riga % 3 + 1));
+        for (int riga = 1; riga <= 20; ++riga)
+            linee.append(fo(b, riga, QStringLiteral("K%1").arg(1000 + (riga * 7) % 12), riga % 4 + 1));
+        linee << fo(b, 20, "K1003", 9) << fo(vecchia, 3, "K1003", 5) << fo(vecchia, 4, "K1004", 1);
+        linee << fo(mancante, 1, "K1005", 1) << fo(mancante, 2, "K1006", 1);
+        linee << fo(a, 5, "K1005", 8) << fo(a, 21, "K1011", 1) << fo(a, 22, "P000100001", 3) << fo(b, 21, "K1000", 1);
+        Copione c2;
+        EXPECT_EQ(Importa(File(folder(), "consegna.txt", linee), c2.domande_(), kDL, limiti), 0);
+
+        QStringList esito = {impronta()};
+        esito += Righe(*admin, "SELECT IDDocumentoRiga, Descrizione, GiacenzaMossa::text FROM DocumentiRighe ORDER BY 1");
+        esito += Righe(*admin, "SELECT e.TipoRecordErrato, e.DatiRecord FROM Errori e ORDER BY e.IDErrore");
+        esito += vociInfoRiv();
+        for (const QString& riga : ErrorLogLines().mid(righeLog))
+            esito.append(riga.mid(riga.indexOf(QStringLiteral("ERROR:"))));
+        esito += c1.avvisi + c2.avvisi + c2.domande;
+        return esito;
+    };
+    const QStringList standard = esegui(CInfoRivLimiti());
+    EXPECT_TRUE(Contiene(standard, QStringLiteral("Riga bolla già esistente: Bolla:  9301 Riga:  5")));
+    EXPECT_TRUE(Contiene(standard, QStringLiteral("Riga bolla già esistente: Bolla:  9300 Riga:  3")));
+    EXPECT_TRUE(Contiene(standard, QStringLiteral("Riga bolla già esistente: Bolla:  9302 Riga:  20")));
+    EXPECT_TRUE(Contiene(standard, QStringLiteral("FO non importato: Bolla non presente")));
+
+    admin.reset();
+    db = std::make_unique<TestDatabase>();
+    semina();
+    CInfoRivLimiti piccoli;
+    piccoli.numeriRiga = 4;
+    piccoli.uscite = 3;
+    piccoli.titoli = 2;
+    EXPECT_EQ(esegui(piccoli), standard);
 }
 
 TEST_F(LoadersTest, AFailedFileLeavesNothingButItsRecords)

@@ -706,7 +706,14 @@ QByteArray RigaBC(const Bolla& b)
 
 QByteArray RigaFO(const RigaFornito& r)
 {
-    QByteArray riga = Genera(QStringLiteral("FO"), Parametri(), r.k + 1)[r.k].bytes;
+    // The generated lines a line comes from, made once: a large file asks for millions.
+    thread_local QList<QByteArray> generate;
+    if (r.k >= generate.size()) {
+        generate.clear();
+        for (const Riga& g : Genera(QStringLiteral("FO"), Parametri(), r.k + 1))
+            generate.append(g.bytes);
+    }
+    QByteArray riga = generate.at(r.k);
     mettiBolla(riga, r.bolla);
     metti(riga, 30, QString::number(r.numeroRiga).rightJustified(3, QLatin1Char('0')), 3);
     metti(riga, 33, r.idProdotto, 18);
