@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStringBuilder>
 #include <cmath>
 #include <memory>
 
@@ -77,7 +78,10 @@ void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::fu
 
 namespace {
 
-const QString kTestiSelect = QStringLiteral("SELECT IDFornitore, DataUscita, Testata, IDUscita, PrezzoCopertinaEuroDistributore FROM vProdottiIVA ");
+// The date comes as its label prints it ("ddMMyy"; none when it has none): a timestamp
+// read and formatted again for every label costs a sheet more than its texts' other columns.
+const QString kTestiSelect = QStringLiteral(
+    "SELECT IDFornitore, to_char(DataUscita, 'DDMMYY'), Testata, IDUscita, PrezzoCopertinaEuroDistributore FROM vProdottiIVA ");
 
 // The two lines of a row of kTestiSelect.
 template <class Riga>
@@ -89,12 +93,9 @@ TestiEtichetta testiDi(const Riga& q, bool frontalino)
         testi.LabelText1 = ColonnaTesto(q.value(2)).trimmed();
         testi.LabelText2 = QStringLiteral("€  ") + prezzo;
     } else {
-        const QDateTime uscita = ColonnaData(q.value(1));
-        testi.LabelText1 = ColonnaTesto(q.value(0)) + QStringLiteral("  ") +
-                           (uscita.isValid() ? uscita.toString(QStringLiteral("ddMMyy")) : QString()) + QStringLiteral("  ") +
-                           ColonnaTesto(q.value(2));
-        testi.LabelText2 = QString::number(ColonnaIntero(q.value(3))) + QString(8, QLatin1Char(' ')) + QStringLiteral("Euro") +
-                           QString(6, QLatin1Char(' ')) + prezzo;
+        // Each line built in one piece (eight blanks before "Euro", six after).
+        testi.LabelText1 = ColonnaTesto(q.value(0)) % u"  " % ColonnaTesto(q.value(1)) % u"  " % ColonnaTesto(q.value(2));
+        testi.LabelText2 = QString::number(ColonnaIntero(q.value(3))) % u"        Euro      " % prezzo;
     }
     return testi;
 }

@@ -16,6 +16,7 @@
 #include "platform/report/ReportPages.h"
 #include "reports/ReportsWindows.h"
 #include "reports/frmPrintPreview.h"
+#include "reports/labels/EtichetteProdotti.h"
 #include "reports/labels/LabelsWindows.h"
 #include "reports/labels/frmEtichetteProdotti.h"
 #include "tests/support/AlLavoro.h"
@@ -290,8 +291,18 @@ TEST_F(EtichetteProdottiTest, AProductGoneGetsEmptyTextsAndAFailedReadIsReported
     w->cmdCerca->click();
     spuntaTutti(w);
     esegui("DELETE FROM Uscite WHERE IDUscita = 2");
+    EXPECT_EQ(EtichetteTestiLeggi(*admin, {{1, Ean(1)}}, false).value(1).LabelText1, "50  310524  Penna Rossa");
+    esegui("UPDATE Uscite SET DataUscita = NULL WHERE IDUscita = 1");  // an issue without a date prints none
     QString testo = PdfTesto(stampa(w));
+    EXPECT_TRUE(testo.simplified().contains("50 Penna Rossa")) << testo.toStdString();
     EXPECT_EQ(testo.count("Penna Rossa"), 1);
+    // The lines to the letter, blanks included, for a label and for a strip.
+    for (const bool frontalino : {false, true}) {
+        const QHash<int, TestiEtichetta> t = EtichetteTestiLeggi(*admin, {{1, Ean(1)}, {2, Ean(2)}}, frontalino);
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_EQ(t.value(1).LabelText1, frontalino ? "Penna Rossa" : "50    Penna Rossa");
+        EXPECT_EQ(t.value(1).LabelText2, frontalino ? "€  1,00" : "1        Euro      1,00");
+    }
     EXPECT_EQ(testo.count("Euro"), 1);
     EXPECT_TRUE(testo.contains(Ean(2)));  // its label is drawn, its bars and code only
 
