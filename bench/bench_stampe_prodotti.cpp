@@ -114,7 +114,6 @@ void Inventario(benchmark::State& state)
 }
 
 // The same codes' bars alone drawn straight into a PDF file, 21 a page at the labels' places.
-// The same codes' bars alone drawn straight into a PDF file, 21 a page at the labels' places.
 bool barre(const QList<EtichettaDaStampare>& e, const QString& pdf)
 {
     QStringList codici;

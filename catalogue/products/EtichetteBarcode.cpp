@@ -1,6 +1,7 @@
 #include "catalogue/products/EtichetteBarcode.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
 
@@ -32,7 +33,25 @@ void GrigliaDisegna(QPainter* p, const Griglia& g)
         p->drawLine(0, k * g.altezza, g.pagina.width(), k * g.altezza);
 }
 
-void EtichettaDisegna(QPainter* p, const EtichettaBarcode& e, int x, int y)
+// The two fonts of the labels on one device, made and measured once for a page's labels.
+struct CaratteriEtichetta {
+    QFont codice, testo;
+    int ascentCodice = 0, ascentTesto = 0;
+};
+
+CaratteriEtichetta CaratteriDi(const QPainter* p)
+{
+    CaratteriEtichetta c;
+    c.codice = QFont(QStringLiteral("DejaVu Sans"));
+    c.codice.setPointSizeF(ReportPage::punti(p, 10));
+    c.testo = c.codice;
+    c.testo.setPointSizeF(ReportPage::punti(p, 16));
+    c.ascentCodice = QFontMetrics(c.codice, p->device()).ascent();
+    c.ascentTesto = QFontMetrics(c.testo, p->device()).ascent();
+    return c;
+}
+
+void EtichettaDisegna(QPainter* p, const CaratteriEtichetta& c, const EtichettaBarcode& e, int x, int y)
 {
     CBarcode b;
     b.setValue(e.BarCode);
@@ -40,13 +59,10 @@ void EtichettaDisegna(QPainter* p, const EtichettaBarcode& e, int x, int y)
     b.MyPrint(x, y);
     p->fillRect(QRect(x, y + 50, 200, 10), Qt::white);
     p->setPen(Qt::black);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(ReportPage::punti(p, 10));
-    p->setFont(f);
-    p->drawText(QPoint(x, y + 50 + p->fontMetrics().ascent()), e.BarCode);
-    f.setPointSizeF(ReportPage::punti(p, 16));
-    p->setFont(f);
-    p->drawText(QPoint(x, y + 65 + p->fontMetrics().ascent()), e.Testo.trimmed());
+    p->setFont(c.codice);
+    p->drawText(QPoint(x, y + 50 + c.ascentCodice), e.BarCode);
+    p->setFont(c.testo);
+    p->drawText(QPoint(x, y + 65 + c.ascentTesto), e.Testo.trimmed());
 }
 
 }  // namespace
@@ -66,8 +82,9 @@ void EtichetteBarcodeDisegna(ReportPages& pagine, int& pagina, const QList<Etich
         pagine.page(pagina).addDrawing([g, poste](QPainter* p) {
             p->setRenderHint(QPainter::Antialiasing, false);
             GrigliaDisegna(p, g);
+            const CaratteriEtichetta c = CaratteriDi(p);
             for (const Posta& e : poste)
-                EtichettaDisegna(p, e.etichetta, e.x, e.y);
+                EtichettaDisegna(p, c, e.etichetta, e.x, e.y);
         });
         poste.clear();
     };

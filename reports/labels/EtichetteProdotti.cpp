@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QStringBuilder>
 #include <cmath>
 #include <memory>
 
@@ -76,7 +78,10 @@ void EtichetteCerca(Connection& cn, const EtichetteFiltro& filtro, const std::fu
 
 namespace {
 
-const QString kTestiSelect = QStringLiteral("SELECT IDFornitore, DataUscita, Testata, IDUscita, PrezzoCopertinaEuroDistributore FROM vProdottiIVA ");
+// The date comes as its label prints it ("ddMMyy"; none when it has none): a timestamp
+// read and formatted again for every label costs a sheet more than its texts' other columns.
+const QString kTestiSelect = QStringLiteral(
+    "SELECT IDFornitore, to_char(DataUscita, 'DDMMYY'), Testata, IDUscita, PrezzoCopertinaEuroDistributore FROM vProdottiIVA ");
 
 // The two lines of a row of kTestiSelect.
 template <class Riga>
@@ -88,12 +93,9 @@ TestiEtichetta testiDi(const Riga& q, bool frontalino)
         testi.LabelText1 = ColonnaTesto(q.value(2)).trimmed();
         testi.LabelText2 = QStringLiteral("€  ") + prezzo;
     } else {
-        const QDateTime uscita = ColonnaData(q.value(1));
-        testi.LabelText1 = ColonnaTesto(q.value(0)) + QStringLiteral("  ") +
-                           (uscita.isValid() ? uscita.toString(QStringLiteral("ddMMyy")) : QString()) + QStringLiteral("  ") +
-                           ColonnaTesto(q.value(2));
-        testi.LabelText2 = QString::number(ColonnaIntero(q.value(3))) + QString(8, QLatin1Char(' ')) + QStringLiteral("Euro") +
-                           QString(6, QLatin1Char(' ')) + prezzo;
+        // Each line built in one piece (eight blanks before "Euro", six after).
+        testi.LabelText1 = ColonnaTesto(q.value(0)) % u"  " % ColonnaTesto(q.value(1)) % u"  " % ColonnaTesto(q.value(2));
+        testi.LabelText2 = QString::number(ColonnaIntero(q.value(3))) % u"        Euro      " % prezzo;
     }
     return testi;
 }
@@ -169,30 +171,73 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
     const double mm = ReportPage::pixelsPerMm();
     FoglioEtichette foglio(formato, mm, mm, Xpos, Ypos, colonne);
     const bool frontalino = formato.guide;
-    // Every label is kept by its page and drawn where the page ends up, once: straight into the
-    // PDF file or on the printer, in the preview from its picture.
+    // Each page keeps its guides and its labels as one drawing, drawn where the page ends up,
+    // once: straight into the PDF file or on the printer, in the preview from its picture.
+    struct Posta {
+        QString codice;
+        TestiEtichetta testi;
+        int x, y, xTitolo, xPrezzo;
+    };
     const auto caratteri = std::make_shared<Caratteri>();
     int Page = 0;
-    auto pagina = [&] {
-        const QSize px = f.PaginaPixel(Page);
-        const double larghezza = foglio.Larghezza(), altezza = foglio.Altezza();
-        f.Disegna(Page, [guide = formato.guide, px, larghezza, altezza](QPainter* p) {
-            if (guide)
+    QList<Posta> poste;
+    QSize px;
+    bool aperta = false;
+    auto chiudi = [&] {
+        if (!aperta)
+            return;
+        aperta = false;
+        f.Disegna(Page, [caratteri, guide = formato.guide, px, larghezza = foglio.Larghezza(), altezza = foglio.Altezza(), frontalino,
+                         poste = std::move(poste)](QPainter* p) {
+            if (guide) {
+                // Their hairline pen is not the bars'.
+                p->save();
                 GuideDisegna(p, larghezza, altezza, px);
+                p->restore();
+            }
+            p->setRenderHint(QPainter::Antialiasing, false);
+            for (const Posta& e : poste) {
+                CBarcode b;
+                b.setValue(e.codice);
+                b.setCanvas(p);
+                b.MyPrint(e.x, e.y);
+                // The bars keep their top 20 pixels; the band below takes the digits.
+                p->fillRect(QRect(QPoint(e.x, e.y + 20), QPoint(e.x + 200, e.y + 50)), Qt::white);
+                if (!frontalino) {
+                    caratteri->Testo(p, e.x + 10, e.y + 30, e.codice, 10);
+                    caratteri->Testo(p, e.x, e.y - 20, e.testi.LabelText1, 7);
+                    caratteri->Testo(p, e.x, e.y + 50, e.testi.LabelText2, 8);
+                } else {
+                    caratteri->Testo(p, e.x + 10, e.y + 20, e.codice, 8);
+                    caratteri->Testo(p, e.xTitolo, e.y - 30, e.testi.LabelText1, 16, true);
+                    caratteri->Testo(p, e.xPrezzo, e.y + 30, e.testi.LabelText2, 18, true);
+                }
+            }
         });
+        poste = {};
     };
+    auto apri = [&] {
+        px = f.PaginaPixel(Page);
+        aperta = true;
+    };
+    // The labels placed so far stay on their page whatever ends the run.
+    auto fine = qScopeGuard(chiudi);
     CorsaFoglio corsa;
     corsa.PrintPreviewClear = [&](int& pg) {
         f.PrintPreviewClear(pg);
         Page = pg;
-        pagina();
+        apri();
     };
     corsa.PrintPreviewNewPage = [&](int& pg, int W, int H) {
         f.PrintPreviewNewPage(pg, W, H);
         Page = pg;
-        pagina();
+        apri();
     };
-    corsa.Continua = f.Continua;
+    // The full page is drawn before the question.
+    corsa.Continua = [&](int capacita) {
+        chiudi();
+        return f.Continua(capacita);
+    };
     corsa.Etichetta = [&](int i, const CellaEtichetta& c) {
         const EtichettaDaStampare& e = etichette.at(i);
         if (f.Selezionata)
@@ -200,26 +245,9 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
         const int x = c.x, y = c.y;
         const TestiEtichetta t = f.Testi(e.IDUscita);
         const int xTitolo = frontalino ? FrontalinoTitoloX(x, foglio.MargineSinistro(), Xpos, foglio.Larghezza(), t.LabelText1, mm) : 0;
-        const int xPrezzo =
-            frontalino ? int(std::nearbyint(x + (f.PaginaPixel(Page).width() / 3.0 - LarghezzaStimata(t.LabelText2, mm)) / 2)) : 0;
-        f.Disegna(Page, [caratteri, codice = e.BarCode, t, x, y, frontalino, xTitolo, xPrezzo](QPainter* p) {
-            p->setRenderHint(QPainter::Antialiasing, false);
-            CBarcode b;
-            b.setValue(codice);
-            b.setCanvas(p);
-            b.MyPrint(x, y);
-            // The bars keep their top 20 pixels; the band below takes the digits.
-            p->fillRect(QRect(QPoint(x, y + 20), QPoint(x + 200, y + 50)), Qt::white);
-            if (!frontalino) {
-                caratteri->Testo(p, x + 10, y + 30, codice, 10);
-                caratteri->Testo(p, x, y - 20, t.LabelText1, 7);
-                caratteri->Testo(p, x, y + 50, t.LabelText2, 8);
-            } else {
-                caratteri->Testo(p, x + 10, y + 20, codice, 8);
-                caratteri->Testo(p, xTitolo, y - 30, t.LabelText1, 16, true);
-                caratteri->Testo(p, xPrezzo, y + 30, t.LabelText2, 18, true);
-            }
-        });
+        const int xPrezzo = frontalino ? int(std::nearbyint(x + (px.width() / 3.0 - LarghezzaStimata(t.LabelText2, mm)) / 2)) : 0;
+        poste.append({e.BarCode, t, x, y, xTitolo, xPrezzo});
     };
     FoglioEtichetteCorri(foglio, int(etichette.size()), corsa);
+    chiudi();
 }

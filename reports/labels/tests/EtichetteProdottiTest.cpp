@@ -16,6 +16,7 @@
 #include "platform/report/ReportPages.h"
 #include "reports/ReportsWindows.h"
 #include "reports/frmPrintPreview.h"
+#include "reports/labels/EtichetteProdotti.h"
 #include "reports/labels/LabelsWindows.h"
 #include "reports/labels/frmEtichetteProdotti.h"
 #include "tests/support/AlLavoro.h"
@@ -222,6 +223,38 @@ TEST_F(EtichetteProdottiTest, StripsTakeTwoColumnsAndNoStopsTheRun)
     EXPECT_TRUE(testo.contains("Striscia 19"));
     EXPECT_TRUE(testo.simplified().contains("€ 19,00"));
 
+    // Page 1 at four PNG pixels a page pixel: the guides and, in every strip, the start guard
+    // "101" of one page pixel a module (the guides' hairline pen is not the bars').
+    {
+        QTemporaryDir dir;
+        const int scala = 4;
+        QProcess p;
+        p.start("pdftoppm", {"-r", QString::number(ReportPage::pixelsPerMm() * 25.4 * scala), "-f", "1", "-l", "1", "-png", "-singlefile",
+                             pdf, dir.filePath("pagina")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QImage img(dir.filePath("pagina.png"));
+        ASSERT_FALSE(img.isNull());
+        auto nero = [&](double x, double y) { return qGray(img.pixel(int(x * scala), int(y * scala))) < 96; };
+        const double mm = ReportPage::pixelsPerMm();
+        const int guida = int(std::nearbyint(30 * mm));
+        EXPECT_TRUE(nero(5, guida - 0.2) || nero(5, guida + 0.1));
+        EXPECT_FALSE(nero(5, guida + 2));
+        int x = int(std::nearbyint(2 * mm)) + 30;
+        for (int colonna = 0; colonna < 2; ++colonna) {
+            int y = int(std::nearbyint(2 * mm)) + 40;
+            for (int riga = 0; riga < 9; ++riga) {
+                EXPECT_FALSE(nero(x + 0.4, y + 10)) << colonna << riga;
+                EXPECT_TRUE(nero(x + 0.6, y + 10)) << colonna << riga;
+                EXPECT_TRUE(nero(x + 1.4, y + 10)) << colonna << riga;
+                EXPECT_FALSE(nero(x + 1.6, y + 10)) << colonna << riga;
+                EXPECT_TRUE(nero(x + 3, y + 10)) << colonna << riga;
+                EXPECT_FALSE(nero(x + 1, y + 25)) << colonna << riga;
+                y = int(std::nearbyint(y + 30 * mm));
+            }
+            x = int(std::nearbyint(x + 102.3 * mm));
+        }
+    }
+
     // A title of 31 characters starts at the strip's edge, one of 30 is centred in the strip's
     // first third: read back from the words' boxes in the PDF.
     const QString lungo(31, QLatin1Char('L')), corto(30, QLatin1Char('C'));
@@ -258,8 +291,18 @@ TEST_F(EtichetteProdottiTest, AProductGoneGetsEmptyTextsAndAFailedReadIsReported
     w->cmdCerca->click();
     spuntaTutti(w);
     esegui("DELETE FROM Uscite WHERE IDUscita = 2");
+    EXPECT_EQ(EtichetteTestiLeggi(*admin, {{1, Ean(1)}}, false).value(1).LabelText1, "50  310524  Penna Rossa");
+    esegui("UPDATE Uscite SET DataUscita = NULL WHERE IDUscita = 1");  // an issue without a date prints none
     QString testo = PdfTesto(stampa(w));
+    EXPECT_TRUE(testo.simplified().contains("50 Penna Rossa")) << testo.toStdString();
     EXPECT_EQ(testo.count("Penna Rossa"), 1);
+    // The lines to the letter, blanks included, for a label and for a strip.
+    for (const bool frontalino : {false, true}) {
+        const QHash<int, TestiEtichetta> t = EtichetteTestiLeggi(*admin, {{1, Ean(1)}, {2, Ean(2)}}, frontalino);
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_EQ(t.value(1).LabelText1, frontalino ? "Penna Rossa" : "50    Penna Rossa");
+        EXPECT_EQ(t.value(1).LabelText2, frontalino ? "€  1,00" : "1        Euro      1,00");
+    }
     EXPECT_EQ(testo.count("Euro"), 1);
     EXPECT_TRUE(testo.contains(Ean(2)));  // its label is drawn, its bars and code only
 
