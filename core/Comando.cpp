@@ -77,9 +77,22 @@ bool testoAccoda(QByteArray& out, const QVariant& v)
     case QMetaType::Bool:
         out += *static_cast<const bool*>(v.constData()) ? "true" : "false";
         break;
-    case QMetaType::QString:
-        out += static_cast<const QString*>(v.constData())->toUtf8();
+    case QMetaType::QString: {
+        // Most texts (amounts, codes, descriptions) are plain ASCII: their bytes are their letters.
+        const QString& t = *static_cast<const QString*>(v.constData());
+        const qsizetype inizio = out.size();
+        out.resize(inizio + t.size());
+        char* d = out.data() + inizio;
+        for (const QChar ch : t) {
+            if (ch.unicode() >= 0x80) {
+                out.truncate(inizio);
+                out += t.toUtf8();
+                break;
+            }
+            *d++ = char(ch.unicode());
+        }
         break;
+    }
     default:
         out += Query::toSqlValue(v).toString().toUtf8();
     }

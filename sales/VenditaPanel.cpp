@@ -155,6 +155,52 @@ private:
     QVariant mChiave;
 };
 
+// A scroll bar whose size hint is kept until its style or font change: it depends on nothing
+// else, yet the list's area asks both its bars and the header's for it several times at each
+// row added, each time building the style's whole option for the bar.
+class BarraMisurata : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+    QSize sizeHint() const override
+    {
+        if (!mMisura.isValid())
+            mMisura = QScrollBar::sizeHint();
+        return mMisura;
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Polish:
+        case QEvent::LayoutDirectionChange:
+            mMisura = QSize();
+            break;
+        default:
+            break;
+        }
+        return QScrollBar::event(e);
+    }
+
+private:
+    mutable QSize mMisura;
+};
+
+// The view's bars exchanged for ones that keep their size hint; the view takes up the new ones as
+// it had the old.
+void barreMisurate(QAbstractItemView* vista)
+{
+    vista->setVerticalScrollBar(new BarraMisurata(Qt::Vertical, vista));
+    vista->setHorizontalScrollBar(new BarraMisurata(Qt::Horizontal, vista));
+    // The view's own links to its bars, which the scroll area does not make for a new bar.
+    QObject::connect(vista->verticalScrollBar(), SIGNAL(actionTriggered(int)), vista, SLOT(verticalScrollbarAction(int)));
+    QObject::connect(vista->horizontalScrollBar(), SIGNAL(actionTriggered(int)), vista, SLOT(horizontalScrollbarAction(int)));
+    QObject::connect(vista->verticalScrollBar(), SIGNAL(valueChanged(int)), vista, SLOT(verticalScrollbarValueChanged(int)));
+    QObject::connect(vista->horizontalScrollBar(), SIGNAL(valueChanged(int)), vista, SLOT(horizontalScrollbarValueChanged(int)));
+}
+
 // The list's header: its size hint depends only on its titles, font and style, yet the view asks
 // it again, measuring every title, at each layout, that is at every row added. It is kept until
 // one of those changes.
@@ -165,6 +211,7 @@ public:
         connect(this, &QHeaderView::sectionCountChanged, this, [this] { mMisura = QSize(); });
         connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { mMisura = QSize(); });
         minimoFissa();
+        barreMisurate(this);
     }
     void setModel(QAbstractItemModel* model) override
     {
@@ -453,6 +500,7 @@ void VenditaPanel::controlliCrea()
         intestazione->setHighlightSections(prima->highlightSections());
         lvwVendite->setHeader(intestazione);
     }
+    barreMisurate(lvwVendite);
     lvwVendite->setItemDelegate(new RigaUnaLinea(lvwVendite));
     lvwVendite->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwVendite->setContextMenuPolicy(Qt::CustomContextMenu);
