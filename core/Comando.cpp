@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <charconv>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <libpq-fe.h>
 
@@ -254,14 +256,32 @@ struct TestoNoto {
 
 TestoNoto& testoNoto(const QString& sql)
 {
-    thread_local QHash<QString, TestoNoto> noti;
+    thread_local QHash<QString, std::shared_ptr<TestoNoto>> noti;
+    // Most texts are the procedures' own, made once: the same string again is found without
+    // hashing its thousands of letters. A string kept here holds its data, so a string with the
+    // same data, start and length is the same text.
+    struct Recente {
+        QString sql;
+        std::shared_ptr<TestoNoto> noto;
+    };
+    thread_local Recente recenti[8];
+    thread_local int prossimo = 0;
+    for (const Recente& r : recenti)
+        if (r.noto && sql.isSharedWith(r.sql) && sql.constData() == r.sql.constData() && sql.size() == r.sql.size())
+            return *r.noto;
     auto it = noti.find(sql);
     if (it == noti.end()) {
         if (noti.size() >= 512)
             noti.clear();
-        it = noti.insert(sql, TestoNoto{numerati(sql), QByteArray()});
+        it = noti.insert(sql, std::make_shared<TestoNoto>(TestoNoto{numerati(sql), QByteArray()}));
     }
-    return *it;
+    // A literal has no data of its own to be known by (it shares data with nothing, not even
+    // itself); its hash is what finds it.
+    if (sql.isSharedWith(sql)) {
+        recenti[prossimo] = Recente{sql, *it};
+        prossimo = (prossimo + 1) % int(std::size(recenti));
+    }
+    return **it;
 }
 
 }  // namespace

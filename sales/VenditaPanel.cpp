@@ -55,6 +55,48 @@ int gIDProdPrenotazione = 0;
 
 namespace {
 
+// A line of the list. Its row's key and its columns' alignment are the item's own rather than
+// values stored in the list's model: the key the server gives back after the line is shown
+// changes nothing the view draws, so the view is not told to measure the top row again.
+class VoceVendita : public QTreeWidgetItem {
+public:
+    VoceVendita() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::UserRole)
+            return mChiave;
+        if (role == Qt::TextAlignmentRole && column > 0 && column < 9)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == Qt::UserRole) {
+            mChiave = value;
+            return;
+        }
+        const bool testo = role != Qt::DisplayRole && role != Qt::EditRole ? true : !value.isValid() || value.typeId() == QMetaType::QString;
+        if (!testo || role == Qt::FontRole || role == Qt::DecorationRole || role == Qt::CheckStateRole || role == Qt::SizeHintRole)
+            mPropria |= column >= 0 && column < 32 ? 1u << column : ~0u;
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    // Whether the cell has only a text, or none: no font, icon, check box or size of its own, as
+    // the lines the sale writes have. Once given one, it is measured the whole way from then on.
+    bool Semplice(int column) const { return column >= 0 && column < 32 && !(mPropria & (1u << column)) && !(mPropria & (1u << 31)); }
+
+private:
+    QVariant mChiave;
+    quint32 mPropria = 0;  // the cells with something of their own besides a text
+};
+
+// The sale's list: it tells its delegate which of its lines are the sale's own.
+class ElencoVendite : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    const VoceVendita* Voce(const QModelIndex& index) const { return dynamic_cast<const VoceVendita*>(itemFromIndex(index)); }
+};
+
+
 // The list's rows are one line of text each: a row's height is measured once for the list's font,
 // not by laying out the texts of the first row anew at every scan, which is what the view asks
 // for to learn its one row height; a width is the text's advance. A plain cell (a text of one
@@ -63,13 +105,18 @@ namespace {
 class RigaUnaLinea : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    explicit RigaUnaLinea(const ElencoVendite* elenco) : QStyledItemDelegate(const_cast<ElencoVendite*>(elenco)), mElenco(elenco) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (mAltezza >= 0 && option.font == mFont && option.features == QStyleOptionViewItem::None) {
-            const QVariant valore = index.data(Qt::DisplayRole);
+            // A line of the sale's own says at once that it has no other role than its text.
+            const VoceVendita* voce = mElenco ? mElenco->Voce(index) : nullptr;
+            const bool semplice = voce && voce->Semplice(index.column());
+            const QVariant valore = semplice ? voce->QTreeWidgetItem::data(index.column(), Qt::DisplayRole) : index.data(Qt::DisplayRole);
             const bool testo = valore.typeId() == QMetaType::QString;
-            if ((testo || !valore.isValid()) && !index.data(Qt::FontRole).isValid() && !index.data(Qt::DecorationRole).isValid() &&
-                !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::SizeHintRole).isValid()) {
+            if ((testo || !valore.isValid()) &&
+                (semplice || (!index.data(Qt::FontRole).isValid() && !index.data(Qt::DecorationRole).isValid() &&
+                              !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::SizeHintRole).isValid()))) {
                 if (!testo) {
                     if (!mVuota.isValid())
                         mVuota = QStyledItemDelegate::sizeHint(option, index);
@@ -127,32 +174,7 @@ private:
     mutable QFontMetrics mMetriche{QFont()};  // of mFont
     mutable QSize mVuota;                     // a cell with no text, for mFont
     mutable QHash<QString, int> mLarghezze;   // for mFont
-};
-
-// A line of the list. Its row's key and its columns' alignment are the item's own rather than
-// values stored in the list's model: the key the server gives back after the line is shown
-// changes nothing the view draws, so the view is not told to measure the top row again.
-class VoceVendita : public QTreeWidgetItem {
-public:
-    VoceVendita() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
-    QVariant data(int column, int role) const override
-    {
-        if (column == 0 && role == Qt::UserRole)
-            return mChiave;
-        if (role == Qt::TextAlignmentRole && column > 0 && column < 9)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return QTreeWidgetItem::data(column, role);
-    }
-    void setData(int column, int role, const QVariant& value) override
-    {
-        if (column == 0 && role == Qt::UserRole)
-            mChiave = value;
-        else
-            QTreeWidgetItem::setData(column, role, value);
-    }
-
-private:
-    QVariant mChiave;
+    const ElencoVendite* mElenco = nullptr;
 };
 
 // A scroll bar whose size hint is kept until its style or font change: it depends on nothing
@@ -484,7 +506,8 @@ void VenditaPanel::controlliCrea()
     g->setColumnStretch(7, 1);
     layout->addWidget(maschera);
 
-    lvwVendite = new QTreeWidget(this);
+    auto* elenco = new ElencoVendite(this);
+    lvwVendite = elenco;
     lvwVendite->setObjectName(QStringLiteral("lvwVendite"));
     lvwVendite->setRootIsDecorated(false);
     lvwVendite->setAllColumnsShowFocus(true);
@@ -501,7 +524,7 @@ void VenditaPanel::controlliCrea()
         lvwVendite->setHeader(intestazione);
     }
     barreMisurate(lvwVendite);
-    lvwVendite->setItemDelegate(new RigaUnaLinea(lvwVendite));
+    lvwVendite->setItemDelegate(new RigaUnaLinea(elenco));
     lvwVendite->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwVendite->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(lvwVendite, 1);
