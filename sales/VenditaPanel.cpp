@@ -198,6 +198,7 @@ protected:
         case QEvent::FontChange:
         case QEvent::Polish:
         case QEvent::LayoutDirectionChange:
+        case QEvent::ScreenChangeInternal:  // another screen's resolution
             mMisura = QSize();
             break;
         default:
@@ -987,9 +988,11 @@ void VenditaPanel::MascheraVenditaClear(bool ClearTitle)
     for (QLabel* l : {LblMAX, LblEuro})
         if (!l->text().isEmpty())
             l->clear();
+    // Emptied as a new text, not as an edit: the next scan's box keeps no undo of the last one,
+    // and the edit's own selection and undo steps cost more than the rest of the mask.
     for (QLineEdit* e : {txtBarcode, txtDataResa, txtDataUscita, txtGiacenza, txtlocazione, txtNum})
         if (!e->text().isEmpty())
-            e->clear();
+            e->setText(QString());
     InfoEditorialiShow(false);
     txtGiacenzaColore(false);
     // An in-store price serves only the scan that carried it.
