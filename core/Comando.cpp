@@ -4,6 +4,11 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
+#include <QVarLengthArray>
+#include <charconv>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <libpq-fe.h>
 
 #include "platform/Connection.h"
@@ -45,16 +50,124 @@ QByteArray numerati(const QString& sql)
     return out;
 }
 
-// The text form the server reads for a value, as the program's other statements send it; null
-// for a null value.
+// The text form the server reads for a value, as the program's other statements send it, put at
+// the end of out; false, and nothing put, for a null value. The integers, flags and texts most
+// statements bind go straight to their bytes: a till's scan binds some thirty of them, and the
+// round trip through a variant and a string cost more than the rest of its sending.
+bool testoAccoda(QByteArray& out, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    char cifre[24];
+    const auto numero = [&](auto n) {
+        const auto fine = std::to_chars(cifre, cifre + sizeof cifre, n).ptr;
+        out.append(cifre, fine - cifre);
+    };
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        numero(*static_cast<const int*>(v.constData()));
+        break;
+    case QMetaType::UInt:
+        numero(*static_cast<const uint*>(v.constData()));
+        break;
+    case QMetaType::LongLong:
+        numero(*static_cast<const qlonglong*>(v.constData()));
+        break;
+    case QMetaType::ULongLong:
+        numero(*static_cast<const qulonglong*>(v.constData()));
+        break;
+    case QMetaType::Bool:
+        out += *static_cast<const bool*>(v.constData()) ? "true" : "false";
+        break;
+    case QMetaType::QString: {
+        // Most texts (amounts, codes, descriptions) are plain ASCII: their bytes are their letters.
+        const QString& t = *static_cast<const QString*>(v.constData());
+        const qsizetype inizio = out.size();
+        out.resize(inizio + t.size());
+        char* d = out.data() + inizio;
+        for (const QChar ch : t) {
+            if (ch.unicode() >= 0x80) {
+                out.truncate(inizio);
+                out += t.toUtf8();
+                break;
+            }
+            *d++ = char(ch.unicode());
+        }
+        break;
+    }
+    default:
+        out += Query::toSqlValue(v).toString().toUtf8();
+    }
+    return true;
+}
+
 QByteArray testo(const QVariant& v, bool& nullo)
 {
-    nullo = !v.isValid() || v.isNull();
-    return nullo ? QByteArray() : Query::toSqlValue(v).toString().toUtf8();
+    QByteArray t;
+    nullo = !testoAccoda(t, v);
+    return t;
 }
 
 // Type numbers of the server's built-in types that do not come back as text.
 enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114 };
+
+// Digits from v[da] to v[da + n - 1] as a number; -1 when one is not a digit.
+int cifre(const char* v, int da, int n)
+{
+    int x = 0;
+    for (int k = da; k < da + n; ++k) {
+        if (v[k] < '0' || v[k] > '9')
+            return -1;
+        x = x * 10 + (v[k] - '0');
+    }
+    return x;
+}
+
+// A date the server writes "yyyy-mm-dd"; invalid for any other form (a year beyond four digits,
+// BC, infinity), which the caller reads the long way.
+QDate dataIso(const char* v, int n)
+{
+    if (n < 10 || v[4] != '-' || v[7] != '-')
+        return {};
+    const int a = cifre(v, 0, 4), m = cifre(v, 5, 2), g = cifre(v, 8, 2);
+    return a < 0 || m < 0 || g < 0 ? QDate() : QDate(a, m, g);
+}
+
+// A time of a timestamp, "yyyy-mm-dd hh:mm:ss" with up to six decimals, as the parse of the
+// whole text gives it: the milliseconds rounded half up. The forms whose rounding would carry
+// into the seconds, or a decimal that ties to a half, are left to that parse (nullopt).
+std::optional<QTime> oraIso(const char* v, int n)
+{
+    if (n < 19 || v[10] != ' ' || v[13] != ':' || v[16] != ':')
+        return std::nullopt;
+    const int h = cifre(v, 11, 2), mi = cifre(v, 14, 2), s = cifre(v, 17, 2);
+    if (h < 0 || h > 23 || mi < 0 || s < 0)
+        return std::nullopt;
+    int ms = 0;
+    if (n > 19) {
+        const int decimali = n - 20;
+        if (v[19] != '.' || decimali < 1 || decimali > 6 || cifre(v, 20, decimali) < 0)
+            return std::nullopt;
+        for (int k = 0; k < 3; ++k)
+            ms = ms * 10 + (k < decimali ? v[20 + k] - '0' : 0);
+        if (decimali > 3) {
+            if (v[23] == '5')
+                return std::nullopt;
+            if (v[23] > '5' && ++ms > 999)
+                return std::nullopt;
+        }
+    }
+    return QTime(h, mi, s, ms);
+}
+
+// An integer column's text, as the server writes it.
+template <class T>
+T intero(const char* v, int n)
+{
+    T x = 0;
+    const auto [fine, errore] = std::from_chars(v, v + n, x);
+    return errore == std::errc() && fine == v + n ? x : QByteArray::fromRawData(v, n).toLongLong();
+}
 
 QVariant colonna(const PGresult* r, int riga, int i)
 {
@@ -67,31 +180,47 @@ QVariant colonna(const PGresult* r, int riga, int i)
         return QVariant(v[0] == 't');
     case kInt2:
     case kInt4:
-        return QVariant(QByteArray::fromRawData(v, n).toInt());
+        return QVariant(int(intero<int>(v, n)));
     case kInt8:
+        return QVariant(intero<qlonglong>(v, n));
     case kOid:
         return QVariant(QByteArray::fromRawData(v, n).toLongLong());
     case kFloat4:
     case kFloat8:
         return QVariant(QByteArray::fromRawData(v, n).toDouble());
+    // The usual forms of dates and timestamps read digit by digit: a scan at the till reads a
+    // few, and the parse of an ISO text costs more than the rest of the row.
     case kDate:
+        if (n == 10)
+            if (const QDate d = dataIso(v, n); d.isValid())
+                return QVariant(d);
         return QVariant(QDate::fromString(QString::fromLatin1(v, n), Qt::ISODate));
     case kTimestamp:
+        if (const QDate d = dataIso(v, n); d.isValid())
+            if (const std::optional<QTime> t = oraIso(v, n))
+                return QVariant(QDateTime(d, *t));
         return QVariant(QDateTime::fromString(QString::fromLatin1(v, n), Qt::ISODateWithMs));
     default:
         return QVariant(QString::fromUtf8(v, n));
     }
 }
 
-QList<QByteArray> testiDi(const QVariantList& valori, QList<const char*>& puntatori)
+// The values' texts one after the other in one buffer, each ended by a NUL; puntatori point into
+// it, null for a null value. The buffer is not changed afterwards: the pointers stay good while
+// it lives.
+QByteArray testiDi(const QVariantList& valori, QList<const char*>& puntatori)
 {
-    QList<QByteArray> testi(valori.size());
-    puntatori.resize(valori.size());
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        bool nullo = false;
-        testi[i] = testo(valori.at(i), nullo);
-        puntatori[i] = nullo ? nullptr : testi.at(i).constData();
+    QByteArray testi;
+    testi.reserve(valori.size() * 16);
+    QVarLengthArray<qsizetype, 32> inizi;
+    for (const QVariant& v : valori) {
+        const qsizetype inizio = testi.size();
+        inizi.append(testoAccoda(testi, v) ? inizio : -1);
+        testi += '\0';
     }
+    puntatori.resize(valori.size());
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        puntatori[i] = inizi[i] < 0 ? nullptr : testi.constData() + inizi[i];
     return testi;
 }
 
@@ -127,14 +256,32 @@ struct TestoNoto {
 
 TestoNoto& testoNoto(const QString& sql)
 {
-    thread_local QHash<QString, TestoNoto> noti;
+    thread_local QHash<QString, std::shared_ptr<TestoNoto>> noti;
+    // Most texts are the procedures' own, made once: the same string again is found without
+    // hashing its thousands of letters. A string kept here holds its data, so a string with the
+    // same data, start and length is the same text.
+    struct Recente {
+        QString sql;
+        std::shared_ptr<TestoNoto> noto;
+    };
+    thread_local Recente recenti[8];
+    thread_local int prossimo = 0;
+    for (const Recente& r : recenti)
+        if (r.noto && sql.isSharedWith(r.sql) && sql.constData() == r.sql.constData() && sql.size() == r.sql.size())
+            return *r.noto;
     auto it = noti.find(sql);
     if (it == noti.end()) {
         if (noti.size() >= 512)
             noti.clear();
-        it = noti.insert(sql, TestoNoto{numerati(sql), QByteArray()});
+        it = noti.insert(sql, std::make_shared<TestoNoto>(TestoNoto{numerati(sql), QByteArray()}));
     }
-    return *it;
+    // A literal has no data of its own to be known by (it shares data with nothing, not even
+    // itself); its hash is what finds it.
+    if (sql.isSharedWith(sql)) {
+        recenti[prossimo] = Recente{sql, *it};
+        prossimo = (prossimo + 1) % int(std::size(recenti));
+    }
+    return **it;
 }
 
 }  // namespace
@@ -257,7 +404,7 @@ Comando& Comando::esegui(const QVariantList& valori)
         fallisce(f->numero, f->descrizione);
 
     QList<const char*> puntatori;
-    const QList<QByteArray> testi = testiDi(valori, puntatori);
+    const QByteArray testi = testiDi(valori, puntatori);
     PGresult* r = invia(c, puntatori);
     if (r && tenuto_ && fuori) {
         // The server no longer has the kept statement as it was (DISCARD, a changed table):
@@ -470,7 +617,7 @@ void Comando::accoda(Comando& variante, const QVariantList& valori)
         fallisce(f->numero, f->descrizione);
     }
     QList<const char*> puntatori;
-    const QList<QByteArray> testi = testiDi(valori, puntatori);
+    const QByteArray testi = testiDi(valori, puntatori);
     if (PQsendQueryPrepared(c, variante.nome_.constData(), int(puntatori.size()), puntatori.constData(), nullptr, nullptr, 0) != 1) {
         const Failure f = erroreDi(c, nullptr);
         if (accodati_ > 0)

@@ -75,7 +75,7 @@ public:
 
         Connection& cn_;
         QList<Passo> passi_;
-        QList<QList<QByteArray>> testi_;
+        QList<QByteArray> testi_;  // each statement's values' texts, which puntatori_ point into
         QList<QList<const char*>> puntatori_;
         bool inviato_ = false;  // sent, answers still to read
         bool inviati_ = false;  // every message went

@@ -273,13 +273,26 @@ QString Currency::toString(int decimals) const
 {
     decimals = qBound(0, decimals, 4);
     const Currency r = roundedEven(decimals);
-    int64_t a = r.v_ < 0 ? -r.v_ : r.v_;
-    QString s = QString::number(a / Scale);
+    // Digit by digit from the end into one buffer: every amount a statement sends or a list shows
+    // comes through here.
+    const uint64_t a = r.v_ < 0 ? uint64_t(0) - uint64_t(r.v_) : uint64_t(r.v_);
+    char testo[32];
+    char* const fine = testo + sizeof testo;
+    char* p = fine;
     if (decimals > 0) {
-        const int64_t frac = (a % Scale) / pow10(4 - decimals);
-        s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+        uint64_t frac = (a % Scale) / uint64_t(pow10(4 - decimals));
+        for (int i = 0; i < decimals; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = '.';
     }
-    return r.v_ < 0 ? QLatin1Char('-') + s : s;
+    uint64_t intera = a / Scale;
+    do {
+        *--p = char('0' + intera % 10);
+        intera /= 10;
+    } while (intera > 0);
+    if (r.v_ < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, fine - p);
 }
 
 QString Currency::toSql() const

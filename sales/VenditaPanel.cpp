@@ -55,6 +55,48 @@ int gIDProdPrenotazione = 0;
 
 namespace {
 
+// A line of the list. Its row's key and its columns' alignment are the item's own rather than
+// values stored in the list's model: the key the server gives back after the line is shown
+// changes nothing the view draws, so the view is not told to measure the top row again.
+class VoceVendita : public QTreeWidgetItem {
+public:
+    VoceVendita() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::UserRole)
+            return mChiave;
+        if (role == Qt::TextAlignmentRole && column > 0 && column < 9)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == Qt::UserRole) {
+            mChiave = value;
+            return;
+        }
+        const bool testo = role != Qt::DisplayRole && role != Qt::EditRole ? true : !value.isValid() || value.typeId() == QMetaType::QString;
+        if (!testo || role == Qt::FontRole || role == Qt::DecorationRole || role == Qt::CheckStateRole || role == Qt::SizeHintRole)
+            mPropria |= column >= 0 && column < 32 ? 1u << column : ~0u;
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    // Whether the cell has only a text, or none: no font, icon, check box or size of its own, as
+    // the lines the sale writes have. Once given one, it is measured the whole way from then on.
+    bool Semplice(int column) const { return column >= 0 && column < 32 && !(mPropria & (1u << column)) && !(mPropria & (1u << 31)); }
+
+private:
+    QVariant mChiave;
+    quint32 mPropria = 0;  // the cells with something of their own besides a text
+};
+
+// The sale's list: it tells its delegate which of its lines are the sale's own.
+class ElencoVendite : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    const VoceVendita* Voce(const QModelIndex& index) const { return dynamic_cast<const VoceVendita*>(itemFromIndex(index)); }
+};
+
+
 // The list's rows are one line of text each: a row's height is measured once for the list's font,
 // not by laying out the texts of the first row anew at every scan, which is what the view asks
 // for to learn its one row height; a width is the text's advance. A plain cell (a text of one
@@ -63,13 +105,18 @@ namespace {
 class RigaUnaLinea : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    explicit RigaUnaLinea(const ElencoVendite* elenco) : QStyledItemDelegate(const_cast<ElencoVendite*>(elenco)), mElenco(elenco) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (mAltezza >= 0 && option.font == mFont && option.features == QStyleOptionViewItem::None) {
-            const QVariant valore = index.data(Qt::DisplayRole);
+            // A line of the sale's own says at once that it has no other role than its text.
+            const VoceVendita* voce = mElenco ? mElenco->Voce(index) : nullptr;
+            const bool semplice = voce && voce->Semplice(index.column());
+            const QVariant valore = semplice ? voce->QTreeWidgetItem::data(index.column(), Qt::DisplayRole) : index.data(Qt::DisplayRole);
             const bool testo = valore.typeId() == QMetaType::QString;
-            if ((testo || !valore.isValid()) && !index.data(Qt::FontRole).isValid() && !index.data(Qt::DecorationRole).isValid() &&
-                !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::SizeHintRole).isValid()) {
+            if ((testo || !valore.isValid()) &&
+                (semplice || (!index.data(Qt::FontRole).isValid() && !index.data(Qt::DecorationRole).isValid() &&
+                              !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::SizeHintRole).isValid()))) {
                 if (!testo) {
                     if (!mVuota.isValid())
                         mVuota = QStyledItemDelegate::sizeHint(option, index);
@@ -127,33 +174,55 @@ private:
     mutable QFontMetrics mMetriche{QFont()};  // of mFont
     mutable QSize mVuota;                     // a cell with no text, for mFont
     mutable QHash<QString, int> mLarghezze;   // for mFont
+    const ElencoVendite* mElenco = nullptr;
 };
 
-// A line of the list. Its row's key and its columns' alignment are the item's own rather than
-// values stored in the list's model: the key the server gives back after the line is shown
-// changes nothing the view draws, so the view is not told to measure the top row again.
-class VoceVendita : public QTreeWidgetItem {
+// A scroll bar whose size hint is kept until its style or font change: it depends on nothing
+// else, yet the list's area asks both its bars and the header's for it several times at each
+// row added, each time building the style's whole option for the bar.
+class BarraMisurata : public QScrollBar {
 public:
-    VoceVendita() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
-    QVariant data(int column, int role) const override
+    using QScrollBar::QScrollBar;
+    QSize sizeHint() const override
     {
-        if (column == 0 && role == Qt::UserRole)
-            return mChiave;
-        if (role == Qt::TextAlignmentRole && column > 0 && column < 9)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return QTreeWidgetItem::data(column, role);
+        if (!mMisura.isValid())
+            mMisura = QScrollBar::sizeHint();
+        return mMisura;
     }
-    void setData(int column, int role, const QVariant& value) override
+
+protected:
+    bool event(QEvent* e) override
     {
-        if (column == 0 && role == Qt::UserRole)
-            mChiave = value;
-        else
-            QTreeWidgetItem::setData(column, role, value);
+        switch (e->type()) {
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Polish:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ScreenChangeInternal:  // another screen's resolution
+            mMisura = QSize();
+            break;
+        default:
+            break;
+        }
+        return QScrollBar::event(e);
     }
 
 private:
-    QVariant mChiave;
+    mutable QSize mMisura;
 };
+
+// The view's bars exchanged for ones that keep their size hint; the view takes up the new ones as
+// it had the old.
+void barreMisurate(QAbstractItemView* vista)
+{
+    vista->setVerticalScrollBar(new BarraMisurata(Qt::Vertical, vista));
+    vista->setHorizontalScrollBar(new BarraMisurata(Qt::Horizontal, vista));
+    // The view's own links to its bars, which the scroll area does not make for a new bar.
+    QObject::connect(vista->verticalScrollBar(), SIGNAL(actionTriggered(int)), vista, SLOT(verticalScrollbarAction(int)));
+    QObject::connect(vista->horizontalScrollBar(), SIGNAL(actionTriggered(int)), vista, SLOT(horizontalScrollbarAction(int)));
+    QObject::connect(vista->verticalScrollBar(), SIGNAL(valueChanged(int)), vista, SLOT(verticalScrollbarValueChanged(int)));
+    QObject::connect(vista->horizontalScrollBar(), SIGNAL(valueChanged(int)), vista, SLOT(horizontalScrollbarValueChanged(int)));
+}
 
 // The list's header: its size hint depends only on its titles, font and style, yet the view asks
 // it again, measuring every title, at each layout, that is at every row added. It is kept until
@@ -165,6 +234,7 @@ public:
         connect(this, &QHeaderView::sectionCountChanged, this, [this] { mMisura = QSize(); });
         connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { mMisura = QSize(); });
         minimoFissa();
+        barreMisurate(this);
     }
     void setModel(QAbstractItemModel* model) override
     {
@@ -437,7 +507,8 @@ void VenditaPanel::controlliCrea()
     g->setColumnStretch(7, 1);
     layout->addWidget(maschera);
 
-    lvwVendite = new QTreeWidget(this);
+    auto* elenco = new ElencoVendite(this);
+    lvwVendite = elenco;
     lvwVendite->setObjectName(QStringLiteral("lvwVendite"));
     lvwVendite->setRootIsDecorated(false);
     lvwVendite->setAllColumnsShowFocus(true);
@@ -453,7 +524,8 @@ void VenditaPanel::controlliCrea()
         intestazione->setHighlightSections(prima->highlightSections());
         lvwVendite->setHeader(intestazione);
     }
-    lvwVendite->setItemDelegate(new RigaUnaLinea(lvwVendite));
+    barreMisurate(lvwVendite);
+    lvwVendite->setItemDelegate(new RigaUnaLinea(elenco));
     lvwVendite->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwVendite->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(lvwVendite, 1);
@@ -916,9 +988,11 @@ void VenditaPanel::MascheraVenditaClear(bool ClearTitle)
     for (QLabel* l : {LblMAX, LblEuro})
         if (!l->text().isEmpty())
             l->clear();
+    // Emptied as a new text, not as an edit: the next scan's box keeps no undo of the last one,
+    // and the edit's own selection and undo steps cost more than the rest of the mask.
     for (QLineEdit* e : {txtBarcode, txtDataResa, txtDataUscita, txtGiacenza, txtlocazione, txtNum})
         if (!e->text().isEmpty())
-            e->clear();
+            e->setText(QString());
     InfoEditorialiShow(false);
     txtGiacenzaColore(false);
     // An in-store price serves only the scan that carried it.

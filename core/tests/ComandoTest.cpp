@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "core/Comando.h"
@@ -53,6 +54,47 @@ TEST_F(ComandoTest, ValuesGoAndComeBackAsTheyAre)
 }
 
 // A refused statement throws the server's code and message and records them on the connection.
+// Dates, timestamps and integers come back as the parse of the server's text gives them, in
+// each form the server writes: decimals of every length (rounded to the millisecond, up to the
+// next second or day), the hour skipped by the clock change, years of other lengths, BC and
+// infinity; the integers at their limits.
+TEST_F(ComandoTest, DatesTimesAndIntegersComeBackAsTheirTextReads)
+{
+    Connection cn(db->admin());
+    const QStringList istanti = {
+        QStringLiteral("2024-03-31 02:30:15"),        QStringLiteral("2024-03-31 01:59:59.999"), QStringLiteral("2024-10-27 02:30:00"),
+        QStringLiteral("2024-02-29 12:00:00.5"),      QStringLiteral("2024-02-29 12:00:00.25"),  QStringLiteral("2024-02-29 12:00:00.1234"),
+        QStringLiteral("2024-02-29 12:00:00.1235"),   QStringLiteral("2024-02-29 12:00:00.1236"), QStringLiteral("2024-02-29 12:00:00.123456"),
+        QStringLiteral("2024-02-29 12:00:00.999501"), QStringLiteral("2024-12-31 23:59:59.9996"), QStringLiteral("2024-02-29 12:00:00.0005"),
+        QStringLiteral("0001-01-01 00:00:00"),        QStringLiteral("0044-03-15 00:00:00 BC"),  QStringLiteral("12345-06-07 08:09:10"),
+        QStringLiteral("infinity"),                   QStringLiteral("-infinity"),               QStringLiteral("1999-12-31 23:59:59.000001"),
+    };
+    Comando c(cn, QStringLiteral("SELECT CAST(? AS timestamp), CAST(?::timestamp AS text), CAST(CAST(? AS timestamp) AS date), "
+                                 "CAST(CAST(? AS timestamp)::date AS text)"));
+    for (const QString& t : istanti) {
+        c.esegui({t, t, t, t});
+        ASSERT_TRUE(c.next()) << qPrintable(t);
+        const QDateTime atteso = QDateTime::fromString(c.value(1).toString(), Qt::ISODateWithMs);
+        const QDateTime letto = c.value(0).toDateTime();
+        EXPECT_EQ(letto.isValid(), atteso.isValid()) << qPrintable(t);
+        EXPECT_EQ(letto.toString(Qt::ISODateWithMs), atteso.toString(Qt::ISODateWithMs)) << qPrintable(t);
+        const QDate giorno = QDate::fromString(c.value(3).toString(), Qt::ISODate);
+        EXPECT_EQ(c.value(2).toDate().isValid(), giorno.isValid()) << qPrintable(t);
+        EXPECT_EQ(c.value(2).toDate(), giorno) << qPrintable(t);
+    }
+    Comando interi(cn, QStringLiteral("SELECT CAST(? AS smallint), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint), "
+                                      "CAST(? AS bigint), CAST(? AS integer)"));
+    interi.esegui({-32768, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::numeric_limits<qint64>::min(),
+                   std::numeric_limits<qint64>::max(), QVariant(uint(7))});
+    ASSERT_TRUE(interi.next());
+    EXPECT_EQ(interi.value(0), QVariant(-32768));
+    EXPECT_EQ(interi.value(1), QVariant(std::numeric_limits<int>::min()));
+    EXPECT_EQ(interi.value(2), QVariant(std::numeric_limits<int>::max()));
+    EXPECT_EQ(interi.value(3), QVariant(std::numeric_limits<qint64>::min()));
+    EXPECT_EQ(interi.value(4), QVariant(std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(interi.value(5), QVariant(7));
+}
+
 TEST_F(ComandoTest, AFailureThrowsTheServersCodeAndMessage)
 {
     Connection cn(db->admin());

@@ -76,19 +76,20 @@ void rigaAllinea(Connection& cn, const DocumentoAperto& d, int IDDocumentoRiga)
 
 // From a statement of the program's driver or a kept one, of the columns of kRigaColonne: the
 // key, document, number, issue, quantity, description, unit, prices and VAT.
+// With dopoQta 0, of kRigaPrincipali: the same columns without QtaRec.
 template <class Righe>
-void rigaPrincipaleLeggi(const Righe& q, DocumentoRiga& r)
+void rigaPrincipaleLeggi(const Righe& q, DocumentoRiga& r, int dopoQta = 1)
 {
     r.IDDocumentoRiga = q.value(0).toInt();
     r.IDDocumento = q.value(1).toInt();
     r.NumeroRiga = q.value(2).toInt();
     r.IDUscita = q.value(3).toInt();
     r.Qta = Currency::fromVariant(q.value(4));
-    r.Descrizione = ColonnaTesto(q.value(6));
-    r.UM = ColonnaTesto(q.value(7));
-    r.PrezzoNetto = q.value(8).toString();
-    r.PrezzoCopertina = q.value(9).toString();
-    r.IVA = Currency::fromVariant(q.value(10));
+    r.Descrizione = ColonnaTesto(q.value(5 + dopoQta));
+    r.UM = ColonnaTesto(q.value(6 + dopoQta));
+    r.PrezzoNetto = q.value(7 + dopoQta).toString();
+    r.PrezzoCopertina = q.value(8 + dopoQta).toString();
+    r.IVA = Currency::fromVariant(q.value(9 + dopoQta));
 }
 
 // The same, every column of kRigaColonne.
@@ -112,6 +113,8 @@ DocumentoRiga rigaLeggi(const Righe& q)
 const char* kRigaColonne =
     "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA, "
     "IDCausaleMovimento, DataOraVendita, Spunta, IDOperatore, Provenienza, IDCliente, IDDocRif, IDDocRigaRif";
+// What rigaPrincipaleLeggi takes of a row, for a statement that gives back only that.
+const char* kRigaPrincipali = "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA";
 
 // A quantity or rate's text; the zero most rows carry (what is received of a sale, the VAT of a
 // publication) is made once.
@@ -197,6 +200,20 @@ QString bloccoSql()
     return QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
                           "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
                           "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d");
+}
+
+// The same lock for a writer that needs only to know whether the document is closed: a column
+// of the header alone, without its type.
+QString bloccoChiusoSql()
+{
+    return QStringLiteral("SELECT FlagRegistrata FROM Documenti WHERE IDDocumento = ? FOR UPDATE");
+}
+
+bool bloccatoChiuso(Comando& q, int IDDocumento, const QString& procedura)
+{
+    if (!q.next())
+        throw Fallimento(QStringLiteral("Documento non trovato: ") + QString::number(IDDocumento), procedura);
+    return ColonnaFlag(q.value(0));
 }
 
 DocumentoAperto bloccatoLeggi(Comando& q, int IDDocumento, const QString& procedura)
@@ -419,7 +436,7 @@ const QString& rigaConTotaliSql()
             "?, trim_scale(CAST(? AS numeric)), trim_scale(CAST(? AS numeric)), ?, ?, CAST(? AS numeric), CAST(? AS numeric), "
             "trim_scale(CAST(? AS numeric)), ?, ?, ?, ?, ?, ?, ?, ?, "
             "CASE WHEN h.mov = 1 AND CAST(? AS integer) <> 0 THEN -trim_scale(CAST(? AS numeric)) END FROM h "
-            "RETURNING %1, GiacenzaMossa), "
+            "RETURNING %3, GiacenzaMossa), "
             "s AS (UPDATE Uscite u SET Giacenza = trim_scale(u.Giacenza + ins.GiacenzaMossa) FROM ins "
             "WHERE u.IDUscita = ins.IDUscita AND ins.GiacenzaMossa <> 0 RETURNING u.IDUscita), "
             "righe AS (SELECT Qta, IDUscita, IVA, PrezzoNetto, IDDocumentoRiga AS prima FROM DocumentiRighe WHERE IDDocumento = ? "
@@ -433,8 +450,8 @@ const QString& rigaConTotaliSql()
             "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
             "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
             "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 AND EXISTS (SELECT 1 FROM ins) RETURNING x.IDDocumento) "
-            "SELECT ins.*, tot.n, tot.ultima, EXISTS (SELECT 1 FROM t) FROM ins, tot")
-            .arg(QLatin1String(kRigaColonne), ContatoreNextSql());
+            "SELECT %3, tot.n, tot.ultima, EXISTS (SELECT 1 FROM t) FROM ins, tot")
+            .arg(QLatin1String(kRigaColonne), ContatoreNextSql(), QLatin1String(kRigaPrincipali));
     return sql;
 }
 
@@ -459,11 +476,11 @@ RigaConTotali rigaConTotaliLeggi(Comando& c)
     RigaConTotali esito;
     // What its callers take of the row: the till reads it back at every scan, and each column
     // read is a value made (a date parsed) for nobody.
-    rigaPrincipaleLeggi(c, esito.Riga);
-    // After the row's 19 columns, what it moved, then what the statement read.
-    esito.RighePrima = c.value(20).toInt();
-    esito.UltimaPrima = c.value(21).toInt();
-    esito.TotaliScritti = c.value(22).toBool();
+    rigaPrincipaleLeggi(c, esito.Riga, 0);
+    // After the row's columns, what the statement read.
+    esito.RighePrima = c.value(10).toInt();
+    esito.UltimaPrima = c.value(11).toInt();
+    esito.TotaliScritti = c.value(12).toBool();
     return esito;
 }
 
@@ -487,7 +504,7 @@ RigaConTotali DocumentoRigaAddConTotaliSubito(Connection& cn, int IDDocumento, c
 struct RigaConTotaliInviata::Stato {
     Stato(Connection& cn, int documento, const DocumentoRiga& r, const QString& p, const TestataDaScrivere* t)
         : testata(t ? std::make_unique<Comando>(cn, testataSeMancaSql(t->soggettoSql), Comando::PerConnessione) : nullptr),
-          blocco(cn, bloccoSql(), Comando::PerConnessione),
+          blocco(cn, bloccoChiusoSql(), Comando::PerConnessione),
           riga(cn, rigaConTotaliSql(), Comando::PerConnessione),
           IDDocumento(documento),
           procedura(p),
@@ -523,7 +540,7 @@ RigaConTotali RigaConTotaliInviata::raccogli()
 {
     s_->transazione.raccogli();
     // A header missing or closed took nothing: the same failures as DocumentoApri's.
-    if (bloccatoLeggi(s_->blocco, s_->IDDocumento, s_->procedura).Chiuso)
+    if (bloccatoChiuso(s_->blocco, s_->IDDocumento, s_->procedura))
         throw Fallimento(QStringLiteral("Documento chiuso: ") + QString::number(s_->IDDocumento), s_->procedura);
     return rigaConTotaliLeggi(s_->riga);
 }

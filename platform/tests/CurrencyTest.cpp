@@ -160,3 +160,24 @@ TEST(Currency, TheDigitsOfANumber)
     EXPECT_EQ(unita, -12346);
     EXPECT_FALSE(DecimaleLeggi(QStringLiteral("12a"), &d));
 }
+
+// Text of every number of decimals, of a negative amount, of one that rounds to zero, of the
+// largest and of a count of decimals out of range.
+TEST(Currency, ToStringGivesEachNumberOfDecimals)
+{
+    const struct {
+        const char* valore;
+        int decimali;
+        const char* testo;
+    } casi[] = {
+        {"0", 0, "0"},           {"0", 4, "0.0000"},       {"1.5", 0, "2"},          {"2.5", 0, "2"},
+        {"-2.5", 0, "-2"},       {"-3.5", 0, "-4"},        {"12.3456", 1, "12.3"},   {"12.3456", 2, "12.35"},
+        {"12.3456", 3, "12.346"}, {"12.3456", 4, "12.3456"}, {"-0.0049", 2, "0.00"},  {"-0.0051", 2, "-0.01"},
+        {"-1234567.0001", 4, "-1234567.0001"}, {"0.05", 1, "0.0"}, {"0.15", 1, "0.2"},    {"7", 9, "7.0000"},
+        {"7.7", -1, "8"},        {"12345678901234.5678", 4, "12345678901234.5678"},
+        {"-12345678901234.5678", 2, "-12345678901234.57"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(Currency::fromString(QString::fromLatin1(c.valore)).toString(c.decimali), QString::fromLatin1(c.testo))
+            << c.valore << " " << c.decimali;
+}

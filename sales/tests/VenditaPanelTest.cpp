@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QListWidget>
 #include <QAbstractItemDelegate>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
 #include <QTreeWidget>
@@ -364,6 +367,47 @@ TEST_F(VenditaPanelTest, TheListHeaderFollowsItsTitlesAndFont)
     f.setPointSizeF(f.pointSizeF() * 3);
     h->setFont(f);
     EXPECT_GT(h->sizeHint().height(), due);
+}
+
+// The list's scroll bars, and its header's, measure as plain bars of their style and font do,
+// after a change of either too, and the list still scrolls by them.
+TEST_F(VenditaPanelTest, TheListScrollBarsMeasureAsPlainBarsAndScrollTheList)
+{
+    QTreeWidget* l = p->lvwVendite;
+    const auto comeSemplici = [&](QAbstractScrollArea* a, const char* dove) {
+        for (QScrollBar* b : {a->verticalScrollBar(), a->horizontalScrollBar()}) {
+            QScrollBar semplice(b->orientation());
+            semplice.setStyle(b->style());
+            semplice.setFont(b->font());
+            EXPECT_EQ(b->sizeHint(), semplice.sizeHint()) << dove << " " << b->orientation();
+        }
+    };
+    comeSemplici(l, "lista");
+    comeSemplici(l->header(), "intestazione");
+    const QSize prima = l->verticalScrollBar()->sizeHint();
+    std::unique_ptr<QStyle> altro(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_TRUE(altro);
+    l->verticalScrollBar()->setStyle(altro.get());
+    l->horizontalScrollBar()->setStyle(altro.get());
+    comeSemplici(l, "altro stile");
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 3);
+    l->verticalScrollBar()->setFont(f);
+    comeSemplici(l, "altro carattere");
+    l->verticalScrollBar()->setStyle(nullptr);
+    l->horizontalScrollBar()->setStyle(nullptr);
+    l->verticalScrollBar()->setFont(l->font());
+    EXPECT_EQ(l->verticalScrollBar()->sizeHint(), prima);
+
+    for (int i = 0; i < 200; ++i)
+        l->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i)}));
+    l->resize(400, 200);
+    l->doItemsLayout();
+    ASSERT_GT(l->verticalScrollBar()->maximum(), 10);
+    l->verticalScrollBar()->setValue(10);
+    EXPECT_EQ(l->indexAt(QPoint(1, 1)).row(), 10);
+    l->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(l->indexAt(QPoint(1, 1)).row(), 11);
 }
 
 TEST_F(VenditaPanelTest, TheTitleSearchTakesATitleAndItsNewestIssueOnSale)
