@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "platform/Connection.h"
+#include "tests/support/QtPrint.h"
 
 // Small fixtures of the tests, written with the administrator account.
 namespace DatiProva {
