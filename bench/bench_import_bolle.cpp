@@ -15,7 +15,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "InfoRivGen.h"
 #include "core/CNevari.h"
 #include "core/ConnectionStrings.h"
 #include "core/Globals.h"
@@ -24,6 +23,7 @@
 #include "tests/support/TestServer.h"
 #include "BenchMain.h"
 #include "BenchPq.h"
+#include "ConsegnaBench.h"
 
 namespace {
 
@@ -44,14 +44,8 @@ TestDatabase* gDb = nullptr;
 
 void seed(Connection& cn)
 {
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
-                                   "VALUES (10, 'DL', 'Distribuzione Nord', '123', '0456')"));
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
-                                   "FROM generate_series(1000, 1000 + ? - 1) g"),
-                {kUscite});
-    ExecOrThrow(cn, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
-                                   "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(1000, 1000 + ? - 1) g"),
-                {kUscite});
+    Consegna::Distributore(cn);
+    Consegna::Uscite(cn, 1000, kUscite);
 }
 
 void reset(Connection& cn)
@@ -83,26 +77,8 @@ bool importa(const CInfoRivDomande& domande, const QString& file)
 QString writeFile(const QString& folder, int note = kNote, const QString& nome = QStringLiteral("bolle.txt"), int uscite = kUscite,
                   int primaUscita = 1000)
 {
-    const int righe = note * kPerNota;
-    QByteArray bytes;
-    InfoRivGen::Bolla b;
-    for (int n = 0; n < note; ++n) {
-        b.numero = 5000 + n;
-        bytes += InfoRivGen::RigaBC(b) + "\r\n";
-    }
-    for (int i = 0; i < righe; ++i) {
-        InfoRivGen::RigaFornito r;
-        r.bolla = b;
-        r.bolla.numero = 5000 + i / kPerNota;
-        r.numeroRiga = i % kPerNota + 1;
-        r.idProdotto = QStringLiteral("K%1").arg(primaUscita + i % uscite);
-        r.fornito = 1 + i % 7;
-        r.k = i % 16;
-        bytes += InfoRivGen::RigaFO(r) + "\r\n";
-    }
     const QString path = folder + QLatin1Char('/') + nome;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!Consegna::Scrivi(path, note, kPerNota, uscite, primaUscita))
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -421,12 +397,7 @@ int main(int argc, char** argv)
             int uscite = gRigheEnorme / 4;
             if (const int n = qEnvironmentVariableIntValue("NEVARI_BENCH_USCITE_FILE"); n > 0)
                 uscite = n;
-            ExecOrThrow(admin, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, 10, 1 "
-                                              "FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
-                        {kPrimaUscitaEnorme, kPrimaUscitaEnorme, uscite});
-            ExecOrThrow(admin, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
-                                              "SELECT g, g, 10, 'K' || g, '1', '2024-03-05' FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
-                        {kPrimaUscitaEnorme, kPrimaUscitaEnorme, uscite});
+            Consegna::Uscite(admin, kPrimaUscitaEnorme, uscite);
             ExecOrThrow(admin, QStringLiteral("ANALYZE"));
             gFileEnorme = writeFile(folder, gRigheEnorme / kPerNota, QStringLiteral("enorme.txt"), uscite, kPrimaUscitaEnorme);
         },

@@ -33,7 +33,7 @@
 #include <QFileInfo>
 #include <zlib.h>
 
-#include "InfoRivGen.h"
+#include "bench/ConsegnaBench.h"
 #include "bench/BenchRiepilogo.h"
 #include "bench/ReportBenchData.h"
 #include "core/ConnectionStrings.h"
@@ -89,54 +89,25 @@ int righeDiverse(const QTemporaryDir& dir, qint64 mb)
     return ok && picco < 64 ? 0 : 1;
 }
 
-// The whole import of a generated delivery of mb megabytes, written a block at a time: each
-// note's header, then its 500 lines, over a quarter as many issues as lines (more than the
-// import remembers of issues, titles and row numbers).
+// The whole import of a generated delivery of mb megabytes, written a block at a time: notes of
+// 500 lines over a quarter as many issues as lines (more than the import remembers of issues,
+// titles and row numbers).
 int importaConsegna(const QTemporaryDir& dir, qint64 mb, bool senzaLimiti)
 {
-    constexpr int kPerNota = 500, kDL = 10, kPrimaUscita = 100000;
+    constexpr int kPerNota = 500, kPrimaUscita = 100000;
     constexpr qint64 kRiga = 201 + 2;  // an FO line and its end
     const qint64 righe = qMax<qint64>(kPerNota, (mb << 20) / kRiga / kPerNota * kPerNota);
     const int uscite = int(qMax<qint64>(1, righe / 4));
     TestDatabase db;
     {
         Connection admin(db.admin());
-        ExecOrThrow(admin, QStringLiteral("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale, CodiceFIEG, CodiceEdicola) "
-                                          "VALUES (?, 'DL', 'Distribuzione Nord', '123', '0456')"),
-                    {kDL});
-        ExecOrThrow(admin, QStringLiteral("INSERT INTO Prodotti (IDProd, Testata, IDDL, Vendibile) SELECT g, 'Testata ' || g, ?, 1 "
-                                          "FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
-                    {kDL, kPrimaUscita, kPrimaUscita, uscite});
-        ExecOrThrow(admin, QStringLiteral("INSERT INTO Uscite (IDUscita, IDProd, IDDL, IDProdotto, NumeroCopertina, DataUscita) "
-                                          "SELECT g, g, ?, 'K' || g, '1', '2024-03-05' "
-                                          "FROM generate_series(CAST(? AS integer), CAST(? AS integer) + CAST(? AS integer) - 1) g"),
-                    {kDL, kPrimaUscita, kPrimaUscita, uscite});
+        Consegna::Distributore(admin);
+        Consegna::Uscite(admin, kPrimaUscita, uscite);
         ExecOrThrow(admin, QStringLiteral("ANALYZE Prodotti, Uscite"));
     }
     const QString path = dir.filePath(QStringLiteral("consegna.txt"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        QByteArray blocco;
-        InfoRivGen::RigaFornito r;
-        for (qint64 i = 0; i < righe; ++i) {
-            if (i % kPerNota == 0) {
-                r.bolla.numero = 5000 + i / kPerNota;
-                blocco += InfoRivGen::RigaBC(r.bolla) + "\r\n";
-            }
-            r.numeroRiga = int(i % kPerNota) + 1;
-            r.idProdotto = QStringLiteral("K%1").arg(kPrimaUscita + i % uscite);
-            r.fornito = 1 + i % 7;
-            r.k = int(i % 16);
-            blocco += InfoRivGen::RigaFO(r) + "\r\n";
-            if (blocco.size() >= (1 << 20) || i + 1 == righe) {
-                if (f.write(blocco) != blocco.size())
-                    return 1;
-                blocco.clear();
-            }
-        }
-    }
+    if (!Consegna::Scrivi(path, righe / kPerNota, kPerNota, uscite, kPrimaUscita))
+        return 1;
     const double fileMb = double(QFileInfo(path).size()) / (1 << 20);
     CInfoRivDomande domande;
     domande.sino = [](const QString&, const QString&) { return false; };
@@ -150,7 +121,7 @@ int importaConsegna(const QTemporaryDir& dir, qint64 mb, bool senzaLimiti)
         if (senzaLimiti)
             lettore.ImpostaLimiti({righe + 1, righe + 1, righe + 1});
         lettore.Initialize(path);
-        if (lettore.ReaderOpen(kDL))
+        if (lettore.ReaderOpen(Consegna::kDL))
             esito = lettore.SaveToDB();
     }
     const qint64 ms = t.elapsed();
