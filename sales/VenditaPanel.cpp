@@ -75,8 +75,9 @@ public:
             mChiave = value;
             return;
         }
-        const bool testo = role != Qt::DisplayRole && role != Qt::EditRole ? true : !value.isValid() || value.typeId() == QMetaType::QString;
-        if (!testo || role == Qt::FontRole || role == Qt::DecorationRole || role == Qt::CheckStateRole || role == Qt::SizeHintRole)
+        const bool nonTesto =
+            (role == Qt::DisplayRole || role == Qt::EditRole) && value.isValid() && value.typeId() != QMetaType::QString;
+        if (nonTesto || role == Qt::FontRole || role == Qt::DecorationRole || role == Qt::CheckStateRole || role == Qt::SizeHintRole)
             mPropria |= column >= 0 && column < 32 ? 1u << column : ~0u;
         QTreeWidgetItem::setData(column, role, value);
     }
@@ -104,13 +105,12 @@ public:
 // without the whole style option the view's layout would otherwise build at every scan.
 class RigaUnaLinea : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    explicit RigaUnaLinea(const ElencoVendite* elenco) : QStyledItemDelegate(const_cast<ElencoVendite*>(elenco)), mElenco(elenco) {}
+    explicit RigaUnaLinea(ElencoVendite* elenco) : QStyledItemDelegate(elenco), mElenco(elenco) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (mAltezza >= 0 && option.font == mFont && option.features == QStyleOptionViewItem::None) {
             // A line of the sale's own says at once that it has no other role than its text.
-            const VoceVendita* voce = mElenco ? mElenco->Voce(index) : nullptr;
+            const VoceVendita* voce = mElenco->Voce(index);
             const bool semplice = voce && voce->Semplice(index.column());
             const QVariant valore = semplice ? voce->QTreeWidgetItem::data(index.column(), Qt::DisplayRole) : index.data(Qt::DisplayRole);
             const bool testo = valore.typeId() == QMetaType::QString;
@@ -174,7 +174,7 @@ private:
     mutable QFontMetrics mMetriche{QFont()};  // of mFont
     mutable QSize mVuota;                     // a cell with no text, for mFont
     mutable QHash<QString, int> mLarghezze;   // for mFont
-    const ElencoVendite* mElenco = nullptr;
+    const ElencoVendite* mElenco;
 };
 
 // A scroll bar whose size hint is kept until its style or font change: it depends on nothing
