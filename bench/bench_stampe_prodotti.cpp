@@ -2,10 +2,10 @@
 //   bench_stampe_prodotti [--benchmark_filter=...]
 // Inventario builds the inventory's work table for 20,000 issues of the period with 100,000 sales
 // after it (every issue's stock taken back); its floor is one grouped query over the same sales.
-// Etichette draws 5,000 shelf labels (bars, digits and the two texts read for each label on a
-// connection of its own) on A4 sheets of 21 and writes the PDF file; its floor draws the same
-// codes' bars alone straight into a PDF file of as many pages. The ratios are printed at the
-// end. The alternative codes' sheet has its own benchmark (bench_barcode).
+// Etichette draws 5,000 shelf labels (bars, digits and each label's two texts, read in one
+// statement on a connection of its own) on A4 sheets of 21 and writes the PDF file; its floor
+// draws the same codes' bars alone straight into a PDF file of as many pages. The ratios are
+// printed at the end. The alternative codes' sheet has its own benchmark (bench_barcode).
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
