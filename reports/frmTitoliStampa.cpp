@@ -73,8 +73,10 @@ frmTitoliStampa::frmTitoliStampa(QWidget* parent) : FinestraDialogo(parent)
         CmdStampe[i]->setAutoDefault(false);
         connect(CmdStampe[i], &QPushButton::clicked, this, [this, i] { CmdStampe_Click(i); });
     }
+    // Named once a print is chosen; as wide as the frames below it, inside the window.
     lblStampa = new QLabel(this);
-    lblStampa->setGeometry(176, 16, 377, 20);
+    lblStampa->setGeometry(176, 16, 369, 20);
+    lblStampa->hide();
     QFont grassetto = lblStampa->font();
     grassetto.setBold(true);
     grassetto.setPointSize(12);

@@ -366,6 +366,23 @@ TEST_F(TitoliStampaTest, TheOtherReportsSelectTheirIssuesAndLogTheirCodes)
     EXPECT_EQ(ErrorLogCount(), 0);
 }
 
+// Whichever print is chosen, its title and its frames lie inside the window, and before any is
+// chosen no title shows.
+TEST_F(TitoliStampaTest, EachPrintsTitleAndFramesLieInsideTheWindow)
+{
+    frmTitoliStampa* w = apri();
+    EXPECT_FALSE(w->lblStampa->isVisibleTo(w));
+    for (int i = 0; i < 6; ++i) {
+        w->CmdStampe[i]->click();
+        EXPECT_TRUE(w->lblStampa->isVisibleTo(w)) << i;
+        EXPECT_FALSE(w->lblStampa->text().isEmpty()) << i;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(w) && !c->isWindow())
+                EXPECT_TRUE(w->rect().contains(c->geometry()))
+                    << i << " " << c->metaObject()->className() << " " << c->objectName().toStdString();
+    }
+}
+
 TEST_F(TitoliStampaTest, TheOuterStockClassesExcludeEachOther)
 {
     frmTitoliStampa* w = apri();
