@@ -1,12 +1,12 @@
 #include "catalogue/products/EtichetteBarcode.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
+#include <memory>
 
 #include "catalogue/products/CBarcode.h"
 #include "platform/report/ReportPages.h"
+#include "platform/report/CaratteriPagina.h"
 
 namespace {
 
@@ -33,36 +33,15 @@ void GrigliaDisegna(QPainter* p, const Griglia& g)
         p->drawLine(0, k * g.altezza, g.pagina.width(), k * g.altezza);
 }
 
-// The two fonts of the labels on one device, made and measured once for a page's labels.
-struct CaratteriEtichetta {
-    QFont codice, testo;
-    int ascentCodice = 0, ascentTesto = 0;
-};
-
-CaratteriEtichetta CaratteriDi(const QPainter* p)
-{
-    CaratteriEtichetta c;
-    c.codice = QFont(QStringLiteral("DejaVu Sans"));
-    c.codice.setPointSizeF(ReportPage::punti(p, 10));
-    c.testo = c.codice;
-    c.testo.setPointSizeF(ReportPage::punti(p, 16));
-    c.ascentCodice = QFontMetrics(c.codice, p->device()).ascent();
-    c.ascentTesto = QFontMetrics(c.testo, p->device()).ascent();
-    return c;
-}
-
-void EtichettaDisegna(QPainter* p, const CaratteriEtichetta& c, const EtichettaBarcode& e, int x, int y)
+void EtichettaDisegna(QPainter* p, Caratteri& caratteri, const EtichettaBarcode& e, int x, int y)
 {
     CBarcode b;
     b.setValue(e.BarCode);
     b.setCanvas(p);
     b.MyPrint(x, y);
     p->fillRect(QRect(x, y + 50, 200, 10), Qt::white);
-    p->setPen(Qt::black);
-    p->setFont(c.codice);
-    p->drawText(QPoint(x, y + 50 + c.ascentCodice), e.BarCode);
-    p->setFont(c.testo);
-    p->drawText(QPoint(x, y + 65 + c.ascentTesto), e.Testo.trimmed());
+    caratteri.Testo(p, x, y + 50, e.BarCode, 10);
+    caratteri.Testo(p, x, y + 65, e.Testo.trimmed(), 16);
 }
 
 }  // namespace
@@ -78,13 +57,14 @@ void EtichetteBarcodeDisegna(ReportPages& pagine, int& pagina, const QList<Etich
     };
     Griglia g = GrigliaDi(pagine.page(pagina));
     QList<Posta> poste;
+    // The two fonts made and measured once a run for each device the pages are drawn on.
+    const auto caratteri = std::make_shared<Caratteri>();
     auto chiudi = [&] {
-        pagine.page(pagina).addDrawing([g, poste](QPainter* p) {
+        pagine.page(pagina).addDrawing([g, poste, caratteri](QPainter* p) {
             p->setRenderHint(QPainter::Antialiasing, false);
             GrigliaDisegna(p, g);
-            const CaratteriEtichetta c = CaratteriDi(p);
             for (const Posta& e : poste)
-                EtichettaDisegna(p, c, e.etichetta, e.x, e.y);
+                EtichettaDisegna(p, *caratteri, e.etichetta, e.x, e.y);
         });
         poste.clear();
     };

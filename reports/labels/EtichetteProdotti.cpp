@@ -17,8 +17,8 @@
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
 #include "platform/Transazione.h"
+#include "platform/report/CaratteriPagina.h"
 #include "platform/report/ReportPages.h"
-#include "reports/labels/CaratteriPagina.h"
 #include "reports/labels/FoglioEtichette.h"
 
 namespace {
@@ -249,5 +249,4 @@ void EtichetteFoglioDisegna(const FormatoFoglio& formato, const QList<EtichettaD
         poste.append({e.BarCode, t, x, y, xTitolo, xPrezzo});
     };
     FoglioEtichetteCorri(foglio, int(etichette.size()), corsa);
-    chiudi();
 }

@@ -5,7 +5,7 @@
 #include "catalogue/products/CBarcode.h"
 #include "platform/Colonna.h"
 #include "platform/Connection.h"
-#include "reports/labels/CaratteriPagina.h"
+#include "platform/report/CaratteriPagina.h"
 
 namespace {
 

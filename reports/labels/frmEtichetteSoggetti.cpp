@@ -25,9 +25,9 @@
 #include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "platform/MsgBox.h"
+#include "platform/report/CaratteriPagina.h"
 #include "platform/report/ReportPages.h"
 #include "reports/frmPrintPreview.h"
-#include "reports/labels/CaratteriPagina.h"
 #include "reports/labels/FoglioEtichette.h"
 
 std::function<bool()> frmEtichetteSoggetti::StampanteDisponibile = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };

@@ -1,4 +1,4 @@
-#include "reports/labels/CaratteriPagina.h"
+#include "platform/report/CaratteriPagina.h"
 
 #include <QFontMetrics>
 #include <QPainter>
