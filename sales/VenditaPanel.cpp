@@ -97,7 +97,6 @@ public:
     const VoceVendita* Voce(const QModelIndex& index) const { return dynamic_cast<const VoceVendita*>(itemFromIndex(index)); }
 };
 
-
 // The list's rows are one line of text each: a row's height is measured once for the list's font,
 // not by laying out the texts of the first row anew at every scan, which is what the view asks
 // for to learn its one row height; a width is the text's advance. A plain cell (a text of one

@@ -76,20 +76,19 @@ void rigaAllinea(Connection& cn, const DocumentoAperto& d, int IDDocumentoRiga)
 
 // From a statement of the program's driver or a kept one, of the columns of kRigaColonne: the
 // key, document, number, issue, quantity, description, unit, prices and VAT.
-// With dopoQta 0, of kRigaPrincipali: the same columns without QtaRec.
 template <class Righe>
-void rigaPrincipaleLeggi(const Righe& q, DocumentoRiga& r, int dopoQta = 1)
+void rigaPrincipaleLeggi(const Righe& q, DocumentoRiga& r)
 {
     r.IDDocumentoRiga = q.value(0).toInt();
     r.IDDocumento = q.value(1).toInt();
     r.NumeroRiga = q.value(2).toInt();
     r.IDUscita = q.value(3).toInt();
     r.Qta = Currency::fromVariant(q.value(4));
-    r.Descrizione = ColonnaTesto(q.value(5 + dopoQta));
-    r.UM = ColonnaTesto(q.value(6 + dopoQta));
-    r.PrezzoNetto = q.value(7 + dopoQta).toString();
-    r.PrezzoCopertina = q.value(8 + dopoQta).toString();
-    r.IVA = Currency::fromVariant(q.value(9 + dopoQta));
+    r.Descrizione = ColonnaTesto(q.value(6));
+    r.UM = ColonnaTesto(q.value(7));
+    r.PrezzoNetto = q.value(8).toString();
+    r.PrezzoCopertina = q.value(9).toString();
+    r.IVA = Currency::fromVariant(q.value(10));
 }
 
 // The same, every column of kRigaColonne.
@@ -113,8 +112,9 @@ DocumentoRiga rigaLeggi(const Righe& q)
 const char* kRigaColonne =
     "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA, "
     "IDCausaleMovimento, DataOraVendita, Spunta, IDOperatore, Provenienza, IDCliente, IDDocRif, IDDocRigaRif";
-// What rigaPrincipaleLeggi takes of a row, for a statement that gives back only that.
-const char* kRigaPrincipali = "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA";
+// The first columns of kRigaColonne, what rigaPrincipaleLeggi takes of a row, for a statement
+// that gives back only that.
+const char* kRigaPrincipali = "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA";
 
 // A quantity or rate's text; the zero most rows carry (what is received of a sale, the VAT of a
 // publication) is made once.
@@ -476,11 +476,11 @@ RigaConTotali rigaConTotaliLeggi(Comando& c)
     RigaConTotali esito;
     // What its callers take of the row: the till reads it back at every scan, and each column
     // read is a value made (a date parsed) for nobody.
-    rigaPrincipaleLeggi(c, esito.Riga, 0);
+    rigaPrincipaleLeggi(c, esito.Riga);
     // After the row's columns, what the statement read.
-    esito.RighePrima = c.value(10).toInt();
-    esito.UltimaPrima = c.value(11).toInt();
-    esito.TotaliScritti = c.value(12).toBool();
+    esito.RighePrima = c.value(11).toInt();
+    esito.UltimaPrima = c.value(12).toInt();
+    esito.TotaliScritti = c.value(13).toBool();
     return esito;
 }
 
