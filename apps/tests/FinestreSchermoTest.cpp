@@ -24,6 +24,8 @@
 #include <functional>
 
 #include "apps/FinestreTutte.h"
+#include "core/CNevari.h"
+#include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "tests/support/AlLavoro.h"
@@ -159,6 +161,8 @@ protected:
             controlla(nome, w);
             w->hide();
             corrente = nullptr;
+            // No window's load moves the program to another database.
+            ASSERT_EQ(gApp->Name, db->name()) << nome.toStdString();
         }
     }
 };

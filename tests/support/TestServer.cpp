@@ -96,6 +96,9 @@ TestDatabase::TestDatabase()
     if (!gApp)
         gApp = new CNevari;
     gApp->Name = name_;
+    // The configured database too, as the program has it after a login: the login window then
+    // picks this one, not the first database another test left on the shared server.
+    gDataBaseName = name_;
 }
 
 TestDatabase::~TestDatabase()
