@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "InfoRivGen.h"
-#include "core/ConnectionStrings.h"
+#include "platform/Connection.h"
 
 namespace Consegna {
 

@@ -109,12 +109,13 @@ DocumentoRiga rigaLeggi(const Righe& q)
     return r;
 }
 
+// The first columns of a row, what rigaPrincipaleLeggi takes of it, for a statement that gives
+// back only that; every column follows them in the same order.
+#define RIGA_PRINCIPALI "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA"
+const char* kRigaPrincipali = RIGA_PRINCIPALI;
 const char* kRigaColonne =
-    "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA, "
-    "IDCausaleMovimento, DataOraVendita, Spunta, IDOperatore, Provenienza, IDCliente, IDDocRif, IDDocRigaRif";
-// The first columns of kRigaColonne, what rigaPrincipaleLeggi takes of a row, for a statement
-// that gives back only that.
-const char* kRigaPrincipali = "IDDocumentoRiga, IDDocumento, NumeroRiga, IDUscita, Qta, QtaRec, Descrizione, UM, PrezzoNetto, PrezzoCopertina, IVA";
+    RIGA_PRINCIPALI ", IDCausaleMovimento, DataOraVendita, Spunta, IDOperatore, Provenienza, IDCliente, IDDocRif, IDDocRigaRif";
+#undef RIGA_PRINCIPALI
 
 // A quantity or rate's text; the zero most rows carry (what is received of a sale, the VAT of a
 // publication) is made once.
