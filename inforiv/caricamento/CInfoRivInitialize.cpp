@@ -302,11 +302,21 @@ bool CInfoRivInitialize::preparazione(Corsa& c, bool daTabella, CaricamentoCatal
     });
 }
 
-// The failure path: the rows saved so far stay, the two error records are written.
+// The failure path: the rows saved so far stay, the two error records are written. The title in
+// hand is not saved (it may name what failed); its issues saved so far go with it, so that no
+// issue names a title that is not stored.
 qint32 CInfoRivInitialize::fallimento(Corsa& c, const QString& nome)
 {
-    if (c.cat)
+    if (c.cat) {
         c.prova([&] { c.cat->Invia(); });
+        Confine([&] {
+            c.cat->UsciteSenzaTitoloTogli();
+            return true;
+        }, [&](const Failure& f) {
+            ErrorReport(nome, QString(), f);
+            return false;
+        });
+    }
     c.errore(ErroreTestoGet(kFS, c.ultimo) + QStringLiteral(" alla linea: ") + QString::number(c.linea()));
     ErrorReport(nome);
     if (c.cn.inTransaction())
@@ -318,20 +328,24 @@ qint32 CInfoRivInitialize::fallimento(Corsa& c, const QString& nome)
 }
 
 // The load completion: the product row in hand saved, and the last batch committed, with the
-// mark of the load taken away when the load ran to its end.
+// mark of the load taken away when the load ran to its end and is the last of the run. A route
+// that another one follows over the same file leaves the catalogue marked and says no success.
 bool CInfoRivInitialize::completamento(Corsa& c)
 {
     if (!c.prova([&] {
             c.cat->SalvaProdotto();
             c.cat->Invia();
-            if (!annulla_)
+            if (!annulla_ && !altroPercorso_)
                 CaricamentoIncompletoTogli(c.cn, c.IDDL);
             c.cat->Completa();
         }))
         return false;
     c.cat.reset();
     c.cn.close();
-    InfoRivLogInfo(annulla_ ? QStringLiteral("Inizializzazione interrotta dall'utente") : QStringLiteral("Inizializzazione effettuata con successo"));
+    if (annulla_)
+        InfoRivLogInfo(QStringLiteral("Inizializzazione interrotta dall'utente"));
+    else if (!altroPercorso_)
+        InfoRivLogInfo(QStringLiteral("Inizializzazione effettuata con successo"));
     return true;
 }
 
@@ -562,7 +576,8 @@ qint32 CInfoRivInitialize::CopyFileInTable()
         InfoRivLogInfo(QStringLiteral("Inizializzazione interrotta dall'utente alle ore ") + dataOra());
         return 2;
     }
-    InfoRivLogInfo(QStringLiteral("Inizializzazione effettuata con successo alle ore ") + dataOra());
+    if (!altroPercorso_)
+        InfoRivLogInfo(QStringLiteral("Inizializzazione effettuata con successo alle ore ") + dataOra());
     return 0;
 }
 
@@ -657,8 +672,11 @@ qint32 CInfoRivInitialize::RouteFunctionsInitialize()
             esito = FSInitializeNoOrderRecords();
         }
     } else {
+        // One mark for the run: the table's load keeps it for the file's load that follows.
         percorsi_ << QStringLiteral("CopyFileInTable");
+        altroPercorso_ = true;
         CopyFileInTable();
+        altroPercorso_ = false;
         percorsi_ << QStringLiteral("FSInitializeNoOrderRecords");
         esito = FSInitializeNoOrderRecords();
     }

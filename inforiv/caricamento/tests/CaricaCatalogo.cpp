@@ -23,10 +23,10 @@ struct Uccisore : CInfoRivInitializeSink {
     int lotto = -1, evento = -1;
     QString messaggio;
     bool contando = false;
-    int eventi = 0;
-    void LottoChiude(qint32 numero) override
+    int eventi = 0, lotti = 0;
+    void LottoChiude(qint32) override
     {
-        if (numero == lotto)
+        if (lotti++ == lotto)
             std::raise(SIGKILL);
     }
     void Eventi() override

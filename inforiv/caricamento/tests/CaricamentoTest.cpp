@@ -206,7 +206,11 @@ TEST_F(CaricamentoTest, IPercorsiNonOrdinatiDannoLaGiacenzaDelleFornite)
         Annullatore sink;
         CInfoRivInitialize c(&sink);
         ASSERT_TRUE(c.Initialize(scrivi(righe)));
+        esegui("DELETE FROM OperazioniLog WHERE Messaggio LIKE 'Inizializzazione%'");
         EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+        // The file is loaded twice (the work table, then the file): one success, at the end.
+        EXPECT_EQ(testo("SELECT string_agg(Messaggio, '|' ORDER BY IDOperazioneLog) FROM OperazioniLog WHERE Messaggio LIKE 'Inizializzazione%'"),
+                  "Inizializzazione effettuata con successo");
         EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), 4);
         EXPECT_EQ(conta("SELECT count(*) FROM Prodotti WHERE IDDL = 5010"), 2);
         for (const Riga& r : righe) {
@@ -296,6 +300,39 @@ TEST_F(CaricamentoTest, UnGuastoDelDatabase)
         EXPECT_EQ(c.RouteFunctionsInitialize(), caso.esito);
         EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), caso.uscite);
         EXPECT_EQ(errori().size(), caso.errori) << errori().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(CaricamentoTest, UnCaricamentoFallitoNonLasciaUsciteDiUnTitoloNonSalvato)
+{
+    // Two issues a title; the second issue of the first title cannot be stored, so the load fails
+    // while that title is still in hand, its first issue already sent.
+    const auto p = parametri(3, 2);
+    const QList<Riga> poi = InfoRivGen::Catalogo(p, Ordine::APPoiFS);
+    QList<Riga> sparso = poi;
+    sparso.move(sparso.size() - 1, 1);
+    esegui(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.IDProdotto = '%1' THEN RAISE EXCEPTION 'rifiutata'; END IF; RETURN NEW; END $$")
+               .arg(rtrim(atteso(poi[1], "IDProdotto").toString())));
+    esegui("CREATE TRIGGER rifiuta BEFORE INSERT ON Uscite FOR EACH ROW EXECUTE FUNCTION rifiuta()");
+    struct Caso {
+        const char* nome;
+        QList<Riga> righe;
+        QStringList percorsi;
+    } casi[] = {
+        {"tabella poi file", poi, {"CopyFileInTable", "FSInitializeNoOrderRecords"}},
+        {"file non ordinato", sparso, {"FSInitializeNoOrderRecords"}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        CInfoRivInitialize c;
+        ASSERT_TRUE(c.Initialize(scrivi(caso.righe)));
+        EXPECT_EQ(c.RouteFunctionsInitialize(), 1);
+        EXPECT_EQ(c.Percorsi(), caso.percorsi);
+        EXPECT_EQ(conta("SELECT count(*) FROM Uscite u WHERE u.IDDL = 5010 AND NOT EXISTS "
+                        "(SELECT 1 FROM Prodotti p WHERE p.IDProd = u.IDProd)"), 0);
+        // The catalogue is partial, and says so.
+        EXPECT_EQ(conta("SELECT count(*) FROM CaricamentiCatalogo WHERE IDDL = 5010"), 1);
     }
 }
 

@@ -150,7 +150,8 @@ TEST_F(InterruzioneTest, UnCaricamentoUccisoLasciaIlVecchioCatalogoOUnoParzialeC
         SCOPED_TRACE(testing::Message() << int(punto.ordine) << " ucciso al lotto " << punto.uccidi);
         vecchio();
         const QString path = scrivi(punto.ordine);
-        ++stati[int(verifica(path, carica(path, QStringLiteral("lotto=%1").arg(punto.uccidi)).esito))];
+        const Stato s = verifica(path, carica(path, QStringLiteral("lotto=%1").arg(punto.uccidi)).esito);
+        ++stati[int(s)];
     }
     EXPECT_EQ(stati[int(Stato::Vecchio)], 3);
     EXPECT_EQ(stati[int(Stato::Parziale)], 10);
