@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
 #include "inforiv/InfoRivFormat.h"
+#include "inforiv/InfoRivTracciati.h"
 #include "inforiv/caricamento/CaricamentoCatalogo.h"
 #include "inforiv/caricamento/CaricamentoIncompleto.h"
 #include "inforiv/lookups/Anagrafiche.h"
@@ -82,6 +84,21 @@ qint64 cifre(const QByteArray& campo)
 bool edicolaGiusta(const QByteArray& line, qint64 edicola)
 {
     return !line.startsWith("FS") || cifre(line.mid(5, 4)) == edicola;
+}
+
+// The longest line a distributor's file may carry: its longest record (a message). The work table
+// takes any line up to it.
+qsizetype rigaMassima()
+{
+    static const qsizetype massima = [] {
+        int n = 0;
+        const InfoRivTracciato* t = InfoRivTracciati(&n);
+        qsizetype m = 0;
+        for (int i = 0; i < n; ++i)
+            m = std::max<qsizetype>(m, t[i].lunghezzaMax);
+        return m;
+    }();
+    return massima;
 }
 
 }  // namespace
@@ -542,6 +559,11 @@ qint32 CInfoRivInitialize::CopyFileInTable()
         QByteArray l;
         while (!annulla_ && file.leggi(l)) {
             c.riga(l);
+            // Named here, as the line in hand of the copy's failure path, not by the server
+            // somewhere in a block.
+            if (l.size() > rigaMassima())
+                throw Fallimento(QStringLiteral("Riga di %1 caratteri: nessun record ne ha più di %2").arg(l.size()).arg(rigaMassima()),
+                                 QStringLiteral("CopyFileInTable"));
             blocco.append({c.tipo, Cp1252::ToUnicode(l.mid(9, 18)), Cp1252::ToUnicode(l)});
             if (blocco.size() == 1000) {
                 copia.invia(blocco);

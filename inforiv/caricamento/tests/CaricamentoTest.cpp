@@ -227,6 +227,54 @@ TEST_F(CaricamentoTest, IPercorsiNonOrdinatiDannoLaGiacenzaDelleFornite)
     EXPECT_TRUE(errori().isEmpty()) << errori().join(u'\n').toStdString();
 }
 
+TEST_F(CaricamentoTest, LeRigheLungheDiUnCatalogoConGliFSPrimaPassanoDallaTabella)
+{
+    // FS first, with the extension records: the @AP lines are the longest of a catalogue.
+    const QList<Riga> righe = InfoRivGen::Catalogo(parametri(3, 2), Ordine::FSAP, true, true);
+    // A line no record is as long as: a message record's text (800) and its head, and one more.
+    QList<Riga> troppo = righe;
+    Riga lunga = troppo[5];
+    lunga.bytes = "MB" + QByteArray(893, 'x');
+    troppo.insert(5, lunga);
+    struct Caso {
+        const char* nome;
+        QList<Riga> righe;
+        bool tabella;  // the work table was loaded
+    } casi[] = {{"righe di ogni record", righe, true}, {"una riga troppo lunga", troppo, false}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        esegui("DELETE FROM Errori");
+        Annullatore sink;
+        CInfoRivInitialize c(&sink);
+        ASSERT_TRUE(c.Initialize(scrivi(caso.righe)));
+        EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+        EXPECT_EQ(c.Percorsi(), (QStringList{"CopyFileInTable", "FSInitializeNoOrderRecords"}));
+        EXPECT_EQ(sink.messaggi.contains(QStringLiteral("Lettura Dati In Corso...")), true);
+        bool elaborata = false;
+        for (const QString& m : sink.messaggi)
+            elaborata = elaborata || m.startsWith(QStringLiteral("Elaborazione Completata. Ore "));
+        EXPECT_EQ(elaborata, caso.tabella) << sink.messaggi.join(u'\n').toStdString();
+        EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), 6);
+        EXPECT_EQ(conta("SELECT count(*) FROM Prodotti WHERE IDDL = 5010"), 3);
+        EXPECT_EQ(conta("SELECT count(*) FROM CaricamentiCatalogo"), 0);
+        // The table's load records the extension rows as it records any row it cannot pair; the
+        // one line too long is named by its number and text, and nothing else fails.
+        QStringList altri;
+        for (const QString& e : errori())
+            if (e != QStringLiteral("Tipo record inatteso"))
+                altri << e;
+        if (caso.tabella) {
+            EXPECT_TRUE(altri.isEmpty()) << altri.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(altri.size(), 2) << altri.join(u'\n').toStdString();
+            EXPECT_TRUE(altri[0].contains(QStringLiteral("895 caratteri"))) << altri[0].toStdString();
+            EXPECT_TRUE(altri[0].endsWith(QStringLiteral(" alla linea: 6"))) << altri[0].toStdString();
+            EXPECT_EQ(altri[1], QStringLiteral("Errore nel caricamento di Inforiv alla riga 6 --  FSInitialize"));
+            EXPECT_EQ(conta("SELECT count(*) FROM Errori WHERE TipoRecordErrato = 'MB' AND DatiRecord = 'MB' || repeat('x', 893)"), 2);
+        }
+    }
+}
+
 TEST_F(CaricamentoTest, IRecordSbagliatiSonoRegistratiEIlCaricamentoProsegue)
 {
     const auto p = parametri(3, 1);
