@@ -64,6 +64,41 @@ void RispostaGateway::decidi(short codice)
     codice_ = codice;
 }
 
+// Whether the body the head announces has arrived whole: false while the head is not read, or
+// states no length (only the end of the connection ends such a reply).
+bool RispostaGateway::corpoIntero()
+{
+    if (corpo_ < 0) {
+        const qsizetype crlf = letto_.indexOf("\r\n\r\n"), lf = letto_.indexOf("\n\n");
+        if (crlf < 0 && lf < 0)
+            return false;
+        corpo_ = (lf < 0 || (crlf >= 0 && crlf < lf)) ? crlf + 4 : lf + 2;
+        const QByteArray testa = letto_.first(corpo_).toLower();
+        const qsizetype campo = testa.indexOf("\ncontent-length:");
+        if (campo >= 0) {
+            qsizetype i = campo + 16;
+            while (i < testa.size() && blank(testa[i]))
+                ++i;
+            qsizetype n = 0;
+            bool cifre = false;
+            for (; i < testa.size() && testa[i] >= '0' && testa[i] <= '9' && n <= kMassimo; ++i) {
+                n = n * 10 + (testa[i] - '0');
+                cifre = true;
+            }
+            if (cifre)
+                lunghezza_ = n;
+        }
+    }
+    return lunghezza_ >= 0 && letto_.size() - corpo_ >= lunghezza_;
+}
+
+bool RispostaGateway::finita()
+{
+    if (!decisa() && creditoAtteso_)
+        decidi(kAccettato);
+    return decisa();
+}
+
 bool RispostaGateway::aggiungi(QByteArrayView arrivo)
 {
     if (decisa())
@@ -98,8 +133,13 @@ bool RispostaGateway::aggiungi(QByteArrayView arrivo)
     if (codice == kAccettato) {
         const qsizetype inizio = letto_.indexOf("601#");
         const qsizetype chiocciola = inizio < 0 ? -1 : letto_.indexOf('@', inizio + 4);
-        if (chiocciola >= 0)
+        if (chiocciola >= 0) {
             credito_ = CreditoLeggi(QByteArrayView(letto_).sliced(inizio + 4, chiocciola - inizio - 4));
+        } else if (letto_.size() < kMassimo && !corpoIntero()) {
+            // The credit may still be on its way: a reply in pieces gives it later.
+            creditoAtteso_ = true;
+            return false;
+        }
     }
     if (codice == 0 && letto_.size() >= kMassimo)
         codice = kErroreServer;  // a reply that goes on without a marker is read no further

@@ -104,10 +104,18 @@ void frmInvioSMS::inviato()
 
 void frmInvioSMS::arrivati()
 {
-    StatoScambio& s = statoScambio();
     stato(QStringLiteral("Risposta arrivata"));
     const QByteArray arrivo = ws->readAll();
-    if (s.finito || !risposta_.aggiungi(arrivo))
+    if (statoScambio().finito || !risposta_.aggiungi(arrivo))
+        return;
+    decisa();
+}
+
+// The reply decided: the credit it carries, the connection closed, the exchange ended.
+void frmInvioSMS::decisa()
+{
+    StatoScambio& s = statoScambio();
+    if (s.finito)
         return;
     if (risposta_.codice() == kAccettato && risposta_.credito())
         s.nSms = *risposta_.credito();
@@ -115,14 +123,27 @@ void frmInvioSMS::arrivati()
     fine(risposta_.codice());
 }
 
+// Nothing more arrives: what is still in the socket is read, and a reply that said "600#" keeps
+// its answer without the credit; any other is a server error.
+void frmInvioSMS::conclusa()
+{
+    if (statoScambio().finito)
+        return;
+    risposta_.aggiungi(ws->readAll());
+    if (risposta_.finita())
+        decisa();
+    else
+        fine(kErroreServer);
+}
+
 void frmInvioSMS::errore()
 {
-    fine(kErroreServer);
+    conclusa();
 }
 
 void frmInvioSMS::scaduto()
 {
-    fine(kErroreServer);
+    conclusa();
 }
 
 void frmInvioSMS::fine(short codice)

@@ -29,8 +29,8 @@ struct StatoScambio {
 StatoScambio& statoScambio();
 
 // The exchange with the gateway, which doubles as the progress window of a send: one
-// connection, one request, the reply read (within its bound) until a marker decides, a socket
-// error or the time-out.
+// connection, one request, the reply read (within its bound) until what decides it is read
+// whole, a socket error or the time-out; a "600#" read before either keeps its answer.
 class frmInvioSMS : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +46,8 @@ private:
     void arrivati();
     void errore();
     void scaduto();
+    void decisa();
+    void conclusa();
     void fine(short codice);
     void stato(const QString& testo);
     QByteArray richiesta() const;

@@ -234,23 +234,24 @@ void frmTabacchiCarica::CmdLinkTabacchi_Click()
     });
     fine();
     AggiornamentoInCorso = true;
-    cmdApplicazioneconai_Click();
+    const bool letto = cmdApplicazioneconai_Click();
     AggiornamentoInCorso = false;
-    // Only lists that arrived are told as received.
-    if (ricevuti > 0)
-        MsgBox(QStringLiteral("File Ricevuti Correttamente!!"), vbInformation | vbOKOnly, QStringLiteral("OK!!"));
-    else
+    // Only what happened is told: lists that arrived and were read. A list that could not be read
+    // has been told by the read itself.
+    if (ricevuti == 0)
         MsgBox(QStringLiteral("Nessun listino prezzi ricevuto!"), vbExclamation | vbOKOnly, QStringLiteral("Attenzione"));
+    else if (letto)
+        MsgBox(QStringLiteral("File Ricevuti Correttamente!!"), vbInformation | vbOKOnly, QStringLiteral("OK!!"));
 }
 
-void frmTabacchiCarica::cmdApplicazioneconai_Click()
+bool frmTabacchiCarica::cmdApplicazioneconai_Click()
 {
     Frame1->setEnabled(false);
     const QString cartella = TabacchiListino::Cartella();
     if (!QFileInfo(cartella).isDir()) {
         MsgBox(QStringLiteral("La Cartella 'TABACCHI' non esiste!"), vbCritical | vbOKCancel, QStringLiteral("Attenzione"));
         Frame1->setEnabled(true);
-        return;
+        return false;
     }
     const QString file = TabacchiListino::FileScegli(cartella);
     if (file.isEmpty()) {
@@ -258,12 +259,12 @@ void frmTabacchiCarica::cmdApplicazioneconai_Click()
                               "AGGIUNGERLO E LANCIARE NUOVAMENTE IL PROGRAMMA"),
                vbExclamation | vbOKOnly, QStringLiteral("RECUPERO dati"));
         Frame1->setEnabled(true);
-        return;
+        return false;
     }
     if (!FornitoreScelto()) {
         MsgBox(QStringLiteral(" Non è stato selezionato nessun fornitore.."), vbOKOnly);
         Frame1->setEnabled(true);
-        return;
+        return false;
     }
     cmdApplicazioneconai->setEnabled(false);
     QCoreApplication::processEvents();
@@ -277,7 +278,7 @@ void frmTabacchiCarica::cmdApplicazioneconai_Click()
     if (letta.senzaFogli) {
         MsgBox(QStringLiteral("Il file non contine nessun foglio di Lavoro! "), vbExclamation | vbOKOnly, QStringLiteral("File Errato"));
         Abilita();
-        return;
+        return false;
     }
     if (!letta.letta) {
         // Told, not only ended: the user would otherwise wait for a load that never comes.
@@ -294,7 +295,7 @@ void frmTabacchiCarica::cmdApplicazioneconai_Click()
         MsgBox(testo, vbExclamation | vbOKOnly, QStringLiteral("File Errato"));
         lblInfo->clear();
         Abilita();
-        return;
+        return false;
     }
     lblInfo->setText(QStringLiteral("Aggiorno"));
     lblInfo->repaint();
@@ -315,11 +316,12 @@ void frmTabacchiCarica::cmdApplicazioneconai_Click()
                == vbNo) {
         // "Carica" stays usable: the user may confirm the same list later.
         Abilita();
-        return;
+        return true;
     } else {
         InserisciCaricoNelDatabase();
     }
     Abilita();
+    return true;
 }
 
 bool frmTabacchiCarica::InserisciCaricoNelDatabase()

@@ -38,7 +38,8 @@ public:
 
     void Initialize();
     void CmdLinkTabacchi_Click();
-    void cmdApplicazioneconai_Click();
+    // True when a list was read into the grid.
+    bool cmdApplicazioneconai_Click();
     void CmdControllo_Click();
     void Label1_Click();
     void txtFornitore_DblClick();

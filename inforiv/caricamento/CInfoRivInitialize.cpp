@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
 #include "inforiv/InfoRivFormat.h"
+#include "inforiv/InfoRivTracciati.h"
 #include "inforiv/caricamento/CaricamentoCatalogo.h"
 #include "inforiv/caricamento/CaricamentoIncompleto.h"
 #include "inforiv/lookups/Anagrafiche.h"
@@ -82,6 +84,21 @@ qint64 cifre(const QByteArray& campo)
 bool edicolaGiusta(const QByteArray& line, qint64 edicola)
 {
     return !line.startsWith("FS") || cifre(line.mid(5, 4)) == edicola;
+}
+
+// The longest line a distributor's file may carry: its longest record (a message). The work table
+// takes any line up to it.
+qsizetype rigaMassima()
+{
+    static const qsizetype massima = [] {
+        int n = 0;
+        const InfoRivTracciato* t = InfoRivTracciati(&n);
+        qsizetype m = 0;
+        for (int i = 0; i < n; ++i)
+            m = std::max<qsizetype>(m, t[i].lunghezzaMax);
+        return m;
+    }();
+    return massima;
 }
 
 }  // namespace
@@ -302,11 +319,21 @@ bool CInfoRivInitialize::preparazione(Corsa& c, bool daTabella, CaricamentoCatal
     });
 }
 
-// The failure path: the rows saved so far stay, the two error records are written.
+// The failure path: the rows saved so far stay, the two error records are written. The title in
+// hand is not saved (it may name what failed); its issues saved so far go with it, so that no
+// issue names a title that is not stored.
 qint32 CInfoRivInitialize::fallimento(Corsa& c, const QString& nome)
 {
-    if (c.cat)
+    if (c.cat) {
         c.prova([&] { c.cat->Invia(); });
+        Confine([&] {
+            c.cat->UsciteSenzaTitoloTogli();
+            return true;
+        }, [&](const Failure& f) {
+            ErrorReport(nome, QString(), f);
+            return false;
+        });
+    }
     c.errore(ErroreTestoGet(kFS, c.ultimo) + QStringLiteral(" alla linea: ") + QString::number(c.linea()));
     ErrorReport(nome);
     if (c.cn.inTransaction())
@@ -318,20 +345,24 @@ qint32 CInfoRivInitialize::fallimento(Corsa& c, const QString& nome)
 }
 
 // The load completion: the product row in hand saved, and the last batch committed, with the
-// mark of the load taken away when the load ran to its end.
+// mark of the load taken away when the load ran to its end and is the last of the run. A route
+// that another one follows over the same file leaves the catalogue marked and says no success.
 bool CInfoRivInitialize::completamento(Corsa& c)
 {
     if (!c.prova([&] {
             c.cat->SalvaProdotto();
             c.cat->Invia();
-            if (!annulla_)
+            if (!annulla_ && !altroPercorso_)
                 CaricamentoIncompletoTogli(c.cn, c.IDDL);
             c.cat->Completa();
         }))
         return false;
     c.cat.reset();
     c.cn.close();
-    InfoRivLogInfo(annulla_ ? QStringLiteral("Inizializzazione interrotta dall'utente") : QStringLiteral("Inizializzazione effettuata con successo"));
+    if (annulla_)
+        InfoRivLogInfo(QStringLiteral("Inizializzazione interrotta dall'utente"));
+    else if (!altroPercorso_)
+        InfoRivLogInfo(QStringLiteral("Inizializzazione effettuata con successo"));
     return true;
 }
 
@@ -528,6 +559,11 @@ qint32 CInfoRivInitialize::CopyFileInTable()
         QByteArray l;
         while (!annulla_ && file.leggi(l)) {
             c.riga(l);
+            // Named here, as the line in hand of the copy's failure path, not by the server
+            // somewhere in a block.
+            if (l.size() > rigaMassima())
+                throw Fallimento(QStringLiteral("Riga di %1 caratteri: nessun record ne ha più di %2").arg(l.size()).arg(rigaMassima()),
+                                 QStringLiteral("CopyFileInTable"));
             blocco.append({c.tipo, Cp1252::ToUnicode(l.mid(9, 18)), Cp1252::ToUnicode(l)});
             if (blocco.size() == 1000) {
                 copia.invia(blocco);
@@ -562,7 +598,8 @@ qint32 CInfoRivInitialize::CopyFileInTable()
         InfoRivLogInfo(QStringLiteral("Inizializzazione interrotta dall'utente alle ore ") + dataOra());
         return 2;
     }
-    InfoRivLogInfo(QStringLiteral("Inizializzazione effettuata con successo alle ore ") + dataOra());
+    if (!altroPercorso_)
+        InfoRivLogInfo(QStringLiteral("Inizializzazione effettuata con successo alle ore ") + dataOra());
     return 0;
 }
 
@@ -657,8 +694,11 @@ qint32 CInfoRivInitialize::RouteFunctionsInitialize()
             esito = FSInitializeNoOrderRecords();
         }
     } else {
+        // One mark for the run: the table's load keeps it for the file's load that follows.
         percorsi_ << QStringLiteral("CopyFileInTable");
+        altroPercorso_ = true;
         CopyFileInTable();
+        altroPercorso_ = false;
         percorsi_ << QStringLiteral("FSInitializeNoOrderRecords");
         esito = FSInitializeNoOrderRecords();
     }

@@ -30,8 +30,10 @@ public:
 // a cancel; the deletion of the old catalogue commits with the first batch and with a mark of
 // the load under way, which only a load that ran to its end takes away (CaricamentoIncompleto):
 // a load stopped in any way leaves the old catalogue whole, or a partial one that the window
-// tells about until the file is loaded again. Keys come from the sequences and are never given
-// back.
+// tells about until the file is loaded again. A file that two routes load (the work table, then
+// the file) has one mark for both: the first route's end keeps it and says no success, the
+// second's takes it away. Every commit is whole: no committed issue names a title that is not
+// stored. Keys come from the sequences and are never given back.
 class CInfoRivInitialize {
 public:
     explicit CInfoRivInitialize(CInfoRivInitializeSink* sink = nullptr);
@@ -77,4 +79,5 @@ private:
     bool annulla_ = false;
     int lotto_ = 1000;
     QStringList percorsi_;
+    bool altroPercorso_ = false;  // another route of the run follows over the same file
 };

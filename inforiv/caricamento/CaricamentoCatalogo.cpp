@@ -371,6 +371,9 @@ void CaricamentoCatalogo::Passo()
 {
     if (++inLotto_ < opz_.lotto)
         return;
+    // The title in hand goes with the batch: its issues saved so far name it. Its later changes
+    // are saved again with it.
+    SalvaProdotto();
     Invia();
     if (opz_.primaDelCommit)
         opz_.primaDelCommit();
@@ -381,12 +384,21 @@ void CaricamentoCatalogo::Passo()
 
 void CaricamentoCatalogo::Completa()
 {
+    SalvaProdotto();
     Invia();
     if (opz_.primaDelCommit)
         opz_.primaDelCommit();
     if (!cn_.commit())
         throw Failure(QString::fromLatin1(kAnagrafica), cn_.lastFailure().descrizione, QStringLiteral("commit"));
     inLotto_ = 0;
+}
+
+int CaricamentoCatalogo::UsciteSenzaTitoloTogli()
+{
+    Invia();
+    return ExecOrThrow(cn_,
+                       QStringLiteral("DELETE FROM Uscite u WHERE u.IDDL = ? AND NOT EXISTS (SELECT 1 FROM Prodotti p WHERE p.IDProd = u.IDProd)"),
+                       {IDDL_});
 }
 
 void CaricamentoCatalogo::Errore(const QString& messaggio)

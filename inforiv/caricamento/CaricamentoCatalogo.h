@@ -24,7 +24,8 @@ class EditoriInMemoria;
 //
 // Lines are the file's bytes (Windows-1252, NUL bytes already made blanks); positions and lengths
 // count bytes. Everything runs on the caller's connection, inside its transaction, which this
-// unit commits every `lotto` records (Passo) and at the end (Completa).
+// unit commits every `lotto` records (Passo) and at the end (Completa); each commit takes the
+// product row in hand with it, so that no committed issue names a title that is not stored.
 //
 // Speed: keys come in blocks; publishers, market segments, periodicities, product types and
 // titles are read once and answered from memory, and a call that would change nothing sends
@@ -101,10 +102,15 @@ public:
     // An error record written now, after everything queued (the failure path's).
     void ErroreSubito(const QString& messaggio);
 
-    // One record or group handled: a full batch is sent and committed.
+    // One record or group handled: a full batch is sent and committed, with the product row in
+    // hand.
     void Passo();
-    // Everything queued sent, and the transaction committed (the end of a run).
+    // The product row in hand and everything queued sent, and the transaction committed (the end
+    // of a run).
     void Completa();
+    // The issues of this run whose title is not stored, deleted (a run that failed before it
+    // saved the title in hand); how many.
+    int UsciteSenzaTitoloTogli();
     // Everything queued sent and answered.
     void Invia();
 

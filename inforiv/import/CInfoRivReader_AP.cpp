@@ -145,11 +145,14 @@ qint32 CInfoRivReader::AP_Corvalli_Load(Connection& cn, qint32 IDDL)
                 const qint64 periodicita = r[u"IDPeriodicita"].toLongLong();
                 if (!Periodicita(cn, qint32(periodicita), r[u"DescrizionePeriodicita"].toString()))
                     ErrorReport(kAPCorvalli, QStringLiteral("Impossibile creare Periodicita: ") + QString::number(periodicita));
+                // The collection code as the record has it ("02", not 2), as the catalogue load
+                // stores it: the table has checked that it is a number.
+                const QString collezione = Codice(giro.Tabella().TableBuffer().mid(210, 2));
                 ExecOrThrow(cn,
                             QStringLiteral("UPDATE Prodotti SET Sottotitolo = ?, IDEditore = ?, IDSegmentoMercato = ?, "
                                            "IDPeriodicita = ?, CodiceCollezione = ?, CodiceBandedAssociato = ?, "
                                            "Pubblicazione50 = ?, CodiceMultiedizione = ? WHERE IDProd = ?"),
-                            {r[u"SottoTitolo"].toString(), editore, segmento, periodicita, r[u"CodiceCollezione"].toLongLong(),
+                            {r[u"SottoTitolo"].toString(), editore, segmento, periodicita, collezione,
                              r[u"CodiceBanded"].toString(), r[u"Pubblicazione50Percent"].toString(),
                              r[u"CodiceMultiedizione"].toString(), idProd});
             }

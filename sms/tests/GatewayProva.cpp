@@ -15,11 +15,28 @@ void GatewayProva::rispondi(QList<QByteArray> parti, int pausaMs)
     parti_ = std::move(parti);
     pausaMs_ = pausaMs;
     pezzo_.clear();
+    passi_.clear();
+}
+
+void GatewayProva::aPasso(QList<QByteArray> parti)
+{
+    parti_.clear();
+    pezzo_.clear();
+    passi_ = std::move(parti);
+}
+
+void GatewayProva::avanti()
+{
+    if (!aPasso_ || passi_.isEmpty())
+        return;
+    aPasso_->write(passi_.takeFirst());
+    aPasso_->flush();
 }
 
 void GatewayProva::scorri(QByteArray testa, QByteArray pezzo)
 {
     parti_.clear();
+    passi_.clear();
     testa_ = std::move(testa);
     pezzo_ = std::move(pezzo);
 }
@@ -72,6 +89,11 @@ void GatewayProva::nuova()
                 });
                 connect(s, &QTcpSocket::disconnected, this, [this] { ++chiuse_; });
                 scritti_ += s->write(testa_ + pezzo);
+                return;
+            }
+            if (!passi_.isEmpty()) {
+                aPasso_ = s;
+                avanti();
                 return;
             }
             if (parti_.isEmpty())

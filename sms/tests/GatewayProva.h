@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
 
@@ -20,6 +22,10 @@ public:
     // Answers with testa and then pezzo again and again, as fast as the client takes them,
     // until the client closes the connection.
     void scorri(QByteArray testa, QByteArray pezzo);
+    // Answers with the parts one at a time: the first once the request is whole, each next one
+    // when avanti() is called; the connection stays open after the last.
+    void aPasso(QList<QByteArray> parti);
+    void avanti();
     qint64 scritti() const { return scritti_; }
     // Connections the client closed while the gateway was still streaming.
     int chiuseDalClient() const { return chiuse_; }
@@ -37,6 +43,8 @@ private:
     int pausaMs_ = 0;
     QByteArray testa_;
     QByteArray pezzo_;
+    QList<QByteArray> passi_;
+    QPointer<QTcpSocket> aPasso_;
     qint64 scritti_ = 0;
     int chiuse_ = 0;
     int connessioni_ = 0;

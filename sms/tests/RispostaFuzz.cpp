@@ -1,6 +1,7 @@
 // Fuzzing of the reading of the gateway's reply: any bytes, in arrivals of any size, are read
 // within the bound and end in one of the four codes or in waiting; a decided reply stays as it
-// was decided; fed whole, a reply is accepted only with status 200 and "600#" within the bound.
+// was decided; fed whole and ended, a reply is accepted only with status 200 and "600#" within
+// the bound.
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
@@ -51,10 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         da += n;
     }
     check(aPezzi.credito() == std::nullopt || aPezzi.codice() == VelmoSMS::kAccettato, "a credit without 600");
+    // The end of the reply decides a 600 waiting for its credit, and changes no decided reply.
+    const bool finita = aPezzi.finita();
+    check(finita == aPezzi.decisa(), "ended told as it is");
+    if (deciso != 0)
+        check(aPezzi.codice() == deciso, "a decided reply changed at its end");
 
-    // Whole.
+    // Whole, and ended.
     RispostaGateway intera;
     intera.aggiungi(in);
+    intera.finita();
     const QByteArray letto = in.left(RispostaGateway::kMassimo);
     const qsizetype fineRiga = letto.indexOf('\n');
     static const QRegularExpression stato200(QStringLiteral("^HTTP/[^ ]* 200([ \r].*)?$"), QRegularExpression::DotMatchesEverythingOption);

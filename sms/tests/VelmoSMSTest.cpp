@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include "sms/VelmoSMS_CORE.h"
@@ -102,6 +103,52 @@ TEST(VelmoSMS, RisposteDelGateway)
         g.rispondi(c.parti, c.pausaMs);
         EXPECT_EQ(sms.nSms(), c.credito);
         EXPECT_EQ(sms.codiceErrore(), QString::number(c.codice));
+    }
+}
+
+namespace {
+// Each part of the gateway's reply goes out once the library has read the one before: the
+// exchange's socket tells the test when it had data, after the library's own reading.
+void aPassoDopoOgniLettura(GatewayProva& g)
+{
+    g.allaRichiesta = [&g] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmInvioSMS")
+                if (auto* ws = w->findChild<QTcpSocket*>())
+                    QObject::connect(ws, &QTcpSocket::readyRead, &g, [&g] { g.avanti(); });
+    };
+}
+}  // namespace
+
+TEST(VelmoSMS, UnaRispostaAPezziEDecisaQuandoIlCreditoEIntero)
+{
+    QList<QByteArray> gocce;
+    for (const char c : kRisposta + "600#601#25@")
+        gocce << QByteArray(1, c);
+    struct Caso {
+        const char* nome;
+        QList<QByteArray> parti;
+        int timeOutMs;
+        short credito;
+    };
+    const Caso casi[] = {
+        {"il credito in due pezzi", {kRisposta + "600#601#2", "5@"}, 30000, 25},
+        {"un byte alla volta", gocce, 30000, 25},
+        // No credit in a reply whose stated length is read: 600 at once, the last credit kept,
+        // although the gateway leaves the connection open and the time-out is far away.
+        {"senza credito, lunghezza detta", {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", "600#"}, 3600 * 1000, 42},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        GatewayProva g({kRisposta + "600#601#42@"});
+        usa(g);
+        VelmoSMS_CORE sms = account();
+        ASSERT_EQ(sms.checkUtente(), 600);
+        usa(g, c.timeOutMs);
+        g.aPasso(c.parti);
+        aPassoDopoOgniLettura(g);
+        EXPECT_EQ(sms.nSms(), c.credito);
+        EXPECT_EQ(sms.codiceErrore(), "600");
     }
 }
 

@@ -347,6 +347,30 @@ TEST_F(TabacchiTest, AWorkbookTheReaderCannotReadIsSetAsideAndTheNextReadTakesTh
     }
 }
 
+TEST_F(TabacchiTest, ADownloadWhoseNewestListCannotBeReadTellsItAndNoSuccess)
+{
+    tabacco(800, "1001", "4.80", "4.36363636363636");
+    ServizioListini servizio;
+    // The newest list is a whole workbook that the reader crashes on; the day before, a good one.
+    servizio.risposte[ServizioListini::percorso("20240612")] = {200, listino("listino_guasto.xls")};
+    servizio.risposte[ServizioListini::percorso("20240611")] = {200, listino("listino_b.xls")};
+    indirizzo(servizio.base());
+    frmTabacchiCarica* w = apri();
+    risposte();
+    w->CmdLinkTabacchi->click();
+    ASSERT_EQ(servizio.richieste.size(), 30);
+    ASSERT_EQ(messaggi().size(), 1) << messaggi().join('\n').toStdString();
+    EXPECT_TRUE(messaggi()[0].startsWith("File Errato: Il file completo_20240612.xls non si può leggere: ")) << messaggi()[0].toStdString();
+    EXPECT_TRUE(messaggi()[0].endsWith("Il file è stato rinominato in completo_20240612.ERR: il prossimo caricamento userà il listino precedente."))
+        << messaggi()[0].toStdString();
+    EXPECT_EQ(QDir(cartella()).entryList(QDir::Files, QDir::Name), (QStringList{"completo_20240611.xls", "completo_20240612.ERR"}));
+    // No price was written, and the window is usable again.
+    EXPECT_EQ(testo("SELECT PrezzoCessione::text FROM Uscite WHERE IDUscita = 800"), "4.80");
+    EXPECT_EQ(w->grdRighe->rowCount(), 0);
+    EXPECT_TRUE(w->Frame1->isEnabled());
+    EXPECT_TRUE(w->cmdApplicazioneconai->isEnabled());
+}
+
 TEST_F(TabacchiTest, TheReadTellsItsConditionsInTheirOrder)
 {
     struct Caso {

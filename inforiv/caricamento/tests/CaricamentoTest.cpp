@@ -206,7 +206,11 @@ TEST_F(CaricamentoTest, IPercorsiNonOrdinatiDannoLaGiacenzaDelleFornite)
         Annullatore sink;
         CInfoRivInitialize c(&sink);
         ASSERT_TRUE(c.Initialize(scrivi(righe)));
+        esegui("DELETE FROM OperazioniLog WHERE Messaggio LIKE 'Inizializzazione%'");
         EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+        // The file is loaded twice (the work table, then the file): one success, at the end.
+        EXPECT_EQ(testo("SELECT string_agg(Messaggio, '|' ORDER BY IDOperazioneLog) FROM OperazioniLog WHERE Messaggio LIKE 'Inizializzazione%'"),
+                  "Inizializzazione effettuata con successo");
         EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), 4);
         EXPECT_EQ(conta("SELECT count(*) FROM Prodotti WHERE IDDL = 5010"), 2);
         for (const Riga& r : righe) {
@@ -221,6 +225,54 @@ TEST_F(CaricamentoTest, IPercorsiNonOrdinatiDannoLaGiacenzaDelleFornite)
         }
     }
     EXPECT_TRUE(errori().isEmpty()) << errori().join(u'\n').toStdString();
+}
+
+TEST_F(CaricamentoTest, LeRigheLungheDiUnCatalogoConGliFSPrimaPassanoDallaTabella)
+{
+    // FS first, with the extension records: the @AP lines are the longest of a catalogue.
+    const QList<Riga> righe = InfoRivGen::Catalogo(parametri(3, 2), Ordine::FSAP, true, true);
+    // A line no record is as long as: a message record's text (800) and its head, and one more.
+    QList<Riga> troppo = righe;
+    Riga lunga = troppo[5];
+    lunga.bytes = "MB" + QByteArray(893, 'x');
+    troppo.insert(5, lunga);
+    struct Caso {
+        const char* nome;
+        QList<Riga> righe;
+        bool tabella;  // the work table was loaded
+    } casi[] = {{"righe di ogni record", righe, true}, {"una riga troppo lunga", troppo, false}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        esegui("DELETE FROM Errori");
+        Annullatore sink;
+        CInfoRivInitialize c(&sink);
+        ASSERT_TRUE(c.Initialize(scrivi(caso.righe)));
+        EXPECT_EQ(c.RouteFunctionsInitialize(), 0);
+        EXPECT_EQ(c.Percorsi(), (QStringList{"CopyFileInTable", "FSInitializeNoOrderRecords"}));
+        EXPECT_EQ(sink.messaggi.contains(QStringLiteral("Lettura Dati In Corso...")), true);
+        bool elaborata = false;
+        for (const QString& m : sink.messaggi)
+            elaborata = elaborata || m.startsWith(QStringLiteral("Elaborazione Completata. Ore "));
+        EXPECT_EQ(elaborata, caso.tabella) << sink.messaggi.join(u'\n').toStdString();
+        EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), 6);
+        EXPECT_EQ(conta("SELECT count(*) FROM Prodotti WHERE IDDL = 5010"), 3);
+        EXPECT_EQ(conta("SELECT count(*) FROM CaricamentiCatalogo"), 0);
+        // The table's load records the extension rows as it records any row it cannot pair; the
+        // one line too long is named by its number and text, and nothing else fails.
+        QStringList altri;
+        for (const QString& e : errori())
+            if (e != QStringLiteral("Tipo record inatteso"))
+                altri << e;
+        if (caso.tabella) {
+            EXPECT_TRUE(altri.isEmpty()) << altri.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(altri.size(), 2) << altri.join(u'\n').toStdString();
+            EXPECT_TRUE(altri[0].contains(QStringLiteral("895 caratteri"))) << altri[0].toStdString();
+            EXPECT_TRUE(altri[0].endsWith(QStringLiteral(" alla linea: 6"))) << altri[0].toStdString();
+            EXPECT_EQ(altri[1], QStringLiteral("Errore nel caricamento di Inforiv alla riga 6 --  FSInitialize"));
+            EXPECT_EQ(conta("SELECT count(*) FROM Errori WHERE TipoRecordErrato = 'MB' AND DatiRecord = 'MB' || repeat('x', 893)"), 2);
+        }
+    }
 }
 
 TEST_F(CaricamentoTest, IRecordSbagliatiSonoRegistratiEIlCaricamentoProsegue)
@@ -296,6 +348,39 @@ TEST_F(CaricamentoTest, UnGuastoDelDatabase)
         EXPECT_EQ(c.RouteFunctionsInitialize(), caso.esito);
         EXPECT_EQ(conta("SELECT count(*) FROM Uscite WHERE IDDL = 5010"), caso.uscite);
         EXPECT_EQ(errori().size(), caso.errori) << errori().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(CaricamentoTest, UnCaricamentoFallitoNonLasciaUsciteDiUnTitoloNonSalvato)
+{
+    // Two issues a title; the second issue of the first title cannot be stored, so the load fails
+    // while that title is still in hand, its first issue already sent.
+    const auto p = parametri(3, 2);
+    const QList<Riga> poi = InfoRivGen::Catalogo(p, Ordine::APPoiFS);
+    QList<Riga> sparso = poi;
+    sparso.move(sparso.size() - 1, 1);
+    esegui(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.IDProdotto = '%1' THEN RAISE EXCEPTION 'rifiutata'; END IF; RETURN NEW; END $$")
+               .arg(rtrim(atteso(poi[1], "IDProdotto").toString())));
+    esegui("CREATE TRIGGER rifiuta BEFORE INSERT ON Uscite FOR EACH ROW EXECUTE FUNCTION rifiuta()");
+    struct Caso {
+        const char* nome;
+        QList<Riga> righe;
+        QStringList percorsi;
+    } casi[] = {
+        {"tabella poi file", poi, {"CopyFileInTable", "FSInitializeNoOrderRecords"}},
+        {"file non ordinato", sparso, {"FSInitializeNoOrderRecords"}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        CInfoRivInitialize c;
+        ASSERT_TRUE(c.Initialize(scrivi(caso.righe)));
+        EXPECT_EQ(c.RouteFunctionsInitialize(), 1);
+        EXPECT_EQ(c.Percorsi(), caso.percorsi);
+        EXPECT_EQ(conta("SELECT count(*) FROM Uscite u WHERE u.IDDL = 5010 AND NOT EXISTS "
+                        "(SELECT 1 FROM Prodotti p WHERE p.IDProd = u.IDProd)"), 0);
+        // The catalogue is partial, and says so.
+        EXPECT_EQ(conta("SELECT count(*) FROM CaricamentiCatalogo WHERE IDDL = 5010"), 1);
     }
 }
 

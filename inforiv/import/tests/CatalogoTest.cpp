@@ -1,11 +1,14 @@
 // The catalogue records applied through the import run: AP titles and issues, the @AP
 // extension of the titles and the @FO extension of the issues.
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "LoadersProva.h"
 #include "RigheProva.h"
 #include "core/CUser.h"
 #include "core/Logs.h"
+#include "inforiv/caricamento/CInfoRivInitialize.h"
+#include "tests/support/Percorsi.h"
 #include "tests/support/TestServer.h"
 
 using namespace LoadersProva;
@@ -71,7 +74,7 @@ TEST_F(CatalogoTest, APThenExtensionOnAnEmptyCatalogueCreateTitlesIssuesAndTheir
                             "p.Sottotitolo, p.CodiceCollezione, p.CodiceBandedAssociato, p.Pubblicazione50, p.CodiceMultiedizione "
                             "FROM Prodotti p LEFT JOIN Soggetti s ON s.IDSoggetto = p.IDSottoEditore "
                             "LEFT JOIN Soggetti e ON e.IDSoggetto = p.IDEditore ORDER BY p.IDProd"),
-              (QStringList{"10|000012345|Topolino|true|T1V1|9771234567003|1|8|4|SCONOSCIUTO|SE|Editoriale Nord|Speciale|5|BND1|S|M1",
+              (QStringList{"10|000012345|Topolino|true|T1V1|9771234567003|1|8|4|SCONOSCIUTO|SE|Editoriale Nord|Speciale|05|BND1|S|M1",
                            "10|000099999|Quattroruote|true|T1V1|9771234567003|0|7|3|SCONOSCIUTO|SE|NULL|NULL|NULL|NULL|NULL|NULL"}));
     // Three issues, new ones without copies or stock, two of the first title; texts as the record holds them.
     EXPECT_EQ(Righe(*admin, "SELECT u.IDProdotto, p.Testata, u.NumeroCopertina, u.DataUscita::date, u.Sottotitolo, "
@@ -90,6 +93,57 @@ TEST_F(CatalogoTest, APThenExtensionOnAnEmptyCatalogueCreateTitlesIssuesAndTheir
     const QStringList voci = Righe(*admin, "SELECT Messaggio FROM OperazioniLog WHERE IDTipoOperazione = 'INFORIV_INFO' ORDER BY 1");
     EXPECT_TRUE(voci.contains("Records AP importati 3 di 3")) << voci.join("; ").toStdString();
     EXPECT_TRUE(voci.contains("Records @AP importati 2 di 2")) << voci.join("; ").toStdString();
+}
+
+TEST_F(CatalogoTest, TheCollectionCodeKeepsTheRecordsTwoDigitsThroughTheCatalogueLoadAndTheDaysImport)
+{
+    // The distributor's whole catalogue: one title, T00000000, whose extension record says "02".
+    InfoRivGen::Parametri p;
+    p.titoli = 1;
+    p.righe = 1;
+    p.edicola = kEdicola;
+    QList<InfoRivGen::Riga> catalogo = InfoRivGen::Catalogo(p, InfoRivGen::Ordine::APFS, false, true);
+    ASSERT_EQ(catalogo.size(), 3);
+    InfoRivGen::Imposta(catalogo[2], QStringLiteral("CodiceCollezione"), 211, QStringLiteral("02"));
+    QList<QByteArray> righe;
+    for (const InfoRivGen::Riga& r : catalogo)
+        righe << r.bytes;
+    CInfoRivInitialize c;
+    ASSERT_TRUE(c.Initialize(File(folder(), QStringLiteral("catalogo.dat"), righe)));
+    ASSERT_EQ(c.RouteFunctionsInitialize(), 0);
+    const char* const sql = "SELECT CodiceCollezione FROM Prodotti WHERE IDDL = 10 AND CodiceTestata = 'T00000000'";
+    EXPECT_EQ(Valore(*admin, sql), "02");
+
+    // The day's imports of the same title; a record whose code is blank is no record of the
+    // layout: the file fails and the stored code stays.
+    struct Caso {
+        const char* codice;
+        qint32 esito;
+        const char* atteso;
+    } casi[] = {{"02", 0, "02"}, {"10", 0, "10"}, {"  ", 2, "10"}, {"07", 0, "07"}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.codice);
+        TitoloEsteso e;
+        e.codiceTestata = QStringLiteral("T00000000");
+        QByteArray esteso = RigheProva::APEsteso(e);
+        esteso.replace(210, 2, caso.codice);
+        EXPECT_EQ(importa({RigheProva::AP(titolo(QStringLiteral("P000000001"), QStringLiteral("T00000000"))), esteso}), caso.esito);
+        EXPECT_EQ(Valore(*admin, sql), caso.atteso);
+    }
+}
+
+TEST_F(CatalogoTest, TheCollectionCodesTheImportStoredAsNumbersTakeBackTheirTwoDigits)
+{
+    // What the day's import left as numbers, beside what the loads and the shop's own titles hold.
+    ExecOrThrow(*admin, "INSERT INTO Prodotti (IDProd, IDDL, InfoRiv, CodiceTestata, CodiceCollezione) VALUES "
+                        "(50, 10, true, 'A', '5'), (51, 10, true, 'B', '05'), (52, 10, true, 'C', ''), (53, 10, true, 'D', NULL), "
+                        "(54, 10, true, 'E', ' 5'), (55, 10, true, 'F', '12'), (56, 0, false, 'G', '5'), (57, 0, false, 'H', '0')");
+    QFile script(Sorgente(QStringLiteral("db/0076_appoggio_collezione.sql")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    Query q(*admin, QString::fromUtf8(script.readAll()));
+    ASSERT_TRUE(q.exec()) << q.failure().descrizione.toStdString();
+    EXPECT_EQ(Righe(*admin, "SELECT IDProd, coalesce(CodiceCollezione, 'NULL') FROM Prodotti WHERE IDProd BETWEEN 50 AND 57 ORDER BY 1"),
+              (QStringList{"50|05", "51|05", "52|", "53|NULL", "54| 5", "55|12", "56|5", "57|0"}));
 }
 
 TEST_F(CatalogoTest, UnknownProductTypesAreSummedUpAndABlankPriceSaysWhereItIs)
