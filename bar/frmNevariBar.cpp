@@ -373,6 +373,8 @@ void frmNevariBar::Caricamento()
 void frmNevariBar::Caricaliste()
 {
     Cursore c;
+    // The blocks are filled again: the label would stand over a button no grid row holds.
+    txttesto->hide();
     MSFlexGrid1->setRowCount(0);
     TxtDisplay->setText(descTavolo);
     TextTOT->setText(FormatImporto(Currency()));
@@ -444,6 +446,7 @@ void frmNevariBar::ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato)
         MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
         salvataSegna(n, r.IDRiga, r.Qta, r.PrezzoRiga);
     }
+    ultimaRigaMostra();
     TextPezzi->setText(quantitaTesto(o.Pezzi));
     TextTOT->setText(FormatImporto(o.Totale));
     if (errore)
@@ -597,7 +600,14 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
     auto togli = qScopeGuard([&] { MSFlexGrid1->setRowCount(prima); });
     const QList<RigaSalvata> salvate = invio.raccogli();
     togli.dismiss();
-    const bool allineata = salvate.size() == righe.size() && salvate.first().NumeroRiga == prima;
+    // The grid keeps its rows only when the lines it showed are still the ones stored, each with
+    // the quantity and amount it shows.
+    const QList<RigaPresente>& presenti = invio.presenti();
+    bool allineata = salvate.size() == righe.size() && salvate.first().NumeroRiga == prima && presenti.size() == prima + righe.size();
+    const QList<RigaConto> mostrate = righeConto();
+    for (int n = 0; allineata && n < prima; ++n)
+        allineata = presenti[n].IDRiga == mostrate[n].IDRiga && presenti[n].Qta == mostrate[n].QtaSalvata &&
+                    presenti[n].PrezzoRiga == mostrate[n].ImportoSalvato;
     if (riletto)
         *riletto = !allineata;
     if (!allineata) {
@@ -607,7 +617,18 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
     }
     for (int k = 0; k < righe.size(); ++k)
         salvataSegna(prima + k, salvate[k].IDRiga, righe[k].Qta, righe[k].PrezzoRiga);
+    ultimaRigaMostra();
     return prima;
+}
+
+// The newest line in view, below the grid's fold as well.
+void frmNevariBar::ultimaRigaMostra()
+{
+    if (MSFlexGrid1->rowCount() == 0)
+        return;
+    // The rows just added are laid out first, or the scroll stops at the old end.
+    MSFlexGrid1->doItemsLayout();
+    MSFlexGrid1->scrollToItem(MSFlexGrid1->item(MSFlexGrid1->rowCount() - 1, 0));
 }
 
 // Another workstation changed the lines: nothing was done, and the bill shows what is stored.
@@ -879,6 +900,7 @@ void frmNevariBar::Grid1_MouseMove(int indice, int y)
         return;
     }
     g->setCurrentCell(riga, 1);
+    mRigaEtichetta = riga;
     const QRect r = g->visualRect(g->model()->index(riga, 1));
     const QPoint alto = g->viewport()->mapTo(this, r.topLeft());
     txttesto->setGeometry(alto.x() + 1, alto.y(), g->viewport()->width(), r.height());
@@ -901,8 +923,13 @@ void frmNevariBar::txttesto_Click()
 {
     txttesto->deselect();
     const int indice = txttesto->text().right(2).trimmed().toInt();
-    if (indice >= 0 && indice < kBlocchiBar)
-        Grid1_Click(indice);
+    if (indice < 0 || indice >= kBlocchiBar)
+        return;
+    // The press is on the button the label stands over, whatever row its grid has made current since.
+    QTableWidget* g = Grid1[indice];
+    if (mRigaEtichetta >= 0 && mRigaEtichetta < g->rowCount())
+        g->setCurrentCell(mRigaEtichetta, 1);
+    Grid1_Click(indice);
 }
 
 void frmNevariBar::mouseMoveEvent(QMouseEvent* evento)
@@ -1275,7 +1302,12 @@ void frmNevariBar::contoChiudi(bool scontrino)
     MSFlexGrid1->setRowCount(0);
     QWidget* documento = Finestre::PreparaSegnalando("VenditaDocumento", QStringLiteral("frmDocumentoVendita"),
                                                      {{"IDDocumento", IDDocumento}, {"IDCliente", 0}});
-    if (documento && Finestre::ModaleRet(documento))
+    if (!documento)
+        return;
+    const bool fatto = Finestre::ModaleRet(documento);
+    // A window opened from the bar has closed: the blocks and the order are read again.
+    Caricaliste();
+    if (fatto)
         txtBarcode->setFocus(Qt::OtherFocusReason);
 }
 
@@ -1312,6 +1344,8 @@ void frmNevariBar::CmdBarResto_Click()
             resto->Totale = FormatImporto(totale);
             resto->Registratore = ControlloRegistratori();
             Finestre::ModaleMostra(resto, this);
+            // A window opened from the bar has closed: the blocks and the order are read again.
+            Caricaliste();
         }
     }
     txtBarcode->setFocus(Qt::OtherFocusReason);
