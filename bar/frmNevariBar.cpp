@@ -437,18 +437,22 @@ void frmNevariBar::ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato)
     OrdineBar o;
     std::optional<Failure> errore;
     Confine([&] { OrdineLeggi(cn, IDTavolo, &o); }, [&](const Failure& f) { errore = f; });
+    // The total is that of the amounts shown, each to the cent, as the sale records them.
+    Currency totale;
     for (const RigaOrdine& r : o.righe) {
         const int n = MSFlexGrid1->rowCount();
+        const Currency importo = (ricalcolato ? r.PrezzoUnitario * r.Qta : r.PrezzoRiga).centesimi();
         MSFlexGrid1->insertRow(n);
         MSFlexGrid1->setItem(n, 0, cella(r.Testata));
         MSFlexGrid1->setItem(n, 1, cella(quantitaTesto(r.Qta)));
-        MSFlexGrid1->setItem(n, 2, cella(ricalcolato ? dueDecimali(r.PrezzoUnitario * r.Qta) : FormatImporto(r.PrezzoRiga)));
+        MSFlexGrid1->setItem(n, 2, cella(ricalcolato ? dueDecimali(importo) : FormatImporto(importo)));
         MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
         salvataSegna(n, r.IDRiga, r.Qta, r.PrezzoRiga);
+        totale += importo;
     }
     ultimaRigaMostra();
     TextPezzi->setText(quantitaTesto(o.Pezzi));
-    TextTOT->setText(FormatImporto(o.Totale));
+    TextTOT->setText(FormatImporto(totale));
     if (errore)
         throw *errore;
 }
@@ -1147,6 +1151,7 @@ void frmNevariBar::cmdINVIO_Click()
         const int ultima = MSFlexGrid1->rowCount() - 1;
         QList<RigaConto> righe = righeConto();
         const QString qta = TextPz->text().isEmpty() ? QStringLiteral("1") : TextPz->text();
+        const QString qtaPrima = righe[ultima].Qta;
         righe[ultima].Qta = qta;
         QString prezzo;
         // A refused quantity or price changes nothing, on screen or stored.
@@ -1155,6 +1160,9 @@ void frmNevariBar::cmdINVIO_Click()
             if (!TextPrezzo->text().isEmpty()) {
                 prezzo = PrezzoContoNormalizza(TextPrezzo->text());
                 righe[ultima].Importo = ContoImportoTesto(q * ImportoContoLeggi(prezzo));
+            } else {
+                // No price typed: the new quantity at the line's unit price.
+                righe[ultima].Importo = ImportoAllaQuantita(righe[ultima].Importo, qtaPrima, q);
             }
             for (const RigaConto& r : righe) {
                 QuantitaContoLeggi(r.Qta);
@@ -1167,14 +1175,19 @@ void frmNevariBar::cmdINVIO_Click()
         });
         if (!valido)
             return;
-        const int salvato = Procedura("TastoInvio", -1, [&] {
+        const std::optional<EsitoConto> salvato = Procedura("TastoInvio", std::optional<EsitoConto>(), [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
-            return OrdineConferma(cn, tavolopos, righe, Clock::now().time()) ? 1 : 0;
+            return std::optional<EsitoConto>(OrdineConferma(cn, tavolopos, righe, Clock::now().time()));
         });
-        if (salvato < 0)
+        if (!salvato)
             return;
-        if (salvato == 0) {
+        if (*salvato == EsitoConto::Addebitato) {
+            // Nothing changed: the barman may add a line instead.
+            MsgBox(ContoAddebitatoDiminuisciMessaggio(), vbExclamation | vbOKOnly);
+            return;
+        }
+        if (*salvato == EsitoConto::Cambiato) {
             contoCambiato();
             PulisciArticolo(true);
             TextPz->setReadOnly(true);
@@ -1206,14 +1219,18 @@ void frmNevariBar::CmdElimina_Click()
     // A bill whose line nobody chose loses its last one, where every operation leaves the grid.
     const int riga = MSFlexGrid1->currentRow() >= 0 ? MSFlexGrid1->currentRow() : MSFlexGrid1->rowCount() - 1;
     const QList<RigaConto> mostrate = righeConto();
-    const int eliminata = Procedura("Elimina  Riga Vendita", -1, [&] {
+    const std::optional<EsitoConto> eliminata = Procedura("Elimina  Riga Vendita", std::optional<EsitoConto>(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        return OrdineRigaElimina(cn, tavolopos, mostrate, mostrate[riga].IDRiga) ? 1 : 0;
+        return std::optional<EsitoConto>(OrdineRigaElimina(cn, tavolopos, mostrate, mostrate[riga].IDRiga));
     });
-    if (eliminata < 0)
+    if (!eliminata)
         return;
-    if (eliminata == 0) {
+    if (*eliminata == EsitoConto::Addebitato) {
+        MsgBox(ContoAddebitatoEliminaMessaggio(), vbExclamation | vbOKOnly);
+        return;
+    }
+    if (*eliminata == EsitoConto::Cambiato) {
         contoCambiato();
         TextPz->clear();
         TextPz->setReadOnly(true);
