@@ -1,5 +1,8 @@
 #include "bar/BarConto.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include "bar/BarOrdine.h"
 
 #include "core/NumeriDigitati.h"
@@ -19,23 +22,36 @@ namespace {
 const QString kSorgente = QStringLiteral("BarConto");
 constexpr int kCausaleVendita = 21;
 
-// Under the place's lock: the stored lines are the ones shown, the same keys in the same order
-// with the quantities and amounts the screen holds.
-bool ordineCombacia(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate)
+// A stored line as the writers check it, and whether a prepaid card has paid it.
+struct Salvata {
+    qint64 IDRiga = 0;
+    Currency Qta;
+    Currency Importo;
+    bool Pagata = false;
+};
+
+// Under the place's lock: the stored lines, when they are the ones shown (the same keys in the
+// same order with the quantities and amounts the screen holds); none otherwise.
+std::optional<QList<Salvata>> ordineCombacia(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate)
 {
-    Query q(cn, QStringLiteral("SELECT IDRiga, Qta, PrezzoRiga FROM BarTavoliOrdine WHERE IDTavolo = ? ORDER BY NumeroRiga, IDRiga"),
+    Query q(cn,
+            QStringLiteral("SELECT IDRiga, Qta, PrezzoRiga, IDDocumentoTessera IS NOT NULL FROM BarTavoliOrdine WHERE IDTavolo = ? "
+                           "ORDER BY NumeroRiga, IDRiga"),
             {IDTavolo});
     q.execOrThrow();
-    int n = 0;
+    QList<Salvata> salvate;
     while (q.next()) {
-        if (n >= mostrate.size())
-            return false;
-        const RigaConto& r = mostrate[n++];
-        if (q.value(0).toLongLong() != r.IDRiga || ColonnaImporto(q.value(1)) != r.QtaSalvata ||
-            ColonnaImporto(q.value(2)) != r.ImportoSalvato)
-            return false;
+        if (salvate.size() >= mostrate.size())
+            return std::nullopt;
+        const RigaConto& r = mostrate[salvate.size()];
+        const Salvata l{q.value(0).toLongLong(), ColonnaImporto(q.value(1)), ColonnaImporto(q.value(2)), ColonnaFlag(q.value(3))};
+        if (l.IDRiga != r.IDRiga || l.Qta != r.QtaSalvata || l.Importo != r.ImportoSalvato)
+            return std::nullopt;
+        salvate.append(l);
     }
-    return n == mostrate.size();
+    if (salvate.size() != mostrate.size())
+        return std::nullopt;
+    return salvate;
 }
 
 // The lines left numbered 0 to n-1 in their order.
@@ -53,6 +69,16 @@ void ordineRinumera(Connection& cn, int IDTavolo)
 QString ContoCambiatoMessaggio()
 {
     return QStringLiteral("Il conto è stato cambiato su un'altra postazione: ricontrollarlo");
+}
+
+QString ContoAddebitatoEliminaMessaggio()
+{
+    return QStringLiteral("Il conto è già stato addebitato su una tessera: una riga pagata con la tessera non si può eliminare");
+}
+
+QString ContoAddebitatoDiminuisciMessaggio()
+{
+    return QStringLiteral("Il conto è già stato addebitato su una tessera: una riga pagata con la tessera non si può diminuire");
 }
 
 QString ContoImportoTesto(const Currency& c)
@@ -95,7 +121,17 @@ Currency PezziConto(const QList<RigaConto>& righe)
     return pezzi;
 }
 
-bool OrdineConferma(Connection& cn, int IDTavolo, QList<RigaConto>& righe, const QTime& ora)
+QString ImportoAllaQuantita(const QString& importo, const QString& qtaPrima, const Currency& qtaNuova)
+{
+    Currency prima, valore;
+    QString messaggio;
+    if (!QuantitaDigitataLeggi(qtaPrima.trimmed(), &prima, &messaggio) || prima.isZero() ||
+        !PrezzoDigitatoLeggi(importo.trimmed(), &valore, &messaggio))
+        return importo;
+    return ContoImportoTesto(valore * qtaNuova / prima);
+}
+
+EsitoConto OrdineConferma(Connection& cn, int IDTavolo, QList<RigaConto>& righe, const QTime& ora)
 {
     // Read before anything is written: a refused line leaves the stored order as it was.
     QList<Currency> qta, importi;
@@ -103,43 +139,63 @@ bool OrdineConferma(Connection& cn, int IDTavolo, QList<RigaConto>& righe, const
         qta << QuantitaContoLeggi(r.Qta);
         importi << ImportoContoLeggi(r.Importo);
     }
-    const bool fatto = InTransazione(cn, [&] {
+    const EsitoConto esito = InTransazione(cn, [&] {
         TavoloBlocca(cn, IDTavolo);
-        if (!ordineCombacia(cn, IDTavolo, righe))
-            return false;
+        const std::optional<QList<Salvata>> salvate = ordineCombacia(cn, IDTavolo, righe);
+        if (!salvate)
+            return EsitoConto::Cambiato;
+        // What a card has paid stays sold: its lines may grow, never shrink (an amount counted to
+        // the cent, as the bill shows it and the card was charged).
+        for (int n = 0; n < righe.size(); ++n)
+            if ((*salvate)[n].Pagata && (qta[n] < (*salvate)[n].Qta || importi[n].centesimi() < (*salvate)[n].Importo.centesimi()))
+                return EsitoConto::Addebitato;
         for (int n = 0; n < righe.size(); ++n)
             ExecOrThrow(cn,
                         QStringLiteral("UPDATE BarTavoliOrdine SET NumeroRiga = ?, Qta = ?::numeric, PrezzoUnitario = ?::numeric, "
                                        "PrezzoRiga = ?::numeric, OraOrdinazione = ? WHERE IDRiga = ?"),
                         {n, qta[n].toSql(), (importi[n] / qta[n]).toSql(), importi[n].toSql(), ora, righe[n].IDRiga});
-        return true;
+        return EsitoConto::Fatto;
     });
-    if (fatto)
+    if (esito == EsitoConto::Fatto)
         for (int n = 0; n < righe.size(); ++n) {
             righe[n].QtaSalvata = qta[n];
             righe[n].ImportoSalvato = importi[n];
         }
-    return fatto;
+    return esito;
 }
 
-bool OrdineRigaElimina(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, qint64 IDRiga)
+EsitoConto OrdineRigaElimina(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, qint64 IDRiga)
 {
     return InTransazione(cn, [&] {
         TavoloBlocca(cn, IDTavolo);
-        if (!ordineCombacia(cn, IDTavolo, mostrate))
-            return false;
+        const std::optional<QList<Salvata>> salvate = ordineCombacia(cn, IDTavolo, mostrate);
+        if (!salvate)
+            return EsitoConto::Cambiato;
+        for (const Salvata& l : *salvate)
+            if (l.IDRiga == IDRiga && l.Pagata)
+                return EsitoConto::Addebitato;
         ExecOrThrow(cn, QStringLiteral("DELETE FROM BarTavoliOrdine WHERE IDRiga = ?"), {IDRiga});
         ordineRinumera(cn, IDTavolo);
-        return true;
+        return EsitoConto::Fatto;
     });
 }
 
-void OrdineElimina(Connection& cn, int IDTavolo)
+QList<RigaCentesimi> RigheCentesimi(int qta, const Currency& importo)
 {
-    InTransazione(cn, [&] {
-        TavoloBlocca(cn, IDTavolo);
-        ExecOrThrow(cn, QStringLiteral("DELETE FROM BarTavoliOrdine WHERE IDTavolo = ?"), {IDTavolo});
-    });
+    if (qta == 0)
+        throw Fallimento(QStringLiteral("Inserire il numero di copie"), kSorgente);
+    // In cents, over the copies counted without their sign: the lower cent is the floor.
+    const int64_t segno = qta < 0 ? -1 : 1;
+    const int64_t copie = std::llabs(qta);
+    const int64_t centesimi = importo.centesimi().raw() / (Currency::Scale / 100) * segno;
+    int64_t base = centesimi / copie;
+    if (centesimi % copie != 0 && centesimi < 0)
+        --base;
+    const int64_t sopra = centesimi - base * copie;
+    const auto prezzo = [](int64_t c) { return Currency::fromRaw(c * (Currency::Scale / 100)); };
+    if (sopra == 0)
+        return {{qta, prezzo(base)}};
+    return {{int(segno * (copie - sopra)), prezzo(base)}, {int(segno * sopra), prezzo(base + 1)}};
 }
 
 int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int IDOperatore, const QDateTime& adesso)
@@ -171,26 +227,29 @@ int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int
             riga.IDOperatore = IDOperatore;
             riga.Descrizione = getUscitaDescrizioneEstesa(cn, IDUscita);
             riga.IDUscita = IDUscita;
-            riga.Qta = Currency(qta[n]);
             const int chiaveIva = getIvaProdotto(cn, IDUscita);
             const int iva = chiaveIva == 1 ? 0 : getIVA(cn, chiaveIva);
             riga.IVA = Currency(iva);
-            const Currency unitario = importi[n] / qta[n];
-            riga.PrezzoCopertina = unitario.toSql();
-            // A price typed at the till is what was charged: its net is taken from it, so that the
-            // tax is that of the amount charged.
-            Currency netto = Currency::fromString(UscitaPrezzoNettoGet(cn, IDUscita));
-            if (iva > 0 && unitario != Currency::fromString(UscitaPrezzoCopertinaGet(cn, IDUscita)))
-                netto = (unitario * Currency(100) / Currency(100 + iva)).roundedHalfUp(4);
-            riga.PrezzoNetto = netto.toSql();
-            bolla += importi[n];
-            if (iva > 0) {
-                imponibile += netto * Currency(qta[n]);
-                lordo += importi[n];
-            }
             riga.Provenienza = QStringLiteral("V");
             riga.IDCliente = 0;
-            DocumentoRigaAddConTotali(cn, d, riga);
+            const Currency netto = Currency::fromString(UscitaPrezzoNettoGet(cn, IDUscita));
+            const Currency copertina = Currency::fromString(UscitaPrezzoCopertinaGet(cn, IDUscita));
+            for (const RigaCentesimi& parte : RigheCentesimi(qta[n], importi[n])) {
+                riga.Qta = Currency(parte.Qta);
+                riga.PrezzoCopertina = parte.Prezzo.toSql();
+                // A price typed at the till is what was charged: its net is taken from it, so that
+                // the tax is that of the amount charged.
+                const Currency nettoRiga =
+                    iva > 0 && parte.Prezzo != copertina ? (parte.Prezzo * Currency(100) / Currency(100 + iva)).roundedHalfUp(4) : netto;
+                riga.PrezzoNetto = nettoRiga.toSql();
+                const Currency importo = parte.Prezzo * Currency(parte.Qta);
+                bolla += importo;
+                if (iva > 0) {
+                    imponibile += nettoRiga * Currency(parte.Qta);
+                    lordo += importo;
+                }
+                DocumentoRigaAddConTotali(cn, d, riga);
+            }
         }
         // The totals are those of the amounts charged, as the receipt and the register count them,
         // not of the list prices.

@@ -30,6 +30,10 @@ struct RigaConto {
 
 // What the bar says when a workstation acts on lines that another one changed meanwhile.
 QString ContoCambiatoMessaggio();
+// What it says when a line a prepaid card has paid would be deleted, or lowered in quantity or
+// amount: the card paid for it, and the sale must record what the card paid.
+QString ContoAddebitatoEliminaMessaggio();
+QString ContoAddebitatoDiminuisciMessaggio();
 
 // "########0.00": two decimals, a decimal comma, no grouping.
 QString ContoImportoTesto(const Currency& c);
@@ -44,26 +48,46 @@ QString PrezzoContoNormalizza(const QString& testo);
 // The bill's pieces: the leading number of every quantity, a full stop its only separator
 // ("2,5" counts 2).
 Currency PezziConto(const QList<RigaConto>& righe);
+// A line's amount when its quantity changes and no price is typed: the new quantity at the line's
+// unit price (amount x new / old), to the cent; the amount as it was when the old quantity is no
+// number or counts nothing.
+QString ImportoAllaQuantita(const QString& importo, const QString& qtaPrima, const Currency& qtaNuova);
+
+// What a write of the place's lines did: done; nothing, since the stored lines are not the ones
+// shown; nothing, since it would delete or lower a line a prepaid card has paid.
+enum class EsitoConto { Fatto, Cambiato, Addebitato };
 
 // Confirms the bill: under the place's lock, when the stored lines are the ones shown (the same
 // keys in the same order, with the quantities and amounts the screen holds), each takes its
 // quantity and amount from the grid, the number of its grid row and the time ora, and the
-// screen's copy of what is stored follows; false, with nothing written, when they are not.
-// Nothing is stored when a line's quantity or amount is refused.
-bool OrdineConferma(Connection& cn, int IDTavolo, QList<RigaConto>& righe, const QTime& ora);
+// screen's copy of what is stored follows. Nothing is written when they are not, nor when a line
+// a card has paid would get a lower quantity or amount. Nothing is stored when a line's quantity
+// or amount is refused.
+EsitoConto OrdineConferma(Connection& cn, int IDTavolo, QList<RigaConto>& righe, const QTime& ora);
 // Deletes the line of key IDRiga and renumbers the others 0 to n-1 in their order, every other
-// value kept; false, with nothing written, when the stored lines are not the ones shown.
-bool OrdineRigaElimina(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, qint64 IDRiga);
-// Deletes the place's lines.
-void OrdineElimina(Connection& cn, int IDTavolo);
+// value kept; nothing is written when the stored lines are not the ones shown, nor when a card
+// has paid that line.
+EsitoConto OrdineRigaElimina(Connection& cn, int IDTavolo, const QList<RigaConto>& mostrate, qint64 IDRiga);
 
 // The bill recorded as a sale: one sales document of type 7 "CASSA" of the counter's customer,
-// numbered by "NumeroVendita", with a row per bill line (its whole quantity, halves to even,
-// the amount divided by it as unit price), the stock lowered by the engine, the totals those of
-// the amounts charged (a typed price included), and the place's stored lines deleted; all or
-// nothing. 0, with nothing recorded, when the place's stored lines are not the ones shown: it was
-// closed already, or changed, on another workstation.
+// numbered by "NumeroVendita", with the rows of every bill line (its whole quantity, halves to
+// even, at the amount divided by it), the stock lowered by the engine, the totals those of the
+// amounts charged (a typed price included), and the place's stored lines deleted; all or nothing.
+// Every row's unit price is a whole number of cents, so that every register, whether it is sent
+// unit prices or row amounts, charges the bill's total: a line whose amount is not a whole number
+// of cents a copy is recorded as two rows of the issue, one cent apart (RigheCentesimi).
+// 0, with nothing recorded, when the place's stored lines are not the ones shown: it was closed
+// already, or changed, on another workstation.
 int ContoChiudi(Connection& cn, int IDTavolo, const QList<RigaConto>& righe, int IDOperatore, const QDateTime& adesso);
+
+// A line of qta copies (a whole number, not 0) charged importo, as rows whose unit price is a
+// whole number of cents and whose quantities and amounts add up to the line's: one row when the
+// amount divides, otherwise the copies at the lower cent and those at the cent above it.
+struct RigaCentesimi {
+    int Qta = 0;
+    Currency Prezzo;
+};
+QList<RigaCentesimi> RigheCentesimi(int qta, const Currency& importo);
 
 // Whether a card has paid the place's open bill already.
 bool ContoAddebitato(Connection& cn, int IDTavolo);

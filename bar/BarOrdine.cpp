@@ -163,12 +163,16 @@ struct RigheOrdineInvio::Stato {
                                    "(SELECT COALESCE(MAX(NumeroRiga) + 1, 0) AS prima FROM BarTavoliOrdine WHERE IDTavolo = ?) b "
                                    "ORDER BY v.n RETURNING IDRiga, NumeroRiga"),
                     Comando::PerConnessione),
-          transazione(cn, {{&turno, {IDTavolo}}, {&inserisci, valori}})
+          lette(cn, QStringLiteral("SELECT IDRiga, Qta, PrezzoRiga FROM BarTavoliOrdine WHERE IDTavolo = ? ORDER BY NumeroRiga, IDRiga"),
+                Comando::PerConnessione),
+          transazione(cn, {{&turno, {IDTavolo}}, {&inserisci, valori}, {&lette, {IDTavolo}}})
     {
     }
     Comando turno;
     Comando inserisci;
+    Comando lette;
     Comando::Transazione transazione;  // last: it goes before the statements it reads
+    QList<RigaPresente> presenti;
 };
 
 // The numbers follow the place's highest, read after its lock: a line stored meanwhile by another
@@ -195,7 +199,15 @@ QList<RigaSalvata> RigheOrdineInvio::raccogli()
     while (s_->inserisci.next())
         salvate.append({s_->inserisci.value(0).toLongLong(), s_->inserisci.value(1).toInt()});
     std::sort(salvate.begin(), salvate.end(), [](const RigaSalvata& a, const RigaSalvata& b) { return a.NumeroRiga < b.NumeroRiga; });
+    s_->presenti.clear();
+    while (s_->lette.next())
+        s_->presenti.append({s_->lette.value(0).toLongLong(), ColonnaImporto(s_->lette.value(1)), ColonnaImporto(s_->lette.value(2))});
     return salvate;
+}
+
+const QList<RigaPresente>& RigheOrdineInvio::presenti() const
+{
+    return s_->presenti;
 }
 
 QList<RigaSalvata> RigheOrdineSalva(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora)

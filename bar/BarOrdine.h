@@ -85,6 +85,12 @@ struct RigaSalvata {
     qint64 IDRiga = 0;
     int NumeroRiga = 0;
 };
+// A stored line of a place as an addition found it: its key, quantity and amount.
+struct RigaPresente {
+    qint64 IDRiga = 0;
+    Currency Qta;
+    Currency PrezzoRiga;
+};
 // Stores the lines after the place's last one, numbered on from its highest NumeroRiga under the
 // place's lock, all or none, in one round trip; their keys and numbers in order. What another
 // workstation stored meanwhile is never numbered again.
@@ -97,6 +103,10 @@ public:
     RigheOrdineInvio(Connection& cn, int IDTavolo, const QList<NuovaRiga>& righe, const QTime& ora);
     ~RigheOrdineInvio();
     QList<RigaSalvata> raccogli();
+    // After raccogli: every line of the place once the new ones were stored, by NumeroRiga, read
+    // in the same round trip, so that the caller sees whether the lines it shows are still the
+    // ones stored.
+    const QList<RigaPresente>& presenti() const;
 
 private:
     struct Stato;

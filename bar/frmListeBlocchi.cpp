@@ -246,7 +246,8 @@ void frmListeBlocchi::CboTipologia_Click()
             const QList<ProdottoOfferto> prodotti = ProdottiOffertiLeggi(cn, tipo, ListaScelta());
             const QSignalBlocker b(Listone);
             for (const ProdottoOfferto& p : prodotti) {
-                auto* voce = new QListWidgetItem(p.Testata.trimmed().leftJustified(21, QLatin1Char(' ')) + QStringLiteral(" | ") +
+                // A long title is cut to its column, so that price and key stay in theirs.
+                auto* voce = new QListWidgetItem(p.Testata.trimmed().leftJustified(21, QLatin1Char(' '), true) + QStringLiteral(" | ") +
                                                      prezzoListone(p.Prezzo) + QStringLiteral(" | ") +
                                                      QString::number(p.IDProd).rightJustified(5, QLatin1Char(' ')),
                                                  Listone);

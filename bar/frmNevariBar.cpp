@@ -373,6 +373,8 @@ void frmNevariBar::Caricamento()
 void frmNevariBar::Caricaliste()
 {
     Cursore c;
+    // The blocks are filled again: the label would stand over a button no grid row holds.
+    txttesto->hide();
     MSFlexGrid1->setRowCount(0);
     TxtDisplay->setText(descTavolo);
     TextTOT->setText(FormatImporto(Currency()));
@@ -435,17 +437,22 @@ void frmNevariBar::ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato)
     OrdineBar o;
     std::optional<Failure> errore;
     Confine([&] { OrdineLeggi(cn, IDTavolo, &o); }, [&](const Failure& f) { errore = f; });
+    // The total is that of the amounts shown, each to the cent, as the sale records them.
+    Currency totale;
     for (const RigaOrdine& r : o.righe) {
         const int n = MSFlexGrid1->rowCount();
+        const Currency importo = (ricalcolato ? r.PrezzoUnitario * r.Qta : r.PrezzoRiga).centesimi();
         MSFlexGrid1->insertRow(n);
         MSFlexGrid1->setItem(n, 0, cella(r.Testata));
         MSFlexGrid1->setItem(n, 1, cella(quantitaTesto(r.Qta)));
-        MSFlexGrid1->setItem(n, 2, cella(ricalcolato ? dueDecimali(r.PrezzoUnitario * r.Qta) : FormatImporto(r.PrezzoRiga)));
+        MSFlexGrid1->setItem(n, 2, cella(ricalcolato ? dueDecimali(importo) : FormatImporto(importo)));
         MSFlexGrid1->setItem(n, 3, cella(QString::number(r.IDUscita)));
         salvataSegna(n, r.IDRiga, r.Qta, r.PrezzoRiga);
+        totale += importo;
     }
+    ultimaRigaMostra();
     TextPezzi->setText(quantitaTesto(o.Pezzi));
-    TextTOT->setText(FormatImporto(o.Totale));
+    TextTOT->setText(FormatImporto(totale));
     if (errore)
         throw *errore;
 }
@@ -597,7 +604,14 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
     auto togli = qScopeGuard([&] { MSFlexGrid1->setRowCount(prima); });
     const QList<RigaSalvata> salvate = invio.raccogli();
     togli.dismiss();
-    const bool allineata = salvate.size() == righe.size() && salvate.first().NumeroRiga == prima;
+    // The grid keeps its rows only when the lines it showed are still the ones stored, each with
+    // the quantity and amount it shows.
+    const QList<RigaPresente>& presenti = invio.presenti();
+    bool allineata = salvate.size() == righe.size() && salvate.first().NumeroRiga == prima && presenti.size() == prima + righe.size();
+    const QList<RigaConto> mostrate = righeConto();
+    for (int n = 0; allineata && n < prima; ++n)
+        allineata = presenti[n].IDRiga == mostrate[n].IDRiga && presenti[n].Qta == mostrate[n].QtaSalvata &&
+                    presenti[n].PrezzoRiga == mostrate[n].ImportoSalvato;
     if (riletto)
         *riletto = !allineata;
     if (!allineata) {
@@ -607,7 +621,18 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
     }
     for (int k = 0; k < righe.size(); ++k)
         salvataSegna(prima + k, salvate[k].IDRiga, righe[k].Qta, righe[k].PrezzoRiga);
+    ultimaRigaMostra();
     return prima;
+}
+
+// The newest line in view, below the grid's fold as well.
+void frmNevariBar::ultimaRigaMostra()
+{
+    if (MSFlexGrid1->rowCount() == 0)
+        return;
+    // The rows just added are laid out first, or the scroll stops at the old end.
+    MSFlexGrid1->doItemsLayout();
+    MSFlexGrid1->scrollToItem(MSFlexGrid1->item(MSFlexGrid1->rowCount() - 1, 0));
 }
 
 // Another workstation changed the lines: nothing was done, and the bill shows what is stored.
@@ -879,6 +904,7 @@ void frmNevariBar::Grid1_MouseMove(int indice, int y)
         return;
     }
     g->setCurrentCell(riga, 1);
+    mRigaEtichetta = riga;
     const QRect r = g->visualRect(g->model()->index(riga, 1));
     const QPoint alto = g->viewport()->mapTo(this, r.topLeft());
     txttesto->setGeometry(alto.x() + 1, alto.y(), g->viewport()->width(), r.height());
@@ -901,8 +927,13 @@ void frmNevariBar::txttesto_Click()
 {
     txttesto->deselect();
     const int indice = txttesto->text().right(2).trimmed().toInt();
-    if (indice >= 0 && indice < kBlocchiBar)
-        Grid1_Click(indice);
+    if (indice < 0 || indice >= kBlocchiBar)
+        return;
+    // The press is on the button the label stands over, whatever row its grid has made current since.
+    QTableWidget* g = Grid1[indice];
+    if (mRigaEtichetta >= 0 && mRigaEtichetta < g->rowCount())
+        g->setCurrentCell(mRigaEtichetta, 1);
+    Grid1_Click(indice);
 }
 
 void frmNevariBar::mouseMoveEvent(QMouseEvent* evento)
@@ -1120,6 +1151,7 @@ void frmNevariBar::cmdINVIO_Click()
         const int ultima = MSFlexGrid1->rowCount() - 1;
         QList<RigaConto> righe = righeConto();
         const QString qta = TextPz->text().isEmpty() ? QStringLiteral("1") : TextPz->text();
+        const QString qtaPrima = righe[ultima].Qta;
         righe[ultima].Qta = qta;
         QString prezzo;
         // A refused quantity or price changes nothing, on screen or stored.
@@ -1128,6 +1160,9 @@ void frmNevariBar::cmdINVIO_Click()
             if (!TextPrezzo->text().isEmpty()) {
                 prezzo = PrezzoContoNormalizza(TextPrezzo->text());
                 righe[ultima].Importo = ContoImportoTesto(q * ImportoContoLeggi(prezzo));
+            } else {
+                // No price typed: the new quantity at the line's unit price.
+                righe[ultima].Importo = ImportoAllaQuantita(righe[ultima].Importo, qtaPrima, q);
             }
             for (const RigaConto& r : righe) {
                 QuantitaContoLeggi(r.Qta);
@@ -1140,14 +1175,19 @@ void frmNevariBar::cmdINVIO_Click()
         });
         if (!valido)
             return;
-        const int salvato = Procedura("TastoInvio", -1, [&] {
+        const std::optional<EsitoConto> salvato = Procedura("TastoInvio", std::optional<EsitoConto>(), [&] {
             Connection cn;
             cn.openOrThrow(DataConnectionString());
-            return OrdineConferma(cn, tavolopos, righe, Clock::now().time()) ? 1 : 0;
+            return std::optional<EsitoConto>(OrdineConferma(cn, tavolopos, righe, Clock::now().time()));
         });
-        if (salvato < 0)
+        if (!salvato)
             return;
-        if (salvato == 0) {
+        if (*salvato == EsitoConto::Addebitato) {
+            // Nothing changed: the barman may add a line instead.
+            MsgBox(ContoAddebitatoDiminuisciMessaggio(), vbExclamation | vbOKOnly);
+            return;
+        }
+        if (*salvato == EsitoConto::Cambiato) {
             contoCambiato();
             PulisciArticolo(true);
             TextPz->setReadOnly(true);
@@ -1179,14 +1219,18 @@ void frmNevariBar::CmdElimina_Click()
     // A bill whose line nobody chose loses its last one, where every operation leaves the grid.
     const int riga = MSFlexGrid1->currentRow() >= 0 ? MSFlexGrid1->currentRow() : MSFlexGrid1->rowCount() - 1;
     const QList<RigaConto> mostrate = righeConto();
-    const int eliminata = Procedura("Elimina  Riga Vendita", -1, [&] {
+    const std::optional<EsitoConto> eliminata = Procedura("Elimina  Riga Vendita", std::optional<EsitoConto>(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
-        return OrdineRigaElimina(cn, tavolopos, mostrate, mostrate[riga].IDRiga) ? 1 : 0;
+        return std::optional<EsitoConto>(OrdineRigaElimina(cn, tavolopos, mostrate, mostrate[riga].IDRiga));
     });
-    if (eliminata < 0)
+    if (!eliminata)
         return;
-    if (eliminata == 0) {
+    if (*eliminata == EsitoConto::Addebitato) {
+        MsgBox(ContoAddebitatoEliminaMessaggio(), vbExclamation | vbOKOnly);
+        return;
+    }
+    if (*eliminata == EsitoConto::Cambiato) {
         contoCambiato();
         TextPz->clear();
         TextPz->setReadOnly(true);
@@ -1275,7 +1319,12 @@ void frmNevariBar::contoChiudi(bool scontrino)
     MSFlexGrid1->setRowCount(0);
     QWidget* documento = Finestre::PreparaSegnalando("VenditaDocumento", QStringLiteral("frmDocumentoVendita"),
                                                      {{"IDDocumento", IDDocumento}, {"IDCliente", 0}});
-    if (documento && Finestre::ModaleRet(documento))
+    if (!documento)
+        return;
+    const bool fatto = Finestre::ModaleRet(documento);
+    // A window opened from the bar has closed: the blocks and the order are read again.
+    Caricaliste();
+    if (fatto)
         txtBarcode->setFocus(Qt::OtherFocusReason);
 }
 
@@ -1312,6 +1361,8 @@ void frmNevariBar::CmdBarResto_Click()
             resto->Totale = FormatImporto(totale);
             resto->Registratore = ControlloRegistratori();
             Finestre::ModaleMostra(resto, this);
+            // A window opened from the bar has closed: the blocks and the order are read again.
+            Caricaliste();
         }
     }
     txtBarcode->setFocus(Qt::OtherFocusReason);

@@ -146,6 +146,7 @@ private:
     void salvataSegna(int riga, qint64 IDRiga, const Currency& qta, const Currency& importo);
     void contoCambiato();
     void totaleRicalcola();
+    void ultimaRigaMostra();
     void ordineMostra(Connection& cn, int IDTavolo, bool ricalcolato);
     void UscitaInfoRefresh(const UscitaMaschera& u);
     void prodottoMostra(const UscitaMaschera& u);
@@ -164,4 +165,6 @@ private:
     QSerialPort* mPortaRegistratore;
     // The quantity field holds the quantity a button, a scan or the picker proposed, untouched.
     bool mQtaProposta = false;
+    // The block row the hover label stands over.
+    int mRigaEtichetta = -1;
 };

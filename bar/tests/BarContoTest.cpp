@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "platform/SerialPortSetup.h"
 #include "sales/SalesWindows.h"
 #include "sales/frmDocumentoVendita.h"
+#include "sales/registers/RegistratoreInvio.h"
 #include "tests/support/ErrorLog.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PtyCoppia.h"
@@ -187,8 +189,10 @@ TEST_F(BarContoTest, TheConfirmChangesTheLastLineAndStoresTheWholeBillAgain)
         {"2", "1,5", "2", "3,00", "4", "6,50", "2:1030:2:1.5:3"},
         {"1", ".5", "1", "0,50", "3", "4,00", "2:1030:1:0.5:0.5"},
         {"", "", "1", "0,50", "3", "4,00", "2:1030:1:0.5:0.5"},
-        {"3", "", "3", "0,50", "5", "4,00", "2:1030:3:0.1667:0.5"},
+        // An empty price box charges the new quantity at the line's unit price.
+        {"3", "", "3", "1,50", "5", "5,00", "2:1030:3:0.5:1.5"},
         {"2,5", "2", "2,5", "5,00", "4", "8,50", "2:1030:2.5:2:5"},
+        {"3", "", "3", "6,00", "5", "9,50", "2:1030:3:2:6"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.qta + std::string("/") + c.prezzo);
@@ -219,7 +223,7 @@ TEST_F(BarContoTest, TheConfirmChangesTheLastLineAndStoresTheWholeBillAgain)
         bar->cmdINVIO_Click();
         EXPECT_EQ(messaggi(), QStringList{"Inserire il numero di copie"});
         EXPECT_EQ(righe(), prima);
-        EXPECT_EQ(cella(2, 1), "2,5");
+        EXPECT_EQ(cella(2, 1), "3");
         EXPECT_EQ(bar->TextPz->text(), qta);
     }
 }
@@ -511,7 +515,7 @@ TEST_F(BarContoTest, APlacesLinesAreRewrittenWholeAndOneWorkstationAtATime)
     ScalarOrThrow(altra, "SELECT count(*) FROM (SELECT pg_advisory_xact_lock(hashtext('BarTavolo'), 0)) AS turno");
     std::atomic<bool> finito = false;
     std::string errore;
-    bool eliminata = true;
+    EsitoConto eliminata = EsitoConto::Fatto;
     std::thread elimina([&] {
         try {
             Connection c;
@@ -533,7 +537,7 @@ TEST_F(BarContoTest, APlacesLinesAreRewrittenWholeAndOneWorkstationAtATime)
     altra.commitOrThrow();
     elimina.join();
     EXPECT_EQ(errore, "");
-    EXPECT_FALSE(eliminata);
+    EXPECT_EQ(eliminata, EsitoConto::Cambiato);
     EXPECT_EQ(righe(0), "0:1010:1:2.5 1:1030:1:1.6 2:1000:1:0");
 }
 
@@ -612,6 +616,176 @@ TEST_F(BarContoTest, ATypedPriceIsWhatTheSaleDocumentTotals)
     for (const char* importo : {";7,95;", ";6,10;", ";14,05"})
         EXPECT_TRUE(scontrino.contains(importo)) << importo << scontrino.toStdString();
     EXPECT_EQ(ErrorLogCount(), 0) << ErrorLogText().toStdString();
+}
+
+// Six drinks for the price of one was what a quantity changed with the price box empty charged:
+// the amount follows the quantity at the line's unit price, in the bill, the sale and the stock.
+TEST_F(BarContoTest, AQuantityWithAnEmptyPriceBoxIsChargedAtTheLinesUnitPrice)
+{
+    apri();
+    bar->primavolta = true;
+    premi(0, 1);
+    // Confirmed as it came; the price box is empty after it.
+    bar->cmdINVIO->click();
+    ASSERT_TRUE(bar->TextPrezzo->text().isEmpty());
+    ASSERT_EQ(righe(), "0:1010:1:2.5");
+    QTest::mouseClick(bar->TextPz, Qt::LeftButton);
+    bar->CmdNum[6]->click();
+    bar->cmdINVIO->click();
+    EXPECT_EQ(griglia(), QStringList{"1010 15,00"});
+    EXPECT_EQ(bar->TextTOT->text(), "15,00");
+    EXPECT_EQ(righe(), "0:1010:6:15");
+    bar->CmdScontrino->click();
+    EXPECT_EQ(vendite(), QStringList{"7 CASSA 1:1=1010x6@2.5/22"});
+    EXPECT_EQ(giacenze(), "4 10");
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+// A line's rows at whole cents add up to its copies and its amount, whatever their signs.
+TEST(RigheCentesimiTest, TheRowsOfALineAddUpToItsCopiesAndAmountAtWholeCents)
+{
+    const struct {
+        int qta;
+        const char* importo;
+        const char* righe;
+    } casi[] = {
+        {2, "5", "2x2.50"},
+        {6, "1.15", "5x0.19 1x0.20"},
+        {2, "2.75", "1x1.37 1x1.38"},
+        {3, "-1", "1x-0.34 2x-0.33"},
+        {-2, "3.01", "-1x-1.51 -1x-1.50"},
+        {-3, "-1", "-2x0.33 -1x0.34"},
+        {7, "0.03", "4x0.00 3x0.01"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.importo);
+        QStringList righe;
+        for (const RigaCentesimi& r : RigheCentesimi(c.qta, Currency::fromString(c.importo)))
+            righe << QString::number(r.Qta) + "x" + r.Prezzo.toString(2);
+        EXPECT_EQ(righe.join(' '), c.righe);
+    }
+    EXPECT_THROW(RigheCentesimi(0, Currency(1)), Failure);
+}
+
+// What each register would charge for the receipt it was sent: its rows' quantities times their
+// unit prices, or the row amounts where the format sends them.
+Currency totaleScontrino(ModelloRegistratore m, const QByteArray& byte)
+{
+    const QString t = QString::fromLatin1(byte);
+    const struct {
+        ModelloRegistratore modello;
+        const char* riga;  // captures the quantity and the price, or the row amount alone
+        int qta;           // which capture is the quantity
+        bool centesimi;
+    } formati[] = {
+        {ModelloRegistratore::Olivetti, "VEND:[^:]*:([^:]+):([^:]+):\\d+\\r", 2, false},
+        {ModelloRegistratore::OlivettiEla, "1021;1;;\\d+;1;;[^;]*;([^;]+);;;;;;", 0, false},
+        {ModelloRegistratore::DataProcess, "^1\\x7f[^\\x7f]*\\x7f(\\d+)000\\x7f(\\d+)\\x7f", 1, true},
+        {ModelloRegistratore::Fasy, "^1 {26}(.{10}).{3}.{42}(.{1,10})\\r$", 2, false},
+        {ModelloRegistratore::CustomFile, "\"[^\"]*\"([^*]+)\\*(\\d+)H\\d+R", 1, true},
+        {ModelloRegistratore::Custom, "\"[^\"]*\"([^*]+)\\*(\\d+)H\\d+R", 1, true},
+        {ModelloRegistratore::Sarema, "\"[^\"]*\"([^*]+)\\*([^H]+)H\\d+R", 1, false},
+        {ModelloRegistratore::Rch, "=R\\d+/\\$(\\d+)/\\*(\\S+)", 2, true},
+    };
+    Currency totale;
+    for (const auto& f : formati) {
+        if (f.modello != m)
+            continue;
+        QRegularExpressionMatchIterator i = QRegularExpression(QString::fromLatin1(f.riga), QRegularExpression::MultilineOption).globalMatch(t);
+        while (i.hasNext()) {
+            const QRegularExpressionMatch r = i.next();
+            Currency a, b;
+            EXPECT_TRUE(Currency::parse(r.captured(1).trimmed(), &a)) << r.captured(0).toStdString();
+            if (f.qta == 0) {
+                totale += a;
+                continue;
+            }
+            EXPECT_TRUE(Currency::parse(r.captured(2).trimmed(), &b)) << r.captured(0).toStdString();
+            const Currency qta = f.qta == 1 ? a : b;
+            Currency prezzo = f.qta == 1 ? b : a;
+            if (f.centesimi)
+                prezzo = prezzo / 100;
+            totale += qta * prezzo;
+        }
+    }
+    return totale;
+}
+
+// A bill whose lines are not a whole number of cents a copy (6 juices for 1,15 and 3 for 1,00
+// stored by an earlier version, 2,5 typed from the keyboard at 1,10): every register format is
+// sent the bill's total to the cent, and so are the sale's rows and totals.
+TEST_F(BarContoTest, EveryRegisterFormatIsSentTheBillsTotalToTheCent)
+{
+    PtyCoppia linea;
+    ASSERT_TRUE(linea.pronta());
+    SerialPortDeviceSet(1, linea.programma());
+    esegui("INSERT INTO ParametriRegistratore (IDParametroRegistratore, Descrizione, Valore, TipoRegistratore) VALUES (5, 'RegCassaPath', '1', ?)",
+           {cartella->filePath("Scontrini")});
+    esegui("UPDATE Uscite SET Giacenza = 100 WHERE IDUscita IN (1000, 1010, 1030)");
+    apri();
+    const struct {
+        const char* nome;
+        ModelloRegistratore modello;
+        const char* file;  // under the folder of the receipt files; none for a serial line
+    } modelli[] = {
+        {"OLIVETTI", ModelloRegistratore::Olivetti, "Scontrini/scontrino.txt"},
+        {"OLIVETTIELA", ModelloRegistratore::OlivettiEla, "Scontrini/scontrino.txt"},
+        {"DATAPROCESS", ModelloRegistratore::DataProcess, "Rodedi/Dati/SCONTRINO.TXT"},
+        {"FASY", ModelloRegistratore::Fasy, "Scontrini/scontrino.txt"},
+        {"CUSTOMFILE", ModelloRegistratore::CustomFile, "Scontrini/Dati"},
+        {"SAREMA", ModelloRegistratore::Sarema, nullptr},
+        {"CUSTOM", ModelloRegistratore::Custom, nullptr},
+        {"RCH", ModelloRegistratore::Rch, nullptr},
+    };
+    for (const auto& m : modelli) {
+        SCOPED_TRACE(m.nome);
+        QDir(cartella->path()).removeRecursively();
+        QDir().mkpath(cartella->path());
+        esegui("DELETE FROM BarTavoliOrdine");
+        esegui("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, OraOrdinazione) VALUES "
+               "(0, 1010, 0, 6, 0.1917, 1.15, '10:00'), (0, 1030, 1, 2.5, 1.1, 2.75, '10:00'), (0, 1000, 2, 3, 0.3333, 1, '10:00')");
+        bar->Caricaliste();
+        ASSERT_EQ(bar->TextTOT->text(), "4,90");
+        const Currency conto = Currency::fromString("4.90");
+        registratore(m.nome);
+        const int prima = conta("SELECT COALESCE(MAX(IDDocumento), 0) FROM Documenti");
+        bar->CmdScontrino->click();
+        const int documento = conta("SELECT MAX(IDDocumento) FROM Documenti");
+        ASSERT_GT(documento, prima);
+        // Every stored row is its unit price times its quantity, to the cent.
+        EXPECT_EQ(conta("SELECT count(*) FROM DocumentiRighe WHERE IDDocumento = ? AND PrezzoCopertina <> round(PrezzoCopertina, 2)", {documento}), 0);
+        EXPECT_EQ(testo("SELECT trim_scale(SUM(Qta * PrezzoCopertina)) FROM DocumentiRighe WHERE IDDocumento = ?", {documento}), "4.9");
+        EXPECT_EQ(testo("SELECT trim_scale(TotaleBolla) FROM Documenti WHERE IDDocumento = ?", {documento}), "4.9");
+        EXPECT_EQ(testo("SELECT trim_scale(SUM(Qta)) FROM DocumentiRighe WHERE IDDocumento = ?", {documento}), "11");
+        QByteArray scontrino;
+        if (m.modello == ModelloRegistratore::Rch) {
+            // No maker's control here: the commands it would be given.
+            EXPECT_EQ(messaggi(), QStringList{"Lo scontrino non è stato inviato al registratore di cassa"});
+            for (const RigaScontrino& r : ScontrinoRigheLeggi(*admin, documento))
+                scontrino += ComandoRchRiga(r).toLatin1() + "\n";
+        } else if (!m.file) {
+            scontrino = linea.leggiFino("1T");
+        } else {
+            QString percorso = cartella->filePath(m.file);
+            if (m.modello == ModelloRegistratore::CustomFile) {
+                const QStringList file = QDir(percorso).entryList(QDir::Files);
+                ASSERT_EQ(file.size(), 1);
+                percorso += "/" + file.first();
+            }
+            QFile f(percorso);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << percorso.toStdString();
+            scontrino = f.readAll();
+        }
+        EXPECT_EQ(totaleScontrino(m.modello, scontrino).toString(2), conto.toString(2)) << scontrino.toStdString();
+        if (m.modello == ModelloRegistratore::OlivettiEla) {
+            EXPECT_TRUE(scontrino.contains("1030;1;1;4,90 ")) << scontrino.toStdString();
+        }
+        if (m.modello != ModelloRegistratore::Rch) {
+            EXPECT_TRUE(messaggi().isEmpty());
+        }
+    }
+    EXPECT_EQ(testo("SELECT string_agg(trim_scale(Giacenza)::text, ' ' ORDER BY IDUscita) FROM Uscite WHERE IDUscita IN (1000, 1010, 1030)"),
+              "76 52 84");
 }
 
 }  // namespace

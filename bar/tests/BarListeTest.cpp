@@ -76,6 +76,12 @@ TEST_F(BarListeTest, ListsTakeTheNextKeyAndAListHoldsAtMostFiftyProducts)
     scegli(e->CboTipologia, 8);
     e->CboTipologia_Click();
     ASSERT_EQ(e->Listone->count(), 7);  // with the coffee and the pastry
+    // A title longer than its column is cut to it: every price and key stays in its own column.
+    for (int i = 0; i < e->Listone->count(); ++i) {
+        SCOPED_TRACE(e->Listone->item(i)->text().toStdString());
+        EXPECT_EQ(e->Listone->item(i)->text().indexOf(" | "), 21);
+        EXPECT_EQ(e->Listone->item(i)->text().size(), e->Listone->item(0)->text().size());
+    }
     for (int i = 0; i < 5; ++i)
         e->Listone->item(i)->setCheckState(Qt::Checked);
     EXPECT_EQ(e->TextProdSel->text(), "5");

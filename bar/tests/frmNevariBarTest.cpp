@@ -13,7 +13,11 @@
 
 #include "bar/BarWindows.h"
 #include "bar/tests/BarProva.h"
+#include "bar/FrmCreaListe.h"
+#include "bar/FrmMappaTavoli.h"
+#include "bar/frmBarResto.h"
 #include "bar/frmDettaglioBar.h"
+#include "bar/frmListeBlocchi.h"
 #include "bar/frmNevariBar.h"
 #include "catalogue/CatalogueWindows.h"
 #include "catalogue/frmTitoloSearch.h"
@@ -21,6 +25,8 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "platform/MsgBox.h"
+#include "sales/SalesWindows.h"
+#include "sales/frmDocumentoVendita.h"
 #include "shell/Openers.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
@@ -32,7 +38,41 @@ using namespace DatiProva;
 
 namespace {
 
-class frmNevariBarTest : public BarProvaTest {};
+class frmNevariBarTest : public BarProvaTest {
+protected:
+    // The barman's finger on a point of the till: the pointer reaches the widget under it, then
+    // presses and lets go on the widget under it then (the hover label, once it shows there).
+    void tocca(const QPoint& punto)
+    {
+        QWidget* w = bar->childAt(punto);
+        ASSERT_NE(w, nullptr);
+        const QPoint qui = w->mapFrom(bar, punto);
+        QMouseEvent muovi(QEvent::MouseMove, qui, w->mapToGlobal(qui), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &muovi);
+        w = bar->childAt(punto);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->mapFrom(bar, punto));
+    }
+    // The issue keys of the bill's rows, and of the counter's stored lines.
+    QStringList chiaviMostrate()
+    {
+        QStringList c;
+        for (int n = 0; n < bar->MSFlexGrid1->rowCount(); ++n)
+            c << bar->MSFlexGrid1->item(n, 3)->text();
+        return c;
+    }
+    QStringList chiaviSalvate()
+    {
+        const QString c = testo("SELECT COALESCE(string_agg(IDProdotto::text, ' ' ORDER BY NumeroRiga), '') FROM BarTavoliOrdine WHERE IDTavolo = 0");
+        return c.isEmpty() ? QStringList() : c.split(' ');
+    }
+    // A line added to the counter's order by another workstation.
+    void altraPostazioneAggiunge()
+    {
+        esegui("INSERT INTO BarTavoliOrdine (IDTavolo, IDProdotto, NumeroRiga, Qta, PrezzoUnitario, PrezzoRiga, OraOrdinazione) "
+               "SELECT 0, 1030, COALESCE(MAX(NumeroRiga) + 1, 0), 1, 1.6, 1.6, '10:00' FROM BarTavoliOrdine WHERE IDTavolo = 0");
+    }
+};
 
 TEST_F(frmNevariBarTest, BlocksFillInPositionOrderAndThePageToggleSwapsThem)
 {
@@ -449,6 +489,84 @@ TEST_F(frmNevariBarTest, AtEveryOpeningTheFirstPageShowsAndTheBillsAmountsFit)
         EXPECT_TRUE(bar->Frame1[6]->isVisible());
         bar->close();
     }
+}
+
+// Whatever window the bar opened and closed meanwhile, the barman's next touch on a button adds
+// that button's line; and when the window closes the bill shows what is stored, a line another
+// workstation added meanwhile included.
+TEST_F(frmNevariBarTest, ATouchOnAButtonAfterEveryWindowTheBarOpensAddsItsLine)
+{
+    SalesWindowsRegister();
+    // Two supplied issues with one code: scanning it opens the issue picker.
+    Titolo(*admin, 130, "Mensile", 2);
+    Uscita(*admin, 1300, 130, "1", giorno(1));
+    Uscita(*admin, 1301, 130, "2", giorno(2));
+    esegui("UPDATE Uscite SET PrezzoCopertinaEuroDistributore = 2, CopieFornite = 1, IDIva = 1, BarcodeAddon = '977222222222200007' "
+           "WHERE IDProd = 130");
+    apri();
+    bar->primavolta = true;
+    QTableWidget* g = bar->Grid1[0];
+    const QPoint caffe = g->viewport()->mapTo(bar, g->visualRect(g->model()->index(0, 1)).center());
+    // Each window, opened as the barman opens it and closed with its own button, while another
+    // workstation adds a line.
+    const auto chiudi = [this](std::function<QPushButton*()> pulsante) {
+        inAttesa(bar, [this, pulsante] {
+            altraPostazioneAggiunge();
+            QPushButton* b = pulsante();
+            ASSERT_NE(b, nullptr);
+            b->click();
+        });
+    };
+    const auto di = [](const char* finestra) { return WindowRegistry::existing(QString::fromLatin1(finestra)); };
+    const struct {
+        const char* nome;
+        std::function<void()> apriChiudi;
+        QStringList messaggi;
+    } finestre[] = {
+        {"Altri", [&] { chiudi([&] { return qobject_cast<frmDettaglioBar*>(di("frmDettaglioBar"))->Command11; }); bar->CmdAltri[0]->click(); }, {}},
+        {"Mappa Tavoli", [&] { chiudi([&] { return qobject_cast<FrmMappaTavoli*>(di("FrmMappaTavoli"))->CmdClose; }); bar->Command9->click(); }, {}},
+        {"Crea Lista", [&] { chiudi([&] { return qobject_cast<frmListeBlocchi*>(di("frmListeBlocchi"))->Command5; }); bar->mnuCreaLista->trigger(); }, {}},
+        {"Configurazione", [&] { chiudi([&] { return qobject_cast<FrmCreaListe*>(di("FrmCreaListe"))->cmdEnd; }); bar->mnuNevariBar->trigger(); }, {}},
+        {"Resto", [&] { chiudi([&] { return qobject_cast<frmBarResto*>(di("frmBarResto"))->cmdChiudi; }); bar->CmdBarResto->click(); }, {}},
+        {"scelta dell'uscita letta",
+         [&] {
+             chiudi([&] { return di("frmBarcodes")->findChild<QPushButton*>("cmdChiudi"); });
+             scansiona("977222222222200007");
+         },
+         {"Barcode inesistente"}},
+        {"Fattura", [&] { chiudi([&] { return qobject_cast<frmDocumentoVendita*>(di("frmDocumentoVendita"))->cmdCancel; }); bar->CmdBarFattura->click(); }, {}},
+    };
+    tocca(caffe);
+    ASSERT_EQ(chiaviSalvate(), QStringList{"1000"});
+    for (const auto& f : finestre) {
+        SCOPED_TRACE(f.nome);
+        ASSERT_TRUE(bar->txttesto->isVisible());
+        f.apriChiudi();
+        EXPECT_EQ(messaggi(), f.messaggi);
+        const QStringList prima = chiaviSalvate();
+        EXPECT_EQ(chiaviMostrate(), prima);
+        tocca(caffe);
+        EXPECT_EQ(chiaviSalvate(), prima + QStringList{"1000"});
+        EXPECT_EQ(chiaviMostrate(), chiaviSalvate());
+        EXPECT_TRUE(messaggi().isEmpty());
+    }
+}
+
+// A line added below the bill's fold scrolls into view; the bill read again shows its last line.
+TEST_F(frmNevariBarTest, TheBillShowsItsNewestLine)
+{
+    for (int n = 0; n < 40; ++n)
+        riga(0, 1010, n, "1", "2.5");
+    apri();
+    QTableWidget* g = bar->MSFlexGrid1;
+    const auto inVista = [g](int riga) { return g->viewport()->rect().contains(g->visualItemRect(g->item(riga, 0))); };
+    ASSERT_FALSE(inVista(0) && inVista(39));
+    EXPECT_TRUE(inVista(39));
+    g->scrollToTop();
+    bar->primavolta = true;
+    premi(0, 0);
+    ASSERT_EQ(g->rowCount(), 41);
+    EXPECT_TRUE(inVista(40));
 }
 
 }  // namespace
