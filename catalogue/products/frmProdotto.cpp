@@ -366,6 +366,9 @@ bool frmProdotto::ProdottoSave()
         }
         mIDProd = d.IDProd;
         IDUscita = d.IDUscita;
+        // The load is in the stock now: the window shows the product as a modify opens it, so a
+        // save after this one loads nothing again.
+        txtCarico->clear();
         txtGiacenza->setText(d.Giacenza);
         txtUltimoCarico->setText(d.UltimoCarico);
         if (!d.Barcode.isEmpty())
