@@ -236,6 +236,36 @@ TEST_F(ProdottoTest, TheChecksInTheirOrderAndAnEmptiedNetPriceWriteNothing)
     EXPECT_EQ(log("USCITE_INS"), 0);
 }
 
+// A price or the minimum stock below zero is refused naming its box, which takes the focus, and
+// nothing is written.
+TEST_F(ProdottoTest, APriceOrAMinimumStockBelowZeroIsRefused)
+{
+    struct Caso {
+        QLineEdit* frmProdotto::* casella;
+        const char* testo;
+        const char* nome;
+    };
+    const Caso casi[] = {
+        {&frmProdotto::txtPrezzoAcquisto, "-1,000000", "Prezzo d'Acquisto"},
+        {&frmProdotto::txtPrezzoNetto, "-1,229508", "Prezzo Imponibile"},
+        {&frmProdotto::txtPrezzo, "-1,50", "Prezzo Ivato"},
+        {&frmProdotto::txtScortaMinima, "-2", "Scorta minima"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MsgBoxScript::clearShown();
+        frmProdotto* p = nuovoCompleto();
+        (p->*c.casella)->setText(QString::fromLatin1(c.testo));
+        p->cmdSave->click();
+        EXPECT_EQ(messaggi(), QStringList{"Il campo \"" + QString::fromUtf8(c.nome) + "\" non può essere negativo."});
+        EXPECT_EQ(p->focusWidget(), p->*c.casella);
+        EXPECT_FALSE(p->ret);
+        p->cmdCancel->click();
+    }
+    EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 0);
+    EXPECT_EQ(valore("SELECT count(*) FROM Prodotti").toInt(), 0);
+}
+
 TEST_F(ProdottoTest, ThePricesTypedIntoTheBoxes)
 {
     frmProdotto* p = apri();
