@@ -421,8 +421,9 @@ namespace {
 
 // The row of an open document with its stock and the header's totals, in one statement. The rows
 // it reads are those before its own insert: the totals add the new row to them, over the same
-// columns and the same issues' prices as DocumentiSetTotali (an issue of vUscite is one with its
-// title: the view's other joins are by key and add no row), and the same scan counts them and
+// columns and the same issues' prices as DocumentiSetTotali, and like it to the cent (an issue
+// of vUscite is one with its title: the view's other joins are by key and add no row), and the
+// same scan counts them and
 // gives their greatest key. The header tells how the row moves stock, as MovimentoDi does; a
 // closed header takes nothing. The text is made once: the till sends it at every scan.
 const QString& rigaConTotaliSql()
@@ -448,8 +449,8 @@ const QString& rigaConTotaliSql()
             "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0) AS lordo, "
             "COALESCE(bool_or(r.IVA > 0), false) AS coniva, COUNT(r.prima) AS n, COALESCE(MAX(r.prima), 0) AS ultima FROM righe r "
             "LEFT JOIN (Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd) ON u.IDUscita = r.IDUscita), "
-            "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
-            "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
+            "t AS (UPDATE Documenti x SET TotaleImponibile = round(tot.imponibile, 2), "
+            "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - round(tot.imponibile, 2) ELSE 0 END, TotaleBolla = tot.bolla "
             "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 AND EXISTS (SELECT 1 FROM ins) RETURNING x.IDDocumento) "
             "SELECT %3, tot.n, tot.ultima, EXISTS (SELECT 1 FROM t) FROM ins, tot")
             .arg(QLatin1String(kRigaColonne), ContatoreNextSql(), QLatin1String(kRigaPrincipali));
