@@ -199,7 +199,7 @@ namespace {
 QString bloccoSql()
 {
     return QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
-                          "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
+                          "t.ValorizzazioneMagazzino, t.AggiornaGiacenza, COALESCE(t.QtaNegativa, true) FROM Documenti d "
                           "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d");
 }
 
@@ -230,7 +230,18 @@ DocumentoAperto bloccatoLeggi(Comando& q, int IDDocumento, const QString& proced
     d.IDTipiSoggetto = ColonnaTesto(q.value(4));
     d.ValorizzazioneMagazzino = ColonnaTesto(q.value(5));
     d.Movimento = MovimentoDi(d.IDTipiSoggetto, ColonnaFlag(q.value(6)));
+    d.QtaNegativa = q.value(7).toBool();
     return d;
+}
+
+// A quantity below zero is a copy given back: only a type that takes one takes it.
+void quantitaAmmessa(const DocumentoAperto& d, const DocumentoRiga& r, const QString& procedura)
+{
+    if (!d.QtaNegativa && r.Qta < Currency())
+        throw Fallimento(QStringLiteral("Quantità negativa in un documento di tipo %1 che non ne prende: %2")
+                             .arg(d.IDTipoDocumento)
+                             .arg(r.Qta.toSql()),
+                         procedura);
 }
 
 }  // namespace
@@ -395,8 +406,18 @@ void DocumentoPagamentoSet(Connection& cn, int IDDocumento, bool pagato, const Q
                 {pagato, dataSql(data), IDDocumento});
 }
 
+bool DocumentoQtaNegativa(Connection& cn, int IDDocumento)
+{
+    return ScalarOrThrow(cn,
+                         QStringLiteral("SELECT COALESCE((SELECT t.QtaNegativa FROM Documenti d JOIN TipiDocumento t "
+                                        "ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ?), true)"),
+                         {IDDocumento})
+        .toBool();
+}
+
 int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
 {
+    quantitaAmmessa(d, r, QStringLiteral("DocumentoRigaAdd"));
     const QVariant v = ScalarOrThrow(
         cn,
         QStringLiteral("INSERT INTO DocumentiRighe (%1) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
@@ -561,6 +582,7 @@ bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, D
 
 void DocumentoRigaUpdate(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
 {
+    quantitaAmmessa(d, r, QStringLiteral("DocumentoRigaUpdate"));
     mossaRegistra(cn, d, QStringLiteral("IDDocumentoRiga = ?"), {r.IDDocumentoRiga});
     // A row that changes its issue gives back what it had moved on the old one first.
     {

@@ -575,6 +575,20 @@ TEST_F(VenditaPanelTest, TheRowEditorChangesQuantityAndPriceWithTheStock)
         EXPECT_EQ(righe(), QStringList{"2000 3 12.2"});
         EXPECT_EQ(giacenza(2000), "7");
     }
+    // A price below zero or of letters: refused naming its box, which takes the focus.
+    const QList<QPair<QString, QString>> prezzi = {{"-1,50", "Il campo \"Prezzo Un.\" non può essere negativo."},
+                                                   {"dodici", "Il campo \"Prezzo Un.\" deve contenere un numero."}};
+    for (const auto& [prezzo, motivo] : prezzi) {
+        SCOPED_TRACE(prezzo.toStdString());
+        w->txtQta->setText("3");
+        w->txtPrezzoIvato->setText(prezzo);
+        MsgBoxScript::clearShown();
+        w->cmdOk->click();
+        EXPECT_EQ(messaggi(), QStringList{motivo});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w->txtPrezzoIvato);
+        EXPECT_EQ(righe(), QStringList{"2000 3 12.2"});
+    }
     w->cmdAnnulla->click();
 
     // A row that is gone cannot be saved: the window says so and stays open.
