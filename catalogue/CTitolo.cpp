@@ -1,5 +1,6 @@
 #include "catalogue/CTitolo.h"
 
+#include "core/CampiControllo.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/Logs.h"
@@ -8,7 +9,9 @@
 #include "core/lookups/Lookups.h"
 #include "core/lookups/NumeriTesto.h"
 #include "platform/Colonna.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/Currency.h"
 
 namespace {
 
@@ -53,7 +56,34 @@ QString decimale(const QString& box, const QString& colonna)
     return sql;
 }
 
+// A box of a whole number: empty, or a number in the workstation's format that rounds to one.
+bool interoLeggibile(const QString& box)
+{
+    QString sql;
+    int n = 0;
+    return box.isEmpty() || (NumeroLocaleLeggi(box, &sql) && DecimaleArrotondaIntero(sql, &n));
+}
+
 }  // namespace
+
+CTitolo::Controllo CTitolo::Controlla() const
+{
+    const std::pair<QString CTitolo::*, const char*> interi[] = {
+        {&CTitolo::GiorniScadenzaResa, "Giorni Scadenza Resa"},
+        {&CTitolo::NumeroUsciteTotali, "Uscite Totali"},
+    };
+    for (const auto& [campo, nome] : interi)
+        if (!interoLeggibile(this->*campo))
+            return {campo, CampoNonNumerico(QString::fromUtf8(nome))};
+    const QString scorta = QStringLiteral("Scorta Minima");
+    QString sql;
+    if (!Scortaminima.isEmpty() && !NumeroLocaleLeggi(Scortaminima, &sql))
+        return {&CTitolo::Scortaminima, CampoNonNumerico(scorta)};
+    // A minimum stock below zero would keep the title off every under-stock list.
+    if (!Scortaminima.isEmpty() && Currency::fromString(sql) < Currency())
+        return {&CTitolo::Scortaminima, CampoNegativo(scorta)};
+    return {};
+}
 
 bool CTitolo::TitoloLoad()
 {
@@ -101,6 +131,8 @@ bool CTitolo::TitoloSave()
 {
     int chiave = IDProd;
     if (!Procedura("TitoloSave", false, [&] {
+        if (const Controllo c = Controlla(); c.campo)
+            throw Fallimento(c.messaggio, QStringLiteral("TitoloSave"));
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();

@@ -46,11 +46,21 @@ public:
     bool Esiste = false;   // the row was found by the last load
     bool InfoRiv = false;  // the title comes from a distributor's files: only the shop's fields may change
 
+    // A check that failed: the field whose box is to be corrected, and why, naming the box.
+    struct Controllo {
+        QString CTitolo::* campo = nullptr;  // nullptr: every check passed
+        QString messaggio;
+    };
+    // The checks of what a save writes: the day and issue counts are whole numbers and the minimum
+    // stock a number not below zero (an empty box stands for 0). The first that fails.
+    Controllo Controlla() const;
+
     // Reads the title IDProd (a missing row leaves the fields of a new title). Errors are
     // reported as "TitoloLoad"; the fields keep what was read before the error.
     bool TitoloLoad();
     // Writes the title in one transaction (a new row takes the next "IDProd"), then logs
-    // "PROD_UPD". Any failure is reported as "TitoloSave", nothing is kept, and the result is false.
+    // "PROD_UPD". A check that fails (Controlla) and any failure are reported as "TitoloSave",
+    // nothing is kept, and the result is false.
     bool TitoloSave();
 
     // Which controls the editor enables: every box and list only for a title that does not come

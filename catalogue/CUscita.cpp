@@ -1,5 +1,6 @@
 #include "catalogue/CUscita.h"
 
+#include "core/CampiControllo.h"
 #include "core/ConnectionStrings.h"
 #include "core/Contatori.h"
 #include "core/Logs.h"
@@ -304,17 +305,65 @@ bool CUscita::GetData(Connection& cn, int titolo)
     });
 }
 
-bool CUscita::CheckDati()
+namespace {
+
+// A box of the editor as the checks name it.
+struct Casella {
+    QString CUscita::* campo;
+    const char* nome;
+};
+
+bool respinta(CUscita::Controllo* esito, QString CUscita::* campo, const QString& messaggio)
+{
+    if (esito)
+        *esito = {campo, messaggio};
+    return false;
+}
+
+// A price in the workstation's format below zero.
+bool negativo(const QString& box)
+{
+    Currency n;
+    return Currency::parse(box, &n) && n < Currency();
+}
+
+}  // namespace
+
+bool CUscita::CheckDati(Controllo* esito)
 {
     if (!eNumero(PrezzoNetto))
-        return false;
+        return respinta(esito, &CUscita::PrezzoNetto, CampoNonNumerico(QStringLiteral("Prezzo Netto")));
     if (PrezzoBuonoScontoEuro.isEmpty())
         PrezzoBuonoScontoEuro = QStringLiteral("0");
-    for (const QString* p : {&PrezzoBuonoScontoEuro, &PrezzoCessione, &PrezzoCopertinaEuroDistributore, &ScorporoIVA, &ScontoEdicola,
-                             &SovraprezzoEuro})
-        if (!eNumero(*p))
-            return false;
-    return !NumeroCopertina.isEmpty();
+    const Casella numeri[] = {
+        {&CUscita::PrezzoBuonoScontoEuro, "Prezzo (Dati Buoni Sconto)"}, {&CUscita::PrezzoCessione, "Cessione"},
+        {&CUscita::PrezzoCopertinaEuroDistributore, "Copertina"}, {&CUscita::ScorporoIVA, "Scorporo IVA"},
+        {&CUscita::ScontoEdicola, "Sconto Edicola"}, {&CUscita::SovraprezzoEuro, "Sovrapprezzo"},
+    };
+    for (const Casella& c : numeri)
+        if (!eNumero(this->*c.campo))
+            return respinta(esito, c.campo, CampoNonNumerico(QString::fromUtf8(c.nome)));
+    if (NumeroCopertina.isEmpty())
+        return respinta(esito, &CUscita::NumeroCopertina, CampoObbligatorio(QStringLiteral("Numero Copertina")));
+    // A price below zero would be sold, returned and invoiced as such: nothing takes one.
+    const Casella prezzi[] = {
+        {&CUscita::PrezzoCopertinaEuroDistributore, "Copertina"}, {&CUscita::PrezzoCessione, "Cessione"},
+        {&CUscita::PrezzoNetto, "Prezzo Netto"},
+    };
+    for (const Casella& c : prezzi)
+        if (negativo(this->*c.campo))
+            return respinta(esito, c.campo, CampoNegativo(QString::fromUtf8(c.nome)));
+    return true;
+}
+
+bool CUscita::CheckValoriEdicola(Controllo* esito)
+{
+    const QString nome = QStringLiteral("Prezzo Vendita Extra");
+    if (!PrezzoVenditaExtra.isEmpty() && !eNumero(PrezzoVenditaExtra))
+        return respinta(esito, &CUscita::PrezzoVenditaExtra, CampoNonNumerico(nome));
+    if (negativo(PrezzoVenditaExtra))
+        return respinta(esito, &CUscita::PrezzoVenditaExtra, CampoNegativo(nome));
+    return true;
 }
 
 bool CUscita::UscitaSave()

@@ -65,9 +65,17 @@ public:
     static bool IsInforiv(int IDUscita);
     // Keeps the title's distributor, publisher and sub-publisher for the save (0 when the title is missing).
     bool GetData(Connection& cn, int IDProd);
-    // The checks before a save: the prices are numbers, the cover number is not empty. An empty
-    // voucher value becomes "0".
-    bool CheckDati();
+    // A check that failed: the field whose box is to be corrected, and why, naming the box.
+    struct Controllo {
+        QString CUscita::* campo = nullptr;
+        QString messaggio;
+    };
+    // The checks before a new issue is saved: the prices are numbers, the cover, transfer and net
+    // prices not below zero, the cover number not empty. An empty voucher value becomes "0".
+    bool CheckDati(Controllo* esito = nullptr);
+    // The check of what every save stores of the shop's own: the extra sale price is a number
+    // (an empty box stands for 0) and not below zero.
+    bool CheckValoriEdicola(Controllo* esito = nullptr);
     // Stores the issue in one transaction; a new row takes the next "IDUscita". False, with
     // nothing stored, on any failure ("UscitaSave").
     bool UscitaSave();

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/Currency.h"
 
 namespace {
 
@@ -117,6 +118,22 @@ CheckDatiEsito CheckDati(Connection& cn, InserisciUscitaDati& d)
     for (const Facoltativo& f : facoltativi) {
         ++passo;
         if (!f.testo->isEmpty() && !numero(*f.testo))
+            return {passo, QString::fromUtf8(f.messaggio), QString::fromLatin1(f.campo)};
+    }
+    if (!d.PrezzoVenditaExtra.isEmpty() && !numero(d.PrezzoVenditaExtra))
+        return {15, QStringLiteral("Campo PREZZO VENDITA EXTRA non valido"), QStringLiteral("txtPrezzoVenditaExtra")};
+    // A price below zero would be sold, returned and invoiced as such: nothing takes one.
+    const Facoltativo prezzi[] = {
+        {&d.PrezzoCopertina, "Campo PREZZO COPERTINA non può essere negativo", "txtPrezzoCopertina"},
+        {&d.PrezzoCessione, "Campo PREZZO CESSIONE non può essere negativo", "txtPrezzoCessione"},
+        {&d.PrezzoNetto, "Campo PREZZO NETTO non può essere negativo", "txtPrezzoNetto"},
+        {&d.PrezzoVenditaExtra, "Campo PREZZO VENDITA EXTRA non può essere negativo", "txtPrezzoVenditaExtra"},
+    };
+    passo = 15;
+    for (const Facoltativo& f : prezzi) {
+        ++passo;
+        Currency n;
+        if (Currency::parse(*f.testo, &n) && n < Currency())
             return {passo, QString::fromUtf8(f.messaggio), QString::fromLatin1(f.campo)};
     }
     return {};

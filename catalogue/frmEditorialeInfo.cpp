@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/EditorialeInfo.h"
-#include "catalogue/LimiteDigitazione.h"
+#include "core/CampiControllo.h"
 
 frmEditorialeInfo::frmEditorialeInfo(QWidget* parent) : FinestraDialogo(parent)
 {

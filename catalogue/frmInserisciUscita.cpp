@@ -15,6 +15,7 @@
 #include "core/DataDigitabile.h"
 #include "catalogue/CatalogoPrint.h"
 #include "catalogue/InserisciUscita.h"
+#include "core/CampiControllo.h"
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
@@ -138,6 +139,11 @@ frmInserisciUscita::frmInserisciUscita(QWidget* parent) : FinestraDialogo(parent
     }
     txtNoteNumEdicola->setMaxLength(30);
     txtNumeroCopertina->setMaxLength(8);
+    // The boxes of the columns with a width: a longer text, pasted, is refused by the save naming the box.
+    CampoColonnaControllato(txtTestata, "Prodotti", "Testata", QStringLiteral("Titolo"));
+    CampoColonnaControllato(txtCodTitolo, "Prodotti", "CodiceTestata", QStringLiteral("Codice Titolo"));
+    CampoColonnaControllato(txtBarcode, "Uscite", "BarcodeAddon", QStringLiteral("Barcode"));
+    CampoColonnaControllato(txtFascicoloGuidaPaccotto, "Uscite", "FascicoloGuidaPaccotti", QStringLiteral("Fascicolo Guida Pacc."));
     txtGiacenza->setReadOnly(true);
     txtTitolo->setReadOnly(true);
     txtSovrascontoNatale->setMaximumWidth(40);
@@ -320,7 +326,8 @@ bool frmInserisciUscita::CheckDati()
 void frmInserisciUscita::cmdSave_Click()
 {
     ret = false;
-    if (!CheckDati())
+    // A date still being typed or a text longer than its column is refused before anything is read.
+    if (!CampiControlla(this) || !CheckDati())
         return;
     InserisciUscitaEsito esito;
     if (!Procedura("UscitaSave", false, [&] {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/CatalogoPrint.h"
-#include "catalogue/LimiteDigitazione.h"
+#include "core/CampiControllo.h"
 #include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/lookups/ListFillers.h"
@@ -77,6 +77,9 @@ frmTitolo::frmTitolo(QWidget* parent) : FinestraDialogo(parent)
     txtUsciteTot = casella("txtUsciteTot", "Uscite Totali:", true);
     txtScortaMin = casella("txtScortaMin", "Scorta Minima:", true);
     txtPub50 = casella("txtPub50", "Titolo Fatturato al 50%:");
+    // The title and its code have a width in the database: a longer text is refused by the save naming the box.
+    CampoColonnaControllato(txtTitolo, "Prodotti", "Testata", QStringLiteral("Titolo"));
+    CampoColonnaControllato(txtCodTitolo, "Prodotti", "CodiceTestata", QStringLiteral("Codice Titolo"));
     txtEditore = casella("txtEditore", "Editore F8:");
     txtEditore->setReadOnly(true);  // only the publisher picker fills it
     cboSottoEditore = lista("cboSottoEditore", "Sottoeditore:");
@@ -216,7 +219,8 @@ bool frmTitolo::TitoloSave()
     t.IDPeriodicita = daLista(cboPeriodicita, Titolo.IDPeriodicita.memorizzato);
     t.IDTipoProdotto = daLista(cboTipoProdotto, Titolo.IDTipoProdotto.memorizzato);
     t.IDDL = daLista(cboDL, Titolo.IDDL.memorizzato);
-    if (!t.TitoloSave())
+    mRespinto = t.Controlla();
+    if (mRespinto.campo || !t.TitoloSave())
         return false;
     Titolo = t;
     IDProd = t.IDProd;
@@ -225,8 +229,22 @@ bool frmTitolo::TitoloSave()
 
 void frmTitolo::cmdSalva_Click()
 {
+    if (!CampiControlla(this))
+        return;
+    mRespinto = {};
     if (!TitoloSave()) {
-        MsgBox(QStringLiteral("Impossibile completare l'operazione."), vbExclamation, QStringLiteral("Salva Titolo"));
+        // What the user can correct is told, and its box takes the focus.
+        QString testo = QStringLiteral("Impossibile completare l'operazione.");
+        if (!mRespinto.messaggio.isEmpty())
+            testo += QLatin1Char('\n') + mRespinto.messaggio;
+        MsgBox(testo, vbExclamation, QStringLiteral("Salva Titolo"));
+        const std::pair<QString CTitolo::*, QLineEdit*> caselle[] = {
+            {&CTitolo::GiorniScadenzaResa, txtScadenzaResa}, {&CTitolo::NumeroUsciteTotali, txtUsciteTot}, {&CTitolo::Scortaminima, txtScortaMin}};
+        for (const auto& [campo, box] : caselle)
+            if (campo == mRespinto.campo) {
+                box->setFocus(Qt::OtherFocusReason);
+                box->selectAll();
+            }
         return;
     }
     ret = true;

@@ -59,6 +59,8 @@ public:
 protected:
     // False when the last load ended early: a save would write what was not read.
     bool mLetto = false;
+    // The check that refused the last save, if one did.
+    CTitolo::Controllo mRespinto;
     std::unique_ptr<ReportEngine> mStampa;
 
     void Caricamento() override;

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/CatalogoPrint.h"
-#include "catalogue/LimiteDigitazione.h"
+#include "core/CampiControllo.h"
 #include "core/ConnectionStrings.h"
 #include "core/DataDigitabile.h"
 #include "core/Finestre.h"
@@ -238,6 +238,16 @@ frmUscita::frmUscita(QWidget* parent) : FinestraDialogo(parent)
     for (const Data& d : kDate)
         if (!d.dopo)
             data(d);
+    // The boxes of the columns with a width: a longer text, pasted, is refused by the save naming the box.
+    const std::pair<QLineEdit* frmUscita::*, const char*> colonne[] = {
+        {&frmUscita::txtBarcode, "BarcodeAddon"},
+        {&frmUscita::txtFascicoloGuidaPaccotto, "FascicoloGuidaPaccotti"},
+        {&frmUscita::txtIDProdotto, "IDProdotto"},
+    };
+    for (const auto& [membro, colonna] : colonne)
+        for (const Casella& c : kCaselle)
+            if (c.membro == membro)
+                CampoColonnaControllato(this->*membro, "Uscite", colonna, CampoNome(QString::fromUtf8(c.etichetta)));
     for (QLineEdit* t : {txtTipoUscita, txtUscita})
         t->setEnabled(false);
     FocusHighlightAttach(txtFascicoloGuidaPaccotto);
@@ -372,14 +382,29 @@ void frmUscita::Leggi()
 
 void frmUscita::cmdSave_Click()
 {
+    // A date still being typed or a text longer than its column is refused before anything is read.
+    if (!CampiControlla(this))
+        return;
     Leggi();
     // The checks guard what a new issue stores; an existing issue stores none of it, and its boxes
-    // cannot be corrected there.
-    bool fatto = mLetto && (!NuovaUscita() || Uscita.CheckDati());
+    // cannot be corrected there. What every save stores is checked every time.
+    CUscita::Controllo esito;
+    bool fatto = mLetto && (!NuovaUscita() || Uscita.CheckDati(&esito)) && Uscita.CheckValoriEdicola(&esito);
     txtPrezzoBuonoSconto->setText(Uscita.PrezzoBuonoScontoEuro);
     fatto = fatto && Uscita.UscitaSave();
     if (!fatto) {
-        MsgBox(QStringLiteral("Impossibile Completare l'operazione"), vbExclamation | vbOKOnly, QStringLiteral("Attenzione"));
+        QString testo = QStringLiteral("Impossibile Completare l'operazione");
+        if (!esito.messaggio.isEmpty())
+            testo += QLatin1Char('\n') + esito.messaggio;
+        MsgBox(testo, vbExclamation | vbOKOnly, QStringLiteral("Attenzione"));
+        // The box to correct, on its page.
+        for (const Casella& c : kCaselle)
+            if (esito.campo && c.campo == esito.campo && c.apertura != Mai) {
+                tabPagine->setCurrentIndex(c.riquadro < 5 ? 0 : 1);
+                (this->*c.membro)->setFocus(Qt::OtherFocusReason);
+                (this->*c.membro)->selectAll();
+                break;
+            }
         return;
     }
     IDUscita = Uscita.IDUscita;

@@ -224,16 +224,19 @@ QByteArray testiDi(const QVariantList& valori, QList<const char*>& puntatori)
     return testi;
 }
 
-// No code from the server: the connection itself failed.
-Failure erroreDi(pg_conn* c, const PGresult* r)
+// The failure of a statement: the server's code and message, or libpq's word on this connection
+// when the server said nothing; a connection that broke under it is told as such (Connection).
+Failure erroreDi(const Connection& cn, pg_conn* c, const PGresult* r)
 {
     QString codice = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
     QString messaggio = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
-    if (codice.isEmpty())
-        codice = QStringLiteral("08006");
-    if (messaggio.isEmpty())
+    if (messaggio.isEmpty() && c)
         messaggio = QString::fromUtf8(PQerrorMessage(c));
-    return Failure(codice, messaggio.trimmed(), QStringLiteral("Query"));
+    const Failure f = cn.withLostConnection(Failure(codice, messaggio.trimmed(), QStringLiteral("Query")));
+    if (!f.numero.isEmpty())
+        return f;
+    // A failure of libpq itself on a sound connection.
+    return Failure(QStringLiteral("-1"), f.descrizione, f.sorgente);
 }
 
 QAtomicInt gProssimo;
@@ -313,7 +316,7 @@ void Comando::fallisce(const QString& codice, const QString& testo)
 
 void Comando::fallisce(pg_conn* c, pg_result* r)
 {
-    const Failure f = erroreDi(c, r);
+    const Failure f = erroreDi(*cn_, c, r);
     PQclear(r);
     fallisce(f.numero, f.descrizione);
 }
@@ -338,7 +341,7 @@ PGresult* Comando::prepara(pg_conn* c)
         return nullptr;
     PGresult* r = PQprepare(c, nome_.constData(), sql_.constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        return r;
+        return r ? r : PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
     PQclear(r);
     if (tenuto_)
         cn_->noteNamed(nome_, true);
@@ -357,7 +360,8 @@ PGresult* Comando::invia(pg_conn* c, const QList<const char*>& valori)
         esito_ = r;
         return nullptr;
     }
-    return r;
+    // No result at all (the statement could not even be sent) is a failure too, not rows of none.
+    return r ? r : PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
 }
 
 void Comando::libera()
@@ -422,6 +426,13 @@ Comando& Comando::esegui(const QVariantList& valori)
         su_ = nullptr;
         c = cn_->pgConn();  // open again: replaceIfDropped said so
         r = invia(c, puntatori);
+    }
+    if (r && !cn_->isOpen()) {
+        // Dropped and not opened again: c has gone with it, and the open's failure tells why.
+        PQclear(r);
+        su_ = nullptr;
+        const Failure f = cn_->lastFailure();
+        fallisce(f.numero, f.descrizione);
     }
     if (r)
         fallisce(c, r);
@@ -605,7 +616,7 @@ void Comando::accoda(Comando& variante, const QVariantList& valori)
         if (PGresult* errore = variante.prepara(c))
             fallisce(c, errore);
         if (PQenterPipelineMode(c) != 1) {
-            const Failure f = erroreDi(c, nullptr);
+            const Failure f = erroreDi(*cn_, c, nullptr);
             fallisce(f.numero, f.descrizione);
         }
     }
@@ -619,7 +630,7 @@ void Comando::accoda(Comando& variante, const QVariantList& valori)
     QList<const char*> puntatori;
     const QByteArray testi = testiDi(valori, puntatori);
     if (PQsendQueryPrepared(c, variante.nome_.constData(), int(puntatori.size()), puntatori.constData(), nullptr, nullptr, 0) != 1) {
-        const Failure f = erroreDi(c, nullptr);
+        const Failure f = erroreDi(*cn_, c, nullptr);
         if (accodati_ > 0)
             raccogli();
         else
@@ -629,7 +640,7 @@ void Comando::accoda(Comando& variante, const QVariantList& valori)
     ++accodati_;
     // Sent on now, a few at a time: the server works on them while the caller prepares the next.
     if (accodati_ % 8 == 0 && PQflush(c) != 0) {
-        const Failure f = erroreDi(c, nullptr);
+        const Failure f = erroreDi(*cn_, c, nullptr);
         raccogli();
         fallisce(f.numero, f.descrizione);
     }
@@ -644,7 +655,7 @@ Comando::Esiti Comando::raccogli()
     const qsizetype attesi = accodati_;
     accodati_ = 0;
     if (!c || PQpipelineSync(c) != 1) {
-        esiti.errore = erroreDi(c, nullptr);
+        esiti.errore = erroreDi(*cn_, c, nullptr);
         cn_->markUnclean();
         cn_->setFailure(*esiti.errore);
         return esiti;
@@ -659,7 +670,7 @@ Comando::Esiti Comando::raccogli()
         if (!r) {
             if (PQstatus(c) != CONNECTION_OK) {
                 if (!esiti.errore)
-                    esiti.errore = erroreDi(c, nullptr);
+                    esiti.errore = erroreDi(*cn_, c, nullptr);
                 break;
             }
             continue;
@@ -687,7 +698,7 @@ Comando::Esiti Comando::raccogli()
             ++letti;
         } else {
             if (!esiti.errore)
-                esiti.errore = erroreDi(c, r);
+                esiti.errore = erroreDi(*cn_, c, r);
             righe.clear();
             ++letti;
         }
@@ -770,14 +781,14 @@ void Comando::Copia::invia(const QList<QVariantList>& righe)
     }
     PGresult* r = PQexec(c, sql_.constData());
     if (PQresultStatus(r) != PGRES_COPY_IN) {
-        const Failure f = erroreDi(c, r);
+        const Failure f = erroreDi(cn_, c, r);
         PQclear(r);
         cn_.setFailure(f);
         throw f;
     }
     PQclear(r);
     if (PQputCopyData(c, dati.constData(), int(dati.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) {
-        const Failure f = erroreDi(c, nullptr);
+        const Failure f = erroreDi(cn_, c, nullptr);
         cn_.markUnclean();
         cn_.setFailure(f);
         throw f;
@@ -794,7 +805,7 @@ void Comando::Copia::raccogli()
     std::optional<Failure> errore;
     while (PGresult* r = c ? PQgetResult(c) : nullptr) {
         if (PQresultStatus(r) != PGRES_COMMAND_OK && !errore)
-            errore = erroreDi(c, r);
+            errore = erroreDi(cn_, c, r);
         PQclear(r);
     }
     if (errore) {

@@ -1,5 +1,6 @@
 #include "core/DataDigitabile.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
@@ -17,9 +18,31 @@ class Digitazione : public QObject {
 public:
     explicit Digitazione(QDateTimeEdit* box) : QObject(box), box_(box), prima_(box->dateTime()) { box->installEventFilter(this); }
 
+    // A day the month has not, typed and not yet refused: it is refused now, with its message.
+    // False when it was so (the box holds its date from before again).
+    bool Controlla()
+    {
+        if (!sforato_)
+            return true;
+        Rifiuta();
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // While a day the month has not waits for its refusal, nothing may act on the date the box
+        // shows instead (the month's last day): a key that saves or closes (a button's letter,
+        // Enter, a function key) or a press on another control of the window refuses it first,
+        // and goes no further.
+        if (sforato_ && Agisce(watched, event)) {
+            if (event->type() == QEvent::ShortcutOverride)
+                event->accept();  // the box takes the key: no shortcut runs
+            Rifiuta();
+            return true;
+        }
+        if (watched != box_)
+            return false;
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             cifre_.clear();
             if (event->type() == QEvent::FocusIn && !sforato_)
@@ -53,6 +76,35 @@ protected:
     }
 
 private:
+    // What would act on the pending date: a key on the box that saves or closes, or a press of
+    // the mouse on another control of the box's window.
+    bool Agisce(QObject* watched, QEvent* event) const
+    {
+        const QEvent::Type tipo = event->type();
+        if (watched == box_ && (tipo == QEvent::KeyPress || tipo == QEvent::ShortcutOverride)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int k = key->key();
+            return (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || k == Qt::Key_Return ||
+                   k == Qt::Key_Enter || (k >= Qt::Key_F1 && k <= Qt::Key_F35);
+        }
+        if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && w->window() == box_->window() && w != box_ && !box_->isAncestorOf(w);
+    }
+
+    // The pending refusal, and while it waits the presses of the whole window are looked at.
+    void Sforato(bool sforato)
+    {
+        if (sforato == sforato_)
+            return;
+        sforato_ = sforato;
+        if (sforato_)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+
     void Cifra(int cifra)
     {
         const int indice = box_->currentSectionIndex();
@@ -127,7 +179,7 @@ private:
         const QDate primo(anno, mese, 1);
         if (!primo.isValid())
             return;
-        sforato_ = giorno > primo.daysInMonth();
+        Sforato(giorno > primo.daysInMonth());
         if (sforato_)
             giornoSforato_ = QStringLiteral("%1/%2/%3").arg(giorno, 2, 10, QLatin1Char('0')).arg(mese, 2, 10, QLatin1Char('0')).arg(anno);
         d = QDate(anno, mese, qMin(giorno, primo.daysInMonth()));
@@ -139,7 +191,7 @@ private:
     {
         if (!sforato_)
             return;
-        sforato_ = false;
+        Sforato(false);
         giorno_ = 0;
         cifre_.clear();
         box_->setDateTime(prima_);
@@ -170,6 +222,16 @@ private:
 };
 
 }  // namespace
+
+bool DataDigitataControlla(QDateTimeEdit* box)
+{
+    if (!box)
+        return true;
+    for (QObject* figlio : box->children())
+        if (auto* d = dynamic_cast<Digitazione*>(figlio))
+            return d->Controlla();
+    return true;
+}
 
 void DataDigitabile(QDateTimeEdit* box)
 {

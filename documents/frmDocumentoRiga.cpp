@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 
 #include "core/CNevari.h"
+#include "core/CampiControllo.h"
 #include "core/CUser.h"
 #include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
@@ -29,6 +30,7 @@
 #include "documents/DocumentiFinestre.h"
 #include "documents/DocumentiScrittura.h"
 #include "documents/DocumentiTotali.h"
+#include "documents/engine/DocumentiMotore.h"
 #include "documents/engine/DocumentoChiusura.h"
 #include "documents/PrezziRiga.h"
 #include "platform/Clock.h"
@@ -476,9 +478,23 @@ void frmDocumentoRiga::CmdConfirm_Click()
     }
     // A number the boxes cannot take is refused with its reason, before anything is written.
     QString motivo;
-    if (!QuantitaDigitataLeggi(txtQta->text(), nullptr, &motivo) || !PrezzoDigitatoLeggi(txtPrezzoIvato->text(), nullptr, &motivo) ||
+    Currency qta;
+    if (!QuantitaDigitataLeggi(txtQta->text(), &qta, &motivo) || !PrezzoDigitatoLeggi(txtPrezzoIvato->text(), nullptr, &motivo) ||
         (!txtPrezzoNetto->text().isEmpty() && !PrezzoDigitatoLeggi(txtPrezzoNetto->text(), nullptr, &motivo))) {
         MsgBox(motivo, vbExclamation, QStringLiteral("Errore Inserimento"));
+        return;
+    }
+    // A quantity below zero only in a document whose type takes one; the engine refuses it too.
+    const bool negativa = qta < Currency() && !Procedura("DocumentoQtaNegativa", true, [&] {
+        Connection cn;
+        cn.openOrThrow(DataConnectionString());
+        return DocumentoQtaNegativa(cn, IDDocumento);
+    });
+    if (negativa) {
+        MsgBox(CampoNegativo(QStringLiteral("Quantità")) + QStringLiteral("\nQuesto tipo di documento non prende quantità negative."),
+               vbExclamation, QStringLiteral("Errore Inserimento"));
+        txtQta->setFocus(Qt::OtherFocusReason);
+        txtQta->selectAll();
         return;
     }
     if (DocumentoRigaSave()) {

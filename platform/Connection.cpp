@@ -137,6 +137,35 @@ Failure failureOf(const QSqlError& e, const QString& source)
     return Failure(number, text.trimmed(), source);
 }
 
+// Where a connection goes, for its failures: the server and the database (never the password).
+QString luogo(const ConnectionParams& p)
+{
+    return QStringLiteral("server %1:%2, database %3").arg(p.host()).arg(p.port()).arg(p.database);
+}
+
+// The first line of libpq's text: what follows is its hint ("Is the server running ...").
+QString primaRiga(const QString& testo)
+{
+    const QString t = testo.trimmed();
+    const qsizetype fine = t.indexOf(QLatin1Char('\n'));
+    return (fine < 0 ? t : t.left(fine)).trimmed();
+}
+
+// A connection that could not be opened: the driver gives no code of its own (a refused
+// connection, a wrong password), so it is numbered as one not established, and it names where it
+// was going.
+Failure openFailure(const QSqlError& e, const ConnectionParams& p)
+{
+    QString numero = e.nativeErrorCode();
+    if (numero.size() != 5)
+        numero = QStringLiteral("08001");
+    const QString causa = primaRiga(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    QString testo = QStringLiteral("connessione a ") + luogo(p) + QStringLiteral(" non riuscita");
+    if (!causa.isEmpty())
+        testo += QStringLiteral(": ") + causa;
+    return Failure(numero, testo, QStringLiteral("Connection"));
+}
+
 void discard(const QString& name)
 {
     Pool& p = pool();
@@ -345,7 +374,7 @@ bool Connection::open(const ConnectionParams& params)
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open()) {
-            failure_ = failureOf(db.lastError(), QStringLiteral("Connection"));
+            failure_ = openFailure(db.lastError(), params);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             return false;
@@ -353,7 +382,7 @@ bool Connection::open(const ConnectionParams& params)
         QSqlQuery q(db);
         const QString setup = QStringLiteral("SET lock_timeout = %1; SET application_name = 'Nevari'; SET client_min_messages = warning").arg(gLockTimeoutMs.load());
         if (!q.exec(setup)) {
-            failure_ = failureOf(q.lastError(), QStringLiteral("Connection"));
+            failure_ = openFailure(q.lastError(), params);
             q = QSqlQuery();
             db.close();
             db = QSqlDatabase();
@@ -445,8 +474,28 @@ bool Connection::execRaw(const QString& sql)
         error = q.lastError();
     }
     if (isOpen())
-        failure_ = failureOf(error, QStringLiteral("Connection"));
+        failure_ = withLostConnection(failureOf(error, QStringLiteral("Connection")));
     return false;
+}
+
+Failure Connection::withLostConnection(const Failure& f) const
+{
+    PGconn* c = pgConn();
+    if (c && PQstatus(c) == CONNECTION_OK)
+        return f;
+    // The server's own word as it went (shutting down) keeps its code; anything else is a
+    // connection lost.
+    const QString numero = ConnectionLost(f) && f.numero.size() == 5 ? f.numero : QStringLiteral("08006");
+    QString testo = QStringLiteral("connessione a ") + luogo(params_) + QStringLiteral(" interrotta");
+    if (const QString causa = primaRiga(f.descrizione); !causa.isEmpty())
+        testo += QStringLiteral(": ") + causa;
+    return Failure(numero, testo, f.sorgente);
+}
+
+bool ConnectionLost(const Failure& f)
+{
+    return f.numero.startsWith(QLatin1String("08")) || f.numero == QLatin1String("57P01") || f.numero == QLatin1String("57P02") ||
+           f.numero == QLatin1String("57P03");
 }
 
 bool Connection::replaceIfDropped(bool wasIdle)
@@ -793,8 +842,8 @@ bool Query::exec()
     if (ok) {
         cn_->noteSuccess();
     } else {
-        if (!cn_->isOpen())
-            failure_ = cn_->lastFailure();
+        // A connection that broke and could not be opened again tells why it could not.
+        failure_ = cn_->isOpen() ? cn_->withLostConnection(failure_) : cn_->lastFailure();
         cn_->setFailure(failure_);
     }
     return ok;

@@ -60,6 +60,11 @@ public:
     bool rollbackToSavepoint(const QString& name);
 
     const Failure& lastFailure() const { return failure_; }
+    // A statement's failure as this connection tells it: when the connection broke under the
+    // statement (the server stopped, the network went), a lost connection (08006, or the code the
+    // server gave as it went) that names the server and the database, with what was said of it
+    // (never a text left from another statement); otherwise f itself.
+    Failure withLostConnection(const Failure& f) const;
     QSqlDatabase database() const;
     // The driver's own connection, for a statement sent through libpq itself; null when closed.
     pg_conn* pgConn() const;
@@ -169,6 +174,10 @@ auto SulChiamante(Connection& cn, F&& f) -> decltype(f())
         throw;
     }
 }
+
+// The database could not be reached, or the connection to it broke: SQLSTATE class 08 (a
+// connection not opened or lost), or the server shutting down (57P01 to 57P03).
+bool ConnectionLost(const Failure& f);
 
 // Shortcuts for one statement on a connection; they throw Failure.
 QVariant ScalarOrThrow(Connection& cn, const QString& sql, const QVariantList& values = {});

@@ -726,10 +726,15 @@ void VenditaPanel::ScanRoad()
     }
     const ConnessioneScansione tenuta(mScansione);
     int id = UscitaFind2(codice);
-    if (id == 0)
+    // A database out of reach answers no lookup: it is told at once, and only once.
+    if (id == 0 && !mCollegamentoPerso)
         id = BarcodeAlternativoFind(codice);
+    if (CollegamentoPersoMostra())
+        return;
     if (id == 0 && BarcodeFisso) {
         ComandoBarcode = BarcodeFixFind(codice);
+        if (CollegamentoPersoMostra())
+            return;
         switch (ComandoBarcodeDi(ComandoBarcode)) {
         case ComandoVendita::Resto:
             if (cmdResto->isEnabled())
@@ -754,7 +759,10 @@ void VenditaPanel::ScanRoad()
         return;
     }
     if (id == 0) {
-        if (!controllofydelity(codice))
+        const bool tessera = controllofydelity(codice);
+        if (CollegamentoPersoMostra())
+            return;
+        if (!tessera)
             MsgBox(QStringLiteral("Barcode inesistente"), vbExclamation | vbOKOnly);
         txtBarcode->clear();
         txtBarcode->setFocus();
@@ -763,7 +771,8 @@ void VenditaPanel::ScanRoad()
     if (VenditaSubito(id))
         return;
     if (!MascheraMostra(id)) {
-        txtBarcode->clear();
+        if (!CollegamentoPersoMostra())
+            txtBarcode->clear();
         return;
     }
     // Each scan sells one copy at once. The row is added here, not by a keystroke sent to the
@@ -772,14 +781,29 @@ void VenditaPanel::ScanRoad()
     DocumentoVenditaRigaAdd();
 }
 
-namespace {
-
-// A lookup of the scan on the scan's connection; a failure is reported and finds nothing.
-template <class F>
-RicercaUscita ricerca(const char* procedura, Connection* tenuta, F&& f)
+template <class N, class T, class F>
+T VenditaPanel::Consulta(const N& procedura, T seErrore, F&& corpo)
 {
-    return Procedura(procedura, RicercaUscita(), [&] { return sullaConnessione(tenuta, f); });
+    return ProceduraCon(procedura, std::forward<F>(corpo), [&](const Failure& f) -> T {
+        if (ConnectionLost(f))
+            mCollegamentoPerso = f;
+        return std::move(seErrore);
+    });
 }
+
+bool VenditaPanel::CollegamentoPersoMostra()
+{
+    if (!mCollegamentoPerso)
+        return false;
+    const QString perche = mCollegamentoPerso->descrizione;
+    mCollegamentoPerso.reset();
+    MsgBox(QStringLiteral("Impossibile collegarsi al database: ") + perche, vbExclamation | vbOKOnly);
+    txtBarcode->clear();
+    txtBarcode->setFocus();
+    return true;
+}
+
+namespace {
 
 // The issue the user chooses among those of the code; 0 when the picker is closed.
 int sceltaUscita(const char* procedura, const QString& codice)
@@ -794,7 +818,11 @@ int sceltaUscita(const char* procedura, const QString& codice)
 
 int VenditaPanel::UscitaFind2(const QString& codice)
 {
-    const RicercaUscita r = ricerca("UscitaFind2", mScansione, [&](Connection& cn) { return ::UscitaFind2(cn, codice, ImpostazioniVendita::Correnti()); });
+    // The first lookup of a scan: what an earlier scan found of the database is past.
+    mCollegamentoPerso.reset();
+    const RicercaUscita r = Consulta("UscitaFind2", RicercaUscita(), [&] {
+        return sullaConnessione(mScansione, [&](Connection& cn) { return ::UscitaFind2(cn, codice, ImpostazioniVendita::Correnti()); });
+    });
     BarcodeBanco = r.BarcodeBanco;
     mTrovata = r.Maschera;
     mTrovataValida = r.ConMaschera;
@@ -803,7 +831,10 @@ int VenditaPanel::UscitaFind2(const QString& codice)
 
 int VenditaPanel::UscitaFind(const QString& codice)
 {
-    const RicercaUscita r = ricerca("UscitaFind", mScansione, [&](Connection& cn) { return ::UscitaFind(cn, codice, ImpostazioniVendita::Correnti()); });
+    mCollegamentoPerso.reset();
+    const RicercaUscita r = Consulta("UscitaFind", RicercaUscita(), [&] {
+        return sullaConnessione(mScansione, [&](Connection& cn) { return ::UscitaFind(cn, codice, ImpostazioniVendita::Correnti()); });
+    });
     BarcodeBanco.clear();
     mTrovata = r.Maschera;
     mTrovataValida = r.ConMaschera;
@@ -813,7 +844,7 @@ int VenditaPanel::UscitaFind(const QString& codice)
 int VenditaPanel::BarcodeAlternativoFind(const QString& codice)
 {
     BarcodeFisso = false;
-    return Procedura("BarcodeAlternativoFind", 0, [&] {
+    return Consulta("BarcodeAlternativoFind", 0, [&] {
         const BarcodeAlternativo b =
             sullaConnessione(mScansione, [&](Connection& cn) { return ::BarcodeAlternativoFind(cn, codice, Clock::today()); });
         BarcodeFisso = b.BarcodeFisso;
@@ -823,14 +854,14 @@ int VenditaPanel::BarcodeAlternativoFind(const QString& codice)
 
 QString VenditaPanel::BarcodeFixFind(const QString& codice)
 {
-    return Procedura("BarcodeFixFind", QString(), [&] {
+    return Consulta("BarcodeFixFind", QString(), [&] {
         return sullaConnessione(mScansione, [&](Connection& cn) { return ::BarcodeFixFind(cn, codice); });
     });
 }
 
 bool VenditaPanel::controllofydelity(const QString& codice)
 {
-    const BadgeLetto card = Procedura("controllofydelity", BadgeLetto(), [&] {
+    const BadgeLetto card = Consulta("controllofydelity", BadgeLetto(), [&] {
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         return BadgeLeggi(cn, codice);
@@ -895,7 +926,7 @@ bool VenditaPanel::CaricaProdotto(int IDUscita)
     } else {
         const NomeDettaglio nome{QStringLiteral("CaricaProdotto"), QStringLiteral("Errore nel caricamento della lista vendite effettuate")};
         // The body's value is the procedure's: false leaves CaricaProdotto below.
-        const bool caricata = Procedura(nome, false, [&] {
+        const bool caricata = Consulta(nome, false, [&] {
             if (!sullaConnessione(mScansione, [&](Connection& cn) { return UscitaMascheraLoad(cn, IDUscita, &u); })) {
                 ErrorReport(nome.nome, nome.dettaglio);
                 return false;

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/Currency.h"
+#include "platform/Failure.h"
 #include "sales/VenditaRegole.h"
 
 class Connection;
@@ -60,6 +62,10 @@ public:
     // A prepaid card's code: its balance with no sale, otherwise the sale charged to the card.
     // False when no card has the code.
     bool controllofydelity(const QString& codice);
+    // A lookup of the code just read could not reach the database: the cashier is told so
+    // ("Impossibile collegarsi al database: ..."), never that the code does not exist, and the
+    // barcode box is emptied. True when it was so.
+    bool CollegamentoPersoMostra();
 
     // The mask.
     // The issue in the mask, the focus in the quantity box without a serial scanner.
@@ -194,4 +200,10 @@ private:
     RigheVendute mVendute;     // what the last row's insert gave back
     // The pooled connection that a scan holds from the lookup to the list; none outside a scan.
     Connection* mScansione = nullptr;
+    // A lookup of the code being read found the database out of reach: why. Each road's first
+    // lookup starts it again.
+    std::optional<Failure> mCollegamentoPerso;
+    // A lookup's boundary: its failure is reported, and one that lost the database is kept.
+    template <class N, class T, class F>
+    T Consulta(const N& procedura, T seErrore, F&& corpo);
 };

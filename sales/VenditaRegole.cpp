@@ -5,6 +5,7 @@
 #include <optional>
 
 
+#include "core/CampiControllo.h"
 #include "core/ClienteBanco.h"
 #include "core/Comando.h"
 #include "core/Contatori.h"
@@ -757,9 +758,10 @@ bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& m)
     int qta = 0;
     if (!QuantitaModificaLeggi(m.Qta, &qta))
         throw Fallimento(QStringLiteral("Quantità non valida: ") + m.Qta, QStringLiteral("DocumentoVenditaRigaUpdate"));
+    if (const QString motivo = PrezzoModificaControlla(m.PrezzoIvato); !motivo.isEmpty())
+        throw Fallimento(motivo, QStringLiteral("DocumentoVenditaRigaUpdate"));
     Currency prezzo;
-    if (!Currency::parse(m.PrezzoIvato, &prezzo))
-        throw Fallimento(QStringLiteral("Prezzo non valido: ") + m.PrezzoIvato, QStringLiteral("DocumentoVenditaRigaUpdate"));
+    Currency::parse(m.PrezzoIvato, &prezzo);
     riga.DataOraVendita = Clock::now();
     // The row carries the rate chosen, so that its VAT and its net price agree; at rate 0 the net
     // price stays (a publication's is the distributor's). No rate chosen: both stay.
@@ -773,6 +775,17 @@ bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& m)
     riga.Qta = Currency(qta);
     DocumentoRigaUpdate(cn, d, riga);
     return true;
+}
+
+QString PrezzoModificaControlla(const QString& prezzoIvato)
+{
+    const QString nome = QStringLiteral("Prezzo Un.");
+    Currency prezzo;
+    if (!Currency::parse(prezzoIvato, &prezzo))
+        return CampoNonNumerico(nome);
+    if (prezzo < Currency())
+        return CampoNegativo(nome);
+    return QString();
 }
 
 bool TotaleRigaCalcola(const QString& qta, const QString& prezzo, QString* totale)

@@ -230,6 +230,9 @@ struct RigaModificata {
     QString Aliquota;
 };
 bool DocumentoVenditaRigaUpdate(Connection& cn, const RigaModificata& r);
+// Why the row editor's price cannot be saved, naming its box: not a number, or below zero (a
+// copy given back is a quantity below zero, never a price). Empty when it can.
+QString PrezzoModificaControlla(const QString& prezzoIvato);
 // The row editor's quantity as the box takes it: digits with at most four decimals after a
 // comma, whose whole part fits; its leading whole number in *qta. Empty text, "1e9", letters or
 // too many digits are no quantity.

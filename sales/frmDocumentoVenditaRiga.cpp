@@ -94,6 +94,13 @@ frmDocumentoVenditaRiga::frmDocumentoVenditaRiga(QWidget* parent) : FinestraDial
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         if (IDDocumentoRiga != 0 && !QuantitaValida())
             return;
+        // A price the cashier can correct is told, naming its box, before anything is written.
+        if (const QString motivo = PrezzoModificaControlla(txtPrezzoIvato->text()); IDDocumentoRiga != 0 && !motivo.isEmpty()) {
+            MsgBox(motivo, vbExclamation, QStringLiteral("Modifica Riga Vendita"));
+            txtPrezzoIvato->setFocus(Qt::OtherFocusReason);
+            txtPrezzoIvato->selectAll();
+            return;
+        }
         if (DocumentoVenditaRigaUpdate(IDDocumentoRiga)) {
             ret = true;
             accept();

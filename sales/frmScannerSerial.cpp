@@ -103,6 +103,8 @@ void frmScannerSerial::ScannerSerialRead(const QString& codice)
         return;
     vendita->txtBarcode->setText(codice.left(codice.size() - 2));
     const int id = vendita->UscitaFind(vendita->txtBarcode->text());
+    if (vendita->CollegamentoPersoMostra())
+        return;
     if (id == 0) {
         MsgBox(QStringLiteral("Barcode non trovato"), vbOKOnly);
         return;

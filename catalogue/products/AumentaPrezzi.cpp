@@ -69,7 +69,8 @@ void AumentaPrezziEsegui(Connection& cn, const QList<int>& IDUscite, const Aumen
     InTransazione(cn, [&] {
         Comando leggi(cn, QStringLiteral("SELECT IDProd, IDIva, ScontoEdicola, PrezzoCopertinaEuroDistributore FROM Uscite "
                                          "WHERE IDUscita = ? FOR UPDATE"));
-        Comando prezzo(cn, QStringLiteral("UPDATE Uscite SET PrezzoCopertinaEuroDistributore = %1 WHERE IDUscita = ?").arg(nuovo));
+        Comando prezzo(cn, QStringLiteral("UPDATE Uscite SET PrezzoCopertinaEuroDistributore = %1 WHERE IDUscita = ? "
+                                          "RETURNING PrezzoCopertinaEuroDistributore < 0").arg(nuovo));
         // N = P' / (r / 100 + 1); the purchase price is N less the discount, an amount on
         // commission, a percentage otherwise.
         Comando ricalcola(cn, QStringLiteral(
@@ -77,13 +78,19 @@ void AumentaPrezziEsegui(Connection& cn, const QList<int>& IDUscite, const Aumen
             "m AS (SELECT IDUscita, g, g / (?::numeric / 100 + 1) AS netto FROM n) "
             "UPDATE Uscite u SET PrezzoCopertinaEuroDistributore = m.g, PrezzoNetto = m.netto, "
             "PrezzoCessione = CASE WHEN ?::boolean THEN m.netto - u.ScontoEdicola ELSE m.netto - u.ScontoEdicola * m.netto / 100 END "
-            "FROM m WHERE u.IDUscita = m.IDUscita").arg(nuovo));
+            "FROM m WHERE u.IDUscita = m.IDUscita RETURNING u.PrezzoCopertinaEuroDistributore < 0").arg(nuovo));
+        // A decrease that takes a sale price below zero is no price: the run changes nothing.
+        const auto nonNegativo = [&](Comando& c, int IDUscita) {
+            if (c.next() && c.value(0).toBool())
+                throw Fallimento(QStringLiteral("Prezzo di vendita negativo per il prodotto ") + QString::number(IDUscita), kSorgente);
+        };
         for (const int IDUscita : IDUscite) {
             leggi.esegui({IDUscita});
             if (!leggi.next())
                 throw Fallimento(QStringLiteral("Prodotto non trovato: ") + QString::number(IDUscita), kSorgente);
             if (!a.ricalcolo) {
                 prezzo.esegui({valore, IDUscita});
+                nonNegativo(prezzo, IDUscita);
                 continue;
             }
             const int IDProd = ColonnaIntero(leggi.value(0));
@@ -93,6 +100,7 @@ void AumentaPrezziEsegui(Connection& cn, const QList<int>& IDUscite, const Aumen
             const int aliquota = getIVA(cn, IDIva);
             const bool agio = getAgio(cn, IDProd) != 0;
             ricalcola.esegui({valore, IDUscita, aliquota, agio});
+            nonNegativo(ricalcola, IDUscita);
         }
     });
 }

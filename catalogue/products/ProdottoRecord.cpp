@@ -1,6 +1,9 @@
 #include "catalogue/products/ProdottoRecord.h"
 
+#include <tuple>
+
 #include "catalogue/products/PrezziProdotto.h"
+#include "core/CampiControllo.h"
 #include "core/Contatori.h"
 #include "core/FormHelpers.h"
 #include "core/lookups/NumeriTesto.h"
@@ -104,6 +107,20 @@ ProdottoControllo ProdottoControlla(const ProdottoDati& d, bool ivaScelta)
         return {C::TipoProdotto, QStringLiteral("Non è stata selezionata nessuna tipologia!"), true};
     if (d.IDFornitore == 0)
         return {C::Fornitore, QStringLiteral("Selezionare un Fornitore!"), false};
+    // A price below zero would be sold as such at the till; a minimum stock below zero keeps the
+    // product off every under-stock list.
+    const std::tuple<C::Campo, const QString*, const char*> prezzi[] = {
+        {C::PrezzoAcquisto, &d.PrezzoAcquisto, "Prezzo d'Acquisto"},
+        {C::PrezzoNetto, &d.PrezzoNetto, "Prezzo Imponibile"},
+        {C::Prezzo, &d.Prezzo, "Prezzo Ivato"},
+    };
+    for (const auto& [campo, testo, nome] : prezzi) {
+        Currency n;
+        if (Currency::parse(*testo, &n) && n < Currency())
+            return {campo, CampoNegativo(QString::fromUtf8(nome)), false};
+    }
+    if (NumeroIniziale(d.ScortaMinima) < Currency())
+        return {C::ScortaMinima, CampoNegativo(QStringLiteral("Scorta minima")), false};
     return {};
 }
 

@@ -42,9 +42,10 @@ struct ProdottoDati {
 // the stock). Throws when the product is not there.
 ProdottoDati ProdottoLeggi(Connection& cn, int IDUscita, bool copia);
 
-// The input checks in their order; the first that fails.
+// The input checks in their order; the first that fails. After those of the window's own, the
+// prices and the minimum stock may not be below zero.
 struct ProdottoControllo {
-    enum Campo { Nessuno, Descrizione, Iva, Carico, Pacco, TipoProdotto, Fornitore };
+    enum Campo { Nessuno, Descrizione, Iva, Carico, Pacco, TipoProdotto, Fornitore, PrezzoAcquisto, PrezzoNetto, Prezzo, ScortaMinima };
     Campo campo = Nessuno;  // Nessuno: every check passed
     QString messaggio;
     bool informazione = false;  // an information, else a warning

@@ -336,10 +336,14 @@ bool frmProdotto::ProdottoCheck()
     if (c.campo == ProdottoControllo::Nessuno)
         return true;
     MsgBox(c.messaggio, c.informazione ? vbInformation : vbExclamation);
-    if (c.campo == ProdottoControllo::Descrizione)
-        txtDescrizione->setFocus();
-    else if (c.campo == ProdottoControllo::TipoProdotto)
-        cboTipoProdotto->setFocus();
+    const std::pair<ProdottoControllo::Campo, QWidget*> caselle[] = {
+        {ProdottoControllo::Descrizione, txtDescrizione}, {ProdottoControllo::TipoProdotto, cboTipoProdotto},
+        {ProdottoControllo::PrezzoAcquisto, txtPrezzoAcquisto}, {ProdottoControllo::PrezzoNetto, txtPrezzoNetto},
+        {ProdottoControllo::Prezzo, txtPrezzo}, {ProdottoControllo::ScortaMinima, txtScortaMinima},
+    };
+    for (const auto& [campo, box] : caselle)
+        if (campo == c.campo)
+            box->setFocus();
     return false;
 }
 
@@ -366,6 +370,9 @@ bool frmProdotto::ProdottoSave()
         }
         mIDProd = d.IDProd;
         IDUscita = d.IDUscita;
+        // The load is in the stock now: the window shows the product as a modify opens it, so a
+        // save after this one loads nothing again.
+        txtCarico->clear();
         txtGiacenza->setText(d.Giacenza);
         txtUltimoCarico->setText(d.UltimoCarico);
         if (!d.Barcode.isEmpty())

@@ -133,6 +133,11 @@ TEST_F(InserisciUscitaTest, EachCheckSaysWhatIsMissingAndPutsTheFocusThere)
         {"txtScorporoIVA", "abc", "Campo SCORPORO IVA non valido"},
         {"txtScontoEdicola", "abc", "Campo SCONTO EDICOLA non valido"},
         {"txtSovrapprezzo", "abc", "Campo SOVRAPPREZZO non valido"},
+        {"txtPrezzoVenditaExtra", "abc", "Campo PREZZO VENDITA EXTRA non valido"},
+        {"txtPrezzoCopertina", "-1,50", "Campo PREZZO COPERTINA non può essere negativo"},
+        {"txtPrezzoCessione", "-1", "Campo PREZZO CESSIONE non può essere negativo"},
+        {"txtPrezzoNetto", "-0,01", "Campo PREZZO NETTO non può essere negativo"},
+        {"txtPrezzoVenditaExtra", "-2", "Campo PREZZO VENDITA EXTRA non può essere negativo"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.campo);

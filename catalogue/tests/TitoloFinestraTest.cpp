@@ -122,7 +122,7 @@ TEST_F(TitoloFinestraTest, AFailedSaveKeepsTheWindowAndWritesNothing)
     w->txtTitolo->setText("Cambiato");
     QTest::mouseClick(w->cmdSalva, Qt::LeftButton);
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
-    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile completare l'operazione.");
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile completare l'operazione.\nIl campo \"Giorni Scadenza Resa\" deve contenere un numero.");
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Salva Titolo");
     EXPECT_EQ(MsgBoxScript::shown()[0].icon, int(vbExclamation));
     EXPECT_TRUE(w->isVisible());
@@ -134,6 +134,56 @@ TEST_F(TitoloFinestraTest, AFailedSaveKeepsTheWindowAndWritesNothing)
     EXPECT_FALSE(w->ret);
     EXPECT_EQ(colonna(60, "Testata").toString(), "Mensile Casa");
     EXPECT_EQ(valore("SELECT count(*) FROM OperazioniLog WHERE IDTipoOperazione = 'PROD_UPD'").toInt(), 0);
+}
+
+// What the user can correct is told naming its box, which takes the focus, and nothing is written:
+// a title longer than its column (pasted: typing stops there), letters in a number box, a minimum
+// stock below zero.
+TEST_F(TitoloFinestraTest, AFaultTheUserCanMendIsToldNamingItsBox)
+{
+    const QString fallita = "Impossibile completare l'operazione.\n";
+    struct Caso {
+        const char* nome;
+        QLineEdit* frmTitolo::* casella;
+        QString testo;
+        QString messaggio;
+    };
+    const Caso casi[] = {
+        {"titolo di 300 caratteri", &frmTitolo::txtTitolo, QString(300, QLatin1Char('T')),
+         "Il campo \"Titolo\" può contenere al massimo 100 caratteri."},
+        {"codice di 25 caratteri", &frmTitolo::txtCodTitolo, QString(25, QLatin1Char('1')),
+         "Il campo \"Codice Titolo\" può contenere al massimo 20 caratteri."},
+        {"lettere nei giorni", &frmTitolo::txtScadenzaResa, "trenta", fallita + "Il campo \"Giorni Scadenza Resa\" deve contenere un numero."},
+        {"lettere nelle uscite", &frmTitolo::txtUsciteTot, "12a", fallita + "Il campo \"Uscite Totali\" deve contenere un numero."},
+        {"lettere nella scorta", &frmTitolo::txtScortaMin, "poca", fallita + "Il campo \"Scorta Minima\" deve contenere un numero."},
+        {"scorta negativa", &frmTitolo::txtScortaMin, "-3", fallita + "Il campo \"Scorta Minima\" non può essere negativo."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MsgBoxScript::clearShown();
+        frmTitolo* w = editor(60);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QLineEdit* box = w->*c.casella;
+        box->setFocus(Qt::TabFocusReason);
+        box->clear();
+        QTest::keyClicks(box, c.testo);
+        if (box->text() != c.testo) {
+            EXPECT_EQ(box->text().size(), c.testo.size() == 300 ? 100 : 20) << "typing stops at the column's width";
+            box->setText(c.testo);  // pasted
+        }
+        w->txtLocazione->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(w->cmdSalva, Qt::LeftButton);
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_EQ(MsgBoxScript::shown()[0].text, c.messaggio);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->focusWidget(), box);
+        EXPECT_EQ(box->text(), c.testo);
+        EXPECT_EQ(colonna(60, "Testata").toString(), "Mensile Casa");
+        EXPECT_EQ(colonna(60, "Scortaminima").toInt(), 0);
+        EXPECT_EQ(valore("SELECT count(*) FROM OperazioniLog WHERE IDTipoOperazione = 'PROD_UPD'").toInt(), 0);
+        QTest::mouseClick(w->cmdChiudi, Qt::LeftButton);
+    }
 }
 
 TEST_F(TitoloFinestraTest, AfterASaveTheRegisterSearchesAgain)

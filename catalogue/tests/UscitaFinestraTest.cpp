@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "catalogue/CatalogueWindows.h"
 #include "catalogue/frmEditorialeInfo.h"
@@ -193,6 +194,54 @@ TEST_F(UscitaFinestraTest, DatesTypedIntoEachDateBoxOfANewIssueAreSaved)
         EXPECT_EQ(colonna(w->IDUscita, c.colonna).toDateTime().date(), c.data) << c.colonna;
 }
 
+// A day the month has not, typed and not yet left, is refused before anything is stored, however
+// the save is asked for: the button's letter, a click on the button, the button pressed by code.
+TEST_F(UscitaFinestraTest, AnImpossibleDateIsRefusedBeforeAnySaveWhateverSaves)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(frmUscita*)> salva;
+    };
+    const Caso casi[] = {
+        {"Alt+S", [](frmUscita* w) { QTest::keyClick(w->dtpDataUscita, Qt::Key_S, Qt::AltModifier); }},
+        {"clic su Salva", [](frmUscita* w) { QTest::mouseClick(w->cmdSave, Qt::LeftButton); }},
+        {"Salva premuto dal programma", [](frmUscita* w) { w->cmdSave->click(); }},
+    };
+    frmUscita* w = editor(0, 100, true);
+    w->txtNumeroCopertina->setText("9");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MsgBoxScript::clearShown();
+        w->txtCopieFornite->setFocus(Qt::TabFocusReason);
+        w->dtpDataUscita->setFocus(Qt::TabFocusReason);
+        const QDate prima = w->dtpDataUscita->date();
+        QTest::keyClicks(w->dtpDataUscita, "3102");  // the year is left as it is
+        c.salva(w);
+        // The letter clicks its button as a short press does, once released.
+        ASSERT_TRUE(aspetta([&] { return !MsgBoxScript::shown().isEmpty() || w->ret; }));
+        QCoreApplication::processEvents();
+        QStringList testi;
+        for (const MsgBoxShown& m : MsgBoxScript::shown())
+            testi << m.text;
+        EXPECT_EQ(testi, QStringList{"La data 31/02/" + QString::number(prima.year()) + " non esiste."});
+        EXPECT_FALSE(w->ret);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 2);
+        EXPECT_EQ(w->dtpDataUscita->date(), prima);
+    }
+    // A date that exists is saved as typed.
+    MsgBoxScript::clearShown();
+    w->txtCopieFornite->setFocus(Qt::TabFocusReason);
+    w->dtpDataUscita->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->dtpDataUscita, "29022024");
+    QTest::keyClick(w->dtpDataUscita, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(aspetta([&] { return w->ret; }));
+    EXPECT_TRUE(MsgBoxScript::shown().isEmpty());
+    EXPECT_EQ(colonna(w->IDUscita, "DataUscita").toDateTime().date(), QDate(2024, 2, 29));
+}
+
 TEST_F(UscitaFinestraTest, ANewIssueOfATitleWithoutIssuesStartsFromZeroAndTheEmptyDate)
 {
     frmUscita* w = editor(0, 200, true);
@@ -286,13 +335,15 @@ TEST_F(UscitaFinestraTest, AnEmptyCoverNumberOrALetterPriceRefusesTheSave)
     frmUscita* w = editor(0, 100, true);
     w->cmdSave->click();
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
-    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile Completare l'operazione");
+    EXPECT_EQ(MsgBoxScript::shown()[0].text, "Impossibile Completare l'operazione\nIl campo \"Numero Copertina\" è obbligatorio.");
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Attenzione");
     EXPECT_TRUE(w->isVisible());
     w->txtNumeroCopertina->setText("9");
     w->txtPrezzoNetto->setText("tre");
     w->cmdSave->click();
     EXPECT_EQ(MsgBoxScript::shown().size(), 2);
+    EXPECT_EQ(MsgBoxScript::shown().value(1).text, "Impossibile Completare l'operazione\nIl campo \"Prezzo Netto\" deve contenere un numero.");
+    EXPECT_EQ(w->focusWidget(), w->txtPrezzoNetto);
     EXPECT_FALSE(w->ret);
     EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 2);
     // Corrected, it saves.
@@ -300,6 +351,57 @@ TEST_F(UscitaFinestraTest, AnEmptyCoverNumberOrALetterPriceRefusesTheSave)
     w->cmdSave->click();
     EXPECT_TRUE(w->ret);
     EXPECT_EQ(colonna(502, "PrezzoNetto").toDouble(), 3.1);
+}
+
+// A price below zero is refused naming its box, and nothing is stored: the cover, transfer and
+// net prices of a new issue, the extra sale price of every save. So is an extra price of letters,
+// and a code pasted longer than its column.
+TEST_F(UscitaFinestraTest, APriceBelowZeroOrATextTooLongIsRefusedNamingItsBox)
+{
+    struct Caso {
+        const char* testo;
+        int uscita;  // 0: a new issue of title 100
+        QLineEdit* frmUscita::* casella;
+        QString motivo;
+    };
+    const Caso casi[] = {
+        {"-1,50", 0, &frmUscita::txtPrezzoCopertina, "Il campo \"Copertina\" non può essere negativo."},
+        {"-0,5", 0, &frmUscita::txtPrezzoCessione, "Il campo \"Cessione\" non può essere negativo."},
+        {"-1", 0, &frmUscita::txtPrezzoNetto, "Il campo \"Prezzo Netto\" non può essere negativo."},
+        {"-2", 501, &frmUscita::txtPrezzoVenditaExtra, "Il campo \"Prezzo Vendita Extra\" non può essere negativo."},
+        {"due", 501, &frmUscita::txtPrezzoVenditaExtra, "Il campo \"Prezzo Vendita Extra\" deve contenere un numero."},
+        {"0000000000000000000000000000000", 501, &frmUscita::txtBarcode, "Il campo \"Barcode\" può contenere al massimo 30 caratteri."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo);
+        MsgBoxScript::clearShown();
+        frmUscita* w = editor(c.uscita, 100, c.uscita == 0);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        if (c.uscita == 0)
+            w->txtNumeroCopertina->setText("9");
+        QLineEdit* box = w->*c.casella;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.testo));
+        if (box->text() != QLatin1String(c.testo))
+            box->setText(QString::fromLatin1(c.testo));  // more than typing takes: pasted
+        w->txtCopieFornite->setFocus(Qt::TabFocusReason);
+        w->cmdSave->click();
+        QStringList testi;
+        for (const MsgBoxShown& m : MsgBoxScript::shown())
+            testi << m.text;
+        if (c.casella == &frmUscita::txtBarcode)
+            EXPECT_EQ(testi, QStringList{c.motivo});
+        else
+            EXPECT_EQ(testi, QStringList{"Impossibile Completare l'operazione\n" + c.motivo});
+        EXPECT_FALSE(w->ret);
+        EXPECT_EQ(w->focusWidget(), box);
+        EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 2);
+        EXPECT_TRUE(colonna(501, "PrezzoVenditaExtra").isNull());
+        EXPECT_EQ(colonna(501, "BarcodeAddon").toString(), "9771234567004");
+        w->cmdESC->click();
+    }
 }
 
 TEST_F(UscitaFinestraTest, ASaveAfterTheNotesWindowKeepsTheNoteItWrote)

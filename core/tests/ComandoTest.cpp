@@ -1,8 +1,10 @@
 #include <QDateTime>
 #include <limits>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "core/Comando.h"
+#include "platform/Confine.h"
 #include "platform/Connection.h"
 #include "tests/support/TestServer.h"
 
@@ -195,6 +197,68 @@ TEST_F(ComandoTest, AKeptStatementIsPreparedOncePerConnection)
     Connection cn(db->admin());
     EXPECT_EQ(colonne(cn), 3);
     EXPECT_NE(ScalarOrThrow(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt(), pid);
+}
+
+// A connection that the server ended tells so in its failure, naming its server and database:
+// inside a transaction (nothing is sent again), and outside one when it cannot be opened again.
+// Never a text that libpq left behind on the connection it had already freed.
+TEST_F(ComandoTest, AConnectionEndedByTheServerNamesItselfInItsFailure)
+{
+    struct Caso {
+        const char* nome;
+        bool comando;      // the statement through Comando, else through Query
+        bool transazione;  // ended inside a transaction
+        const char* detto;
+    };
+    const Caso casi[] = {
+        {"Query in una transazione", false, true, " interrotta"},
+        {"Comando in una transazione", true, true, " interrotta"},
+        {"Query, non riaperta", false, false, " non riuscita"},
+        {"Comando, non riaperta", true, false, " non riuscita"},
+    };
+    Connection altra(TestServer::master());  // a database may not refuse the connection asking it to
+    const QString database = QuoteIdentifier(db->name());
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Failure f;
+        {
+            { Connection prima(db->data()); ExecOrThrow(prima, QStringLiteral("SELECT 1")); }
+            // The data account's backends on the database end; the server answers once they are gone.
+            const auto termina = [&] {
+                return ScalarOrThrow(altra,
+                                     QStringLiteral("SELECT count(pg_terminate_backend(pid, 600000)) FROM pg_stat_activity "
+                                                    "WHERE datname = ? AND usename = ?"),
+                                     {db->name(), TestServer::dataUser()})
+                    .toInt();
+            };
+            std::optional<Connection> cn;
+            if (c.transazione) {
+                cn.emplace(db->data());
+                cn->beginOrThrow();
+            } else {
+                ExecOrThrow(altra, QStringLiteral("ALTER DATABASE ") + database + QStringLiteral(" ALLOW_CONNECTIONS false"));
+            }
+            ASSERT_EQ(termina(), 1);
+            if (!c.transazione)
+                cn.emplace(db->data());  // the pooled one, dead: it is replaced, and the new one refused
+            if (c.comando) {
+                Comando k(*cn, QStringLiteral("SELECT CAST(? AS integer)"));
+                Confine([&] { k.esegui({1}); }, [&](const Failure& e) { f = e; });
+            } else {
+                Query q(*cn, QStringLiteral("SELECT CAST(? AS integer)"), {1});
+                EXPECT_FALSE(q.exec());
+                f = q.failure();
+            }
+            EXPECT_EQ(cn->lastFailure().descrizione, f.descrizione);
+        }
+        ExecOrThrow(altra, QStringLiteral("ALTER DATABASE ") + database + QStringLiteral(" ALLOW_CONNECTIONS true"));
+        ConnectionPool::closeIdle(db->name());
+        EXPECT_TRUE(ConnectionLost(f)) << f.numero.toStdString();
+        EXPECT_TRUE(f.descrizione.contains(TestServer::server())) << f.descrizione.toStdString();
+        EXPECT_TRUE(f.descrizione.contains(db->name())) << f.descrizione.toStdString();
+        EXPECT_TRUE(f.descrizione.contains(QLatin1String(c.detto))) << f.descrizione.toStdString();
+        EXPECT_FALSE(f.descrizione.contains(QLatin1String("out of memory"))) << f.descrizione.toStdString();
+    }
 }
 
 // Runs queued in a pipeline come back in the order queued, whatever rows each has, also after

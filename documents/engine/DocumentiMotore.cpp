@@ -199,7 +199,7 @@ namespace {
 QString bloccoSql()
 {
     return QStringLiteral("SELECT d.IDTipoDocumento, d.IDFornitore, d.FlagRegistrata, d.InfoRivDataInvio, t.IDTipiSoggetto, "
-                          "t.ValorizzazioneMagazzino, t.AggiornaGiacenza FROM Documenti d "
+                          "t.ValorizzazioneMagazzino, t.AggiornaGiacenza, COALESCE(t.QtaNegativa, true) FROM Documenti d "
                           "LEFT JOIN TipiDocumento t ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ? FOR UPDATE OF d");
 }
 
@@ -230,7 +230,18 @@ DocumentoAperto bloccatoLeggi(Comando& q, int IDDocumento, const QString& proced
     d.IDTipiSoggetto = ColonnaTesto(q.value(4));
     d.ValorizzazioneMagazzino = ColonnaTesto(q.value(5));
     d.Movimento = MovimentoDi(d.IDTipiSoggetto, ColonnaFlag(q.value(6)));
+    d.QtaNegativa = q.value(7).toBool();
     return d;
+}
+
+// A quantity below zero is a copy given back: only a type that takes one takes it.
+void quantitaAmmessa(const DocumentoAperto& d, const DocumentoRiga& r, const QString& procedura)
+{
+    if (!d.QtaNegativa && r.Qta < Currency())
+        throw Fallimento(QStringLiteral("Quantità negativa in un documento di tipo %1 che non ne prende: %2")
+                             .arg(d.IDTipoDocumento)
+                             .arg(r.Qta.toSql()),
+                         procedura);
 }
 
 }  // namespace
@@ -395,8 +406,18 @@ void DocumentoPagamentoSet(Connection& cn, int IDDocumento, bool pagato, const Q
                 {pagato, dataSql(data), IDDocumento});
 }
 
+bool DocumentoQtaNegativa(Connection& cn, int IDDocumento)
+{
+    return ScalarOrThrow(cn,
+                         QStringLiteral("SELECT COALESCE((SELECT t.QtaNegativa FROM Documenti d JOIN TipiDocumento t "
+                                        "ON t.IDTipoDocumento = d.IDTipoDocumento WHERE d.IDDocumento = ?), true)"),
+                         {IDDocumento})
+        .toBool();
+}
+
 int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
 {
+    quantitaAmmessa(d, r, QStringLiteral("DocumentoRigaAdd"));
     const QVariant v = ScalarOrThrow(
         cn,
         QStringLiteral("INSERT INTO DocumentiRighe (%1) SELECT %2, ?, CASE WHEN ? > 0 THEN CAST(? AS integer) ELSE "
@@ -421,8 +442,9 @@ namespace {
 
 // The row of an open document with its stock and the header's totals, in one statement. The rows
 // it reads are those before its own insert: the totals add the new row to them, over the same
-// columns and the same issues' prices as DocumentiSetTotali (an issue of vUscite is one with its
-// title: the view's other joins are by key and add no row), and the same scan counts them and
+// columns and the same issues' prices as DocumentiSetTotali, and like it to the cent (an issue
+// of vUscite is one with its title: the view's other joins are by key and add no row), and the
+// same scan counts them and
 // gives their greatest key. The header tells how the row moves stock, as MovimentoDi does; a
 // closed header takes nothing. The text is made once: the till sends it at every scan.
 const QString& rigaConTotaliSql()
@@ -448,8 +470,8 @@ const QString& rigaConTotaliSql()
             "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0) AS lordo, "
             "COALESCE(bool_or(r.IVA > 0), false) AS coniva, COUNT(r.prima) AS n, COALESCE(MAX(r.prima), 0) AS ultima FROM righe r "
             "LEFT JOIN (Uscite u JOIN Prodotti p ON p.IDProd = u.IDProd) ON u.IDUscita = r.IDUscita), "
-            "t AS (UPDATE Documenti x SET TotaleImponibile = tot.imponibile, "
-            "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - tot.imponibile ELSE 0 END, TotaleBolla = tot.bolla "
+            "t AS (UPDATE Documenti x SET TotaleImponibile = round(tot.imponibile, 2), "
+            "TotaleIVA = CASE WHEN tot.coniva THEN tot.lordo - round(tot.imponibile, 2) ELSE 0 END, TotaleBolla = tot.bolla "
             "FROM tot WHERE x.IDDocumento = ? AND tot.difettose = 0 AND EXISTS (SELECT 1 FROM ins) RETURNING x.IDDocumento) "
             "SELECT %3, tot.n, tot.ultima, EXISTS (SELECT 1 FROM t) FROM ins, tot")
             .arg(QLatin1String(kRigaColonne), ContatoreNextSql(), QLatin1String(kRigaPrincipali));
@@ -560,6 +582,7 @@ bool DocumentoRigaBlocca(Connection& cn, int IDDocumento, int IDDocumentoRiga, D
 
 void DocumentoRigaUpdate(Connection& cn, const DocumentoAperto& d, const DocumentoRiga& r)
 {
+    quantitaAmmessa(d, r, QStringLiteral("DocumentoRigaUpdate"));
     mossaRegistra(cn, d, QStringLiteral("IDDocumentoRiga = ?"), {r.IDDocumentoRiga});
     // A row that changes its issue gives back what it had moved on the old one first.
     {

@@ -28,6 +28,7 @@ struct DocumentoAperto {
     QString IDTipiSoggetto;
     QString ValorizzazioneMagazzino;
     MovimentoGiacenza Movimento = MovimentoGiacenza::Nessuno;
+    bool QtaNegativa = true;  // its type takes a row of a quantity below zero
 
     bool PerClienti() const { return IDTipiSoggetto == QLatin1String("CL"); }
 };
@@ -101,8 +102,12 @@ void DocumentoTotaliSet(Connection& cn, int IDDocumento, const QString& imponibi
 void DocumentoPagamentoSet(Connection& cn, int IDDocumento, bool pagato, const QDateTime& data, bool fatturaDifferita);
 
 // A new row of an open document: the key is the next "IDDocumentoRiga", a NumeroRiga of 0 becomes
-// the document's highest plus 1, and the stock moves with it as the document's type decides.
+// the document's highest plus 1, and the stock moves with it as the document's type decides. A
+// quantity below zero fails unless the document's type takes one (QtaNegativa), as it does in
+// DocumentoRigaUpdate.
 int DocumentoRigaAdd(Connection& cn, const DocumentoAperto& documento, const DocumentoRiga& riga);
+// Whether the document's type takes a row of a quantity below zero (a document without a type does).
+bool DocumentoQtaNegativa(Connection& cn, int IDDocumento);
 // A new row of an open document with the header's totals, in one statement: the key and row
 // number as DocumentoRigaAdd gives them, the stock the row moves (a type that moves at closing
 // moves nothing yet), and the totals as DocumentiSetTotali stores them, left as they were when a

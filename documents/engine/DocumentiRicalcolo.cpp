@@ -13,11 +13,13 @@ void DocumentiSetTotali(int IDDocumento)
         Connection cn;
         cn.openOrThrow(DataConnectionString());
         cn.beginOrThrow();
-        // Sums of numeric columns are exact: no total drifts however many rows the sale has. An
-        // issue that is not found counts with a cover price of 0.
+        // Sums of numeric columns are exact: no total drifts however many rows the sale has. The
+        // taxable amount is then taken to the cent, as the receipt and the register count it, and
+        // the VAT is what the VAT rows cost beyond it. An issue that is not found counts with a
+        // cover price of 0.
         Query q(cn,
                 QStringLiteral("SELECT COUNT(*) FILTER (WHERE r.Qta IS NULL OR r.IDUscita IS NULL OR (r.IVA > 0 AND r.PrezzoNetto IS NULL)), "
-                               "COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0), "
+                               "round(COALESCE(SUM(r.PrezzoNetto * r.Qta) FILTER (WHERE r.IVA > 0), 0), 2), "
                                "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)), 0), "
                                "COALESCE(SUM(r.Qta * COALESCE(u.PrezzoCopertinaEuroDistributore, 0)) FILTER (WHERE r.IVA > 0), 0), "
                                "COALESCE(bool_or(r.IVA > 0), false) "

@@ -303,6 +303,8 @@ TEST_F(frmDocumentoRigaTest, InputChecksKeepTheWindowOpen)
          "Valore della quantità non valido: \"12345678901234567890\".\nIl valore non può superare 99.999.", "Errore Inserimento"},
         {"codice a barre nella quantità", [](frmDocumentoRiga* f) { f->txtQta->setText("8012345678901"); },
          "Valore della quantità non valido: \"8012345678901\".\nIl valore non può superare 99.999.", "Errore Inserimento"},
+        {"quantità negativa in un documento di trasporto", [](frmDocumentoRiga* f) { f->txtQta->setText("-1"); },
+         "Il campo \"Quantità\" non può essere negativo.\nQuesto tipo di documento non prende quantità negative.", "Errore Inserimento"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

@@ -282,6 +282,33 @@ TEST_F(VenditaPanelTest, RowsListNewestFirstWithTheirTotalsAndF11GivesTheStockBa
     EXPECT_EQ(p->lvwVendite->topLevelItemCount(), 0);
 }
 
+// A sale's taxable amount and VAT are stored to the cent, the VAT being the VAT rows' total less
+// the taxable amount, whichever road writes them: a row with its totals, and the totals computed
+// again after a row is deleted.
+TEST_F(VenditaPanelTest, ASalesTaxableAmountAndVatAreToTheCent)
+{
+    ExecOrThrow(*admin, "UPDATE Uscite SET PrezzoNetto = 1.967213, PrezzoCopertinaEuroDistributore = 2.40, BarcodeAddon = '8001' "
+                        "WHERE IDUscita = 2000");
+    scansiona("8001");
+    EXPECT_EQ(totaliSalvati(p->IDDocumento), (QStringList{"1.97", "0.43", "2.4"}));
+    scansiona("8001");
+    EXPECT_EQ(totaliSalvati(p->IDDocumento), (QStringList{"3.93", "0.87", "4.8"}));
+    scansiona("977112345678900012");
+    EXPECT_EQ(totaliSalvati(p->IDDocumento), (QStringList{"3.93", "0.87", "6.4"}));
+
+    // The newest row of the issue with VAT is deleted.
+    ASSERT_EQ(p->lvwVendite->topLevelItemCount(), 3);
+    p->lvwVendite->setFocus();
+    QTest::mouseClick(p->lvwVendite->viewport(), Qt::LeftButton, {},
+                      p->lvwVendite->visualItemRect(p->lvwVendite->topLevelItem(1)).center());
+    MsgBoxScript::install({vbYes});
+    QTest::keyClick(p->lvwVendite, Qt::Key_F11);
+    ASSERT_EQ(p->lvwVendite->topLevelItemCount(), 2);
+    EXPECT_EQ(totaliSalvati(p->IDDocumento), (QStringList{"1.97", "0.43", "4"}));
+    EXPECT_EQ(p->LblImpo->text(), "1,97");
+    EXPECT_EQ(p->LblIva->text(), "0,43");
+}
+
 TEST_F(VenditaPanelTest, CommandCodesAndFunctionKeysActOnlyWhileTheirCommandCan)
 {
     scansiona("977112345678900012");
@@ -547,6 +574,20 @@ TEST_F(VenditaPanelTest, TheRowEditorChangesQuantityAndPriceWithTheStock)
         EXPECT_FALSE(w->ret);
         EXPECT_EQ(righe(), QStringList{"2000 3 12.2"});
         EXPECT_EQ(giacenza(2000), "7");
+    }
+    // A price below zero or of letters: refused naming its box, which takes the focus.
+    const QList<QPair<QString, QString>> prezzi = {{"-1,50", "Il campo \"Prezzo Un.\" non può essere negativo."},
+                                                   {"dodici", "Il campo \"Prezzo Un.\" deve contenere un numero."}};
+    for (const auto& [prezzo, motivo] : prezzi) {
+        SCOPED_TRACE(prezzo.toStdString());
+        w->txtQta->setText("3");
+        w->txtPrezzoIvato->setText(prezzo);
+        MsgBoxScript::clearShown();
+        w->cmdOk->click();
+        EXPECT_EQ(messaggi(), QStringList{motivo});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w->txtPrezzoIvato);
+        EXPECT_EQ(righe(), QStringList{"2000 3 12.2"});
     }
     w->cmdAnnulla->click();
 

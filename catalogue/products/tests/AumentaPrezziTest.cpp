@@ -17,6 +17,7 @@
 #include "core/WindowRegistry.h"
 #include "parties/PartiesWindows.h"
 #include "parties/frmSoggettoSearch.h"
+#include "platform/Confine.h"
 #include "platform/MsgBox.h"
 #include "tests/support/AlLavoro.h"
 #include "tests/support/DatiProva.h"
@@ -189,6 +190,21 @@ TEST_F(AumentaPrezziTest, AnAmountIsRoundedToCentsAPercentageIsNot)
     QString letto;
     EXPECT_FALSE(AumentoValore({true, "2,2x", false}, &letto));
     EXPECT_FALSE(AumentoValore({false, "", false}, &letto));
+}
+
+// A decrease that would take a sale price below zero fails the run, with or without the recompute,
+// and no price changes.
+TEST_F(AumentaPrezziTest, ADecreaseBelowZeroChangesNoPrice)
+{
+    for (const bool ricalcolo : {false, true}) {
+        SCOPED_TRACE(ricalcolo);
+        Connection cn(db->data());
+        bool fallita = false;
+        Confine([&] { AumentaPrezziEsegui(cn, {5000, 5010}, {true, "-10,50", ricalcolo}); }, [&](const Failure&) { fallita = true; });
+        EXPECT_TRUE(fallita);
+        EXPECT_EQ(prezzi(5000), "10.0000/1.0000/1.0000");
+        EXPECT_EQ(prezzi(5010), "10.0000/1.0000/1.0000");
+    }
 }
 
 TEST_F(AumentaPrezziTest, ARunThatFailsChangesNoPriceAndIsTold)

@@ -164,6 +164,36 @@ TEST_F(ProdottoTest, NewThenModifyThenCopy)
     p->cmdCancel->click();
 }
 
+// A load is stored once: after the save the load box is empty and the stock shown is the one
+// stored, so a second save (a price corrected, by the button or by its key) loads nothing more.
+TEST_F(ProdottoTest, ALoadIsStoredOnceHoweverManyTimesTheProductIsSavedAfter)
+{
+    frmProdotto* p = nuovoCompleto();
+    scrivi(p->txtCarico, "10");
+    p->cmdSave->click();
+    const int id = p->LastIDUscita;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(uscita(id, "Giacenza").toDouble(), 10);
+    EXPECT_TRUE(p->txtCarico->text().isEmpty());
+    EXPECT_EQ(p->txtGiacenza->text(), "10");
+
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    scrivi(p->txtPrezzo, "13.42");
+    p->cmdRicalcolaDaIvato->click();
+    p->txtPrezzo->setFocus();
+    // The button's letter clicks it as a short press does: the save follows once it is released.
+    QTest::keyClick(p->txtPrezzo, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(aspetta([&] { return log("USCITE_UPD") == 1; }));
+    p->cmdSave->click();
+    EXPECT_EQ(log("USCITE_UPD"), 2);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join('|').toStdString();
+    EXPECT_EQ(uscita(id, "Giacenza").toDouble(), 10);
+    EXPECT_EQ(uscita(id, "PrezzoCopertinaEuroDistributore").toDouble(), 13.42);
+    EXPECT_EQ(p->txtGiacenza->text(), "10");
+    p->cmdCancel->click();
+}
+
 TEST_F(ProdottoTest, TheChecksInTheirOrderAndAnEmptiedNetPriceWriteNothing)
 {
     struct Caso {
@@ -204,6 +234,36 @@ TEST_F(ProdottoTest, TheChecksInTheirOrderAndAnEmptiedNetPriceWriteNothing)
     EXPECT_EQ(valore("SELECT count(*) FROM Prodotti").toInt(), 0);
     EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 0);
     EXPECT_EQ(log("USCITE_INS"), 0);
+}
+
+// A price or the minimum stock below zero is refused naming its box, which takes the focus, and
+// nothing is written.
+TEST_F(ProdottoTest, APriceOrAMinimumStockBelowZeroIsRefused)
+{
+    struct Caso {
+        QLineEdit* frmProdotto::* casella;
+        const char* testo;
+        const char* nome;
+    };
+    const Caso casi[] = {
+        {&frmProdotto::txtPrezzoAcquisto, "-1,000000", "Prezzo d'Acquisto"},
+        {&frmProdotto::txtPrezzoNetto, "-1,229508", "Prezzo Imponibile"},
+        {&frmProdotto::txtPrezzo, "-1,50", "Prezzo Ivato"},
+        {&frmProdotto::txtScortaMinima, "-2", "Scorta minima"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MsgBoxScript::clearShown();
+        frmProdotto* p = nuovoCompleto();
+        (p->*c.casella)->setText(QString::fromLatin1(c.testo));
+        p->cmdSave->click();
+        EXPECT_EQ(messaggi(), QStringList{"Il campo \"" + QString::fromUtf8(c.nome) + "\" non può essere negativo."});
+        EXPECT_EQ(p->focusWidget(), p->*c.casella);
+        EXPECT_FALSE(p->ret);
+        p->cmdCancel->click();
+    }
+    EXPECT_EQ(valore("SELECT count(*) FROM Uscite").toInt(), 0);
+    EXPECT_EQ(valore("SELECT count(*) FROM Prodotti").toInt(), 0);
 }
 
 TEST_F(ProdottoTest, ThePricesTypedIntoTheBoxes)

@@ -120,6 +120,35 @@ TEST_F(DocumentiMotoreTest, RowsMoveStockOnceAsTheirDocumentsTypeSays)
     }
 }
 
+// A row of a quantity below zero only in a document whose type takes one: a distributor's note, the
+// counter's sale, a statement; a customer's delivery note, an order and a type of the shop's own
+// refuse it, as a new row and as a change, and nothing of it is written.
+TEST_F(DocumentiMotoreTest, AQuantityBelowZeroOnlyWhereTheTypeTakesOne)
+{
+    const struct {
+        const char* nome;
+        int tipo;
+        bool prende;
+    } casi[] = {
+        {"bolla del distributore", kBolla, true}, {"vendita al banco", 7, true}, {"estratto conto", 112, true},
+        {"documento di trasporto", kCliente, false}, {"ordine a fornitore", 107, false}, {"tipo del negozio", kFornitore, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        giacenzaImposta(10);
+        const int id = documento(c.tipo);
+        EXPECT_EQ(DocumentoQtaNegativa(*cn, id), c.prende);
+        int chiave = 0;
+        EXPECT_EQ(passo([&] { chiave = DocumentoRigaAdd(*cn, DocumentoApri(*cn, id, "t"), riga(id, "-2")); }), c.prende);
+        if (!c.prende) {
+            EXPECT_EQ(ScalarOrThrow(*admin, "SELECT count(*) FROM DocumentiRighe WHERE IDDocumento = ?", {id}).toInt(), 0);
+            ASSERT_TRUE(passo([&] { chiave = DocumentoRigaAdd(*cn, DocumentoApri(*cn, id, "t"), riga(id, "2")); }));
+        }
+        EXPECT_EQ(passo([&] { DocumentoRigaUpdate(*cn, DocumentoApri(*cn, id, "t"), riga(id, "-3", chiave)); }), c.prende);
+        EXPECT_EQ(qta(chiave), c.prende ? "-3" : "2");
+    }
+}
+
 TEST_F(DocumentiMotoreTest, ADeletedDocumentGivesBackWhatItsRowsMovedAndTakesNoMoreRows)
 {
     const struct {
