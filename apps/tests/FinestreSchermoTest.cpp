@@ -74,10 +74,12 @@ bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
 }
 
 // A shop counter's screen, less its task bar: the whole frame must fit it, so a window's own
-// height leaves room for the title bar the window manager adds above it.
+// height leaves room for the title bar the window manager adds above it, and its width for the
+// border on each side.
 constexpr int kLarghezza = 1024;
 constexpr int kAltezza = 740;
 constexpr int kBarraTitolo = 32;
+constexpr int kBordo = 4;
 
 // The least a window can be made: what its constructor fixed, or what its layout needs.
 QSize Minima(QWidget* w)
@@ -174,8 +176,9 @@ TEST_F(FinestreSchermoTest, EveryRegisteredWindowFitsACounterScreenAtItsMinimumS
     QStringList fuori;
     OgniFinestra([&](const QString& nome, QWidget* w) {
         const QSize m = Minima(w);
-        const int alta = kAltezza - kBarraTitolo;
-        if (m.width() > kLarghezza || m.height() > alta || w->width() > kLarghezza || w->height() > alta)
+        const int larga = kLarghezza - 2 * kBordo;
+        const int alta = kAltezza - kBarraTitolo - kBordo;
+        if (m.width() > larga || m.height() > alta || w->width() > larga || w->height() > alta)
             fuori << QStringLiteral("%1: minima %2 x %3, aperta %4 x %5")
                          .arg(nome).arg(m.width()).arg(m.height()).arg(w->width()).arg(w->height());
     });
