@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -375,4 +377,21 @@ TEST_F(FinestreSchermoTest, EveryWindowHoldsItsControlsWithNoEmptyStripBesideThe
     });
     EXPECT_TRUE(fuori.isEmpty()) << "Controlli oltre il bordo:\n" << fuori.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(strisce.isEmpty()) << "Spazio vuoto:\n" << strisce.join(QLatin1Char('\n')).toStdString();
+}
+
+// A date box that shows a time of day shows none while it holds the day's start, which is no
+// time at all: "00.00.00" beside every date of a filter only hides the dates.
+TEST_F(FinestreSchermoTest, NoDateBoxShowsAnEmptyTimeOfDay)
+{
+    QStringList vuote;
+    OgniFinestra([&](const QString& nome, QWidget* w) {
+        static const QRegularExpression oraVuota(QStringLiteral("00[.:]00([.:]00)?$"));
+        for (QDateTimeEdit* d : w->findChildren<QDateTimeEdit*>()) {
+            if (!d->isVisibleTo(w) || d->hasFocus() || !(d->displayedSections() & QDateTimeEdit::DateSections_Mask))
+                continue;
+            if (d->time() == QTime(0, 0) && d->text().contains(oraVuota))
+                vuote << QStringLiteral("%1 %2: \"%3\"").arg(nome, d->objectName(), d->text());
+        }
+    });
+    EXPECT_TRUE(vuote.isEmpty()) << "Ore vuote in vista:\n" << vuote.join(QLatin1Char('\n')).toStdString();
 }
