@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -20,17 +21,6 @@
 // the program and only tells that it was started.
 
 namespace {
-
-QHash<QString, QString> chiaviLeggi(const QString& path)
-{
-    QHash<QString, QString> valori;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray& riga : f.readAll().split('\n'))
-            if (const int uguale = riga.indexOf('='); uguale > 0)
-                valori.insert(QString::fromUtf8(riga.left(uguale)), QString::fromUtf8(riga.mid(uguale + 1)));
-    return valori;
-}
 
 // A program folder as the build leaves it, but for the program itself.
 void CartellaProgrammaPrepara(const QString& bin)
@@ -123,12 +113,15 @@ TEST(ScriptAvvioTest, StartsMadeAtOnceOnAFreshDataFolderTakeTurnsAndEachStartsTh
                                                                                                      << uscita.toStdString();
     }
 
-    // One server and one set of accounts: the data account of the secrets reaches the shop
-    // database, which has its first administrator.
-    const auto segreti = chiaviLeggi(dati + QStringLiteral("/secrets"));
-    ASSERT_FALSE(segreti.value(QStringLiteral("PORT")).isEmpty());
-    Connection cn(ConnectionParams{QStringLiteral("127.0.0.1:") + segreti.value(QStringLiteral("PORT")), QStringLiteral("NEVARI"),
-                                   QStringLiteral("nevari_dati"), segreti.value(QStringLiteral("DATA_PASSWORD"))});
+    // One server and one set of accounts: the data account of the secrets (one "NAME=value" a
+    // line, a settings file without groups) reaches the shop database, which has its first
+    // administrator.
+    const QSettings segreti(dati + QStringLiteral("/secrets"), QSettings::IniFormat);
+    const QString porta = segreti.value(QStringLiteral("PORT")).toString();
+    const QString password = segreti.value(QStringLiteral("DATA_PASSWORD")).toString();
+    ASSERT_FALSE(porta.isEmpty());
+    Connection cn(ConnectionParams{QStringLiteral("127.0.0.1:") + porta, QStringLiteral("NEVARI"),
+                                   QStringLiteral("nevari_dati"), password});
     ASSERT_TRUE(cn.isOpen()) << cn.lastFailure().descrizione.toStdString();
     EXPECT_EQ(ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM Utenti WHERE Username = 'admin'")).toInt(), 1);
     // Each program folder's configuration names that server and account.
@@ -136,7 +129,7 @@ TEST(ScriptAvvioTest, StartsMadeAtOnceOnAFreshDataFolderTakeTurnsAndEachStartsTh
         QFile config(b + QStringLiteral("/bin/Nevari.XML"));
         ASSERT_TRUE(config.open(QIODevice::ReadOnly)) << b.toStdString();
         const QString testo = QString::fromUtf8(config.readAll());
-        EXPECT_TRUE(testo.contains(QStringLiteral("<DBServerName>127.0.0.1:") + segreti.value(QStringLiteral("PORT")) + QLatin1Char('<')));
-        EXPECT_TRUE(testo.contains(QStringLiteral("<DBPassword>") + segreti.value(QStringLiteral("DATA_PASSWORD")) + QLatin1Char('<')));
+        EXPECT_TRUE(testo.contains(QStringLiteral("<DBServerName>127.0.0.1:") + porta + QLatin1Char('<')));
+        EXPECT_TRUE(testo.contains(QStringLiteral("<DBPassword>") + password + QLatin1Char('<')));
     }
 }
