@@ -19,7 +19,8 @@ build=${NEVARI_RUN_BUILD_DIR:-$top/build-run}
 mkdir -p "$build"
 
 # Waits for the lock open on the descriptor, saying so when another start holds it. Each lock
-# lasts until the program starts; what outlives this script (the server) never inherits it.
+# lasts until the program starts; what may outlive this script (the server, a tool of the build
+# or of the packages) never inherits it.
 lock_wait() {
   if ! flock -n "$1"; then
     echo "Un altro avvio di Nevari $2: attendo che finisca"
@@ -30,11 +31,11 @@ exec 8>>"$build/.avvio.lock"
 lock_wait 8 "usa $build"
 
 if [ "${NEVARI_RUN_NO_BUILD:-}" != 1 ]; then
-  "$top/scripts/deps.sh" run
+  "$top/scripts/deps.sh" run 8>&-
   # The build's own lines go to its log; they are shown only when it fails.
   [ -x "$build/bin/Nevari" ] || echo "Compilazione del programma in $build (la prima volta richiede alcuni minuti)"
   if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb Kambrel NevariUpdate nevari_startup_backup \
-      >"$build/build.log" 2>&1; then
+      >"$build/build.log" 2>&1 8>&-; then
     tail -n 40 "$build/build.log" >&2
     echo "Compilazione non riuscita: il resoconto completo è in $build/build.log" >&2
     exit 1
