@@ -37,9 +37,12 @@ void FinestraColloca(QWidget* finestra, const QWidget* sopra)
     const QRect area = schermo->availableGeometry();
     const QMargins cornice = Cornice(sopra);
 
-    // The size its showing would give it, within what the screen holds.
-    if (!finestra->testAttribute(Qt::WA_Resized))
+    // The size its showing would give it, within what the screen holds. Sized as the showing
+    // sizes it, the window is sized again at each showing as before.
+    if (!finestra->testAttribute(Qt::WA_Resized)) {
         finestra->adjustSize();
+        finestra->setAttribute(Qt::WA_Resized, false);
+    }
     const QSize massima = area.size().shrunkBy(cornice);
     if (finestra->width() > massima.width() || finestra->height() > massima.height())
         finestra->resize(finestra->size().boundedTo(massima).expandedTo(finestra->minimumSize()));
