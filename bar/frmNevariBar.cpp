@@ -35,6 +35,7 @@
 #include "core/CNevari.h"
 #include "core/Globals.h"
 #include "core/Registratori.h"
+#include "core/Schermo.h"
 #include "core/WindowRegistry.h"
 #include "core/Procedura.h"
 #include "core/lookups/ListFillers.h"
@@ -334,7 +335,7 @@ frmNevariBar::frmNevariBar(QWidget* parent) : FinestraDialogo(parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
     mPortaRegistratore = new QSerialPort(this);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 }
 
 frmNevariBar::~frmNevariBar() = default;

@@ -10,6 +10,7 @@
 #include "core/DirittiFinestre.h"
 #include "core/FinestraDialogo.h"
 #include "core/Logs.h"
+#include "core/Schermo.h"
 #include "core/WindowRegistry.h"
 #include "platform/Confine.h"
 #include "platform/Failure.h"
@@ -116,6 +117,7 @@ void ModaleMostra(QWidget* finestra, QWidget* owner)
     auto* fine = new FineAttesa(finestra, &loop);
     QObject::connect(finestra, &QObject::destroyed, &loop, &QEventLoop::quit);
     finestra->setWindowModality(Qt::ApplicationModal);
+    FinestraColloca(finestra, owner);
     finestra->show();
     loop.exec();
     if (guard) {
@@ -155,6 +157,7 @@ QWidget* NonModaleApri(const QString& nome)
     // A window of the program asks for its right as it is shown.
     if (!qobject_cast<FinestraDialogo*>(finestra) && !FinestraConsentita(finestra))
         return finestra;
+    FinestraColloca(finestra);
     finestra->show();
     finestra->raise();
     finestra->activateWindow();

@@ -41,7 +41,8 @@ void Inizializza(QWidget* finestra, const QString& tipo);
 void Inizializza(QWidget* finestra, int id, const QString& tipo);
 
 // Shows the window modally and returns when it has closed. With an owner, the window is shown
-// over it and belongs to it from then on. A window that asks for a right the user lacks
+// over it and belongs to it from then on. A window that is not a dialog is placed on the screen
+// as a dialog is (FinestraColloca), here and in NonModaleApri. A window that asks for a right the user lacks
 // (DirittiFinestre) is not shown: the user is told, and its ret is False.
 void ModaleMostra(QWidget* finestra, QWidget* owner = nullptr);
 // Prepara for a procedure without a boundary of its own: nullptr once the failure is reported

@@ -27,6 +27,7 @@
 #include "core/Globals.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "core/Schermo.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListaReport.h"
 #include "documents/engine/DocumentiHelpers.h"
@@ -333,7 +334,7 @@ frmControlloBolla::frmControlloBolla(QWidget* parent) : FinestraDialogo(parent)
     v->addWidget(picLegendaBox);
     v->addLayout(comandi);
     v->addLayout(fondo);
-    resize(1020, 640);
+    resize(kFinestraLarghezzaMassima, 640);
 
     BollaInitialize();
 

@@ -18,6 +18,7 @@
 #include "core/FormHelpers.h"
 #include "core/Globals.h"
 #include "core/Help.h"
+#include "core/Schermo.h"
 #include "maintenance/PuliziaDati.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
@@ -34,7 +35,7 @@ frmClearData::frmClearData(QWidget* parent) : FinestraDialogo(parent)
     setObjectName(QStringLiteral("frmClearData"));
     setWindowTitle(QStringLiteral("Manutenzione Dati"));
     setModal(true);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Intervallo di data:"), this));

@@ -26,6 +26,7 @@
 #include "core/Impostazioni.h"
 #include "core/PasswordHash.h"
 #include "core/Procedura.h"
+#include "core/Schermo.h"
 #include "core/Versione.h"
 #include "maintenance/DataBaseAdmin.h"
 #include "maintenance/FileElimina.h"
@@ -59,7 +60,7 @@ bool UtenteAmministratore() { return gApp && gApp->User && gApp->User->Admin(); 
 frmStartUp::frmStartUp(QWidget* parent) : FinestraDialogo(parent)
 {
     setObjectName(QStringLiteral("frmStartUp"));
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 
     auto* layout = new QVBoxLayout(this);
     auto* picHeader = new QWidget(this);

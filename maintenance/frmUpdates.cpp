@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/Procedura.h"
+#include "core/Schermo.h"
 #include "exchange/transport/CWinInetConnection.h"
 #include "platform/Confine.h"
 #include "platform/MsgBox.h"
@@ -35,7 +36,7 @@ frmUpdates::frmUpdates(QWidget* parent) : FinestraDialogo(parent), mScarico([thi
     layout->addLayout(pulsanti);
     connect(cmdScarica, &QPushButton::clicked, this, &frmUpdates::cmdScarica_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmUpdates::reject);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 }
 
 frmUpdates::~frmUpdates() = default;

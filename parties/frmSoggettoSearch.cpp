@@ -263,4 +263,20 @@ void frmSoggettoSearch::cmdNew_Click()
     editor->IDSoggetto = 0;
     editor->IDTipoSoggetto = IDTipoSoggetto;
     editor->exec();
+    if (!editor->ret)
+        return;
+    // The party just saved is listed at once, as if its name had been typed (the list would
+    // otherwise keep the search before it, which did not hold it), and chosen: among parties of
+    // the same name it is the newest, the last key.
+    const QString nome = editor->txtRagioneSociale->text().trimmed();
+    txtComboBox->setText(nome);
+    TestateLoadEx(lstComboBox, RicercaNomePattern(nome), Elenco);
+    int nuova = -1;
+    for (int i = 0; i < lstComboBox->count(); ++i) {
+        const QListWidgetItem* item = lstComboBox->item(i);
+        if (item->text() == nome && (nuova < 0 || item->data(Qt::UserRole).toInt() > lstComboBox->item(nuova)->data(Qt::UserRole).toInt()))
+            nuova = i;
+    }
+    if (nuova >= 0)
+        lstComboBox->setCurrentRow(nuova);
 }

@@ -18,6 +18,7 @@
 #include "core/ConnectionStrings.h"
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
+#include "core/Schermo.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/NumeriTesto.h"
 #include "platform/Clock.h"
@@ -87,7 +88,7 @@ frmInventario::frmInventario(QWidget* parent) : FinestraDialogo(parent)
     v->addWidget(grdRighe, 1);
     v->addWidget(ProgressBar1);
     v->addLayout(piede);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 
     connect(cmdCerca, &QPushButton::clicked, this, [this] {
         ProgressBar1->setRange(0, 1);

@@ -21,6 +21,7 @@
 #include "core/FormHelpers.h"
 #include "core/CNevari.h"
 #include "core/Procedura.h"
+#include "core/Schermo.h"
 #include "core/WindowRegistry.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
@@ -147,7 +148,7 @@ frmSearchProdottiSottoScorta::frmSearchProdottiSottoScorta(QWidget* parent) : Fi
     v->addWidget(grdProdotti, 1);
     v->addWidget(lbltotRecord);
     v->addLayout(basso);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 
     connect(chkScorta[0], &QCheckBox::clicked, this, [this] {
         chkScorta[0]->setCheckState(Qt::PartiallyChecked);

@@ -8,18 +8,38 @@
 #  - brings the shop database up to date, writes Nevari.XML when there is none (or it was written
 #    for another data folder), starts Nevari.
 # Data folder: $NEVARI_DATA, else /var/lib/nevari for root and ~/.local/share/nevari for others.
+# Starts made at the same time take turns: one builds and sets up while the others wait for it
+# (a lock in the build folder, one in the data folder), then each starts the program.
+#   NEVARI_PG_PORT        the port of a new server (5433; a taken port, or 0, gives a free one)
+#   NEVARI_JOBS           parallel compiles of the build (default: every core)
+#   NEVARI_RUN_NO_BUILD=1 takes the programs already in the build folder: no packages, no build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/deps.sh" run
 build=${NEVARI_RUN_BUILD_DIR:-$top/build-run}
-# The build's own lines go to its log; they are shown only when it fails.
 mkdir -p "$build"
-[ -x "$build/bin/Nevari" ] || echo "Compilazione del programma in $build (la prima volta richiede alcuni minuti)"
-if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb Kambrel NevariUpdate nevari_startup_backup \
-    >"$build/build.log" 2>&1; then
-  tail -n 40 "$build/build.log" >&2
-  echo "Compilazione non riuscita: il resoconto completo è in $build/build.log" >&2
-  exit 1
+
+# Waits for the lock open on the descriptor, saying so when another start holds it. Each lock
+# lasts until the program starts; what may outlive this script (the server, a tool of the build
+# or of the packages) never inherits it.
+lock_wait() {
+  if ! flock -n "$1"; then
+    echo "Un altro avvio di Nevari $2: attendo che finisca"
+    flock "$1"
+  fi
+}
+exec 8>>"$build/.avvio.lock"
+lock_wait 8 "usa $build"
+
+if [ "${NEVARI_RUN_NO_BUILD:-}" != 1 ]; then
+  "$top/scripts/deps.sh" run 8>&-
+  # The build's own lines go to its log; they are shown only when it fails.
+  [ -x "$build/bin/Nevari" ] || echo "Compilazione del programma in $build (la prima volta richiede alcuni minuti)"
+  if ! NEVARI_BUILD_DIR="$build" NEVARI_CMAKE_ARGS="-DNEVARI_TESTS=OFF -DNEVARI_BENCH=OFF" "$top/scripts/build.sh" Nevari NevariDb Kambrel NevariUpdate nevari_startup_backup \
+      >"$build/build.log" 2>&1 8>&-; then
+    tail -n 40 "$build/build.log" >&2
+    echo "Compilazione non riuscita: il resoconto completo è in $build/build.log" >&2
+    exit 1
+  fi
 fi
 bin="$build/bin"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
@@ -39,11 +59,24 @@ random_pw() { head -c 18 /dev/urandom | base64 | tr -d '/+='; }
 
 mkdir -p "$data"
 chmod 755 "$data"
+# From here to the program's start: server, accounts, database, configuration files.
+exec 9>>"$data/avvio.lock"
+lock_wait 9 "prepara $data"
 if [ ! -f "$secrets" ]; then
   port=${NEVARI_PG_PORT:-5433}
-  if ! /usr/bin/python3 -c "import socket,sys; s=socket.socket(); s.bind(('127.0.0.1', $port))" 2>/dev/null; then
-    port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  if ! [[ $port =~ ^[0-9]{1,5}$ ]] || [ "$port" -gt 65535 ]; then
+    echo "NEVARI_PG_PORT non è un numero di porta: $port" >&2
+    exit 1
   fi
+  # The port asked for when it is free, else one the system gives.
+  port=$(/usr/bin/python3 -c '
+import socket, sys
+s = socket.socket()
+try:
+    s.bind(("127.0.0.1", int(sys.argv[1])))
+except OSError:
+    s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' "$port")
   (umask 077; printf 'PORT=%s\nADMIN_PASSWORD=%s\nDATA_PASSWORD=%s\n' "$port" "$(random_pw)" "$(random_pw)" >"$secrets.new")
   mv "$secrets.new" "$secrets"
 fi
@@ -59,7 +92,7 @@ if [ ! -f "$pgdata/PG_VERSION" ]; then
 fi
 if ! as_pg "$pgbin/pg_ctl" -D "$pgdata" status >/dev/null 2>&1; then
   as_pg "$pgbin/pg_ctl" -D "$pgdata" -l "$data/run/server.log" -w \
-    -o "-p $PORT -k $data/run -c listen_addresses=127.0.0.1" start >/dev/null
+    -o "-p $PORT -k $data/run -c listen_addresses=127.0.0.1" start >/dev/null 8>&- 9>&-
 fi
 
 psql_su() { as_pg "$pgbin/psql" -h "$data/run" -p "$PORT" -U "$superuser" -d postgres -v ON_ERROR_STOP=1 -qAt "$@"; }
@@ -132,6 +165,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR
 fi
 
+# The set-up is complete: the next start may go on.
+exec 8>&- 9>&-
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Nessun display: Nevari parte su un display virtuale"
   exec xvfb-run -a "$bin/Nevari" "$@"

@@ -26,6 +26,7 @@
 #include "core/OperazioniLog.h"
 #include "core/Procedura.h"
 #include "core/Registratori.h"
+#include "core/Schermo.h"
 #include "core/Versione.h"
 #include "core/WindowRegistry.h"
 #include "shell/AggiornamentoServer.h"
@@ -43,7 +44,7 @@ frmNevariMain::frmNevariMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmNevariMain"));
     setWindowTitle(ProgramTitle());
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
     HelpContextSet(this, 0);
 
     Openers::Register(this);

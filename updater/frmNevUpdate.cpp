@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/Schermo.h"
 #include "platform/MsgBox.h"
 #include "updater/Installazione.h"
 
@@ -54,7 +55,7 @@ frmNevUpdate::frmNevUpdate(StatoAggiornamento& stato, CPatch& patch, QWidget* pa
 
     connect(cmdInstalla, &QPushButton::clicked, this, &frmNevUpdate::cmdInstalla_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmNevUpdate::reject);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 }
 
 void frmNevUpdate::avanzamentoMostra(bool mostra)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Schermo.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 
@@ -39,7 +40,7 @@ frmSelezionaNevari::frmSelezionaNevari(const QString& eseguibile, QWidget* paren
     connect(cmdSeleziona, &QPushButton::clicked, this, &frmSelezionaNevari::cmdSeleziona_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmSelezionaNevari::cmdOk_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmSelezionaNevari::reject);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 }
 
 void frmSelezionaNevari::cmdSeleziona_Click()

@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -74,10 +76,12 @@ bool DoppiaDataDallaFinestra(const QString& finestra, const QStringList& testi)
 }
 
 // A shop counter's screen, less its task bar: the whole frame must fit it, so a window's own
-// height leaves room for the title bar the window manager adds above it.
+// height leaves room for the title bar the window manager adds above it, and its width for the
+// border on each side.
 constexpr int kLarghezza = 1024;
 constexpr int kAltezza = 740;
 constexpr int kBarraTitolo = 32;
+constexpr int kBordo = 4;
 
 // The least a window can be made: what its constructor fixed, or what its layout needs.
 QSize Minima(QWidget* w)
@@ -174,8 +178,9 @@ TEST_F(FinestreSchermoTest, EveryRegisteredWindowFitsACounterScreenAtItsMinimumS
     QStringList fuori;
     OgniFinestra([&](const QString& nome, QWidget* w) {
         const QSize m = Minima(w);
-        const int alta = kAltezza - kBarraTitolo;
-        if (m.width() > kLarghezza || m.height() > alta || w->width() > kLarghezza || w->height() > alta)
+        const int larga = kLarghezza - 2 * kBordo;
+        const int alta = kAltezza - kBarraTitolo - kBordo;
+        if (m.width() > larga || m.height() > alta || w->width() > larga || w->height() > alta)
             fuori << QStringLiteral("%1: minima %2 x %3, aperta %4 x %5")
                          .arg(nome).arg(m.width()).arg(m.height()).arg(w->width()).arg(w->height());
     });
@@ -372,4 +377,21 @@ TEST_F(FinestreSchermoTest, EveryWindowHoldsItsControlsWithNoEmptyStripBesideThe
     });
     EXPECT_TRUE(fuori.isEmpty()) << "Controlli oltre il bordo:\n" << fuori.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(strisce.isEmpty()) << "Spazio vuoto:\n" << strisce.join(QLatin1Char('\n')).toStdString();
+}
+
+// A date box that shows a time of day shows none while it holds the day's start, which is no
+// time at all: "00.00.00" beside every date of a filter only hides the dates.
+TEST_F(FinestreSchermoTest, NoDateBoxShowsAnEmptyTimeOfDay)
+{
+    QStringList vuote;
+    OgniFinestra([&](const QString& nome, QWidget* w) {
+        static const QRegularExpression oraVuota(QStringLiteral("00[.:]00([.:]00)?$"));
+        for (QDateTimeEdit* d : w->findChildren<QDateTimeEdit*>()) {
+            if (!d->isVisibleTo(w) || d->hasFocus() || !(d->displayedSections() & QDateTimeEdit::DateSections_Mask))
+                continue;
+            if (d->time() == QTime(0, 0) && d->text().contains(oraVuota))
+                vuote << QStringLiteral("%1 %2: \"%3\"").arg(nome, d->objectName(), d->text());
+        }
+    });
+    EXPECT_TRUE(vuote.isEmpty()) << "Ore vuote in vista:\n" << vuote.join(QLatin1Char('\n')).toStdString();
 }

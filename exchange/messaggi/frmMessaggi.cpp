@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "core/DataDigitabile.h"
+#include "core/DataFiltro.h"
 #include "core/ConnectionStrings.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
@@ -37,10 +38,7 @@ QComboBox* combo(QWidget* owner, const char* nome, const QStringList& voci = {})
 
 QDateTimeEdit* dataCampo(QWidget* owner, const char* nome)
 {
-    auto* d = new QDateTimeEdit(owner);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH.mm.ss"));
-    d->setCalendarPopup(true);
+    QDateTimeEdit* d = DataFiltroCrea(owner, nome);
     DataDigitabile(d);
     return d;
 }

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "core/ConnectionStrings.h"
+#include "core/DataFiltro.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
@@ -25,15 +26,6 @@
 #include "platform/report/ReportEngine.h"
 
 namespace {
-
-QDateTimeEdit* dataCampo(QWidget* owner, const char* nome)
-{
-    auto* d = new QDateTimeEdit(owner);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH.mm.ss"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 QCheckBox* casella(QWidget* owner, const char* nome, const QString& testo)
 {
@@ -58,8 +50,8 @@ ListaRichieste::ListaRichieste(QWidget* parent, const ListaRichiesteImpostazioni
     chkSend = casella(fraSearch, "chkSend", QStringLiteral("Spedite"));
     chkNoSend = casella(fraSearch, "chkNoSend", QStringLiteral("Non Spedite"));
     chkData = casella(fraSearch, "chkData", QStringLiteral("Attiva Ricerca per Data"));
-    dtpDal = dataCampo(fraSearch, "dtpDal");
-    dtpAl = dataCampo(fraSearch, "dtpAl");
+    dtpDal = DataFiltroCrea(fraSearch, "dtpDal");
+    dtpAl = DataFiltroCrea(fraSearch, "dtpAl");
     cmdCerca = new QPushButton(impostazioni.cerca, fraSearch);
     cmdCerca->setObjectName(QStringLiteral("cmdCerca"));
     cmdCerca->setAutoDefault(false);

@@ -257,7 +257,8 @@ TEST_F(SoggettoSearchTest, NuovoOpensTheEditorForAPartyOfThePickersType)
     auto* editor = WindowRegistry::get<frmSoggetto>("frmSoggetto");
     QString tipo;
     int id = -1;
-    bool prescelto = true;
+    QStringList elencate;
+    QString cercato, totale;
     scegli([&] {
         inAttesa(editor, [&] {
             tipo = editor->IDTipoSoggetto;
@@ -268,14 +269,69 @@ TEST_F(SoggettoSearchTest, NuovoOpensTheEditorForAPartyOfThePickersType)
                 QTest::mouseClick(editor->cmdESC, Qt::LeftButton);
         });
         QTest::mouseClick(picker->cmdNew, Qt::LeftButton);
-        // The new party is not chosen until the user searches for it.
-        prescelto = picker->IDSoggetto != 0 || picker->lstComboBox->count() != 0;
+        // The party just saved is listed at once, as if its name had been typed, and chosen.
+        elencate = voci();
+        cercato = picker->txtComboBox->text();
+        totale = picker->lblTotaleTitoli->text();
+        QTest::mouseClick(picker->CmdConfirm, Qt::LeftButton);
     }, {}, false, "FO");
     EXPECT_EQ(tipo, "FO");
     EXPECT_EQ(id, 0);
-    EXPECT_FALSE(prescelto);
+    EXPECT_EQ(elencate, QStringList{"Fornitore Nuovo"});
+    EXPECT_EQ(cercato, "Fornitore Nuovo");
+    EXPECT_EQ(totale, "Totale records : 1");
     EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE IDTipoSoggetto = 'FO' AND RagioneSociale = 'Fornitore Nuovo'"), 1);
-    EXPECT_EQ(chiave, -7);
+    EXPECT_EQ(chiave, conta("SELECT IDSoggetto FROM Soggetti WHERE RagioneSociale = 'Fornitore Nuovo'"));
+    EXPECT_EQ(casella->text(), "Fornitore Nuovo");
+}
+
+// A search that found nothing, then "&Nuovo": the list no longer says 0 once the party is
+// saved; among parties of the same name the new one is chosen. An editor closed without a save
+// leaves the search as it was.
+TEST_F(SoggettoSearchTest, APartySavedFromThePickerIsListedAtOnceAndAnEditorClosedLeavesTheSearch)
+{
+    esegui("INSERT INTO Soggetti (IDSoggetto, IDTipoSoggetto, RagioneSociale) VALUES (31, 'FO', 'Cartoleria Bianchi'), "
+           "(32, 'FO', 'Cartoleria Bianchi Due')");
+    auto* editor = WindowRegistry::get<frmSoggetto>("frmSoggetto");
+    struct Caso {
+        const char* nome;
+        bool salva;
+        QStringList elencate;
+        const char* totale;
+        const char* cercato;
+    };
+    const Caso casi[] = {
+        {"salvata", true, {"Cartoleria Bianchi", "Cartoleria Bianchi", "Cartoleria Bianchi Due"}, "Totale records : 3",
+         "Cartoleria Bianchi"},
+        {"chiusa", false, {}, "Totale records : 0", "Cartoleria Rossi"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QStringList elencate;
+        QString totale, cercato;
+        int scelto = -1, prima = -1;
+        scegli([&] {
+            digita("Cartoleria Rossi");
+            ASSERT_EQ(picker->lstComboBox->count(), 0);
+            prima = picker->IDSoggetto;
+            inAttesa(editor, [&] {
+                editor->txtRagioneSociale->setText("Cartoleria Bianchi");
+                QTest::mouseClick(c.salva ? editor->cmdSave : editor->cmdESC, Qt::LeftButton);
+                if (editor->isVisible())
+                    QTest::mouseClick(editor->cmdESC, Qt::LeftButton);
+            });
+            QTest::mouseClick(picker->cmdNew, Qt::LeftButton);
+            elencate = voci();
+            totale = picker->lblTotaleTitoli->text();
+            cercato = picker->txtComboBox->text();
+            scelto = picker->IDSoggetto;
+        }, {}, false, "FO");
+        EXPECT_EQ(elencate, c.elencate);
+        EXPECT_EQ(totale, c.totale);
+        EXPECT_EQ(cercato, c.cercato);
+        EXPECT_EQ(scelto, c.salva ? conta("SELECT max(IDSoggetto) FROM Soggetti WHERE RagioneSociale = 'Cartoleria Bianchi'") : prima);
+    }
+    EXPECT_EQ(conta("SELECT count(*) FROM Soggetti WHERE RagioneSociale = 'Cartoleria Bianchi'"), 2);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ public:
     // Pages the preview shows.
     int pageCount() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void paintPages(QPrinter* printer);
 

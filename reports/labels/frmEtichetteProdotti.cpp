@@ -21,6 +21,7 @@
 #include "core/Finestre.h"
 #include "core/Help.h"
 #include "core/Procedura.h"
+#include "core/Schermo.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
 #include "parties/SoggettoSearch.h"
@@ -108,7 +109,7 @@ frmEtichetteProdotti::frmEtichetteProdotti(QWidget* parent) : FinestraDialogo(pa
     v->addWidget(lvwEtichette, 1);
     v->addWidget(LblCount);
     v->addLayout(basso);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 
     txtFornitore->installEventFilter(this);
     cboTipoProdotto->installEventFilter(this);

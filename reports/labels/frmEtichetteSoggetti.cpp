@@ -20,6 +20,7 @@
 #include "core/FormHelpers.h"
 #include "core/Help.h"
 #include "core/Procedura.h"
+#include "core/Schermo.h"
 #include "core/lookups/ListFillers.h"
 #include "core/lookups/ListaReport.h"
 #include "platform/Confine.h"
@@ -72,7 +73,7 @@ frmEtichetteSoggetti::frmEtichetteSoggetti(const Modello& modello, QWidget* pare
     v->addWidget(lvwEtichette, 1);
     v->addWidget(LblCount);
     v->addLayout(basso);
-    resize(1024, 700);
+    resize(kFinestraLarghezzaMassima, 700);
 
     connect(cmdCerca, &QPushButton::clicked, this, [this] { LabelLoad(); });
     connect(cmdBarcodeSelectAll, &QPushButton::clicked, this, [this] {

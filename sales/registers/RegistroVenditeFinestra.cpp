@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConnectionStrings.h"
+#include "core/DataFiltro.h"
 #include "core/Finestre.h"
 #include "core/FormHelpers.h"
 #include "core/Procedura.h"
@@ -181,11 +182,7 @@ RegistroVenditeFinestra::~RegistroVenditeFinestra() = default;
 
 QDateTimeEdit* RegistroVenditeFinestra::DataCrea(QWidget* parent, const char* nome)
 {
-    auto* d = new QDateTimeEdit(parent);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH.mm.ss"));
-    d->setCalendarPopup(true);
-    return d;
+    return DataFiltroCrea(parent, nome);
 }
 
 void RegistroVenditeFinestra::DataAttach(QDateTimeEdit* data)

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "platform/Failure.h"
@@ -163,6 +165,30 @@ TEST_F(ReportPrintTest, ThePreviewStaysOpenUntilTheNextPrintReplacesIt)
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(engine->preview()->windowTitle(), QStringLiteral("Conferma Resa"));
     EXPECT_EQ(logged.size(), 2);
+}
+
+// The preview opens wide enough for its whole toolbar: the print command is in view, not in
+// the toolbar's overflow, and the window still fits its screen.
+TEST_F(ReportPrintTest, ThePreviewOpensWithItsPrintCommandInView)
+{
+    std::unique_ptr<ReportEngine> engine;
+    ASSERT_TRUE(ReportPrint(engine, LongDocumentRows(), job(QStringLiteral("ReportDocumento.rpt"))));
+    ReportPreview* preview = engine->preview();
+    ASSERT_NE(preview, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* barra = preview->findChild<QToolBar*>();
+    ASSERT_NE(barra, nullptr);
+    const QString stampa = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    QAction* comando = nullptr;
+    for (QAction* a : barra->actions())
+        if (a->text() == stampa)
+            comando = a;
+    ASSERT_NE(comando, nullptr);
+    QWidget* pulsante = barra->widgetForAction(comando);
+    ASSERT_NE(pulsante, nullptr);
+    EXPECT_TRUE(pulsante->isVisible());
+    EXPECT_TRUE(barra->rect().contains(pulsante->geometry()));
+    EXPECT_LE(preview->frameGeometry().width(), preview->screen()->availableGeometry().width());
 }
 
 // A print asked for from a modal window (the document editor is one): the preview belongs to
