@@ -79,9 +79,9 @@ frmSoggettoSearch::frmSoggettoSearch(QWidget* parent) : FinestraDialogo(parent)
 
     txtComboBox->installEventFilter(this);
     lstComboBox->installEventFilter(this);
+    // The party chosen is always one the list shows: a search that lists nothing chooses none.
     connect(lstComboBox, &QListWidget::currentRowChanged, this, [this](int riga) {
-        if (riga >= 0)
-            IDSoggetto = chiaveCorrente();
+        IDSoggetto = riga >= 0 ? chiaveCorrente() : 0;
     });
     connect(lstComboBox, &QListWidget::itemDoubleClicked, this, [this] {
         DebugLog(QStringLiteral("lstComboBox_DblClick"));

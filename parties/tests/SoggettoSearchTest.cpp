@@ -204,6 +204,23 @@ TEST_F(SoggettoSearchTest, ConfirmingNoChoiceWritesTuttiOnlyWhenTheCallerAllowsA
     EXPECT_EQ(casella->text(), QString());
 }
 
+// A search typed on until it matches nothing leaves nothing chosen: "&Seleziona" never returns
+// a party the list no longer shows.
+TEST_F(SoggettoSearchTest, ASearchThatNoLongerMatchesChoosesNoParty)
+{
+    int prima = -1;
+    scegli([&] {
+        digita("bia");
+        prima = picker->IDSoggetto;
+        digita("zz");
+        EXPECT_EQ(picker->lstComboBox->count(), 0);
+        QTest::mouseClick(picker->CmdConfirm, Qt::LeftButton);
+    });
+    EXPECT_EQ(prima, 17);
+    EXPECT_EQ(chiave, 0);
+    EXPECT_EQ(casella->text(), QString());
+}
+
 TEST_F(SoggettoSearchTest, ClosingInAnyWayChangesNothing)
 {
     const std::pair<const char*, std::function<void()>> modi[] = {
