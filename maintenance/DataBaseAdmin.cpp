@@ -64,6 +64,16 @@ bool DataBaseList(QComboBox* list, const QString& server, const QString& login, 
     });
 }
 
+namespace {
+// The database a compaction runs on, named in the lines of the server's notices.
+QString gAvvisiDi;
+
+void AvvisoNelLog(void*, const char* messaggio)
+{
+    LogAppWrite(QStringLiteral("DataBaseCompact %1: %2").arg(gAvvisiDi, QString::fromUtf8(messaggio).trimmed()));
+}
+}  // namespace
+
 bool DataBaseCompact(const QString& server, const QString& login, const QString& password, const QString& database)
 {
     return Procedura("DataBaseCompact", false, [&] {
@@ -71,6 +81,13 @@ bool DataBaseCompact(const QString& server, const QString& login, const QString&
         params.database = database;
         Connection cn;
         cn.openOrThrow(params);
+        // The server says which tables it skips (the catalogues of the whole server are the
+        // superuser's): that goes to the log, not to the terminal the program was started from.
+        // The connection does not go back to the pool with this listener on it.
+        cn.markUnclean();
+        gAvvisiDi = database;
+        auto fine = qScopeGuard([] { gAvvisiDi.clear(); });
+        PQsetNoticeProcessor(cn.pgConn(), AvvisoNelLog, nullptr);
         ExecOrThrow(cn, QStringLiteral("VACUUM (ANALYZE)"));
         return true;
     });
@@ -309,9 +326,11 @@ bool DataBaseSize(const QString& server, const QString& login, const QString& pa
 {
     size.clear();
     return Procedura("DataBaseSize", false, [&] {
+        // From the server's catalogue: the database itself is not opened, so that a session of
+        // this window never stands in the way of its restore or drop.
         Connection cn;
-        cn.openOrThrow(ToDatabase(server, login, password, database));
-        const qint64 bytes = ScalarOrThrow(cn, QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong();
+        cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
+        const qint64 bytes = ScalarOrThrow(cn, QStringLiteral("SELECT pg_database_size(?::name)"), {database}).toLongLong();
         size = QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 2) + QStringLiteral(" MB");
         return true;
     });
@@ -373,11 +392,14 @@ qint64 ChiaveLavoro(const QString& name)
     return qint64(name.right(16).toULongLong(nullptr, 16));
 }
 
-// The sessions on these databases end (not this one, nor a superuser's, which the server keeps).
+// The sessions of an account on these databases end (not this one, nor a superuser's, which the
+// server keeps). The server's own workers (autovacuum and the like) belong to no account and are
+// not this account's to end (the server refuses it): the server ends them itself for the rename
+// and the drop. The account sees no process type of others' sessions, only whose they are.
 void SessioniTermina(Connection& cn, const QString& a, const QString& b)
 {
     ScalarOrThrow(cn, QStringLiteral("SELECT count(pg_terminate_backend(s.pid)) FROM pg_stat_activity s "
-                                     "WHERE s.datname IN (?, ?) AND s.pid <> pg_backend_pid() "
+                                     "WHERE s.datname IN (?, ?) AND s.pid <> pg_backend_pid() AND s.usesysid IS NOT NULL "
                                      "AND NOT COALESCE((SELECT r.rolsuper FROM pg_roles r WHERE r.oid = s.usesysid), false)"),
                   {a, b});
 }
@@ -385,16 +407,17 @@ void SessioniTermina(Connection& cn, const QString& a, const QString& b)
 // In one transaction: the database of that name, when there is one, goes aside under the old
 // work name, the new copy takes the name and is opened to connections. Either all of it happens
 // or none. A session that came in between the end of the others and the rename makes the server
-// refuse it (55006): the whole step is tried again.
+// refuse it (55006), and so does one the server would not let this account end (42501: a
+// process that became another between the list and its end): the whole step is tried again.
 void Scambia(Connection& cn, const QString& nuovo, const QString& database, const QString& vecchio,
              const OsservatorePassi& passi)
 {
     for (int prova = 1;; ++prova) {
         ConnectionPool::closeIdle(database);
-        SessioniTermina(cn, nuovo, database);
         std::optional<Failure> errore;
         const bool fatto = Confine(
             [&] {
+                SessioniTermina(cn, nuovo, database);
                 cn.beginOrThrow();
                 const bool esiste =
                     ScalarOrThrow(cn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname = ?)"), {database}).toBool();
@@ -421,7 +444,8 @@ void Scambia(Connection& cn, const QString& nuovo, const QString& database, cons
             return;
         if (cn.inTransaction())
             cn.rollback();
-        if (errore->numero != QLatin1String("55006") || prova >= 5)
+        const bool daRiprovare = errore->numero == QLatin1String("55006") || errore->numero == QLatin1String("42501");
+        if (!daRiprovare || prova >= 5)
             throw *errore;
     }
 }
@@ -557,12 +581,52 @@ bool DataBaseCreate(const QString& server, const QString& login, const QString& 
     });
 }
 
-bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database)
+namespace {
+
+// The sessions of an account on the database other than this one (the server's own workers are
+// of no account); our own idle ones are closed first, being no one's work.
+int SessioniSul(Connection& cn, const QString& database)
 {
+    ConnectionPool::closeIdle(database);
+    return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND usesysid IS NOT NULL "
+                                            "AND pid <> pg_backend_pid()"),
+                         {database})
+        .toInt();
+}
+
+// Drops the database only when no other session works in it: a session is never cut. The
+// server's own workers are ended by the server for the drop.
+void DropSeLibero(Connection& cn, const QString& database, int* sessioni)
+{
+    const QString source = QStringLiteral("DataBaseDelete");
+    if (ScalarOrThrow(cn, QStringLiteral("SELECT current_database() = ?"), {database}).toBool())
+        throw Fallimento(QStringLiteral("Il database %1 è quello della connessione in uso").arg(database), source);
+    const auto inUso = [&](int n) {
+        if (sessioni)
+            *sessioni = n;
+        return Fallimento(QStringLiteral("Il database %1 è in uso: %2 sessioni").arg(database).arg(n), source);
+    };
+    if (const int n = SessioniSul(cn, database); n > 0)
+        throw inUso(n);
+    Query q(cn, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(database));
+    if (!q.exec()) {
+        // A session that came in between the count and the drop.
+        if (q.failure().numero == QLatin1String("55006"))
+            throw inUso(std::max(1, SessioniSul(cn, database)));
+        throw q.failure();
+    }
+}
+
+}  // namespace
+
+bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database, int* sessioni)
+{
+    if (sessioni)
+        *sessioni = 0;
     return Procedura("DataBaseDelete", false, [&] {
         Connection cn;
         cn.openOrThrow(ConnectionStringGet(server, login, password));
-        DropDatabase(cn, database);
+        DropSeLibero(cn, database, sessioni);
         return true;
     });
 }
@@ -676,9 +740,7 @@ bool DataBaseDeleteUnused(const QString& server, const QString& login, const QSt
     return Procedura("DataBaseDelete", false, [&] {
         Connection cn;
         cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
-        // Our own idle connections to it are no one's session.
-        ConnectionPool::closeIdle(database);
-        ExecOrThrow(cn, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(database));
+        DropSeLibero(cn, database, nullptr);
         return true;
     });
 }

@@ -59,6 +59,7 @@ QString BackUpRotatingName(const QString& backupFile, const QDate& day);
 bool DataBaseExists(const QString& server, const QString& login, const QString& password, const QString& database);
 
 // The size of the database as text, the megabytes with two decimals and " MB"; empty on failure.
+// Read from the server's catalogue on the maintenance database: the database is not opened.
 bool DataBaseSize(const QString& server, const QString& login, const QString& password, const QString& database,
                   QString& size);
 
@@ -82,9 +83,11 @@ bool DataBaseRestore(const QString& server, const QString& login, const QString&
 // use. The name must be a plain one (IsValidDatabaseName).
 bool DataBaseCreate(const QString& server, const QString& login, const QString& password, const QString& database);
 
-// Drops the database; its sessions are ended. Connected to the database in use, so dropping
-// that one fails.
-bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database);
+// Drops the database, only when no other client session is on it: a database another
+// workstation works in is refused, *sessioni (when given) saying how many sessions are on it (0
+// for any other failure). Connected to the database in use, so dropping that one fails.
+bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database,
+                    int* sessioni = nullptr);
 
 // A copy of a database under a new name, through a backup into the temporary file. It stops at
 // the first failed step, leaving no half-made copy; the temporary file is removed on success.
@@ -121,8 +124,8 @@ bool UserDatabaseNames(const NomeDettaglio& procedure, const QString& server, co
 bool DataBaseBackUpFile(const QString& server, const QString& login, const QString& password, const QString& database,
                         const QString& backupFile, const OsservatorePassi& passi = {});
 
-// Drops the database from the maintenance database, only when no session uses it: the server
-// refuses a database in use. Reported under "DataBaseDelete".
+// Drops the database from the maintenance database, only when no other client session is on it.
+// Reported under "DataBaseDelete".
 bool DataBaseDeleteUnused(const QString& server, const QString& login, const QString& password, const QString& database);
 
 // DataBaseClone through DataBaseBackUpFile: no rotating copy is made of the temporary file.

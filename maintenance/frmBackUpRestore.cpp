@@ -484,10 +484,15 @@ void frmBackUpRestore::Elimina()
         return;
     Occupato occupato;
     const QString database = DatabaseChosen();
-    if (!database.isEmpty() && DataBaseDelete(gDBServerName, gDBAdminUsername, gDBAdminPassword, database)) {
+    // A database another workstation works in is refused: its sessions are never cut.
+    int sessioni = 0;
+    if (!database.isEmpty() && DataBaseDelete(gDBServerName, gDBAdminUsername, gDBAdminPassword, database, &sessioni)) {
         MsgBox(kOk, vbInformation, titolo);
         DatabaseListFill();
         DatabaseSelectCurrent();
+    } else if (sessioni > 0) {
+        const QString aperte = sessioni == 1 ? QStringLiteral("1 sessione aperta") : QStringLiteral("%1 sessioni aperte").arg(sessioni);
+        MsgBox(kKoPunto + QLatin1Char('\n') + QStringLiteral("Il database %1 è in uso: %2.").arg(database, aperte), vbExclamation, titolo);
     } else {
         MsgBox(kKoPunto, vbExclamation, titolo);
     }

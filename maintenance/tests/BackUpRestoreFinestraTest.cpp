@@ -320,6 +320,47 @@ TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
     });
 }
 
+TEST_F(BackUpRestoreFinestraTest, EliminaNonTogliUnDatabaseSuCuiLavoraUnAltraPostazione)
+{
+    const QString copia = QStringLiteral("Nevari_copia_") + suffisso;
+    {
+        Connection cn(TestServer::master());
+        ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(copia) + QStringLiteral(" TEMPLATE ") +
+                            QuoteIdentifier(TestServer::templateName()));
+    }
+    // Another workstation works in the copy: two sessions of the program's data account.
+    auto altra = std::make_unique<Connection>(come(copia, true));
+    auto seconda = std::make_unique<Connection>(come(copia, true));
+    ASSERT_TRUE(altra->isOpen() && seconda->isOpen());
+    MsgBoxScript::install({vbYes, vbOK, vbYes, vbOK, vbYes, vbOK});
+    apri(backUp(), [&](frmBackUpRestore* w) {
+        const auto scegli = [&] {
+            w->cboDataBaseNevari->setCurrentIndex(w->cboDataBaseNevari->findText(copia.toUpper()));
+            ASSERT_GE(w->cboDataBaseNevari->currentIndex(), 0);
+        };
+        scegli();
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(ultimo(), (QStringLiteral("Eliminazione DataBase: Impossibile completare l'operazione.\nIl database ") + copia +
+                             QStringLiteral(" è in uso: 2 sessioni aperte."))
+                                .toStdString());
+        EXPECT_TRUE(esiste(copia));
+        // Its sessions go on.
+        EXPECT_EQ(ScalarOrThrow(*altra, QStringLiteral("SELECT count(*) FROM Prodotti")).toInt() >= 0, true);
+        seconda.reset();
+        scegli();
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(ultimo(), (QStringLiteral("Eliminazione DataBase: Impossibile completare l'operazione.\nIl database ") + copia +
+                             QStringLiteral(" è in uso: 1 sessione aperta."))
+                                .toStdString());
+        EXPECT_TRUE(esiste(copia));
+        altra.reset();
+        scegli();
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(ultimo(), std::string("Eliminazione DataBase: Operazione completata correttamente"));
+    });
+    EXPECT_FALSE(esiste(copia));
+}
+
 TEST_F(BackUpRestoreFinestraTest, IlBackUpProgrammatoPartePocoDopoLApertura)
 {
     const QString proposto = BackUpFileNameProposed(db->name().toUpper(), adesso);
