@@ -463,7 +463,13 @@ TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
     }
     pacchetto(QStringLiteral("1.29.0019"),
               descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"), QString(), QStringLiteral(R"(<s src="1.sql"/>)")),
-              {{QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_letta (x int)\r\nGO\r\nINSERT INTO agg_letta VALUES (3)"}});
+              {{QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_letta (x int)\r\nGO\r\nINSERT INTO agg_letta VALUES (3)\r\nGO\r\n"
+                                                    // A schema of the package's own, with a key sequence and a function.
+                                                    "CREATE SCHEMA agg_proprio\r\nGO\r\n"
+                                                    "CREATE TABLE agg_proprio.voce (id serial, x int)\r\nGO\r\n"
+                                                    "CREATE FUNCTION agg_proprio.doppio(int) RETURNS int LANGUAGE sql AS 'SELECT $1 * 2'\r\nGO\r\n"
+                                                    "REVOKE EXECUTE ON FUNCTION agg_proprio.doppio(int) FROM PUBLIC\r\nGO\r\n"
+                                                    "INSERT INTO agg_proprio.voce (x) VALUES (4)"}});
     stato.riga_comando = QStringLiteral("VBIDE");
     CPatch patch;
     Righe w;
@@ -476,6 +482,14 @@ TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
     for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
         SCOPED_TRACE(db.toStdString());
         EXPECT_EQ(valore(comeDati(db), QStringLiteral("SELECT x FROM agg_letta")).toInt(), 3);
+        EXPECT_EQ(valore(comeDati(db), QStringLiteral("SELECT agg_proprio.doppio(x) FROM agg_proprio.voce")).toInt(), 8);
+        {
+            // The program writes there too, keys from the schema's sequence.
+            Connection d;
+            d.openOrThrow(comeDati(db));
+            EXPECT_EQ(ScalarOrThrow(d, QStringLiteral("INSERT INTO agg_proprio.voce (x) VALUES (5) RETURNING id")).toInt(), 2);
+            EXPECT_EQ(ExecOrThrow(d, QStringLiteral("DELETE FROM agg_proprio.voce WHERE x = 5")), 1);
+        }
         // The program's backup (the data account's), then a restore of it and a copy.
         const QString file = cartella + QLatin1Char('/') + db + QStringLiteral(".BAK");
         ASSERT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), db, file));
@@ -488,13 +502,14 @@ TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
         for (const QString& nuovo : {ripristinato, copia}) {
             SCOPED_TRACE(nuovo.toStdString());
             EXPECT_EQ(valore(comeDati(nuovo), QStringLiteral("SELECT x FROM agg_letta")).toInt(), 3);
+            EXPECT_EQ(valore(comeDati(nuovo), QStringLiteral("SELECT agg_proprio.doppio(x) FROM agg_proprio.voce")).toInt(), 8);
             EXPECT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), nuovo,
                                        cartella + QLatin1Char('/') + nuovo + QStringLiteral(".BAK")));
             ConnectionPool::closeIdle(nuovo);
             ExecOrThrow(master, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" WITH (FORCE)"));
         }
     }
-    nelleBasiDati(QStringLiteral("DROP TABLE agg_letta"));
+    nelleBasiDati(QStringLiteral("DROP TABLE agg_letta; DROP SCHEMA agg_proprio CASCADE"));
     nelleBasiDati(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") +
                   QuoteIdentifier(TestServer::dataUser()));
 }
