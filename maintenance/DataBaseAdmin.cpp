@@ -25,9 +25,11 @@
 #include "core/DbScripts.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "maintenance/AggiornamentiApplicati.h"
 #include "platform/Clock.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/ProgramFolder.h"
 
 bool IsSystemDatabaseName(const QString& name)
 {
@@ -497,6 +499,33 @@ QStringList ResiduiPulisci(Connection& cn, int attesaMs)
 
 }  // namespace
 
+namespace {
+
+// The packages the installation keeps that the restored copy lacks, applied to it; what it still
+// lacks is told. A package that fails there fails the restore.
+void AggiornamentiDelRipristino(const ConnectionParams& copia, const QString& database, const std::function<void(const QString&)>& dire)
+{
+    const QString installazione = ProgramFolder();
+    const CatenaAggiornamenti catena = CatenaLeggi(installazione, VersioneInstallataGet(installazione));
+    QStringList applicati;
+    QString mancanza;
+    Confine([&] { AggiornamentiRecupera(copia, database, catena, QString(), applicati, mancanza); },
+            [&](const Failure& f) {
+                dire(QStringLiteral("Il database ripristinato non accetta gli aggiornamenti dell'installazione: il ripristino non è "
+                                    "stato eseguito."));
+                throw f;
+            });
+    ConnectionPool::closeIdle(copia.database);
+    if (!applicati.isEmpty())
+        LogAppWrite(QStringLiteral("Ripristino del database %1: applicati gli aggiornamenti %2").arg(database, applicati.join(QStringLiteral(", "))));
+    if (!mancanza.isEmpty()) {
+        LogAppWrite(mancanza);
+        dire(mancanza);
+    }
+}
+
+}  // namespace
+
 QStringList RestoreResiduiPulisci(const QString& server, const QString& login, const QString& password, int attesaMs)
 {
     // A server out of reach is told by the lists that follow: nothing to add here.
@@ -510,21 +539,34 @@ QStringList RestoreResiduiPulisci(const QString& server, const QString& login, c
 }
 
 bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
-                     const QString& database, const OsservatorePassi& passi)
+                     const QString& database, const OsservatorePassi& passi, QString* avviso)
 {
     const auto passo = [&](const char* nome) {
         if (passi)
             passi({QString::fromLatin1(nome), 0, 0, QString()});
     };
+    const auto dire = [&](const QString& testo) {
+        if (avviso)
+            *avviso = testo;
+    };
+    dire(QString());
     return Procedura(NomeDettaglio{QStringLiteral("DataBaseRestore"), backupFile}, false, [&] {
         const QString source = QStringLiteral("DataBaseRestore");
         if (!IsValidDatabaseName(database))
             throw Fallimento(QStringLiteral("Nome del database non valido: %1").arg(database), source);
-        if (!QFileInfo(backupFile).isFile())
+        if (!QFileInfo(backupFile).isFile()) {
+            dire(QStringLiteral("Il file di BackUp %1 non esiste.").arg(backupFile));
             throw Fallimento(QStringLiteral("File di BackUp non trovato: %1").arg(backupFile), source);
+        }
         const ConnectionParams master = ConnectionStringMasterGet(server, login, password);
         Connection cn;
         cn.openOrThrow(master);
+        // Not while the updater brings the databases to a new version: the restored one could miss
+        // what it applies. Held by this connection until it closes.
+        if (!BloccoAggiornamentiPrendi(cn, false)) {
+            dire(QStringLiteral("È in corso l'aggiornamento del programma: il ripristino non è stato eseguito. Riprovare al suo termine."));
+            throw Fallimento(QStringLiteral("Aggiornamento del programma in corso"), source);
+        }
         // What a killed restore left goes first; one still running elsewhere is waited for a while.
         ResiduiPulisci(cn, 10000);
         passo("inizio");
@@ -550,8 +592,13 @@ bool DataBaseRestore(const QString& server, const QString& login, const QString&
                       source, passi);
         passo("ripristinato");
         // The copy is whole here, under its work name: whatever it needs before it serves the shop
-        // is given now: the data accounts' rights, also on tables the backup left without.
+        // is given now: the data accounts' rights, also on tables the backup left without, and the
+        // installation's updates that a backup older than the program lacks.
         DataRolesRegrant(target);
+        if (DatabaseAggiornato(database)) {
+            AggiornamentiDelRipristino(target, database, dire);
+            passo("aggiornato");
+        }
         // From here on nobody comes in, and who is in it is sent away before the rename, which a
         // session in it would make fail.
         ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" ALLOW_CONNECTIONS false"));
@@ -584,10 +631,9 @@ bool DataBaseCreate(const QString& server, const QString& login, const QString& 
 namespace {
 
 // The sessions of an account on the database other than this one (the server's own workers are
-// of no account); our own idle ones are closed first, being no one's work.
+// of no account).
 int SessioniSul(Connection& cn, const QString& database)
 {
-    ConnectionPool::closeIdle(database);
     return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND usesysid IS NOT NULL "
                                             "AND pid <> pg_backend_pid()"),
                          {database})
@@ -606,11 +652,11 @@ void DropSeLibero(Connection& cn, const QString& database, int* sessioni)
             *sessioni = n;
         return Fallimento(QStringLiteral("Il database %1 è in uso: %2 sessioni").arg(database).arg(n), source);
     };
-    if (const int n = SessioniSul(cn, database); n > 0)
-        throw inUso(n);
+    // The server waits a few seconds for sessions that are ending (our own idle ones, closed
+    // here): those still there after it are someone's work.
+    ConnectionPool::closeIdle(database);
     Query q(cn, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(database));
     if (!q.exec()) {
-        // A session that came in between the count and the drop.
         if (q.failure().numero == QLatin1String("55006"))
             throw inUso(std::max(1, SessioniSul(cn, database)));
         throw q.failure();

@@ -71,13 +71,19 @@ bool DataBaseBackUp(const QString& server, const QString& login, const QString& 
                     const QString& backupFile, const OsservatorePassi& passi = {});
 
 // Restores the file into the database of that name. The file is first checked with pg_restore's
-// listing and restored whole into a new database of a work name; then, in one transaction, an
-// old database of that name is renamed aside and the new one takes its name; only after that is
-// the old one dropped. A failure at any step, or the program killed at any moment, leaves the
-// database of that name with either its old or its new data; what a killed run leaves under a
-// work name is dropped by the next restore (RestoreResiduiPulisci).
+// listing and restored whole into a new database of a work name, which gets the data accounts'
+// rights and, for a database the updater keeps at the program's version (DatabaseAggiornato),
+// the packages of the installation (the program folder) that it lacks, each in its own
+// transaction; then, in one transaction, an old database of that name is renamed aside and the
+// new one takes its name; only after that is the old one dropped. A failure at any step, or the
+// program killed at any moment, leaves the database of that name with either its old or its new
+// data; what a killed run leaves under a work name is dropped by the next restore
+// (RestoreResiduiPulisci). Refused while the updater runs on the server.
+// What the user is to be told goes to *avviso (empty when nothing): why the restore did not run
+// (a file that is not there, an update in progress), or, done, what updates the database still
+// lacks.
 bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
-                     const QString& database, const OsservatorePassi& passi = {});
+                     const QString& database, const OsservatorePassi& passi = {}, QString* avviso = nullptr);
 
 // Creates an empty database of that name with the server's defaults, connected to the database in
 // use. The name must be a plain one (IsValidDatabaseName).
