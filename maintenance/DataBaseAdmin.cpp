@@ -680,12 +680,14 @@ bool DataBaseDelete(const QString& server, const QString& login, const QString& 
 namespace {
 template <class BackUp>
 EsitoClone CloneThrough(BackUp&& backUp, const QString& server, const QString& login, const QString& password,
-                        const QString& target, const QString& tempFile)
+                        const QString& target, const QString& tempFile, QString* avviso)
 {
+    if (avviso)
+        avviso->clear();
     if (!backUp())
         return EsitoClone::BackUpFallito;
     // The restore drops its own half-made database when it fails.
-    if (!DataBaseRestore(server, login, password, tempFile, target))
+    if (!DataBaseRestore(server, login, password, tempFile, target, {}, avviso))
         return EsitoClone::RestoreFallito;
     QFile::remove(tempFile);
     return EsitoClone::Riuscito;
@@ -693,26 +695,27 @@ EsitoClone CloneThrough(BackUp&& backUp, const QString& server, const QString& l
 }  // namespace
 
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile)
+                         const QString& target, const QString& tempFile, QString* avviso)
 {
     const EsitoClone esito = CloneThrough([&] { return DataBaseBackUp(server, login, password, source, tempFile); }, server,
-                                          login, password, target, tempFile);
+                                          login, password, target, tempFile, avviso);
     if (esito == EsitoClone::Riuscito)
         QFile::remove(BackUpRotatingName(tempFile, Clock::today()));
     return esito;
 }
 
 EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const QString& password, const QString& source,
-                             const QString& target, const QString& tempFile)
+                             const QString& target, const QString& tempFile, QString* avviso)
 {
     return CloneThrough([&] { return DataBaseBackUpFile(server, login, password, source, tempFile); }, server, login,
-                        password, target, tempFile);
+                        password, target, tempFile, avviso);
 }
 
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword)
+                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword,
+                         QString* avviso)
 {
-    const EsitoClone esito = DataBaseClone(server, login, password, source, target, tempFile);
+    const EsitoClone esito = DataBaseClone(server, login, password, source, target, tempFile, avviso);
     if (esito != EsitoClone::Riuscito)
         return esito;
     if (DataBaseAddUser(server, login, password, target, dataLogin, dataPassword))

@@ -97,13 +97,15 @@ bool DataBaseDelete(const QString& server, const QString& login, const QString& 
 
 // A copy of a database under a new name, through a backup into the temporary file. It stops at
 // the first failed step, leaving no half-made copy; the temporary file is removed on success.
+// *avviso as the restore's (DataBaseRestore).
 enum class EsitoClone { Riuscito, BackUpFallito, RestoreFallito, UtenteFallito };
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile);
+                         const QString& target, const QString& tempFile, QString* avviso = nullptr);
 // The same, then the data login's user in the copy (DataBaseAddUser): a copy the data login
 // could not use is dropped, so that a failed clone leaves nothing behind.
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword);
+                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword,
+                         QString* avviso = nullptr);
 
 // Makes the login when the server lacks it (a plain account that logs in), sets its password,
 // and gives it every time its rights on the named database. The password reaches the server as
@@ -136,4 +138,4 @@ bool DataBaseDeleteUnused(const QString& server, const QString& login, const QSt
 
 // DataBaseClone through DataBaseBackUpFile: no rotating copy is made of the temporary file.
 EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const QString& password, const QString& source,
-                             const QString& target, const QString& tempFile);
+                             const QString& target, const QString& tempFile, QString* avviso = nullptr);
