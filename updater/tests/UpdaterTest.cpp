@@ -215,23 +215,14 @@ TEST_F(UpdaterTest, UccisoDuranteLaCopiaDeiFile)
               descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"),
                           QStringLiteral(R"(<f src="grande.dat" activeX="0" dst=""/><f src="Nevari" activeX="0" dst=""/>)"), QString()),
               {{QStringLiteral("FILES/grande.dat"), grande}, {QStringLiteral("FILES/Nevari"), "#!/bin/sh\necho nuovo\n"}});
-    const QString segno = folder() + QStringLiteral("/scritto");
-    // The child only copies and waits to be killed.
-    const pid_t figlio = corsaInFiglio([&](Righe& w) {
-        w.dopoFile = [&](const QString&) {
-            QFile(segno).open(QIODevice::WriteOnly);
-            for (;;)
-                pause();
-        };
-    });
-    ASSERT_GE(figlio, 0);
-    for (int i = 0; i < 1200 && !QFileInfo::exists(segno); ++i)
-        usleep(100000);
-    EXPECT_TRUE(QFileInfo::exists(segno));
-    kill(figlio, SIGKILL);
-    int come = 0;
-    waitpid(figlio, &come, 0);
-    EXPECT_TRUE(WIFSIGNALED(come));
+    // The child copies the first file, says so, and is killed there.
+    stato.riga_comando = QStringLiteral("VBIDE");
+    {
+        CorsaFermata corsa(stato, [](Righe& w, CorsaFermata& c) { w.dopoFile = [&c](const QString&) { c.fermati(); }; });
+        ASSERT_TRUE(corsa.aspetta());
+        corsa.uccidi();
+        EXPECT_EQ(corsa.fine(), -1);
+    }
     EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho vecchio\n");
     EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/grande.dat")));
     QProcess p;
