@@ -15,24 +15,49 @@ QString DbScriptsFolder()
     return ProgramFolder() + QStringLiteral("/db");
 }
 
+namespace {
+
+// The schemas of the database's owner (an update may bring one of its own), and public, which
+// the server gives to the owner of each database in turn.
+const QString kSchemiDelProprietario = QStringLiteral(
+    "n.nspowner IN ((SELECT datdba FROM pg_database WHERE datname = current_database()), "
+    "(SELECT oid FROM pg_roles WHERE rolname = 'pg_database_owner'))");
+
+QStringList Colonna(Connection& cn, const QString& sql)
+{
+    Query q(cn, sql);
+    q.execOrThrow();
+    QStringList valori;
+    while (q.next())
+        valori << q.value(0).toString();
+    return valori;
+}
+
+}  // namespace
+
 void DataRoleGrant(Connection& cn, const QString& dataRole)
 {
     const QString role = QuoteIdentifier(dataRole);
-    ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
-    ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
-    // A counter added later gets its sequence from this account, a table made later (by hand,
-    // by an update) its rights: the program reads and writes them too.
-    ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + role);
-    ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") + role);
-    // Only the functions of the scripts: the extension's belong to the server's superuser,
-    // which the administrator account is not, and PUBLIC may run them already.
-    Query f(cn, QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                               "WHERE n.nspname = 'public' AND p.proowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) "
-                               "ORDER BY 1"));
-    f.execOrThrow();
-    QStringList funzioni;
-    while (f.next())
-        funzioni << f.value(0).toString();
+    const QStringList schemi =
+        Colonna(cn, QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE ") + kSchemiDelProprietario + QStringLiteral(" ORDER BY 1"));
+    for (const QString& nome : schemi) {
+        const QString schema = QuoteIdentifier(nome);
+        ExecOrThrow(cn, QStringLiteral("GRANT USAGE ON SCHEMA ") + schema + QStringLiteral(" TO ") + role);
+        ExecOrThrow(cn, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") + schema + QStringLiteral(" TO ") + role);
+        ExecOrThrow(cn, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA ") + schema + QStringLiteral(" TO ") + role);
+        // A counter added later gets its sequence from this account, a table made later (by
+        // hand, by an update) its rights: the program reads and writes them too.
+        ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA ") + schema +
+                            QStringLiteral(" GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + role);
+        ExecOrThrow(cn, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA ") + schema +
+                            QStringLiteral(" GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") + role);
+    }
+    // Only the functions of the scripts and the updates: the extension's belong to the server's
+    // superuser, which the administrator account is not, and PUBLIC may run them already.
+    const QStringList funzioni = Colonna(
+        cn, QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE ") +
+                kSchemiDelProprietario +
+                QStringLiteral(" AND p.proowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) ORDER BY 1"));
     for (const QString& funzione : funzioni)
         ExecOrThrow(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION ") + funzione + QStringLiteral(" TO ") + role);
 }
@@ -41,12 +66,8 @@ void DataRolesRegrant(Connection& cn, const QString& dataRole)
 {
     // The accounts that an earlier DataRoleGrant recorded, whoever made the default privileges
     // (the backup may come from a server whose administrator had another name).
-    Query q(cn, QStringLiteral("SELECT DISTINCT r.rolname FROM pg_default_acl d CROSS JOIN LATERAL aclexplode(d.defaclacl) a "
-                               "JOIN pg_roles r ON r.oid = a.grantee WHERE a.grantee <> d.defaclrole ORDER BY 1"));
-    q.execOrThrow();
-    QStringList ruoli;
-    while (q.next())
-        ruoli << q.value(0).toString();
+    QStringList ruoli = Colonna(cn, QStringLiteral("SELECT DISTINCT r.rolname FROM pg_default_acl d CROSS JOIN LATERAL aclexplode(d.defaclacl) a "
+                                                   "JOIN pg_roles r ON r.oid = a.grantee WHERE a.grantee <> d.defaclrole ORDER BY 1"));
     if (!dataRole.isEmpty() && !ruoli.contains(dataRole))
         ruoli << dataRole;
     for (const QString& ruolo : ruoli)

@@ -14,11 +14,11 @@ struct Failure;
 // (a folder without scripts too) *errore, when given, says why.
 bool DbScriptsApply(Connection& cn, const QString& folder, const QString& dataRole, QStringList* applied = nullptr,
                     Failure* errore = nullptr);
-// The data account's rights on every table, sequence and function of the shop database, given
-// again at every call (a restored or cloned database may lack them), and on every table and
-// sequence that the connection's role makes later (its default privileges, which also record
-// the account in the database). The one place that says what the data account may do. Throws
-// Failure.
+// The data account's rights on every schema of the database's owner (public and those an update
+// made) and on every table, sequence and function in them, given again at every call (a restored
+// or cloned database may lack them), and on every table and sequence that the connection's role
+// makes there later (its default privileges, which also record the account in the database).
+// The one place that says what the data account may do. Throws Failure.
 void DataRoleGrant(Connection& cn, const QString& dataRole);
 // DataRoleGrant for dataRole, when given, and for every account recorded in the database's
 // default privileges: a database restored from a backup whose tables lack some rights (made by

@@ -25,9 +25,11 @@
 #include "core/DbScripts.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
+#include "maintenance/AggiornamentiApplicati.h"
 #include "platform/Clock.h"
 #include "platform/Confine.h"
 #include "platform/Connection.h"
+#include "platform/ProgramFolder.h"
 
 bool IsSystemDatabaseName(const QString& name)
 {
@@ -64,6 +66,16 @@ bool DataBaseList(QComboBox* list, const QString& server, const QString& login, 
     });
 }
 
+namespace {
+// The database a compaction runs on, named in the lines of the server's notices.
+QString gAvvisiDi;
+
+void AvvisoNelLog(void*, const char* messaggio)
+{
+    LogAppWrite(QStringLiteral("DataBaseCompact %1: %2").arg(gAvvisiDi, QString::fromUtf8(messaggio).trimmed()));
+}
+}  // namespace
+
 bool DataBaseCompact(const QString& server, const QString& login, const QString& password, const QString& database)
 {
     return Procedura("DataBaseCompact", false, [&] {
@@ -71,6 +83,13 @@ bool DataBaseCompact(const QString& server, const QString& login, const QString&
         params.database = database;
         Connection cn;
         cn.openOrThrow(params);
+        // The server says which tables it skips (the catalogues of the whole server are the
+        // superuser's): that goes to the log, not to the terminal the program was started from.
+        // The connection does not go back to the pool with this listener on it.
+        cn.markUnclean();
+        gAvvisiDi = database;
+        auto fine = qScopeGuard([] { gAvvisiDi.clear(); });
+        PQsetNoticeProcessor(cn.pgConn(), AvvisoNelLog, nullptr);
         ExecOrThrow(cn, QStringLiteral("VACUUM (ANALYZE)"));
         return true;
     });
@@ -309,9 +328,11 @@ bool DataBaseSize(const QString& server, const QString& login, const QString& pa
 {
     size.clear();
     return Procedura("DataBaseSize", false, [&] {
+        // From the server's catalogue: the database itself is not opened, so that a session of
+        // this window never stands in the way of its restore or drop.
         Connection cn;
-        cn.openOrThrow(ToDatabase(server, login, password, database));
-        const qint64 bytes = ScalarOrThrow(cn, QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong();
+        cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
+        const qint64 bytes = ScalarOrThrow(cn, QStringLiteral("SELECT pg_database_size(?::name)"), {database}).toLongLong();
         size = QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 2) + QStringLiteral(" MB");
         return true;
     });
@@ -373,11 +394,14 @@ qint64 ChiaveLavoro(const QString& name)
     return qint64(name.right(16).toULongLong(nullptr, 16));
 }
 
-// The sessions on these databases end (not this one, nor a superuser's, which the server keeps).
+// The sessions of an account on these databases end (not this one, nor a superuser's, which the
+// server keeps). The server's own workers (autovacuum and the like) belong to no account and are
+// not this account's to end (the server refuses it): the server ends them itself for the rename
+// and the drop. The account sees no process type of others' sessions, only whose they are.
 void SessioniTermina(Connection& cn, const QString& a, const QString& b)
 {
     ScalarOrThrow(cn, QStringLiteral("SELECT count(pg_terminate_backend(s.pid)) FROM pg_stat_activity s "
-                                     "WHERE s.datname IN (?, ?) AND s.pid <> pg_backend_pid() "
+                                     "WHERE s.datname IN (?, ?) AND s.pid <> pg_backend_pid() AND s.usesysid IS NOT NULL "
                                      "AND NOT COALESCE((SELECT r.rolsuper FROM pg_roles r WHERE r.oid = s.usesysid), false)"),
                   {a, b});
 }
@@ -385,16 +409,17 @@ void SessioniTermina(Connection& cn, const QString& a, const QString& b)
 // In one transaction: the database of that name, when there is one, goes aside under the old
 // work name, the new copy takes the name and is opened to connections. Either all of it happens
 // or none. A session that came in between the end of the others and the rename makes the server
-// refuse it (55006): the whole step is tried again.
+// refuse it (55006), and so does one the server would not let this account end (42501: a
+// process that became another between the list and its end): the whole step is tried again.
 void Scambia(Connection& cn, const QString& nuovo, const QString& database, const QString& vecchio,
              const OsservatorePassi& passi)
 {
     for (int prova = 1;; ++prova) {
         ConnectionPool::closeIdle(database);
-        SessioniTermina(cn, nuovo, database);
         std::optional<Failure> errore;
         const bool fatto = Confine(
             [&] {
+                SessioniTermina(cn, nuovo, database);
                 cn.beginOrThrow();
                 const bool esiste =
                     ScalarOrThrow(cn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname = ?)"), {database}).toBool();
@@ -421,7 +446,8 @@ void Scambia(Connection& cn, const QString& nuovo, const QString& database, cons
             return;
         if (cn.inTransaction())
             cn.rollback();
-        if (errore->numero != QLatin1String("55006") || prova >= 5)
+        const bool daRiprovare = errore->numero == QLatin1String("55006") || errore->numero == QLatin1String("42501");
+        if (!daRiprovare || prova >= 5)
             throw *errore;
     }
 }
@@ -473,6 +499,33 @@ QStringList ResiduiPulisci(Connection& cn, int attesaMs)
 
 }  // namespace
 
+namespace {
+
+// The packages the installation keeps that the restored copy lacks, applied to it; what it still
+// lacks is told. A package that fails there fails the restore.
+void AggiornamentiDelRipristino(const ConnectionParams& copia, const QString& database, const std::function<void(const QString&)>& dire)
+{
+    const QString installazione = ProgramFolder();
+    const CatenaAggiornamenti catena = CatenaLeggi(installazione, VersioneInstallataGet(installazione));
+    QStringList applicati;
+    QString mancanza;
+    Confine([&] { AggiornamentiRecupera(copia, database, catena, QString(), applicati, mancanza); },
+            [&](const Failure& f) {
+                dire(QStringLiteral("Il database ripristinato non accetta gli aggiornamenti dell'installazione: il ripristino non è "
+                                    "stato eseguito."));
+                throw f;
+            });
+    ConnectionPool::closeIdle(copia.database);
+    if (!applicati.isEmpty())
+        LogAppWrite(QStringLiteral("Ripristino del database %1: applicati gli aggiornamenti %2").arg(database, applicati.join(QStringLiteral(", "))));
+    if (!mancanza.isEmpty()) {
+        LogAppWrite(mancanza);
+        dire(mancanza);
+    }
+}
+
+}  // namespace
+
 QStringList RestoreResiduiPulisci(const QString& server, const QString& login, const QString& password, int attesaMs)
 {
     // A server out of reach is told by the lists that follow: nothing to add here.
@@ -486,21 +539,34 @@ QStringList RestoreResiduiPulisci(const QString& server, const QString& login, c
 }
 
 bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
-                     const QString& database, const OsservatorePassi& passi)
+                     const QString& database, const OsservatorePassi& passi, QString* avviso)
 {
     const auto passo = [&](const char* nome) {
         if (passi)
             passi({QString::fromLatin1(nome), 0, 0, QString()});
     };
+    const auto dire = [&](const QString& testo) {
+        if (avviso)
+            *avviso = testo;
+    };
+    dire(QString());
     return Procedura(NomeDettaglio{QStringLiteral("DataBaseRestore"), backupFile}, false, [&] {
         const QString source = QStringLiteral("DataBaseRestore");
         if (!IsValidDatabaseName(database))
             throw Fallimento(QStringLiteral("Nome del database non valido: %1").arg(database), source);
-        if (!QFileInfo(backupFile).isFile())
+        if (!QFileInfo(backupFile).isFile()) {
+            dire(QStringLiteral("Il file di BackUp %1 non esiste.").arg(backupFile));
             throw Fallimento(QStringLiteral("File di BackUp non trovato: %1").arg(backupFile), source);
+        }
         const ConnectionParams master = ConnectionStringMasterGet(server, login, password);
         Connection cn;
         cn.openOrThrow(master);
+        // Not while the updater brings the databases to a new version: the restored one could miss
+        // what it applies. Held by this connection until it closes.
+        if (!BloccoAggiornamentiPrendi(cn, false)) {
+            dire(QStringLiteral("È in corso l'aggiornamento del programma: il ripristino non è stato eseguito. Riprovare al suo termine."));
+            throw Fallimento(QStringLiteral("Aggiornamento del programma in corso"), source);
+        }
         // What a killed restore left goes first; one still running elsewhere is waited for a while.
         ResiduiPulisci(cn, 10000);
         passo("inizio");
@@ -526,8 +592,13 @@ bool DataBaseRestore(const QString& server, const QString& login, const QString&
                       source, passi);
         passo("ripristinato");
         // The copy is whole here, under its work name: whatever it needs before it serves the shop
-        // is given now: the data accounts' rights, also on tables the backup left without.
+        // is given now: the data accounts' rights, also on tables the backup left without, and the
+        // installation's updates that a backup older than the program lacks.
         DataRolesRegrant(target);
+        if (DatabaseAggiornato(database)) {
+            AggiornamentiDelRipristino(target, database, dire);
+            passo("aggiornato");
+        }
         // From here on nobody comes in, and who is in it is sent away before the rename, which a
         // session in it would make fail.
         ExecOrThrow(cn, QStringLiteral("ALTER DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" ALLOW_CONNECTIONS false"));
@@ -557,12 +628,51 @@ bool DataBaseCreate(const QString& server, const QString& login, const QString& 
     });
 }
 
-bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database)
+namespace {
+
+// The sessions of an account on the database other than this one (the server's own workers are
+// of no account).
+int SessioniSul(Connection& cn, const QString& database)
 {
+    return ScalarOrThrow(cn, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND usesysid IS NOT NULL "
+                                            "AND pid <> pg_backend_pid()"),
+                         {database})
+        .toInt();
+}
+
+// Drops the database only when no other session works in it: a session is never cut. The
+// server's own workers are ended by the server for the drop.
+void DropSeLibero(Connection& cn, const QString& database, int* sessioni)
+{
+    const QString source = QStringLiteral("DataBaseDelete");
+    if (ScalarOrThrow(cn, QStringLiteral("SELECT current_database() = ?"), {database}).toBool())
+        throw Fallimento(QStringLiteral("Il database %1 è quello della connessione in uso").arg(database), source);
+    const auto inUso = [&](int n) {
+        if (sessioni)
+            *sessioni = n;
+        return Fallimento(QStringLiteral("Il database %1 è in uso: %2 sessioni").arg(database).arg(n), source);
+    };
+    // The server waits a few seconds for sessions that are ending (our own idle ones, closed
+    // here): those still there after it are someone's work.
+    ConnectionPool::closeIdle(database);
+    Query q(cn, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(database));
+    if (!q.exec()) {
+        if (q.failure().numero == QLatin1String("55006"))
+            throw inUso(std::max(1, SessioniSul(cn, database)));
+        throw q.failure();
+    }
+}
+
+}  // namespace
+
+bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database, int* sessioni)
+{
+    if (sessioni)
+        *sessioni = 0;
     return Procedura("DataBaseDelete", false, [&] {
         Connection cn;
         cn.openOrThrow(ConnectionStringGet(server, login, password));
-        DropDatabase(cn, database);
+        DropSeLibero(cn, database, sessioni);
         return true;
     });
 }
@@ -570,12 +680,14 @@ bool DataBaseDelete(const QString& server, const QString& login, const QString& 
 namespace {
 template <class BackUp>
 EsitoClone CloneThrough(BackUp&& backUp, const QString& server, const QString& login, const QString& password,
-                        const QString& target, const QString& tempFile)
+                        const QString& target, const QString& tempFile, QString* avviso)
 {
+    if (avviso)
+        avviso->clear();
     if (!backUp())
         return EsitoClone::BackUpFallito;
     // The restore drops its own half-made database when it fails.
-    if (!DataBaseRestore(server, login, password, tempFile, target))
+    if (!DataBaseRestore(server, login, password, tempFile, target, {}, avviso))
         return EsitoClone::RestoreFallito;
     QFile::remove(tempFile);
     return EsitoClone::Riuscito;
@@ -583,26 +695,27 @@ EsitoClone CloneThrough(BackUp&& backUp, const QString& server, const QString& l
 }  // namespace
 
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile)
+                         const QString& target, const QString& tempFile, QString* avviso)
 {
     const EsitoClone esito = CloneThrough([&] { return DataBaseBackUp(server, login, password, source, tempFile); }, server,
-                                          login, password, target, tempFile);
+                                          login, password, target, tempFile, avviso);
     if (esito == EsitoClone::Riuscito)
         QFile::remove(BackUpRotatingName(tempFile, Clock::today()));
     return esito;
 }
 
 EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const QString& password, const QString& source,
-                             const QString& target, const QString& tempFile)
+                             const QString& target, const QString& tempFile, QString* avviso)
 {
     return CloneThrough([&] { return DataBaseBackUpFile(server, login, password, source, tempFile); }, server, login,
-                        password, target, tempFile);
+                        password, target, tempFile, avviso);
 }
 
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword)
+                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword,
+                         QString* avviso)
 {
-    const EsitoClone esito = DataBaseClone(server, login, password, source, target, tempFile);
+    const EsitoClone esito = DataBaseClone(server, login, password, source, target, tempFile, avviso);
     if (esito != EsitoClone::Riuscito)
         return esito;
     if (DataBaseAddUser(server, login, password, target, dataLogin, dataPassword))
@@ -676,9 +789,7 @@ bool DataBaseDeleteUnused(const QString& server, const QString& login, const QSt
     return Procedura("DataBaseDelete", false, [&] {
         Connection cn;
         cn.openOrThrow(ConnectionStringMasterGet(server, login, password));
-        // Our own idle connections to it are no one's session.
-        ConnectionPool::closeIdle(database);
-        ExecOrThrow(cn, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(database));
+        DropSeLibero(cn, database, nullptr);
         return true;
     });
 }

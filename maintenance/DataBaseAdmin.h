@@ -59,6 +59,7 @@ QString BackUpRotatingName(const QString& backupFile, const QDate& day);
 bool DataBaseExists(const QString& server, const QString& login, const QString& password, const QString& database);
 
 // The size of the database as text, the megabytes with two decimals and " MB"; empty on failure.
+// Read from the server's catalogue on the maintenance database: the database is not opened.
 bool DataBaseSize(const QString& server, const QString& login, const QString& password, const QString& database,
                   QString& size);
 
@@ -70,31 +71,41 @@ bool DataBaseBackUp(const QString& server, const QString& login, const QString& 
                     const QString& backupFile, const OsservatorePassi& passi = {});
 
 // Restores the file into the database of that name. The file is first checked with pg_restore's
-// listing and restored whole into a new database of a work name; then, in one transaction, an
-// old database of that name is renamed aside and the new one takes its name; only after that is
-// the old one dropped. A failure at any step, or the program killed at any moment, leaves the
-// database of that name with either its old or its new data; what a killed run leaves under a
-// work name is dropped by the next restore (RestoreResiduiPulisci).
+// listing and restored whole into a new database of a work name, which gets the data accounts'
+// rights and, for a database the updater keeps at the program's version (DatabaseAggiornato),
+// the packages of the installation (the program folder) that it lacks, each in its own
+// transaction; then, in one transaction, an old database of that name is renamed aside and the
+// new one takes its name; only after that is the old one dropped. A failure at any step, or the
+// program killed at any moment, leaves the database of that name with either its old or its new
+// data; what a killed run leaves under a work name is dropped by the next restore
+// (RestoreResiduiPulisci). Refused while the updater runs on the server.
+// What the user is to be told goes to *avviso (empty when nothing): why the restore did not run
+// (a file that is not there, an update in progress), or, done, what updates the database still
+// lacks.
 bool DataBaseRestore(const QString& server, const QString& login, const QString& password, const QString& backupFile,
-                     const QString& database, const OsservatorePassi& passi = {});
+                     const QString& database, const OsservatorePassi& passi = {}, QString* avviso = nullptr);
 
 // Creates an empty database of that name with the server's defaults, connected to the database in
 // use. The name must be a plain one (IsValidDatabaseName).
 bool DataBaseCreate(const QString& server, const QString& login, const QString& password, const QString& database);
 
-// Drops the database; its sessions are ended. Connected to the database in use, so dropping
-// that one fails.
-bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database);
+// Drops the database, only when no other client session is on it: a database another
+// workstation works in is refused, *sessioni (when given) saying how many sessions are on it (0
+// for any other failure). Connected to the database in use, so dropping that one fails.
+bool DataBaseDelete(const QString& server, const QString& login, const QString& password, const QString& database,
+                    int* sessioni = nullptr);
 
 // A copy of a database under a new name, through a backup into the temporary file. It stops at
 // the first failed step, leaving no half-made copy; the temporary file is removed on success.
+// *avviso as the restore's (DataBaseRestore).
 enum class EsitoClone { Riuscito, BackUpFallito, RestoreFallito, UtenteFallito };
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile);
+                         const QString& target, const QString& tempFile, QString* avviso = nullptr);
 // The same, then the data login's user in the copy (DataBaseAddUser): a copy the data login
 // could not use is dropped, so that a failed clone leaves nothing behind.
 EsitoClone DataBaseClone(const QString& server, const QString& login, const QString& password, const QString& source,
-                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword);
+                         const QString& target, const QString& tempFile, const QString& dataLogin, const QString& dataPassword,
+                         QString* avviso = nullptr);
 
 // Makes the login when the server lacks it (a plain account that logs in), sets its password,
 // and gives it every time its rights on the named database. The password reaches the server as
@@ -121,10 +132,10 @@ bool UserDatabaseNames(const NomeDettaglio& procedure, const QString& server, co
 bool DataBaseBackUpFile(const QString& server, const QString& login, const QString& password, const QString& database,
                         const QString& backupFile, const OsservatorePassi& passi = {});
 
-// Drops the database from the maintenance database, only when no session uses it: the server
-// refuses a database in use. Reported under "DataBaseDelete".
+// Drops the database from the maintenance database, only when no other client session is on it.
+// Reported under "DataBaseDelete".
 bool DataBaseDeleteUnused(const QString& server, const QString& login, const QString& password, const QString& database);
 
 // DataBaseClone through DataBaseBackUpFile: no rotating copy is made of the temporary file.
 EsitoClone DataBaseCloneFile(const QString& server, const QString& login, const QString& password, const QString& source,
-                             const QString& target, const QString& tempFile);
+                             const QString& target, const QString& tempFile, QString* avviso = nullptr);

@@ -44,6 +44,12 @@ const QString kTitoloBackUp = QStringLiteral("BackUp DataBase");
 const QString kTitoloRestore = QStringLiteral("Restore Database");
 const QString kTitoloDuplica = QStringLiteral("Duplica Database");
 const QString kPrefisso = QStringLiteral("Nevari_");
+
+// A failure's message with what the restore said of its cause, on a line of its own.
+QString ConAvviso(const QString& messaggio, const QString& avviso)
+{
+    return avviso.isEmpty() ? messaggio : messaggio + QLatin1Char('\n') + avviso;
+}
 // A database whose size stays changing (another workstation writing) must not keep the window
 // compacting for ever.
 constexpr int kCompattazioniMassime = 10;
@@ -449,11 +455,12 @@ void frmBackUpRestore::DataBaseClone()
     auto fine = qScopeGuard([this] { ControlliAbilita(); });
     const QString temporaneo = QDir(txtDBBackUpPath->text()).filePath(QStringLiteral("TMP.BAK"));
     EsitoClone esito;
+    QString avviso;
     {
         Occupato occupato;
         QDir().mkpath(QFileInfo(temporaneo).absolutePath());
         esito = ::DataBaseClone(gDBServerName, gDBAdminUsername, gDBAdminPassword, sorgente, nuovo, temporaneo, gDBUsername,
-                                gDBPassword);
+                                gDBPassword, &avviso);
     }
     if (esito == EsitoClone::BackUpFallito) {
         MsgBox(kKo, vbExclamation, kTitoloBackUp);
@@ -461,7 +468,7 @@ void frmBackUpRestore::DataBaseClone()
     }
     OperazioneLogAdd(QStringLiteral("BACKUP"), QStringLiteral("Backup Database ") + sorgente + QStringLiteral(" su file ") + temporaneo);
     if (esito == EsitoClone::RestoreFallito) {
-        MsgBox(kKoPunto, vbExclamation, kTitoloRestore);
+        MsgBox(ConAvviso(kKoPunto, avviso), vbExclamation, kTitoloRestore);
         return;
     }
     if (esito == EsitoClone::UtenteFallito) {
@@ -475,6 +482,9 @@ void frmBackUpRestore::DataBaseClone()
     DatabaseListFill();
     DatabaseSelectCurrent();
     MsgBox(kOk, vbInformation, QStringLiteral("Duplicazione DataBase"));
+    // The copy lacks updates the installation no longer keeps.
+    if (!avviso.isEmpty())
+        MsgBox(avviso, vbExclamation, QStringLiteral("Duplicazione DataBase"));
 }
 
 void frmBackUpRestore::Elimina()
@@ -484,10 +494,15 @@ void frmBackUpRestore::Elimina()
         return;
     Occupato occupato;
     const QString database = DatabaseChosen();
-    if (!database.isEmpty() && DataBaseDelete(gDBServerName, gDBAdminUsername, gDBAdminPassword, database)) {
+    // A database another workstation works in is refused: its sessions are never cut.
+    int sessioni = 0;
+    if (!database.isEmpty() && DataBaseDelete(gDBServerName, gDBAdminUsername, gDBAdminPassword, database, &sessioni)) {
         MsgBox(kOk, vbInformation, titolo);
         DatabaseListFill();
         DatabaseSelectCurrent();
+    } else if (sessioni > 0) {
+        const QString aperte = sessioni == 1 ? QStringLiteral("1 sessione aperta") : QStringLiteral("%1 sessioni aperte").arg(sessioni);
+        MsgBox(kKoPunto + QLatin1Char('\n') + QStringLiteral("Il database %1 è in uso: %2.").arg(database, aperte), vbExclamation, titolo);
     } else {
         MsgBox(kKoPunto, vbExclamation, titolo);
     }
@@ -532,15 +547,24 @@ void frmBackUpRestore::Restore()
     mRestoreFile = file;
     auto fine = qScopeGuard([this] { DatabaseListFill(); });
     bool ripristinato = false, utente = false;
+    QString avviso;
     {
         Occupato occupato;
-        ripristinato = DataBaseRestore(gDBServerName, gDBAdminUsername, gDBAdminPassword, file, target);
+        ripristinato = DataBaseRestore(gDBServerName, gDBAdminUsername, gDBAdminPassword, file, target, {}, &avviso);
         if (ripristinato) {
             OperazioneLogAdd(QStringLiteral("RESTORE"), QStringLiteral("Restore Database ") + target + QStringLiteral(" su file ") + file);
             utente = DataBaseAddUser(gDBServerName, gDBAdminUsername, gDBAdminPassword, target, gDBUsername, gDBPassword);
         }
     }
-    MsgBox(ripristinato && utente ? kOk : kKoPunto, ripristinato && utente ? vbInformation : vbExclamation, kTitoloRestore);
+    if (!ripristinato) {
+        // Why it did not run (a file that is not there, an update in progress), when known.
+        MsgBox(ConAvviso(kKoPunto, avviso), vbExclamation, kTitoloRestore);
+        return;
+    }
+    MsgBox(utente ? kOk : kKoPunto, utente ? vbInformation : vbExclamation, kTitoloRestore);
+    // Restored, it still lacks updates the installation no longer keeps.
+    if (!avviso.isEmpty())
+        MsgBox(avviso, vbExclamation, kTitoloRestore);
 }
 
 bool frmBackUpRestore::DataBaseCreate(const QString& server, const QString& login, const QString& password, const QString& database)

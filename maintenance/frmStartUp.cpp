@@ -373,11 +373,12 @@ bool frmStartUp::Restore()
     // The starter database comes without any password: without the installation's own starting
     // one, no one could log in to it afterwards.
     const QString hash = PasswordInizialeHash();
-    bool riuscito = false;
+    bool riuscito = false, ripristinato = false;
+    QString avviso;
     if (hash.isEmpty()) {
         ErrorReport(QStringLiteral("Restore"), QStringLiteral("Password iniziale dell'amministratore non impostata in Nevari.ini "
                                                               "([PrimoAvvio] PasswordAmministratore)"));
-    } else if (DataBaseRestore(gDBServerName, gDBAdminUsername, gDBAdminPassword, file, nome)) {
+    } else if ((ripristinato = DataBaseRestore(gDBServerName, gDBAdminUsername, gDBAdminPassword, file, nome, {}, &avviso))) {
         riuscito = Procedura("Restore", false, [&] {
             ConnectionParams params = ConnectionStringGet(gDBServerName, gDBAdminUsername, gDBAdminPassword);
             params.database = nome;
@@ -391,9 +392,13 @@ bool frmStartUp::Restore()
     Attesa(false);
     if (riuscito) {
         MsgBox(QStringLiteral("Operazione completata correttamente"), vbInformation, kRestore);
+        // The starter database still lacks updates the installation no longer keeps.
+        if (!avviso.isEmpty())
+            MsgBox(avviso, vbExclamation, kRestore);
         DataBaseListFill();
     } else {
-        MsgBox(kImpossibile, vbExclamation, kRestore);
+        // Why, when the restore could say it (a starter backup that is not there).
+        MsgBox(ripristinato || avviso.isEmpty() ? kImpossibile : kImpossibile + QLatin1Char('\n') + avviso, vbExclamation, kRestore);
     }
     Steps[kDatabase].Passed = riuscito;
     return riuscito;

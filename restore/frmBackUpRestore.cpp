@@ -324,20 +324,29 @@ void frmBackUpRestore::cmdRestore_Click()
             return;
         }
         bool ok;
+        QString avviso;
         {
             Occupato occupato;
             LogAppWrite(QStringLiteral("Restore Avviato"));
             // The existing database of that name is replaced only once the new one is complete.
-            ok = DataBaseRestore(mImpostazioni.server, mImpostazioni.login, mImpostazioni.password, file, database);
-            if (ok)
+            ok = DataBaseRestore(mImpostazioni.server, mImpostazioni.login, mImpostazioni.password, file, database, {}, &avviso);
+            if (ok) {
                 DBListLoadInContainer();
+                // The lists show the database just restored.
+                cboDBRestoreName->setCurrentIndex(cboDBRestoreName->findData(database));
+                cboDBBackupName->setCurrentIndex(cboDBBackupName->findData(database));
+            }
         }
         if (ok) {
             LogAppWrite(QStringLiteral("Restore Terminato Con successo"));
             MsgBox(QStringLiteral("Operazione Completata Correttamente !"), vbInformation, QStringLiteral("Restore"));
+            // Restored, it still lacks updates the installation no longer keeps.
+            if (!avviso.isEmpty())
+                MsgBox(avviso, vbExclamation, QStringLiteral("Restore"));
         } else {
             LogAppWrite(QStringLiteral("Restore fallito"));
-            MsgBox(QStringLiteral("Operazione Fallita !"), vbExclamation, QStringLiteral("Restore"));
+            MsgBox(avviso.isEmpty() ? QStringLiteral("Operazione Fallita !") : QStringLiteral("Operazione Fallita !\n") + avviso, vbExclamation,
+                   QStringLiteral("Restore"));
         }
         txtDBRestoreFilePathName->clear();
     });
@@ -377,7 +386,7 @@ bool frmBackUpRestore::DataBaseClone()
         Occupato occupato;
         // A failed restore leaves the temporary file, for a look at what was saved.
         return DataBaseCloneFile(mImpostazioni.server, mImpostazioni.login, mImpostazioni.password, source, nome,
-                                 ProgramFolder() + QStringLiteral("/TMP.BAK")) == EsitoClone::Riuscito;
+                                 ProgramFolder() + QStringLiteral("/TMP.BAK"), &mAvvisoCopia) == EsitoClone::Riuscito;
     });
 }
 
@@ -387,10 +396,13 @@ void frmBackUpRestore::cmdClona_Click()
         if (DataBaseScelto(QStringLiteral("Duplica DataBase")).isEmpty())
             return;
         LogAppWrite(QStringLiteral("Clona DB Avviato"));
+        mAvvisoCopia.clear();
         if (DataBaseClone()) {
             DBListLoadInContainer();
             LogAppWrite(QStringLiteral("Clona DB Completato"));
             MsgBox(QStringLiteral("Operazione Completata Correttamente !"), vbInformation, QStringLiteral("Duplica DataBase"));
+            if (!mAvvisoCopia.isEmpty())
+                MsgBox(mAvvisoCopia, vbExclamation, QStringLiteral("Duplica DataBase"));
         } else {
             LogAppWrite(QStringLiteral("Clona DB Fallito"));
             MsgBox(QStringLiteral("Operazione Fallita !"), vbExclamation, QStringLiteral("Duplica DataBase"));

@@ -52,6 +52,7 @@ private:
 
     Impostazioni mImpostazioni;
     bool mCaricata = false;
+    QString mAvvisoCopia;  // what the last copy's restore had to tell
 
     QLabel* lblServer;
     QTabWidget* TabDB;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <memory>
 #include <optional>
@@ -13,7 +12,6 @@
 
 
 #include "core/ConnectionStrings.h"
-#include "core/DbScripts.h"
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "core/Versione.h"
@@ -67,14 +65,6 @@ std::optional<Versione> versioneNumeri(const QString& testo)
     return Versione{a, b, c};
 }
 
-// What the updater keeps in each database: the packages applied to it. The same table as the
-// program's script 0067, made here for a database that has not had that script.
-const QString kAggiornamentiApplicati = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS AggiornamentiApplicati ("
-    "Versione text PRIMARY KEY CONSTRAINT AggiornamentiApplicati_Versione_larghezza CHECK (char_length(Versione) <= 40), "
-    "VersionePrecedente text NOT NULL, Pacchetto text NOT NULL, "
-    "DataApplicazione timestamp NOT NULL DEFAULT now())");
-
 QString attributoObbligatorio(const pugi::xml_node& nodo, const char* nome)
 {
     const pugi::xml_attribute a = nodo.attribute(nome);
@@ -82,20 +72,6 @@ QString attributoObbligatorio(const pugi::xml_node& nodo, const char* nome)
         throw Fallimento(QStringLiteral("Attributo \"%1\" mancante in <%2>").arg(QString::fromLatin1(nome), QString::fromUtf8(nodo.name())),
                          QStringLiteral("Load"));
     return QString::fromUtf8(a.value());
-}
-
-// A path of the package or of the installation named by the description: relative, and never
-// out of its folder.
-QString percorsoDentro(const QString& testo, const char* attributo)
-{
-    const QString t = testo.trimmed();
-    const bool fuori = t.startsWith(QLatin1Char('/')) || t.contains(QLatin1Char('\\')) || t.contains(QLatin1Char(':')) ||
-                       t.contains(QStringLiteral("$WINDIR$"), Qt::CaseInsensitive) ||
-                       t.split(QLatin1Char('/')).contains(QStringLiteral(".."));
-    if (fuori)
-        throw Fallimento(QStringLiteral("Percorso non ammesso in \"%1\": %2").arg(QString::fromLatin1(attributo), t),
-                         QStringLiteral("Load"));
-    return t;
 }
 
 bool documentoCarica(pugi::xml_document& doc, const QString& path)
@@ -114,11 +90,6 @@ QString CSQLSCript::SQL() const
 QString CVBSCript::Script() const
 {
     return testoFile(Src, "Script");
-}
-
-QStringList SqlPezzi(const QString& testo)
-{
-    return testo.trimmed().split(QStringLiteral("\r\nGO"), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
 bool VersioneMinore(const QString& a, const QString& b)
@@ -206,20 +177,19 @@ bool CPatch::LoadElements(StatoAggiornamento& stato)
             if (n.type() != pugi::node_element)
                 continue;
             CFile f;
-            f.SourceFileName = percorsoDentro(attributoObbligatorio(n, "src"), "src");
+            f.SourceFileName = PercorsoDelPacchetto(attributoObbligatorio(n, "src"), "src");
             f.ActiveX = attributoObbligatorio(n, "activeX") == QLatin1String("1");
-            const QString dst = percorsoDentro(attributoObbligatorio(n, "dst"), "dst");
+            const QString dst = PercorsoDelPacchetto(attributoObbligatorio(n, "dst"), "dst");
             f.SourceFilePath = p + QStringLiteral("/DATA/FILES");
             f.DestinationFilePath = dst.isEmpty() ? BasePath : BasePath + QLatin1Char('/') + dst.toUpper();
             Files.append(f);
         }
         stato.help = bool(radice.child("HELP"));
-        for (const pugi::xml_node& n : radice.child("sqlScripts").children())
-            if (n.type() == pugi::node_element)
-                SQLScripts.append({p + QStringLiteral("/DATA/SQLSCRIPTS/") + percorsoDentro(attributoObbligatorio(n, "src"), "src")});
+        for (const QString& script : PacchettoSqlLeggi(p).script)
+            SQLScripts.append({script});
         for (const pugi::xml_node& n : radice.child("vbScripts").children())
             if (n.type() == pugi::node_element)
-                VBScripts.append({p + QStringLiteral("/DATA/VBSCRIPTS/") + percorsoDentro(attributoObbligatorio(n, "src"), "src")});
+                VBScripts.append({p + QStringLiteral("/DATA/VBSCRIPTS/") + PercorsoDelPacchetto(attributoObbligatorio(n, "src"), "src")});
         return true;
     });
 }
@@ -269,29 +239,6 @@ bool CPatch::PatchIsApplicable(const QString& installata) const
     return PatchIsNewer(installata) && Versione{PrevMajor, PrevMinor, PrevRevision} == *v;
 }
 
-QString VersioneInstallataGet(const QString& cartellaInstallazione)
-{
-    QFile f(cartellaInstallazione + QStringLiteral("/VERSIONE"));
-    if (!f.exists())
-        return VersioneGet();
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return VersioneNormale(QString::fromUtf8(f.readLine(100)).trimmed());
-}
-
-QString VersioneNormale(const QString& testo)
-{
-    const std::optional<Versione> v = versioneNumeri(testo);
-    return v ? QStringLiteral("%1.%2.%3").arg(std::get<0>(*v)).arg(std::get<1>(*v)).arg(std::get<2>(*v)) : QString();
-}
-
-void VersioneInstallataSet(const QString& cartellaInstallazione, const QString& versione)
-{
-    QSaveFile f(cartellaInstallazione + QStringLiteral("/VERSIONE"));
-    if (!f.open(QIODevice::WriteOnly) || f.write((versione + QLatin1Char('\n')).toUtf8()) < 0 || !f.commit())
-        throw Fallimento(QStringLiteral("Impossibile scrivere il file ") + f.fileName(), QStringLiteral("Execute"));
-}
-
 QString CPatch::ReadmeGet() const
 {
     return testoFile(QDir::currentPath() + QStringLiteral("/DATA/README.TXT"), "ReadMeGet");
@@ -303,6 +250,33 @@ void CPatch::ConvertPropertyFiles(const QString& FilePathName) const
         if (QFileInfo::exists(FilePathName))
             CartellaScrivibile(FilePathName);
     });
+}
+
+PacchettoSql CPatch::Sql() const
+{
+    PacchettoSql p;
+    p.versione = Version();
+    p.applicabile = ApplicableVersion();
+    p.cartella = cartellaPacchetto();
+    p.nome = QFileInfo(p.cartella).fileName();
+    for (const CSQLSCript& s : SQLScripts)
+        p.script << s.Src;
+    return p;
+}
+
+void CPatch::ProgrammaPrepara(const QString& cartella, const QString& versione, const QString& installata, FinestraAggiornamento* Form)
+{
+    mPatchFile = cartella + QStringLiteral("/DATA/NevariPATCH.XML");
+    mForm = Form;
+    Files.clear();
+    SQLScripts.clear();
+    VBScripts.clear();
+    versioneParti(versione, Major, Minor, Revision);
+    versioneParti(installata, PrevMajor, PrevMinor, PrevRevision);
+    CFile programma;
+    programma.SourceFilePath = cartella;
+    programma.SourceFileName = QStringLiteral("Nevari");
+    Files.append(programma);
 }
 
 bool CPatch::Execute(StatoAggiornamento& stato)
@@ -323,18 +297,21 @@ bool CPatch::Execute(StatoAggiornamento& stato)
             QFile::remove(s.temporaneo);
     });
     return Procedura("Execute", false, [&] {
-        if (!stato.applicato && !flgVBIDE && flgDataBaseBackUp) {
-            QDir().mkpath(stato.cartellaInstallazione + QStringLiteral("/BackUp"));
-            const QString suffisso =
-                QStringLiteral("_ver_") + ApplicableVersion().replace(QLatin1Char('.'), QLatin1Char('_')) + QStringLiteral(".BAK");
-            if (!BackUpSelezionati(w, stato.cartellaInstallazione, suffisso))
-                return false;
+        // The scripts' tables are the program's: without its account nobody could give them.
+        if (flgSQLScripts && !SQLScripts.isEmpty() && DBUserName.isEmpty()) {
+            w.MsgAdd(QStringLiteral("Aggiornamento %1 non applicato: manca l'account dati (DBUsername) in %2")
+                         .arg(Version(), BasePath + QStringLiteral("/Nevari.XML")));
+            return false;
         }
+        if (!stato.applicato && !flgVBIDE && flgDataBaseBackUp && !BackUpPrimaDelPacchetto(w, stato.cartellaInstallazione))
+            return false;
         if (flgFiles) {
             w.Parziale(0, int(Files.size()));
             w.Descrizione(QStringLiteral("Copia dei file in corso ..."));
             int n = 0;
-            for (const CFile& f : Files) {
+            for (CFile f : Files) {
+                if (f.DestinationFilePath.isEmpty())
+                    f.DestinationFilePath = BasePath;
                 const QString sorgente = f.SourceFilePathName();
                 const QString destinazione = f.DestinationFilePathName();
                 const QString riga = QStringLiteral("FILE COPY: ") + sorgente + QStringLiteral(" AS ") + destinazione;
@@ -350,10 +327,26 @@ bool CPatch::Execute(StatoAggiornamento& stato)
                 w.MsgAdd(riga + QStringLiteral(" completata"));
             }
         }
+        const PacchettoSql pacchetto = Sql();
         if (flgSQLScripts) {
-            if (DBUserName.isEmpty() && !SQLScripts.isEmpty())
-                throw Fallimento(QStringLiteral("Account dati (DBUsername) mancante nel file di configurazione"), QStringLiteral("Execute"));
-            bool visitato = false;
+            int pezzi = 1;
+            OsservatorePacchetto righe;
+            righe.scriptInizio = [&](int i, int totale, const QString& src) {
+                w.Descrizione(QStringLiteral("Aggiornamento Database [%1/%2] in corso ...").arg(i).arg(totale));
+                w.MsgAdd(QStringLiteral("EXECUTE SQLScript: ") + src + QStringLiteral(" in corso..."));
+            };
+            righe.pezziContati = [&](int n) {
+                pezzi = std::max(1, n - 1);
+                w.Parziale(0, pezzi);
+            };
+            righe.pezzo = [&](int k, const QString& riga, bool fatto) {
+                if (fatto)
+                    w.Parziale(k, pezzi);
+                w.MsgAdd(QStringLiteral("EXECUTE SQL: ") + riga + (fatto ? QStringLiteral(" completata") : QStringLiteral(" in corso...")));
+            };
+            righe.scriptFine = [&](const QString& src) { w.MsgAdd(QStringLiteral("EXECUTE SQLScript: ") + src + QStringLiteral(" completato")); };
+            // A script that cannot be read counts as empty, reported under "SQL".
+            const auto testo = [](const QString& src) { return CSQLSCript{src}.SQL(); };
             std::vector<QString> nomi;
             for (const CDataBaseItem& db : DataBases) {
                 if (!db.Selected)
@@ -364,14 +357,8 @@ bool CPatch::Execute(StatoAggiornamento& stato)
                 Connection& cn = *aperta;
                 cn.openOrThrow(params);
                 cn.beginOrThrow();
-                // What the scripts make belongs to the database's owner, as the rest of it.
-                const QString owner = ScalarOrThrow(cn, QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
-                                                                       "WHERE datname = current_database()"))
-                                          .toString();
-                ExecOrThrow(cn, QStringLiteral("SET LOCAL ROLE ") + QuoteIdentifier(owner));
-                ExecOrThrow(cn, kAggiornamentiApplicati);
                 // A database that committed this package in a run that stopped before its files.
-                if (!ScalarOrThrow(cn, QStringLiteral("SELECT 1 FROM AggiornamentiApplicati WHERE Versione = ?"), {Version()}).isNull()) {
+                if (!PacchettoApplica(cn, pacchetto, db.DBName, DBUserName, righe, testo)) {
                     cn.rollback();
                     w.MsgAdd(QStringLiteral("DATABASE ") + db.DBName + QStringLiteral(": aggiornamento ") + Version() +
                              QStringLiteral(" già applicato"));
@@ -379,37 +366,6 @@ bool CPatch::Execute(StatoAggiornamento& stato)
                 }
                 aperte.push_back(std::move(aperta));
                 nomi.push_back(db.DBName);
-                const int totale = int(SQLScripts.size());
-                for (int i = 0; i < totale; ++i) {
-                    const CSQLSCript& s = SQLScripts.at(i);
-                    w.Descrizione(QStringLiteral("Aggiornamento Database [%1/%2] in corso ...").arg(i + 1).arg(totale));
-                    w.MsgAdd(QStringLiteral("EXECUTE SQLScript: ") + s.Src + QStringLiteral(" in corso..."));
-                    const QStringList pezzi = SqlPezzi(s.SQL());
-                    w.Parziale(0, std::max<int>(1, int(pezzi.size()) - 1));
-                    for (int k = 0; k < pezzi.size(); ++k) {
-                        visitato = true;
-                        const QString& pezzo = pezzi.at(k);
-                        if (pezzo.trimmed().isEmpty())
-                            continue;
-                        const QString riga = QStringLiteral("EXECUTE SQL: ") + QString(pezzo).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-                        w.MsgAdd(riga + QStringLiteral(" in corso..."));
-                        Query q(cn, pezzo);
-                        if (!q.exec()) {
-                            Failure f = q.failure();
-                            f.descrizione = db.DBName + QStringLiteral(", ") + s.Src + QStringLiteral(": ") + f.descrizione;
-                            throw f;
-                        }
-                        w.Parziale(k, std::max<int>(1, int(pezzi.size()) - 1));
-                        w.MsgAdd(riga + QStringLiteral(" completata"));
-                    }
-                    if (visitato)
-                        w.MsgAdd(QStringLiteral("EXECUTE SQLScript: ") + s.Src + QStringLiteral(" completato"));
-                }
-                // A table the scripts made is the program's too, and the backups' (made with the
-                // data account): the same rights as the program's own scripts give.
-                DataRolesRegrant(cn, DBUserName);
-                ExecOrThrow(cn, QStringLiteral("INSERT INTO AggiornamentiApplicati (Versione, VersionePrecedente, Pacchetto) VALUES (?, ?, ?)"),
-                            {Version(), ApplicableVersion(), QFileInfo(cartellaPacchetto()).fileName()});
             }
             // Every script ran on every database: only now does any of them keep its work.
             for (size_t i = 0; i < aperte.size(); ++i) {
@@ -417,6 +373,9 @@ bool CPatch::Execute(StatoAggiornamento& stato)
                 w.DatabaseConfermato(nomi[i]);
             }
         }
+        // Kept before the version is recorded: a database restored later from an older backup
+        // gets it from here.
+        PacchettoConserva(stato.cartellaInstallazione, pacchetto);
         for (const Scritto& s : scritti)
             FileRinomina(s.temporaneo, s.destinazione);
         scritti.clear();
@@ -453,6 +412,33 @@ bool CPatch::BackUpSelezionati(FinestraAggiornamento& w, const QString& cartella
     return true;
 }
 
+bool CPatch::BackUpPrimaDelPacchetto(FinestraAggiornamento& w, const QString& cartellaInstallazione) const
+{
+    const QString suffisso =
+        QStringLiteral("_ver_") + ApplicableVersion().replace(QLatin1Char('.'), QLatin1Char('_')) + QStringLiteral(".BAK");
+    CPatch daSalvare = *this;
+    for (CDataBaseItem& db : daSalvare.DataBases) {
+        if (!db.Selected)
+            continue;
+        const QString file = cartellaInstallazione + QStringLiteral("/BackUp/") + db.DBName + suffisso;
+        const QString riga = QStringLiteral("DATABASE BackUp: ") + db.DBName + QStringLiteral(" into ") + file;
+        ConnectionParams params = ConnectionStringGet(DBServerName, DBAdminUserName, DBAdminPassword);
+        params.database = db.nomeReale;
+        Connection cn;
+        cn.openOrThrow(params);
+        const bool registrato = PacchettoRegistrato(cn, Version());
+        cn.close();
+        // The copy of before the package is taken once: a run that completes a stopped one finds it,
+        // or finds the package already in the database, whose copy now would hold the package.
+        if (QFileInfo::exists(file) || registrato) {
+            w.MsgAdd(riga + (registrato ? QStringLiteral(" non eseguito: il database ha già l'aggiornamento ") + Version()
+                                        : QStringLiteral(" non eseguito: la copia di prima dell'aggiornamento c'è già")));
+            db.Selected = false;
+        }
+    }
+    return daSalvare.BackUpSelezionati(w, cartellaInstallazione, suffisso);
+}
+
 bool DataBaseList(const QString& server, const QString& user, const QString& password, QList<CDataBaseItem>& list)
 {
     list.clear();
@@ -461,7 +447,7 @@ bool DataBaseList(const QString& server, const QString& user, const QString& pas
                            nomi))
         return false;
     for (const QString& nome : nomi)
-        if (nome.toUpper().startsWith(QLatin1String("NEV")))
+        if (DatabaseAggiornato(nome))
             list.append({nome.toUpper(), nome, false});
     return true;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "maintenance/AggiornamentiApplicati.h"
+
 // One update package: a folder below the installation's "Aggiornamenti" holding
 // DATA/NevariPATCH.XML, the files to install (DATA/FILES, help pages in DATA/FILES/HELP) and
 // the SQL scripts (DATA/SQLSCRIPTS). The description names what goes where:
@@ -21,9 +23,9 @@
 // A package is applied only on the installation of its "applicableOn" and only when it brings
 // a newer version: an archive signed long ago cannot take the installation back. Each database
 // records, in AggiornamentiApplicati, the packages applied to it in the package's own
-// transaction, and the installation its version in the file VERSIONE once the package's files
-// are in place: a run stopped anywhere is completed by the next one from the kept package,
-// without running a script twice.
+// transaction; the installation keeps the package (AggiornamentiApplicati.h) and records its
+// version in the file VERSIONE once the package's files are in place: a run stopped anywhere is
+// completed by the next one from the package's folder, without running a script twice.
 
 class FinestraAggiornamento;
 
@@ -64,9 +66,6 @@ struct CDataBaseItem {
     bool Selected = false;
 };
 
-// The pieces of a script: cut at every CR LF followed by "GO" (upper case), which goes.
-QStringList SqlPezzi(const QString& testo);
-
 // A version folder's name compared part by part as numbers ("1.10" after "1.9").
 bool VersioneMinore(const QString& a, const QString& b);
 
@@ -89,6 +88,10 @@ public:
 
     // Prepares the object for the package of that description; the result of Load.
     bool Initialize(const QString& CmdLine, const QString& PatchFilePathName, FinestraAggiornamento* Form);
+    // Prepares the object for a folder that holds only the program, of version versione: a
+    // package that brings it from the installed version, with the program as its one file and
+    // nothing to run on the databases. EXEFilePathName and ConfigLoad follow, as for a package.
+    void ProgrammaPrepara(const QString& cartella, const QString& versione, const QString& installata, FinestraAggiornamento* Form);
     bool Load();
     // The main program's path; BasePath becomes its folder. Throws a Failure when the file is
     // not the main program.
@@ -109,16 +112,24 @@ public:
     // the files beside the old ones under temporary names, the scripts on every selected
     // database that does not have the package yet, each in one open transaction that also
     // gives the data account its rights and records the package, the commits once every script
-    // has run, and only then the files put in place, the help pages copied and the installed
-    // version recorded. A failure before the commits undoes what it can (the transactions, the
-    // temporary files): the installation and the databases stay as they were before the
-    // package. After the commits only the file step is left, which the next run completes.
+    // has run, and only then the package kept by the installation, the files put in place, the
+    // help pages copied and the installed version recorded. A failure before the commits undoes
+    // what it can (the transactions, the temporary files): the installation and the databases
+    // stay as they were before the package. After the commits only the file step is left, which
+    // the next run completes. A package with scripts needs the data account (DBUsername) of the
+    // configuration: without it nothing is done, and the line says why.
     bool Execute(StatoAggiornamento& stato);
 
     // Backs up every selected database into <cartellaInstallazione>/BackUp/ as its name followed
     // by suffisso, each with its lines in w ("in corso...", then "completato" or "fallito...");
     // the folder is made for the first selected database. False at the first failed backup.
     bool BackUpSelezionati(FinestraAggiornamento& w, const QString& cartellaInstallazione, const QString& suffisso) const;
+    // The backups before the package ("_ver_" and its "applicableOn"): the way back to the
+    // databases as they were before it, so made once: a database that already records the
+    // package is not backed up again under that name, and an existing file is never replaced.
+    bool BackUpPrimaDelPacchetto(FinestraAggiornamento& w, const QString& cartellaInstallazione) const;
+    // The package as the databases and the installation's kept packages need it.
+    PacchettoSql Sql() const;
 
 private:
     QString cartellaPacchetto() const;
@@ -148,14 +159,3 @@ public:
     virtual void DatabaseConfermato(const QString& nome) { (void)nome; }
     virtual void FileAlPosto() {}
 };
-
-// The installed version: the first line of VERSIONE in the installation folder ("1.0.2"), which
-// the build writes beside the program and the updater after each package; without the file, the
-// version this updater was built with (the program's, built with it). Empty when the file does
-// not hold three whole numbers.
-QString VersioneInstallataGet(const QString& cartellaInstallazione);
-// A version as three whole numbers without leading zeros ("1.29.0018" gives "1.29.18"); empty
-// when the text does not begin with three.
-QString VersioneNormale(const QString& testo);
-// Writes VERSIONE whole or not at all (a new file renamed over the old). Throws a Failure.
-void VersioneInstallataSet(const QString& cartellaInstallazione, const QString& versione);

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "core/Versione.h"
+#include "maintenance/AggiornamentiApplicati.h"
 #include "platform/Confine.h"
 
 namespace {
@@ -86,6 +88,32 @@ void CartellaCopia(const QString& da, const QString& a)
                 throw guasto(QStringLiteral("Impossibile creare la cartella "), destinazione);
         } else if (fi.isFile()) {
             FileSostituisci(fi.filePath(), destinazione);
+        }
+    }
+}
+
+QString ProgrammaVersione(const QString& eseguibile)
+{
+    const QByteArray prefisso = VersionePrefissoNelFile();
+    QFile f(eseguibile);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    // Read a block at a time, each with the end of the one before, so that no mark is cut in two.
+    constexpr qsizetype kCoda = 64;
+    QByteArray dati;
+    for (;;) {
+        const QByteArray blocco = f.read(1 << 20);
+        if (blocco.isEmpty())
+            return QString();
+        dati = dati.right(prefisso.size() + kCoda) + blocco;
+        for (qsizetype da = dati.indexOf(prefisso); da >= 0; da = dati.indexOf(prefisso, da + 1)) {
+            const qsizetype inizio = da + prefisso.size();
+            const qsizetype fine = dati.indexOf('\n', inizio);
+            if (fine < 0 || fine - inizio > 40)
+                continue;
+            const QString versione = VersioneNormale(QString::fromLatin1(dati.mid(inizio, fine - inizio)));
+            if (!versione.isEmpty())
+                return versione;
         }
     }
 }

@@ -26,3 +26,7 @@ void CartellaCopia(const QString& da, const QString& a);
 
 // Replaces the file by a copy of sorgente through a temporary file beside it, keeping its mode.
 void FileSostituisci(const QString& sorgente, const QString& destinazione);
+
+// The version a program file carries (VersionePrefissoNelFile), read without running it; empty
+// when the file carries none (another program, or one made before it did).
+QString ProgrammaVersione(const QString& eseguibile);

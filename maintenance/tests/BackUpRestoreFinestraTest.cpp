@@ -29,6 +29,7 @@
 #include "maintenance/DataBaseAdmin.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/frmBackUpRestore.h"
+#include "maintenance/tests/AggiornamentiProva.h"
 #include "maintenance/tests/SequenzeProva.h"
 #include "platform/MsgBox.h"
 #include "tests/support/AlLavoro.h"
@@ -211,6 +212,10 @@ TEST_F(BackUpRestoreFinestraTest, UnRestoreCheNonPuoRiuscireNonCreaNulla)
          ProgramTitle() + QStringLiteral(": ") + DatabaseNameError(QStringLiteral("Nevari_pro va")), {}},
         {"un file troncato", tronco, QStringLiteral("prova"), QStringLiteral("Restore Database: Impossibile completare l'operazione."),
          QStringLiteral("Nevari_prova")},
+        {"un file che non c'è", cartella + QStringLiteral("/NESSUNO.BAK"), QStringLiteral("prova"),
+         QStringLiteral("Restore Database: Impossibile completare l'operazione.\nIl file di BackUp ") + cartella +
+             QStringLiteral("/NESSUNO.BAK non esiste."),
+         QStringLiteral("Nevari_prova")},
     };
     apri(restore(), [&](frmBackUpRestore* w) {
         for (const auto& c : casi) {
@@ -227,6 +232,50 @@ TEST_F(BackUpRestoreFinestraTest, UnRestoreCheNonPuoRiuscireNonCreaNulla)
     EXPECT_TRUE(ErrorLogLast().contains(QLatin1String("DataBaseRestore")));
     EXPECT_FALSE(ErrorLogText().contains(TestServer::adminPassword()));
     EXPECT_TRUE(logOperazione(QStringLiteral("RESTORE")).isEmpty());
+}
+
+TEST_F(BackUpRestoreFinestraTest, UnRestoreEUnaDuplicaPortanoIlDatabaseAllaVersioneDellInstallazione)
+{
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString file = cartella + QStringLiteral("/VECCHIO.BAK");
+    ASSERT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), db->name(), file));
+    // The installation went from 1.0.0 to 1.0.2 through two packages; the backup is of before.
+    AggiornamentiConservatiScrivi(folder(), QStringLiteral("1.0.0"),
+                                  {{QStringLiteral("1.0.1"), QStringLiteral("1.0.0"), QStringLiteral("CREATE TABLE agg_finestra (x int)")},
+                                   {QStringLiteral("1.0.2"), QStringLiteral("1.0.1"), QStringLiteral("INSERT INTO agg_finestra VALUES (2)")}},
+                                  QStringLiteral("1.0.2"));
+    const auto versioni = [&](const QString& database) {
+        ConnectionPool::closeIdle(database);
+        Connection d(come(database, true));
+        return ScalarOrThrow(d, QStringLiteral("SELECT string_agg(Versione, ',' ORDER BY Versione) || ':' || "
+                                               "(SELECT string_agg(x::text, ',') FROM agg_finestra) FROM AggiornamentiApplicati"))
+            .toString();
+    };
+    apri(restore(), [&](frmBackUpRestore* w) {
+        w->txtDBRestoreFilePathName->setText(file);
+        w->cboDBRestoreName->setEditText(QStringLiteral("prova"));
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+    });
+    EXPECT_EQ(ultimo(), std::string("Restore Database: Operazione completata correttamente"));
+    EXPECT_EQ(versioni(QStringLiteral("Nevari_prova")), QStringLiteral("1.0.1,1.0.2:2"));
+
+    // A copy is brought to the installation's version as a restore is: with the first kept
+    // package gone, the copy is made and the window says what it lacks.
+    QDir(folder() + QStringLiteral("/AggiornamentiApplicati/1.0.1")).removeRecursively();
+    ASSERT_TRUE(DataBaseRestore(TestServer::server(), TestServer::adminUser(), TestServer::adminPassword(), file,
+                                QStringLiteral("Nevari_gia_") + suffisso));
+    togli(QStringLiteral("Nevari_prova"));
+    MsgBoxScript::installInput({QStringLiteral("copia_") + suffisso});
+    apri(backUp(), [&](frmBackUpRestore* w) {
+        w->cboDataBaseNevari->setCurrentIndex(w->cboDataBaseNevari->findText((QStringLiteral("Nevari_gia_") + suffisso).toUpper()));
+        ASSERT_GE(w->cboDataBaseNevari->currentIndex(), 0);
+        QTest::mouseClick(w->cmdClone, Qt::LeftButton);
+    });
+    EXPECT_EQ(ultimo(), (QStringLiteral("Duplicazione DataBase: Al database Nevari_copia_") + suffisso +
+                         QStringLiteral(" manca l'aggiornamento dalla versione 1.0.0 alla versione 1.0.1, che l'installazione non conserva: "
+                                        "non sono applicati neppure 1.0.2."))
+                            .toStdString());
+    EXPECT_TRUE(esiste(QStringLiteral("Nevari_copia_") + suffisso));
 }
 
 TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
@@ -318,6 +367,47 @@ TEST_F(BackUpRestoreFinestraTest, LaDuplicaLaCompattazioneEdElimina)
         EXPECT_FALSE(w->cmdDelete->isVisibleTo(w));
         EXPECT_TRUE(w->cmdCompact->isVisibleTo(w));
     });
+}
+
+TEST_F(BackUpRestoreFinestraTest, EliminaNonTogliUnDatabaseSuCuiLavoraUnAltraPostazione)
+{
+    const QString copia = QStringLiteral("Nevari_copia_") + suffisso;
+    {
+        Connection cn(TestServer::master());
+        ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(copia) + QStringLiteral(" TEMPLATE ") +
+                            QuoteIdentifier(TestServer::templateName()));
+    }
+    // Another workstation works in the copy: two sessions of the program's data account.
+    auto altra = std::make_unique<Connection>(come(copia, true));
+    auto seconda = std::make_unique<Connection>(come(copia, true));
+    ASSERT_TRUE(altra->isOpen() && seconda->isOpen());
+    MsgBoxScript::install({vbYes, vbOK, vbYes, vbOK, vbYes, vbOK});
+    apri(backUp(), [&](frmBackUpRestore* w) {
+        const auto scegli = [&] {
+            w->cboDataBaseNevari->setCurrentIndex(w->cboDataBaseNevari->findText(copia.toUpper()));
+            ASSERT_GE(w->cboDataBaseNevari->currentIndex(), 0);
+        };
+        scegli();
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(ultimo(), (QStringLiteral("Eliminazione DataBase: Impossibile completare l'operazione.\nIl database ") + copia +
+                             QStringLiteral(" è in uso: 2 sessioni aperte."))
+                                .toStdString());
+        EXPECT_TRUE(esiste(copia));
+        // Its sessions go on.
+        EXPECT_EQ(ScalarOrThrow(*altra, QStringLiteral("SELECT count(*) FROM Prodotti")).toInt() >= 0, true);
+        seconda.reset();
+        scegli();
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(ultimo(), (QStringLiteral("Eliminazione DataBase: Impossibile completare l'operazione.\nIl database ") + copia +
+                             QStringLiteral(" è in uso: 1 sessione aperta."))
+                                .toStdString());
+        EXPECT_TRUE(esiste(copia));
+        altra.reset();
+        scegli();
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(ultimo(), std::string("Eliminazione DataBase: Operazione completata correttamente"));
+    });
+    EXPECT_FALSE(esiste(copia));
 }
 
 TEST_F(BackUpRestoreFinestraTest, IlBackUpProgrammatoPartePocoDopoLApertura)

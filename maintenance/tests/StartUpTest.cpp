@@ -17,6 +17,7 @@
 #include "core/WindowRegistry.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/frmStartUp.h"
+#include "maintenance/tests/AggiornamentiProva.h"
 #include "parties/PartiesWindows.h"
 #include "parties/frmSoggetto.h"
 #include "platform/Clock.h"
@@ -161,6 +162,38 @@ TEST_F(StartUpTest, SenzaPasswordDiInstallazioneNienteRipristino)
     w->close();
     Connection master({gDBServerName, "postgres", gDBAdminUsername, gDBAdminPassword});
     EXPECT_TRUE(ScalarOrThrow(master, "SELECT 1 FROM pg_database WHERE lower(datname) = 'nevari_2024'").isNull());
+}
+
+// The starter database is a backup of when the installation was made: it gets the updates the
+// installation has had since. A starter backup that is not there is named.
+TEST_F(StartUpTest, IlDatabaseInizialeRiceveGliAggiornamentiDellInstallazioneEUnFileMancanteSiNomina)
+{
+    versoServerVuoto();
+    const QString iniziale = folder() + "/BACKUP/NEVARISTARTUP.BAK";
+    ASSERT_TRUE(QFile::rename(iniziale, folder() + "/BACKUP/altrove.BAK"));
+    frmStartUp* w = mostra();
+    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Impossibile completare l'operazione.\nIl file di BackUp " + iniziale + " non esiste.");
+    EXPECT_EQ(w->CurrentStep, 0);
+
+    ASSERT_TRUE(QFile::rename(folder() + "/BACKUP/altrove.BAK", iniziale));
+    AggiornamentiConservatiScrivi(folder(), "0.9.0", {{"1.0.0", "0.9.0", "CREATE TABLE agg_avvio (x int); INSERT INTO agg_avvio VALUES (7)"}},
+                                  "1.0.0");
+    MsgBoxScript::clearShown();
+    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+    EXPECT_EQ(MsgBoxScript::shown().at(0).text, "Operazione completata correttamente");
+    EXPECT_EQ(w->CurrentStep, 1);
+    {
+        Connection dati(sulNuovo(false));
+        ASSERT_TRUE(dati.isOpen());
+        EXPECT_EQ(ScalarOrThrow(dati, "SELECT x FROM agg_avvio").toInt(), 7);
+    }
+    w->close();
+    ConnectionPool::closeIdle();
+    Connection master({gDBServerName, "postgres", gDBAdminUsername, gDBAdminPassword});
+    ExecOrThrow(master, "DROP DATABASE \"Nevari_2024\" WITH (FORCE)");
 }
 
 TEST_F(StartUpTest, UnServerSenzaDatabaseVieneConfiguratoFinoAllaFine)

@@ -18,6 +18,8 @@
 
 #include "core/Logs.h"
 #include "maintenance/BackUpRegole.h"
+#include "maintenance/DataBaseAdmin.h"
+#include "maintenance/tests/AggiornamentiProva.h"
 #include "platform/MsgBox.h"
 #include "restore/Kambrel.h"
 #include "restore/frmBackUpRestore.h"
@@ -431,6 +433,11 @@ TEST_F(KambrelTest, UnDatabaseSalvatoERipristinatoSottoAltroNomeHaLeStesseRigheE
     EXPECT_EQ(DatiProva::Impronta(Di(copia)), prima);
     EXPECT_GE(c<QComboBox>("cboDBRestoreName")->findData(copia), 0);
     EXPECT_GE(c<QComboBox>("cboDBBackupName")->findText(copia.toUpper()), 0);
+    // The boxes show the database just restored, not the first of the lists.
+    ASSERT_NE(c<QComboBox>("cboDBRestoreName")->findData(copia), 0);
+    EXPECT_EQ(c<QComboBox>("cboDBRestoreName")->currentData().toString(), copia);
+    EXPECT_EQ(c<QComboBox>("cboDBBackupName")->currentData().toString(), copia);
+    EXPECT_FALSE(c<QLabel>("lblDataBaseSize")->text().isEmpty());
     {
         // The program's data login works in the copy as in the original.
         Connection dati(Di(copia, true));
@@ -488,6 +495,55 @@ TEST_F(KambrelTest, UnDatabaseSalvatoERipristinatoSottoAltroNomeHaLeStesseRigheE
 
     EXPECT_FALSE(AppLogLines().join(QLatin1Char('\n')).contains(s.adminPassword));
     EXPECT_EQ(ErrorLogCount(), 0);
+}
+
+TEST_F(KambrelTest, UnRipristinoPortaIlDatabaseDelNegozioAllaVersioneDellInstallazioneODiceCosaGliManca)
+{
+    FaiNegozio();
+    const QString cartella = folder() + QStringLiteral("/BACKUP"), file = cartella + QStringLiteral("/VECCHIO.BAK");
+    QDir().mkpath(cartella);
+    ASSERT_TRUE(DataBaseBackUpFile(s.server, s.adminUser, s.adminPassword, negozio, file));
+    // The tool lies beside the program, whose installation went from 2.0.0 to 2.0.2.
+    AggiornamentiConservatiScrivi(folder(), QStringLiteral("2.0.0"),
+                                  {{QStringLiteral("2.0.1"), QStringLiteral("2.0.0"), QStringLiteral("CREATE TABLE agg_kambrel (x int)")},
+                                   {QStringLiteral("2.0.2"), QStringLiteral("2.0.1"), QStringLiteral("INSERT INTO agg_kambrel VALUES (2)")}},
+                                  QStringLiteral("2.0.2"));
+    const QString nevari = QStringLiteral("NEVARI_RIPRISTINO");
+    Apri();
+    const auto ripristina = [&] {
+        MsgBoxScript::clearShown();
+        c<QLineEdit>("txtDBRestoreFilePathName")->setText(file);
+        c<QComboBox>("cboDBRestoreName")->setEditText(nevari);
+        Clic("cmdRestore");
+        QStringList testi;
+        for (const MsgBoxShown& m : MsgBoxScript::shown())
+            testi << m.text;
+        return testi;
+    };
+    EXPECT_EQ(ripristina(), QStringList{QStringLiteral("Operazione Completata Correttamente !")});
+    EXPECT_EQ(c<QComboBox>("cboDBRestoreName")->currentData().toString(), nevari);
+    {
+        Connection dati(Di(nevari, true));
+        EXPECT_EQ(ScalarOrThrow(dati, QStringLiteral("SELECT x FROM agg_kambrel")).toInt(), 2);
+    }
+    ConnectionPool::closeIdle(nevari);
+    // Without the last one kept: restored, and the tool says what the database lacks.
+    QDir(folder() + QStringLiteral("/AggiornamentiApplicati/2.0.2")).removeRecursively();
+    EXPECT_EQ(ripristina(), (QStringList{QStringLiteral("Operazione Completata Correttamente !"),
+                                         QStringLiteral("Al database NEVARI_RIPRISTINO manca l'aggiornamento dalla versione 2.0.1 alla "
+                                                        "versione 2.0.2, che l'installazione non conserva.")}));
+    EXPECT_EQ(UltimoTitolo(), QStringLiteral("Restore"));
+    {
+        Connection a(Di(nevari));
+        EXPECT_EQ(ScalarOrThrow(a, QStringLiteral("SELECT count(*) FROM agg_kambrel")).toInt(), 0);
+    }
+    // A database of another name is the tool's own business: none of the program's updates.
+    c<QLineEdit>("txtDBRestoreFilePathName")->setText(file);
+    c<QComboBox>("cboDBRestoreName")->setEditText(copia);
+    Clic("cmdRestore");
+    EXPECT_EQ(UltimoMessaggio(), QStringLiteral("Operazione Completata Correttamente !"));
+    Connection a(Di(copia));
+    EXPECT_FALSE(ScalarOrThrow(a, QStringLiteral("SELECT to_regclass('agg_kambrel') IS NOT NULL")).toBool());
 }
 
 TEST_F(KambrelTest, DuplicaCompattaEdEliminaAgisconoSulDatabaseSceltoNellAlbero)

@@ -1,5 +1,5 @@
-// The updater on a PostgreSQL server of its own: it applies its packages to every NEV database of
-// the server, so it must not see the databases of the other tests.
+// The updater's packages, folders and runs.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,155 +21,12 @@
 #include "tests/support/DatiProva.h"
 #include "tests/support/TestServer.h"
 #include "updater/CPatch.h"
+#include "updater/CartelleAggiornamento.h"
 #include "updater/Installazione.h"
 #include "updater/frmSelezionaNevari.h"
+#include "updater/tests/UpdaterProva.h"
 
 namespace {
-
-const bool kServerProprio = [] {
-    qunsetenv("NEVARI_TEST_STATE");
-    return true;
-}();
-
-const QStringList kDatabases = {QStringLiteral("NEV2003"), QStringLiteral("nevdati"), QStringLiteral("prova")};
-
-struct Righe : FinestraAggiornamento {
-    QStringList righe;
-    std::function<void(const QString&)> dopoFile;
-    std::function<void(const QString&)> dopoCommit;
-    std::function<void()> dopoFileAlPosto;
-    void MsgAdd(const QString& t) override { righe << t; }
-    void FileScritto(const QString& t) override
-    {
-        if (dopoFile)
-            dopoFile(t);
-    }
-    void DatabaseConfermato(const QString& nome) override
-    {
-        if (dopoCommit)
-            dopoCommit(nome);
-    }
-    void FileAlPosto() override
-    {
-        if (dopoFileAlPosto)
-            dopoFileAlPosto();
-    }
-};
-
-void scrivi(const QString& path, const QByteArray& dati, QFileDevice::Permissions modo = {})
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(dati);
-    f.close();
-    if (modo)
-        f.setPermissions(modo);
-}
-
-QByteArray leggi(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<mancante>");
-}
-
-const QFileDevice::Permissions kEseguibile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup;
-
-ConnectionParams verso(const QString& db)
-{
-    ConnectionParams p = TestServer::master();
-    p.database = db;
-    return p;
-}
-
-ConnectionParams comeDati(const QString& db)
-{
-    return {TestServer::server(), db, TestServer::dataUser(), TestServer::dataPassword()};
-}
-
-QVariant valore(const ConnectionParams& p, const QString& sql)
-{
-    Connection cn;
-    cn.openOrThrow(p);
-    return ScalarOrThrow(cn, sql);
-}
-
-bool esiste(const QString& db, const QString& tabella)
-{
-    Connection cn;
-    cn.openOrThrow(verso(db));
-    return ScalarOrThrow(cn, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {tabella}).toBool();
-}
-
-class UpdaterTest : public ProgramFolderTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        Connection cn;
-        cn.openOrThrow(TestServer::master());
-        for (const QString& db : kDatabases)
-            ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(db) + QStringLiteral(" TEMPLATE ") +
-                                QuoteIdentifier(TestServer::templateName()));
-    }
-
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Clock::set([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
-        MsgBoxScript::install();
-        inst = folder() + QStringLiteral("/negozio/Nevari");
-        scrivi(inst + QStringLiteral("/Nevari"), "#!/bin/sh\necho vecchio\n", kEseguibile);
-        WriteTestConfig(inst + QStringLiteral("/Nevari.XML"));
-        scrivi(inst + QStringLiteral("/VERSIONE"), "1.29.18\n");
-        // The databases are the suite's: each test starts with no package recorded in them.
-        for (const QString& db : kDatabases) {
-            Connection cn;
-            cn.openOrThrow(verso(db));
-            ExecOrThrow(cn, QStringLiteral("DELETE FROM AggiornamentiApplicati"));
-        }
-        stato = StatoIniziale(QString());
-        StatoEseguibileImposta(stato, inst + QStringLiteral("/Nevari"));
-    }
-
-    void TearDown() override
-    {
-        MsgBoxScript::uninstall();
-        Clock::set({});
-        ConnectionPool::closeIdle();
-        ProgramFolderTest::TearDown();
-    }
-
-    // A package folder below Aggiornamenti with its description and files.
-    QString pacchetto(const QString& nome, const QString& xml, const QMap<QString, QByteArray>& file = {})
-    {
-        const QString p = inst + QStringLiteral("/Aggiornamenti/") + nome;
-        scrivi(p + QStringLiteral("/DATA/NevariPATCH.XML"), xml.toUtf8());
-        for (auto it = file.begin(); it != file.end(); ++it)
-            scrivi(p + QStringLiteral("/DATA/") + it.key(), it.value());
-        return p + QStringLiteral("/DATA/NevariPATCH.XML");
-    }
-
-    // The install run in a child process, without the databases' backup, with the hooks that
-    // prepara sets on its window; the child's pid.
-    pid_t corsaInFiglio(const std::function<void(Righe&)>& prepara)
-    {
-        ConnectionPool::closeIdle();
-        const pid_t figlio = fork();
-        if (figlio == 0) {
-            stato.riga_comando = QStringLiteral("VBIDE");
-            CPatch patch;
-            Righe w;
-            prepara(w);
-            InstallazioneEsegui(stato, patch, w);
-            _exit(3);
-        }
-        return figlio;
-    }
-
-    QString inst;
-    StatoAggiornamento stato;
-};
 
 TEST_F(UpdaterTest, DescrizioneDelPacchetto)
 {
@@ -247,12 +104,6 @@ TEST_F(UpdaterTest, PezziDegliScriptEOrdineDelleVersioni)
     EXPECT_EQ(v, (QStringList{"1.9.0001", "1.9.0002", "1.10.0001", "1.29.0018"}));
 }
 
-QString descrizione(const QString& versione, const QString& applicabile, const QString& files, const QString& scripts)
-{
-    return QStringLiteral(R"(<NevariPatch newVersion="%1" applicableOn="%2"><files>%3</files><sqlScripts>%4</sqlScripts></NevariPatch>)")
-        .arg(versione, applicabile, files, scripts);
-}
-
 TEST_F(UpdaterTest, DuePacchettiSuOgniDatabase)
 {
     pacchetto(QStringLiteral("1.29.0019"),
@@ -307,18 +158,23 @@ TEST_F(UpdaterTest, DuePacchettiSuOgniDatabase)
 
 TEST_F(UpdaterTest, CartellaDellaCondivisioneInstallaIlProgramma)
 {
-    scrivi(inst + QStringLiteral("/Aggiornamenti/2.0.0/Nevari"), "#!/bin/sh\necho condiviso\n",
+    scrivi(inst + QStringLiteral("/Aggiornamenti/2.0.0/Nevari"), programma("condiviso", QStringLiteral("2.0.0")),
            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     CPatch patch;
     Righe w;
-    EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata);
-    EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho condiviso\n");
-    // The share's folder is named after the program's version.
+    EXPECT_EQ(InstallazioneEsegui(stato, patch, w), EsitoInstallazione::Completata) << w.righe.join('\n').toStdString();
+    EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), programma("condiviso", QStringLiteral("2.0.0")));
+    // The version the program carries.
     EXPECT_EQ(leggi(inst + QStringLiteral("/VERSIONE")), "2.0.0\n");
+    EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/Aggiornamenti/2.0.0")));
     QProcess p;
     p.start(inst + QStringLiteral("/Nevari"), {});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.readAllStandardOutput(), "condiviso\n");
+    // The program the build makes carries its version where the updater reads it.
+    EXPECT_EQ(ProgrammaVersione(QCoreApplication::applicationDirPath() + QStringLiteral("/Nevari")), VersioneGet());
+    EXPECT_EQ(ProgrammaVersione(QCoreApplication::applicationDirPath() + QStringLiteral("/NevariUpdate")), VersioneGet());
+    EXPECT_EQ(ProgrammaVersione(inst + QStringLiteral("/Nevari.XML")), QString());
 }
 
 TEST_F(UpdaterTest, UnoScriptFallitoLasciaTuttoComePrima)
@@ -359,23 +215,14 @@ TEST_F(UpdaterTest, UccisoDuranteLaCopiaDeiFile)
               descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"),
                           QStringLiteral(R"(<f src="grande.dat" activeX="0" dst=""/><f src="Nevari" activeX="0" dst=""/>)"), QString()),
               {{QStringLiteral("FILES/grande.dat"), grande}, {QStringLiteral("FILES/Nevari"), "#!/bin/sh\necho nuovo\n"}});
-    const QString segno = folder() + QStringLiteral("/scritto");
-    // The child only copies and waits to be killed.
-    const pid_t figlio = corsaInFiglio([&](Righe& w) {
-        w.dopoFile = [&](const QString&) {
-            QFile(segno).open(QIODevice::WriteOnly);
-            for (;;)
-                pause();
-        };
-    });
-    ASSERT_GE(figlio, 0);
-    for (int i = 0; i < 1200 && !QFileInfo::exists(segno); ++i)
-        usleep(100000);
-    EXPECT_TRUE(QFileInfo::exists(segno));
-    kill(figlio, SIGKILL);
-    int come = 0;
-    waitpid(figlio, &come, 0);
-    EXPECT_TRUE(WIFSIGNALED(come));
+    // The child copies the first file, says so, and is killed there.
+    stato.riga_comando = QStringLiteral("VBIDE");
+    {
+        CorsaFermata corsa(stato, [](Righe& w, CorsaFermata& c) { w.dopoFile = [&c](const QString&) { c.fermati(); }; });
+        ASSERT_TRUE(corsa.aspetta());
+        corsa.uccidi();
+        EXPECT_EQ(corsa.fine(), -1);
+    }
     EXPECT_EQ(leggi(inst + QStringLiteral("/Nevari")), "#!/bin/sh\necho vecchio\n");
     EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/grande.dat")));
     QProcess p;
@@ -433,25 +280,6 @@ TEST_F(UpdaterTest, DueErroriDelGiornoInUnSoloLog)
     EXPECT_EQ(MsgBoxScript::shown().last().icon, int(vbCritical));
 }
 
-// The sessions a stopped run left open end before the next run looks at their databases.
-void sessioniChiudi()
-{
-    ConnectionPool::closeIdle();
-    Connection cn;
-    cn.openOrThrow(TestServer::master());
-    ExecOrThrow(cn, QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
-                                   "WHERE datname IN ('NEV2003', 'nevdati') AND pid <> pg_backend_pid()"));
-}
-
-void nelleBasiDati(const QString& sql)
-{
-    for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
-        Connection cn;
-        cn.openOrThrow(verso(db));
-        ExecOrThrow(cn, sql);
-    }
-}
-
 TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
 {
     // NEV2003 is an older database: a table made in it later gets no rights by itself.
@@ -463,7 +291,13 @@ TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
     }
     pacchetto(QStringLiteral("1.29.0019"),
               descrizione(QStringLiteral("1.29.19"), QStringLiteral("1.29.18"), QString(), QStringLiteral(R"(<s src="1.sql"/>)")),
-              {{QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_letta (x int)\r\nGO\r\nINSERT INTO agg_letta VALUES (3)"}});
+              {{QStringLiteral("SQLSCRIPTS/1.sql"), "CREATE TABLE agg_letta (x int)\r\nGO\r\nINSERT INTO agg_letta VALUES (3)\r\nGO\r\n"
+                                                    // A schema of the package's own, with a key sequence and a function.
+                                                    "CREATE SCHEMA agg_proprio\r\nGO\r\n"
+                                                    "CREATE TABLE agg_proprio.voce (id serial, x int)\r\nGO\r\n"
+                                                    "CREATE FUNCTION agg_proprio.doppio(int) RETURNS int LANGUAGE sql AS 'SELECT $1 * 2'\r\nGO\r\n"
+                                                    "REVOKE EXECUTE ON FUNCTION agg_proprio.doppio(int) FROM PUBLIC\r\nGO\r\n"
+                                                    "INSERT INTO agg_proprio.voce (x) VALUES (4)"}});
     stato.riga_comando = QStringLiteral("VBIDE");
     CPatch patch;
     Righe w;
@@ -476,6 +310,14 @@ TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
     for (const QString& db : {QStringLiteral("NEV2003"), QStringLiteral("nevdati")}) {
         SCOPED_TRACE(db.toStdString());
         EXPECT_EQ(valore(comeDati(db), QStringLiteral("SELECT x FROM agg_letta")).toInt(), 3);
+        EXPECT_EQ(valore(comeDati(db), QStringLiteral("SELECT agg_proprio.doppio(x) FROM agg_proprio.voce")).toInt(), 8);
+        {
+            // The program writes there too, keys from the schema's sequence.
+            Connection d;
+            d.openOrThrow(comeDati(db));
+            EXPECT_EQ(ScalarOrThrow(d, QStringLiteral("INSERT INTO agg_proprio.voce (x) VALUES (5) RETURNING id")).toInt(), 2);
+            EXPECT_EQ(ExecOrThrow(d, QStringLiteral("DELETE FROM agg_proprio.voce WHERE x = 5")), 1);
+        }
         // The program's backup (the data account's), then a restore of it and a copy.
         const QString file = cartella + QLatin1Char('/') + db + QStringLiteral(".BAK");
         ASSERT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), db, file));
@@ -488,13 +330,14 @@ TEST_F(UpdaterTest, LaTabellaDiUnPacchettoSiLeggeColProgrammaEDaiSuoiBackUp)
         for (const QString& nuovo : {ripristinato, copia}) {
             SCOPED_TRACE(nuovo.toStdString());
             EXPECT_EQ(valore(comeDati(nuovo), QStringLiteral("SELECT x FROM agg_letta")).toInt(), 3);
+            EXPECT_EQ(valore(comeDati(nuovo), QStringLiteral("SELECT agg_proprio.doppio(x) FROM agg_proprio.voce")).toInt(), 8);
             EXPECT_TRUE(DataBaseBackUp(TestServer::server(), TestServer::dataUser(), TestServer::dataPassword(), nuovo,
                                        cartella + QLatin1Char('/') + nuovo + QStringLiteral(".BAK")));
             ConnectionPool::closeIdle(nuovo);
             ExecOrThrow(master, QStringLiteral("DROP DATABASE ") + QuoteIdentifier(nuovo) + QStringLiteral(" WITH (FORCE)"));
         }
     }
-    nelleBasiDati(QStringLiteral("DROP TABLE agg_letta"));
+    nelleBasiDati(QStringLiteral("DROP TABLE agg_letta; DROP SCHEMA agg_proprio CASCADE"));
     nelleBasiDati(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") +
                   QuoteIdentifier(TestServer::dataUser()));
 }
