@@ -16,6 +16,7 @@
 #include "core/Logs.h"
 #include "core/Procedura.h"
 #include "core/WindowRegistry.h"
+#include "maintenance/AggiornamentiApplicati.h"
 #include "shell/Impostazioni.h"
 #include "shell/ProgrammiEsterni.h"
 #include "platform/Failure.h"
@@ -30,6 +31,7 @@ const QString kPercorsoNonTrovato = QStringLiteral("76");
 const QString kFileNonTrovato = QStringLiteral("53");
 const QString kControlloFallito = QStringLiteral("SHA256");
 const QString kElencoIlleggibile = QStringLiteral("SHA256SUMS");
+const QString kNonPiuRecente = QStringLiteral("VERSIONE");
 
 using Somme = QHash<QString, QByteArray>;
 
@@ -169,6 +171,14 @@ bool AggiornamentoDaServer()
         const Somme somme = sommeLeggi(share + QStringLiteral("/SHA256SUMS"));
 
         const QString programFolder = ProgramFolder();
+        // The share's templates and updater are put in place here, before the updater checks the
+        // program: a share that is not newer than this installation brings nothing, so that an
+        // old share never puts back older files.
+        const QString installata = VersioneInstallataGet(programFolder);
+        if (!VersionePrecede(installata, versione))
+            throw Failure(kNonPiuRecente, QStringLiteral("la versione ") + versione + QStringLiteral(" del Server non è più recente della versione ") +
+                                              (installata.isEmpty() ? QStringLiteral("?") : installata) + QStringLiteral(" installata"),
+                          QStringLiteral("AggiornamentoDaServer"));
         QList<FileAggiornato> files;
         files.append({QStringLiteral("Nevari"), programFolder + QStringLiteral("/Aggiornamenti/") + versione + QStringLiteral("/Nevari"),
                       true, QString()});
@@ -211,6 +221,9 @@ bool AggiornamentoDaServer()
             MsgBox(QStringLiteral("Aggiornamento annullato: il file \"") + failure.descrizione +
                        QStringLiteral("\" del Server non corrisponde al codice di controllo indicato in SHA256SUMS."),
                    vbCritical, QStringLiteral("ATTENZIONE!"));
+        else if (failure.numero == kNonPiuRecente)
+            MsgBox(QStringLiteral("Aggiornamento annullato: ") + failure.descrizione + QStringLiteral("."), vbExclamation,
+                   QStringLiteral("ATTENZIONE!"));
         else if (failure.numero == kElencoIlleggibile)
             MsgBox(QStringLiteral("Aggiornamento annullato: l'elenco dei codici di controllo SHA256SUMS del Server non è leggibile."),
                    vbCritical, QStringLiteral("ATTENZIONE!"));

@@ -283,6 +283,34 @@ TEST_F(AggiornamentoTest, TheSameVersionTwiceReusesItsFolderAndTellsTheUpdateWin
     EXPECT_FALSE(updates->isVisible());
 }
 
+// A share that is not newer than the installation brings nothing: no template, no updater and no
+// program of an older or the same version are put in place, and the user is told both versions.
+TEST_F(AggiornamentoTest, AShareNotNewerThanTheInstallationChangesNothing)
+{
+    Share share{server->path() + "/share", folder() + "/avviato"};
+    share.completa();
+    const QString dir = postazione("postazione", share.path);
+    for (const char* versione : {"1.29.19", "1.3.0"}) {
+        SCOPED_TRACE(versione);
+        MsgBoxScript::clearShown();
+        AggiornamentoAvviatoReset();
+        scrivi(share.path + "/VERSIONE", QByteArray(versione) + "\n");
+        scrivi(dir + "/VERSIONE", "1.29.19\n");
+        EXPECT_FALSE(AggiornamentoDaServer());
+        EXPECT_EQ(leggi(dir + "/NevariUpdate"), "updater vecchio");
+        EXPECT_EQ(leggi(dir + "/Rpt/Report.rpt"), "report vecchio");
+        EXPECT_FALSE(QFileInfo::exists(dir + "/Rpt/Etichette/Scaffale.rpt"));
+        EXPECT_FALSE(QFileInfo::exists(dir + "/Aggiornamenti/" + versione));
+        ASSERT_EQ(MsgBoxScript::shown().size(), 1);
+        EXPECT_EQ(MsgBoxScript::shown()[0].text, QString("Aggiornamento annullato: la versione ") + versione +
+                                                     " del Server non è più recente della versione 1.29.19 installata.");
+    }
+    scrivi(share.path + "/VERSIONE", "1.29.19\n");
+    scrivi(dir + "/VERSIONE", "1.29.18\n");
+    EXPECT_TRUE(AggiornamentoDaServer());
+    EXPECT_EQ(leggi(dir + "/Rpt/Report.rpt"), "report nuovo");
+}
+
 TEST_F(AggiornamentoTest, WithoutTheSettingTheShareIsTheServersMountPoint)
 {
     struct Caso { const char* server; const char* cartella; };
