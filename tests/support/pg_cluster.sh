@@ -65,10 +65,23 @@ start)
   as_pg "$pgbin/initdb" -D "$data/pgdata" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
     --pwfile="$data/pwfile" -E UTF8 --locale=C.UTF-8 >"$data/initdb.log" 2>&1
   rm -f "$data/pwfile"
-  port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-  as_pg "$pgbin/pg_ctl" -D "$data/pgdata" -l "$data/server.log" -w \
-    -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
-    start >/dev/null
+  # A free port, probed and let go: another program may take it before the server binds it (a
+  # client's connection takes ports of the same range), so a refused start tries another.
+  started=
+  for attempt in 1 2 3 4 5; do
+    port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    if as_pg "$pgbin/pg_ctl" -D "$data/pgdata" -l "$data/server.log" -w \
+      -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+      start >/dev/null 2>&1; then
+      started=1
+      break
+    fi
+  done
+  if [ -z "$started" ]; then
+    echo "Il server PostgreSQL di prova non parte:" >&2
+    tail -n 20 "$data/server.log" >&2
+    exit 1
+  fi
   # The passwords go on standard input: a command line is readable by every local user.
   printf '\\set admin_pw %s\n\\set data_pw %s\n' "$admin_pw" "$data_pw" |
     cat - "$top/scripts/db_accounts.sql" |
