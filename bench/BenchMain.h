@@ -150,6 +150,24 @@ void RicercheInTurno(benchmark::State& state, int ricerche, std::initializer_lis
     state.counters["rapporto"] = double(totaleMisura) / double(totalePavimento > 0 ? totalePavimento : 1);
 }
 
+// Whether a search and its floor were planned alike over their runs: each statement whose text
+// holds one of the marks, on the pooled connection they ran on (the last one given back), ran
+// with a plan made for its values every time. One that went over to the server's generic plan
+// would set two plans side by side from its sixth run: the benchmark stops on an error.
+inline void PianiPerValoriVerifica(benchmark::State& state, std::initializer_list<const char*> marche)
+{
+    Connection cn(DataConnectionString());
+    for (const char* marca : marche) {
+        const PianiTenuti p = PianiTenutiLeggi(cn, QString::fromLatin1(marca));
+        if (p.statement == 0 || p.generici > 0 || p.perValori == 0) {
+            state.SkipWithError((std::string("piani diversi per \"") + marca + "\": " + std::to_string(p.statement) + " statement, " +
+                                 std::to_string(p.generici) + " esecuzioni con il piano generico")
+                                    .c_str());
+            return;
+        }
+    }
+}
+
 // Runs the program's benchmarks on one private database: prepara fills it (with the program
 // folder's path for files), then the benchmarks run, then riepiloga prints the ratios and the
 // figures of each run follow. Fails when a benchmark stopped on an error.

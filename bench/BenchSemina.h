@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Connection.h"
+#include "platform/Transazione.h"
 
 namespace Semina {
 
@@ -165,6 +166,15 @@ inline int RigheLette(Connection& cn, const QString& sql, const QVariantList& va
     }
     benchmark::DoNotOptimize(letti);
     return n;
+}
+
+// The same reading planned for its values at every run, as the program plans the searches whose
+// best plan depends on their values (PianiPerValori): the floor beside such a search. Kept on
+// the pooled connection as it is, it would go over to the server's generic plan from its sixth
+// run while the search beside it never does.
+inline int RigheLettePerValori(Connection& cn, const QString& sql, const QVariantList& valori, int colonne)
+{
+    return PianiPerValori(cn, [&] { return RigheLette(cn, sql, valori, colonne); });
 }
 
 }  // namespace Semina

@@ -45,14 +45,15 @@ void seed(Connection& cn)
     Semina::Esegui(cn, {"ANALYZE DocumentiRighe, Documenti, TipiDocumento, Uscite, Prodotti, IVA, Soggetti"});
 }
 
-// One grouped query over the same sales, read over the driver.
+// One grouped query over the same sales, read over the driver, planned for its values at every
+// run as the list under the minimum is.
 void Pavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
     for (auto _ : state)
-        if (Semina::RigheLette(cn, QStringLiteral("SELECT idProd, sum(QTA) FROM vRegistriVendita WHERE DataOraVendita < ? GROUP BY idProd"),
-                               {QDateTime(QDate::currentDate().addDays(1), QTime(0, 0))}, 2) != kProdotti)
+        if (Semina::RigheLettePerValori(cn, QStringLiteral("SELECT idProd, sum(QTA) FROM vRegistriVendita WHERE DataOraVendita < ? GROUP BY idProd"),
+                                         {QDateTime(QDate::currentDate().addDays(1), QTime(0, 0))}, 2) != kProdotti)
             state.SkipWithError("wrong row count");
     state.SetItemsProcessed(state.iterations() * kRighe);
 }

@@ -25,6 +25,13 @@ const QDate kDal(2023, 6, 13);
 const QDate kAl(2024, 6, 12);
 const QString kPavimentoSql = QStringLiteral("SELECT IDUscita, PrezzoCopertina, PrezzoNetto, SUM(Qta) FROM DocumentiRighe "
                                              "WHERE DataOraVendita >= ? AND DataOraVendita < ? GROUP BY IDUscita, PrezzoCopertina, PrezzoNetto");
+// The floor is planned as the register's own statement is: for its period at every run. (Not
+// with the register's larger work_mem: given it, this grouping is planned as one hash in one
+// process instead of in parallel, and takes half as long again.)
+int PavimentoLeggi(Connection& cn)
+{
+    return Semina::RigheLettePerValori(cn, kPavimentoSql, {QDateTime(kDal, QTime(0, 0)), QDateTime(kAl.addDays(1), QTime(0, 0))}, 4);
+}
 
 void seed(Connection& cn)
 {
@@ -64,7 +71,7 @@ void Pavimento(benchmark::State& state)
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
     for (auto _ : state)
-        if (Semina::RigheLette(cn, kPavimentoSql, {QDateTime(kDal, QTime(0, 0)), QDateTime(kAl.addDays(1), QTime(0, 0))}, 4) != kUscite)
+        if (PavimentoLeggi(cn) != kUscite)
             state.SkipWithError("wrong row count");
     state.SetItemsProcessed(state.iterations() * kRighe);
 }
@@ -87,7 +94,8 @@ void Registro(benchmark::State& state)
 }
 
 // Twenty searches of the window in a row, each beside the floor: the 1st, the 6th (the first
-// after the server's five planned runs of a kept statement) and the 20th.
+// after the server's five planned runs of a kept statement) and the 20th; both planned for their
+// values at every run.
 void Ricerche(benchmark::State& state)
 {
     frmRegistroAnnuale w;
@@ -99,12 +107,13 @@ void Ricerche(benchmark::State& state)
         state, 20, {1, 6, 20},
         [] {
             Connection cn(DataConnectionString());
-            return Semina::RigheLette(cn, kPavimentoSql, {QDateTime(kDal, QTime(0, 0)), QDateTime(kAl.addDays(1), QTime(0, 0))}, 4) == kUscite;
+            return PavimentoLeggi(cn) == kUscite;
         },
         [&] {
             w.Cerca();
             return w.lvwRegistroAnnuo->topLevelItemCount() == kUscite;
         });
+    PianiPerValoriVerifica(state, {"GROUP BY IDUscita, PrezzoCopertina, PrezzoNetto", "PrezzoCessioneRiga AS PrezzoCessione, SUM(Qta)"});
 }
 
 // The detail register's rows read and summed by the rules (every row to the client).

@@ -46,6 +46,11 @@ void seed(Connection& cn)
 }
 
 const QString kPavimentoSql = QStringLiteral("SELECT IDProd, sum(Qta) FROM vRegistriVendita WHERE DataOraVendita <= ? GROUP BY IDProd");
+// The floor is planned as the search is: for its values at every run.
+int PavimentoLeggi(Connection& cn)
+{
+    return Semina::RigheLettePerValori(cn, kPavimentoSql, {kAdesso}, 2);
+}
 
 // One search, each row's quantity read: how many rows.
 int Cerca(Connection& cn)
@@ -65,7 +70,7 @@ void SottoScortaPavimento(benchmark::State& state)
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
     for (auto _ : state)
-        if (Semina::RigheLette(cn, kPavimentoSql, {kAdesso}, 2) != kProdotti)
+        if (PavimentoLeggi(cn) != kProdotti)
             state.SkipWithError("wrong row count");
     state.SetItemsProcessed(state.iterations() * kVendite);
 }
@@ -81,19 +86,21 @@ void SottoScorta(benchmark::State& state)
 }
 
 // Twenty searches in a row on one connection, each beside the floor: the 1st, the 6th (the first
-// after the server's five planned runs of a kept statement) and the 20th.
+// after the server's five planned runs of a kept statement) and the 20th; both planned for their
+// values at every run.
 void Ricerche(benchmark::State& state)
 {
     RicercheInTurno(
         state, 20, {1, 6, 20},
         [] {
             Connection cn(DataConnectionString());
-            return Semina::RigheLette(cn, kPavimentoSql, {kAdesso}, 2) == kProdotti;
+            return PavimentoLeggi(cn) == kProdotti;
         },
         [] {
             Connection cn(DataConnectionString());
             return Cerca(cn) == kProdotti;
         });
+    PianiPerValoriVerifica(state, {"sum(Qta) FROM vRegistriVendita WHERE DataOraVendita <=", "WITH v AS MATERIALIZED"});
 }
 
 BENCHMARK(SottoScortaPavimento)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Breve::giri(3));

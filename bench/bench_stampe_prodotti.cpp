@@ -86,13 +86,14 @@ QList<EtichettaDaStampare> etichette()
     return e;
 }
 
+// Planned for its period at every run, as the inventory's reading is.
 void InventarioPavimento(benchmark::State& state)
 {
     Connection cn(DataConnectionString());
     CpuServerPerGiro server(state);
     for (auto _ : state)
-        if (Semina::RigheLette(cn, QStringLiteral("SELECT IdUscita, sum(Qta) FROM vRegistriVendita WHERE DataOraVendita >= ? GROUP BY IdUscita"),
-                               {kFine}, 2) != kUscite)
+        if (Semina::RigheLettePerValori(cn, QStringLiteral("SELECT IdUscita, sum(Qta) FROM vRegistriVendita WHERE DataOraVendita >= ? GROUP BY IdUscita"),
+                                         {kFine}, 2) != kUscite)
             state.SkipWithError("wrong row count");
     state.SetItemsProcessed(state.iterations() * kVendite);
 }

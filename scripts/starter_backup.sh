@@ -19,6 +19,9 @@ trap '"$top/tests/support/pg_cluster.sh" stop "$state/server" >/dev/null 2>&1 ||
 # The password through a file readable by its owner only, never on a command line.
 (umask 077; printf '127.0.0.1:%s:*:%s:%s\n' "$PORT" "$ADMIN_USER" "$ADMIN_PASSWORD" >"$state/pgpass")
 mkdir -p "$(dirname "$out")"
+# The server's template takes no connection: the dump reads a clone of it.
+echo "CREATE DATABASE nevari_avvio TEMPLATE $TEMPLATE" |
+  PGPASSFILE="$state/pgpass" psql -h 127.0.0.1 -p "$PORT" -U "$ADMIN_USER" -d postgres -v ON_ERROR_STOP=1 -q -X -f - >/dev/null
 PGPASSFILE="$state/pgpass" pg_dump --format=custom --no-owner --no-acl -h 127.0.0.1 -p "$PORT" -U "$ADMIN_USER" \
-  -d "$TEMPLATE" -f "$out.tmp"
+  -d nevari_avvio -f "$out.tmp"
 mv -f "$out.tmp" "$out"

@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 
 #include "core/CUser.h"
 #include "core/Globals.h"
@@ -149,7 +149,9 @@ TEST(AccountsTest, TheAdministratorAccountRunsNoProgramOnTheServerYetAdministers
     const QString login = QString("nev_negozio_%1").arg(QCoreApplication::applicationPid());
     const ConnectionParams comeLogin{TestServer::server(), clone, login, "segreta 'x"};
     ConnectionPool::closeIdle(db.name());  // a database is cloned only when no one is in it
-    ExecOrThrow(master, "CREATE DATABASE " + QuoteIdentifier(clone) + " TEMPLATE " + QuoteIdentifier(db.name()));
+    // Another test's window may be on it for a moment (one that shows the size of the first
+    // database it lists): the clone waits for it as the test databases' own clones do.
+    TestServer::cloneDatabase(master, clone, db.name());
     ExecOrThrow(master, "SELECT public.nevari_login_crea(?, ?)", {login, "segreta 'x"});
     ExecOrThrow(master, "ALTER DATABASE " + QuoteIdentifier(clone) + " OWNER TO " + QuoteIdentifier(login));
     {
@@ -164,6 +166,16 @@ TEST(AccountsTest, TheAdministratorAccountRunsNoProgramOnTheServerYetAdministers
     ExecOrThrow(master, "DROP DATABASE " + QuoteIdentifier(clone) + " WITH (FORCE)");
 }
 
+namespace {
+// The processor time this thread has used, in nanoseconds.
+qint64 TempoDelThread()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+}  // namespace
+
 // The time of a failed login does not tell whether the name exists.
 TEST_F(DbTest, LoginTakesAsLongForAnUnknownNameAsForAWrongPassword)
 {
@@ -171,17 +183,17 @@ TEST_F(DbTest, LoginTakesAsLongForAnUnknownNameAsForAWrongPassword)
     ExecOrThrow(cn, "UPDATE Utenti SET Password = ? WHERE IDUtente = 1", {PasswordHashMake("giusta")});
     ExecOrThrow(cn, "INSERT INTO Utenti (IDUtente, Username, Password, Amministratore) VALUES (2, 'senzapassword', '', false)");
     const QString admin = ScalarOrThrow(cn, "SELECT Username FROM Utenti WHERE IDUtente = 1").toString();
-    // The three kinds of failed login take turns, so a moment when the machine is busy slows
-    // them alike.
+    // What a failed login costs is the work this thread does for it (the hash): counted in this
+    // thread's processor time, which a machine busy with other work does not stretch as it
+    // stretches the time on the clock. The three kinds take turns.
     auto medians = [](const QList<QString>& names) {
         QList<QList<qint64>> times(names.size());
         for (int i = 0; i < 7; ++i)
             for (int k = 0; k < names.size(); ++k) {
                 CUser u;
-                QElapsedTimer t;
-                t.start();
+                const qint64 prima = TempoDelThread();
                 EXPECT_FALSE(u.Login(names[k], "sbagliata"));
-                times[k] << t.nsecsElapsed();
+                times[k] << TempoDelThread() - prima;
             }
         QList<qint64> out;
         for (QList<qint64>& l : times) {

@@ -143,7 +143,8 @@ TEST(FinestraDialogoTest, ACloseDuringTheLoadWaitsForTheLoadToEnd)
         QTest::qWait(20);
         finita = true;
     };
-    QTimer::singleShot(2000, &w, [&] { w.done(5); });  // a guard: the test never hangs
+    // A guard: the test never hangs (a limit no busy machine reaches, not a race with the close).
+    QTimer::singleShot(120000, &w, [&] { w.done(5); });
     const int esito = w.exec();
     EXPECT_TRUE(finita);
     EXPECT_EQ(esito, int(QDialog::Rejected));

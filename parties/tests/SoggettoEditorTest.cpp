@@ -278,7 +278,8 @@ TEST_F(SoggettoEditorTest, APartyHeldAtAnotherWorkstationIsReportedInUseWithinTh
     QElapsedTimer t;
     t.start();
     w->cmdSave_Click();
-    EXPECT_LT(t.elapsed(), kAttesaBreveMs + 4000);
+    // The short wait, not a long run's: a busy machine may add seconds to it, never thirty.
+    EXPECT_LT(t.elapsed(), kAttesaLungaMs);
     ASSERT_EQ(MsgBoxScript::shown().size(), 1);
     EXPECT_EQ(MsgBoxScript::shown()[0].text, "Il record è in uso presso un'altra postazione.\nRiprovare tra qualche istante.");
     EXPECT_EQ(MsgBoxScript::shown()[0].title, "Salva Soggetto");

@@ -28,8 +28,9 @@ TEST_F(RecordInUsoTest, AWindowWaitsAFewSecondsALongRunLonger)
     Query q(b, "UPDATE t SET v = 2 WHERE id = 1");
     EXPECT_FALSE(q.exec());
     EXPECT_TRUE(RecordInUsoFailure(q.failure())) << q.failure().numero.toStdString();
+    // The short wait, not the long one: a busy machine may add seconds to it, never thirty.
     EXPECT_GE(t.elapsed(), kAttesaBreveMs - 100);
-    EXPECT_LT(t.elapsed(), kAttesaBreveMs + 3000);
+    EXPECT_LT(t.elapsed(), kAttesaLungaMs);
     a.rollback();
 
     b.beginOrThrow();

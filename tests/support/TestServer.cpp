@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QStringList>
 #include <cstdlib>
 
 #include "core/CNevari.h"
@@ -78,6 +79,45 @@ QString dataUser() { return envValue("DATA_USER"); }
 QString dataPassword() { return envValue("DATA_PASSWORD"); }
 QString templateName() { return envValue("TEMPLATE"); }
 ConnectionParams master() { return {server(), QStringLiteral("postgres"), adminUser(), adminPassword()}; }
+
+namespace {
+// Who is on a database, one session a line, as the administrator account sees them (the kind
+// of another account's session is hidden from it).
+QString sessionsOn(Connection& master, const QString& database)
+{
+    Query q(master, QStringLiteral("SELECT pid, COALESCE(application_name, ''), COALESCE(usename::text, ''), backend_type, "
+                                   "COALESCE(state, '') FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() ORDER BY pid"),
+            {database});
+    if (!q.exec())
+        return QStringLiteral("(sessioni non lette: %1)").arg(q.failure().descrizione);
+    QStringList righe;
+    while (q.next())
+        righe << QStringLiteral("processo %1, applicazione \"%2\", utente %3, tipo %4%5")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).isNull() ? QStringLiteral("non visibile") : q.value(3).toString(),
+                          q.value(4).toString().isEmpty() ? QString() : QStringLiteral(", stato ") + q.value(4).toString());
+    return righe.isEmpty() ? QStringLiteral("nessuna sessione rimasta") : righe.join(QStringLiteral("; "));
+}
+}  // namespace
+
+void cloneDatabase(Connection& master, const QString& name, const QString& source, int attempts, const std::function<void()>& onRefused)
+{
+    const QString sql = QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(name) + QStringLiteral(" TEMPLATE ") + QuoteIdentifier(source);
+    for (int attempt = 1;; ++attempt) {
+        Query q(master, sql);
+        if (q.exec())
+            return;
+        if (q.failure().numero != QLatin1String("55006"))
+            throw q.failure();
+        if (attempt >= attempts)
+            throw Failure(q.failure().numero,
+                          QStringLiteral("Il database %1 non si crea da %2 dopo %3 tentativi: %4. Sessioni su %2: %5")
+                              .arg(name, source, QString::number(attempts), q.failure().descrizione, sessionsOn(master, source)),
+                          QStringLiteral("TestServer::cloneDatabase"));
+        if (onRefused)
+            onRefused();
+    }
+}
 }  // namespace TestServer
 
 TestDatabase::TestDatabase()
@@ -86,8 +126,7 @@ TestDatabase::TestDatabase()
     Connection cn(TestServer::master());
     if (!cn.isOpen())
         throw cn.lastFailure();
-    ExecOrThrow(cn, QStringLiteral("CREATE DATABASE ") + QuoteIdentifier(name_) + QStringLiteral(" TEMPLATE ") +
-                        QuoteIdentifier(TestServer::templateName()));
+    TestServer::cloneDatabase(cn, name_);
     gDBServerName = TestServer::server();
     gDBUsername = TestServer::dataUser();
     gDBPassword = TestServer::dataPassword();
@@ -131,6 +170,9 @@ void ProgramFolderTest::SetUp()
 void ProgramFolderTest::TearDown()
 {
     WindowRegistry::unloadAll();
+    // No idle connection outlives its test: one to another test's database (a window that
+    // showed the size of the first database it listed) would keep that test from copying it.
+    ConnectionPool::closeIdle();
     MsgBoxScript::uninstall();
     Clock::set({});
     delete gApp;

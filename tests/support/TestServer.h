@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -17,6 +18,15 @@ QString dataUser();
 QString dataPassword();
 QString templateName();
 ConnectionParams master();  // the server's maintenance database, administrator account
+
+// Makes the database name as a copy of source (the template unless told), on the master
+// connection. The server refuses a copy while another session is on its source (55006), once it
+// has waited five seconds for that session to leave: the copy is asked again, attempts times in
+// all, and then fails (a Failure) naming the sessions still there: their process, application,
+// user and kind. onRefused runs after each refusal.
+inline constexpr int kCloneAttempts = 12;
+void cloneDatabase(Connection& master, const QString& name, const QString& source = templateName(), int attempts = kCloneAttempts,
+                   const std::function<void()>& onRefused = {});
 }
 
 // A shop database of its own for one test, cloned from the template, dropped at the end.

@@ -318,7 +318,10 @@ TEST_F(RiepilogativiTest, TwoWorkstationsBillEachNoteOnce)
     // however long it takes to get there.
     bool attende = false;
     while (!attende && !bFinita) {
-        attende = valore("SELECT count(*) FROM pg_locks WHERE NOT granted").toInt() > 0;
+        // A lock this test's database waits for: the server's other tests wait for their own.
+        attende = valore("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN "
+                         "(SELECT pid FROM pg_stat_activity WHERE datname = current_database())")
+                      .toInt() > 0;
         if (!attende)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

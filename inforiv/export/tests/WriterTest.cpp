@@ -11,6 +11,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -326,9 +327,18 @@ TEST_F(WriterTest, KilledAtRandomPointsNoStampedRowIsWithoutItsFileAndNoRowGoesT
     constexpr int kPerGiro = 300;
     int messaggi = 0;
     std::mt19937 caso(20260310);  // the same points at every run of the test
-    qint64 durata = 0;
+    // How long the runs that ended took; the kills fall anywhere up to a little past the usual
+    // one (a run slowed once by a busy machine does not push the later kills past their runs).
+    QList<qint64> durate;
+    const auto durata = [&] {
+        QList<qint64> d = durate;
+        std::sort(d.begin(), d.end());
+        return d.at(d.size() / 2);
+    };
     int uccisi = 0;
-    for (int giro = 0; giro <= 20; ++giro) {
+    // Twenty runs at least, and more until three were killed: however busy the machine, the
+    // test has killed some.
+    for (int giro = 0; giro <= 20 || (uccisi < 3 && giro <= 60); ++giro) {
         SCOPED_TRACE(giro);
         // New messages once the earlier ones are sent: every run has about as much to write.
         if (Testo(*admin, "SELECT count(*) FROM Messaggi WHERE InfoRivDataInvio IS NULL") == QLatin1String("0")) {
@@ -345,17 +355,17 @@ TEST_F(WriterTest, KilledAtRandomPointsNoStampedRowIsWithoutItsFileAndNoRowGoesT
             // Left alone, to learn how long a run lasts here.
             ASSERT_TRUE(p->waitForFinished(120000));
             ASSERT_EQ(p->exitCode(), 0);
-            durata = tempo.elapsed();
+            durate << tempo.elapsed();
         } else {
-            // Anywhere from the start to a little past the longest run seen: some runs end first.
-            const int dopo = std::uniform_int_distribution<int>(0, int(durata * 3 / 2))(caso);
+            // Anywhere from the start to a little past the usual run: some runs end first.
+            const int dopo = std::uniform_int_distribution<int>(0, int(durata() * 3 / 2))(caso);
             if (!p->waitForFinished(dopo)) {
                 ::kill(pid_t(p->processId()), SIGKILL);
                 ++uccisi;
                 ASSERT_TRUE(p->waitForFinished(120000));
             } else {
                 EXPECT_EQ(p->exitCode(), 0);
-                durata = std::max(durata, tempo.elapsed());
+                durate << tempo.elapsed();
             }
         }
         // Every stamped message is in exactly one file; no unstamped one is in any. The stamps
