@@ -22,6 +22,8 @@ mkdir -p "$(dirname "$out")"
 # The server's template takes no connection: the dump reads a clone of it.
 echo "CREATE DATABASE nevari_avvio TEMPLATE $TEMPLATE" |
   PGPASSFILE="$state/pgpass" psql -h 127.0.0.1 -p "$PORT" -U "$ADMIN_USER" -d postgres -v ON_ERROR_STOP=1 -q -X -f - >/dev/null
+# Owner-only from its first byte, as every backup file.
+(umask 077; : >"$out.tmp")
 PGPASSFILE="$state/pgpass" pg_dump --format=custom --no-owner --no-acl -h 127.0.0.1 -p "$PORT" -U "$ADMIN_USER" \
   -d nevari_avvio -f "$out.tmp"
 mv -f "$out.tmp" "$out"

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -149,6 +150,15 @@ protected:
 
 // Without the installation's starting password no one could log in to the starter database:
 // nothing is restored.
+// The starter backup the build makes is a backup as any other: readable by its owner only.
+TEST_F(StartUpTest, IlBackupDiPartenzaELeggibileSoloDalProprietario)
+{
+    const QFileInfo file(CartellaProgrammi() + "/BACKUP/NEVARISTARTUP.BAK");
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
 TEST_F(StartUpTest, SenzaPasswordDiInstallazioneNienteRipristino)
 {
     QFile::remove(folder() + "/Nevari.ini");
