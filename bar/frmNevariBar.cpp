@@ -626,14 +626,22 @@ int frmNevariBar::righeRegistra(const QList<NuovaRiga>& righe, bool* riletto)
     return prima;
 }
 
-// The newest line in view, below the grid's fold as well.
+// The newest line in view, below the grid's fold as well. The scroll waits for the window's
+// next turn, as the grid's own layout does: the scan goes back to the barman at once, and lines
+// added together are laid out and scrolled to once.
 void frmNevariBar::ultimaRigaMostra()
 {
-    if (MSFlexGrid1->rowCount() == 0)
+    if (mScorrimentoAtteso)
         return;
-    // The rows just added are laid out first, or the scroll stops at the old end.
-    MSFlexGrid1->doItemsLayout();
-    MSFlexGrid1->scrollToItem(MSFlexGrid1->item(MSFlexGrid1->rowCount() - 1, 0));
+    mScorrimentoAtteso = true;
+    QMetaObject::invokeMethod(this, [this] {
+        mScorrimentoAtteso = false;
+        if (MSFlexGrid1->rowCount() == 0)
+            return;
+        // The rows just added are laid out first, or the scroll stops at the old end.
+        MSFlexGrid1->doItemsLayout();
+        MSFlexGrid1->scrollToItem(MSFlexGrid1->item(MSFlexGrid1->rowCount() - 1, 0));
+    }, Qt::QueuedConnection);
 }
 
 // Another workstation changed the lines: nothing was done, and the bill shows what is stored.

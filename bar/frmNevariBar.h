@@ -167,4 +167,5 @@ private:
     bool mQtaProposta = false;
     // The block row the hover label stands over.
     int mRigaEtichetta = -1;
+    bool mScorrimentoAtteso = false;  // the scroll to the newest line is posted
 };

@@ -566,6 +566,8 @@ TEST_F(frmNevariBarTest, TheBillShowsItsNewestLine)
     bar->primavolta = true;
     premi(0, 0);
     ASSERT_EQ(g->rowCount(), 41);
+    // The scroll comes at the window's next turn, posted by the addition.
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(inVista(40));
 }
 
