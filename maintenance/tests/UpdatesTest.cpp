@@ -17,27 +17,9 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/Percorsi.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/ZipProva.h"
 
 namespace {
-
-// A ZIP file with these entries (name, text), written by Python's zipfile as given: names with
-// ".." or a leading "/" stay as they are.
-QByteArray zipFa(const QList<QPair<QString, QByteArray>>& voci)
-{
-    QStringList args = {QStringLiteral("-c"),
-                        QStringLiteral("import sys, zipfile, io\n"
-                                       "b = io.BytesIO()\n"
-                                       "with zipfile.ZipFile(b, 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                       "    for i in range(1, len(sys.argv), 2):\n"
-                                       "        z.writestr(zipfile.ZipInfo(sys.argv[i]), sys.argv[i + 1])\n"
-                                       "sys.stdout.buffer.write(b.getvalue())\n")};
-    for (const auto& v : voci)
-        args << v.first << QString::fromUtf8(v.second);
-    QProcess p;
-    p.start(QStringLiteral("python3"), args);
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
-}
 
 class UpdatesTest : public DbTest {
 protected:
@@ -129,9 +111,9 @@ protected:
 TEST_F(UpdatesTest, DueArchiviFirmatiArrivanoEAvvianoIlNuovoUpdater)
 {
     avvia();
-    const QByteArray a = zipFa({{QStringLiteral("1.0.1/DATA/NevariPATCH.XML"), "<NevariPatch/>"},
+    const QByteArray a = ZipFa({{QStringLiteral("1.0.1/DATA/NevariPATCH.XML"), "<NevariPatch/>"},
                                 {QStringLiteral("NevariUpdate"), QStringLiteral("#!/bin/sh\necho nuovo > \"%1/avviato\"\n").arg(folder()).toUtf8()}});
-    const QByteArray b = zipFa({{QStringLiteral("../fuori.txt"), "x"}, {QStringLiteral("/assoluto.txt"), "y"}});
+    const QByteArray b = ZipFa({{QStringLiteral("../fuori.txt"), "x"}, {QStringLiteral("/assoluto.txt"), "y"}});
     ASSERT_EQ(mkfifo(QFile::encodeName(folder() + QStringLiteral("/avviato")).constData(), 0600), 0);
     pubblica(QStringLiteral("A.ZIP"), a);
     pubblica(QStringLiteral("B.ZIP"), b);
@@ -162,12 +144,12 @@ TEST_F(UpdatesTest, DueArchiviFirmatiArrivanoEAvvianoIlNuovoUpdater)
 TEST_F(UpdatesTest, FirmaSbagliataOMancanteNonSiApre)
 {
     avvia();
-    QByteArray c = zipFa({{QStringLiteral("2.0.0/leggimi.txt"), "c"}});
+    QByteArray c = ZipFa({{QStringLiteral("2.0.0/leggimi.txt"), "c"}});
     const QByteArray sigC = firma(c);
     c[c.size() / 2] = char(c[c.size() / 2] ^ 0x01);
     server->write(QStringLiteral("agg/C.ZIP"), c);
     server->write(QStringLiteral("agg/C.ZIP.SIG"), sigC);
-    pubblica(QStringLiteral("D.ZIP"), zipFa({{QStringLiteral("3.0.0/leggimi.txt"), "d"}}), false);
+    pubblica(QStringLiteral("D.ZIP"), ZipFa({{QStringLiteral("3.0.0/leggimi.txt"), "d"}}), false);
     auto w = finestra();
     MsgBoxScript::install({vbNo});
     w->cmdScarica_Click();
@@ -183,7 +165,7 @@ TEST_F(UpdatesTest, FirmaSbagliataOMancanteNonSiApre)
 TEST_F(UpdatesTest, DimensioneDiversaEServerVuoto)
 {
     avvia(Sorgente(QStringLiteral("exchange/inviaricevi/tests/data/ftp_prova.py")));
-    pubblica(QStringLiteral("BUGIA.ZIP"), zipFa({{QStringLiteral("x.txt"), "x"}}));
+    pubblica(QStringLiteral("BUGIA.ZIP"), ZipFa({{QStringLiteral("x.txt"), "x"}}));
     auto w = finestra();
     w->cmdScarica_Click();
     EXPECT_TRUE(righe(*w).contains(QStringLiteral("Ricezione aggiornamento 1 di 1 File: BUGIA.ZIP Fallita (File Compromesso)")))
@@ -207,7 +189,7 @@ TEST_F(UpdatesTest, DimensioneDiversaEServerVuoto)
 TEST_F(UpdatesTest, SenzaChiaveNullaVieneScaricato)
 {
     avvia();
-    pubblica(QStringLiteral("A.ZIP"), zipFa({{QStringLiteral("x.txt"), "x"}}));
+    pubblica(QStringLiteral("A.ZIP"), ZipFa({{QStringLiteral("x.txt"), "x"}}));
     QFile::remove(folder() + QStringLiteral("/Nevari.ini"));
     auto w = finestra();
     w->cmdScarica_Click();

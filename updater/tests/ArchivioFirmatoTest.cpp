@@ -12,27 +12,10 @@
 #include "maintenance/AggiornamentiScarica.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/FtpServer.h"
+#include "tests/support/ZipProva.h"
 #include "updater/tests/UpdaterProva.h"
 
 namespace {
-
-// A ZIP file with these entries (name, content), written by Python's zipfile.
-QByteArray zipFa(const QList<QPair<QString, QByteArray>>& voci)
-{
-    QStringList args = {QStringLiteral("-c"),
-                        QStringLiteral("import sys, zipfile, io\n"
-                                       "b = io.BytesIO()\n"
-                                       "with zipfile.ZipFile(b, 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                       "    for i in range(1, len(sys.argv), 2):\n"
-                                       "        z.writestr(zipfile.ZipInfo(sys.argv[i]), sys.argv[i + 1])\n"
-                                       "sys.stdout.buffer.write(b.getvalue())\n")};
-    for (const auto& v : voci)
-        args << v.first << QString::fromUtf8(v.second);
-    QProcess p;
-    p.start(QStringLiteral("python3"), args);
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
-}
 
 class ArchivioFirmatoTest : public UpdaterTest {};
 
@@ -70,9 +53,9 @@ TEST_F(ArchivioFirmatoTest, UnArchivioColSoloIlProgrammaPassaPerLaVersioneCheIlP
     };
     // Signed long ago, a program of before; a folder named after a version its program does not
     // carry; and the next version.
-    pubblica(QStringLiteral("A.ZIP"), zipFa({{QStringLiteral("0.5.0/Nevari"), programma("vecchio", QStringLiteral("0.5.0"))}}));
-    pubblica(QStringLiteral("B.ZIP"), zipFa({{QStringLiteral("9.9.9/Nevari"), "#!/bin/sh\necho chissà\n"}}));
-    pubblica(QStringLiteral("C.ZIP"), zipFa({{QStringLiteral("1.29.19/Nevari"), programma("nuovo", QStringLiteral("1.29.19"))}}));
+    pubblica(QStringLiteral("A.ZIP"), ZipFa({{QStringLiteral("0.5.0/Nevari"), programma("vecchio", QStringLiteral("0.5.0"))}}));
+    pubblica(QStringLiteral("B.ZIP"), ZipFa({{QStringLiteral("9.9.9/Nevari"), "#!/bin/sh\necho chissà\n"}}));
+    pubblica(QStringLiteral("C.ZIP"), ZipFa({{QStringLiteral("1.29.19/Nevari"), programma("nuovo", QStringLiteral("1.29.19"))}}));
     ScaricoAggiornamenti scarico([](const QString&) {});
     CWinInetConnection rete([] {
         StatoRete s;
